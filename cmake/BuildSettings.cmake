@@ -1,0 +1,17 @@
+# Settings of the build: the service's address, the store id, the field-key seed and the kits' keys.
+# They are cache variables so that a release build sets them on the command line; the program reads
+# them from one generated header.
+set(VANTOREL_BASE_URL "http://127.0.0.1:8080" CACHE STRING "Base URL of the exchange community service (scheme and host, no path)")
+set(VANTOREL_APP_STORE_ID "0" CACHE STRING "Store id of the rate entry")
+set(VANTOREL_KEY_SEED "" CACHE STRING "Seed of the default field key when nobody is signed in")
+set(VANTOREL_PUSH_APP_KEY "" CACHE STRING "Application key of the push kit")
+set(VANTOREL_SHARE_APP_KEY "" CACHE STRING "Application key of the share kit")
+set(VANTOREL_WECHAT_APP_ID "" CACHE STRING "WeChat application id")
+set(VANTOREL_WECHAT_APP_SECRET "" CACHE STRING "WeChat application secret")
+set(VANTOREL_QQ_APP_ID "" CACHE STRING "QQ login kit application id")
+set(VANTOREL_SINA_REDIRECT_URL "" CACHE STRING "Sina Weibo redirect URL")
+set(VANTOREL_BUNDLE_IDENTIFIER "com.vantorel.client" CACHE STRING "Bundle identifier")
+set(VANTOREL_BUNDLE_VERSION "${PROJECT_VERSION}" CACHE STRING "CFBundleVersion")
+set(VANTOREL_SHORT_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}" CACHE STRING "CFBundleShortVersionString")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in ${CMAKE_BINARY_DIR}/generated/BuildConfig.h @ONLY)

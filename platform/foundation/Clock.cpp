@@ -1,0 +1,126 @@
+#include "Clock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+std::mutex& clockMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<Clock>& installedClock() {
+    static std::shared_ptr<Clock> clock;
+    return clock;
+}
+}  // namespace
+
+std::shared_ptr<Clock> Clock::currentShared() {
+    std::lock_guard lock(clockMutex());
+    auto& clock = installedClock();
+    if (!clock) clock = std::make_shared<RealClock>();
+    return clock;
+}
+
+Clock& Clock::current() {
+    return *currentShared();
+}
+
+void Clock::install(std::shared_ptr<Clock> clock) {
+    std::lock_guard lock(clockMutex());
+    installedClock() = std::move(clock);
+}
+
+void Clock::installReal() {
+    install(std::make_shared<RealClock>());
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+struct RealClock::State {
+    TimerId nextId = 1;
+    std::unordered_map<TimerId, QTimer*> timers;
+};
+
+RealClock::RealClock() : state_(std::make_shared<State>()) {}
+
+RealClock::~RealClock() {
+    for (auto& [id, timer] : state_->timers) timer->deleteLater();
+}
+
+double RealClock::now() const {
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+}
+
+TimerId RealClock::schedule(Seconds delay, std::function<void()> fn) {
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    const TimerId id = state_->nextId++;
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    std::weak_ptr<State> weakState = state_;
+    QObject::connect(timer, &QTimer::timeout, timer, [weakState, id, timer, fn = std::move(fn)]() {
+        if (auto state = weakState.lock()) state->timers.erase(id);
+        timer->deleteLater();
+        fn();
+    });
+    state_->timers.emplace(id, timer);
+    const double ms = std::max(0.0, delay.count() * 1000.0);
+    timer->start(static_cast<int>(std::ceil(ms)));
+    return id;
+}
+
+void RealClock::cancel(TimerId id) {
+    auto it = state_->timers.find(id);
+    if (it == state_->timers.end()) return;
+    it->second->stop();
+    it->second->deleteLater();
+    state_->timers.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+VirtualClock::VirtualClock(double start) : start_(start) {}
+
+std::int64_t VirtualClock::toNs(Seconds s) {
+    return std::max<std::int64_t>(0, std::llround(s.count() * 1e9));
+}
+
+TimerId VirtualClock::schedule(Seconds delay, std::function<void()> fn) {
+    const TimerId id = nextId_++;
+    const Key key{elapsedNs_ + toNs(delay), id};
+    queue_.emplace(key, std::move(fn));
+    keys_.emplace(id, key);
+    return id;
+}
+
+void VirtualClock::cancel(TimerId id) {
+    auto it = keys_.find(id);
+    if (it == keys_.end()) return;
+    queue_.erase(it->second);
+    keys_.erase(it);
+}
+
+double VirtualClock::nextDue() const {
+    return queue_.empty() ? -1.0 : start_ + static_cast<double>(queue_.begin()->first.first) / 1e9;
+}
+
+void VirtualClock::advance(Seconds by) {
+    const std::int64_t target = elapsedNs_ + toNs(by);
+    while (!queue_.empty() && queue_.begin()->first.first <= target) {
+        auto node = queue_.extract(queue_.begin());
+        keys_.erase(node.key().second);
+        elapsedNs_ = std::max(elapsedNs_, node.key().first);
+        node.mapped()();
+    }
+    elapsedNs_ = target;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// Moving work between threads and in time. The main thread runs every view, controller, model store
+// and completion; the global queue (a thread pool) does background work that touches no view. All
+// delays read platform::Clock, so tests decide when they fire.
+#pragma once
+
+#include "Clock.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+bool isMainThread();
+
+// Queues `fn` to run on the main thread's event loop, from any thread, after what is already queued.
+void dispatchMain(std::function<void()> fn);
+
+// Runs `fn` on a worker thread of the shared pool.
+void dispatchGlobal(std::function<void()> fn);
+
+// Runs `fn` on the main thread once `delay` has passed on the clock. Callable from any thread.
+void dispatchAfter(Seconds delay, std::function<void()> fn);
+
+enum class Repeat { Once, Forever };
+
+// A timer on the main thread that lives as long as its handle: dropping the last shared_ptr or
+// calling invalidate() stops it, so a timer can never call into an owner that has gone.
+class Timer : public std::enable_shared_from_this<Timer> {
+  public:
+    static std::shared_ptr<Timer> scheduled(Seconds interval, Repeat repeat, std::function<void(Timer&)> fn);
+    ~Timer();
+
+    void invalidate();
+    bool isValid() const { return valid_; }
+    Seconds interval() const { return interval_; }
+
+  private:
+    Timer(Seconds interval, Repeat repeat, std::function<void(Timer&)> fn);
+    void arm();
+
+    Seconds interval_;
+    Repeat repeat_;
+    std::function<void(Timer&)> fn_;
+    std::weak_ptr<Clock> clock_;  // the clock that holds the pending firing
+    TimerId pending_ = 0;
+    bool valid_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/foundation/Dispatch.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <vector>
+
+using namespace std::chrono_literals;
+using platform::Seconds;
+using testing_support::virtualClock;
+
+TEST(VirtualClock, AdvancingFiresExactlyTheDueTimersInOrder) {
+    std::vector<int> fired;
+    platform::dispatchAfter(40s, [&] { fired.push_back(40); });
+    platform::dispatchAfter(Seconds(0.3), [&] { fired.push_back(1); });
+    platform::dispatchAfter(Seconds(40.001), [&] { fired.push_back(41); });
+    platform::dispatchAfter(Seconds(0.3), [&] { fired.push_back(2); });  // same time: scheduling order
+    platform::dispatchAfter(Seconds(10), [&] {
+        fired.push_back(10);
+        // Work scheduled by due work fires in the same advance when it falls due in time.
+        platform::dispatchAfter(Seconds(5), [&] { fired.push_back(15); });
+    });
+
+    EXPECT_TRUE(fired.empty()) << "nothing fires before time moves";
+    const double start = virtualClock().now();
+    virtualClock().advance(40s);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 10, 15, 40}));
+    EXPECT_DOUBLE_EQ(virtualClock().now(), start + 40);
+    virtualClock().advance(Seconds(0.001));
+    EXPECT_EQ(fired.back(), 41);
+}
+
+TEST(VirtualClock, ManySmallStepsAddUpExactly) {
+    bool fired = false;
+    platform::dispatchAfter(40s, [&] { fired = true; });
+    for (int i = 0; i < 399; ++i) virtualClock().advance(Seconds(0.1));
+    EXPECT_FALSE(fired);
+    virtualClock().advance(Seconds(0.1));
+    EXPECT_TRUE(fired);
+}
+
+TEST(Timer, RepeatsUntilInvalidatedAndStopsWithItsHandle) {
+    int ticks = 0;
+    auto timer = platform::Timer::scheduled(1s, platform::Repeat::Forever, [&](platform::Timer& t) {
+        if (++ticks == 3) t.invalidate();
+    });
+    virtualClock().advance(Seconds(10));
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(timer->isValid());
+
+    int other = 0;
+    auto dropped =
+        platform::Timer::scheduled(1s, platform::Repeat::Forever, [&](platform::Timer&) { ++other; });
+    virtualClock().advance(Seconds(2));
+    dropped.reset();
+    virtualClock().advance(Seconds(5));
+    EXPECT_EQ(other, 2);
+
+    int once = 0;
+    auto single =
+        platform::Timer::scheduled(Seconds(0.5), platform::Repeat::Once, [&](platform::Timer&) { ++once; });
+    virtualClock().advance(Seconds(3));
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(single->isValid());
+}
+
+TEST(Dispatch, WorkFromTheGlobalQueueComesBackOnTheMainThread) {
+    std::atomic<bool> ranInBackground{false};
+    bool backOnMain = false;
+    bool delayedOnMain = false;
+    platform::dispatchGlobal([&] {
+        ranInBackground = !platform::isMainThread();
+        platform::dispatchMain([&] { backOnMain = platform::isMainThread(); });
+        platform::dispatchAfter(Seconds(2), [&] { delayedOnMain = platform::isMainThread(); });
+    });
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return backOnMain; }));
+    EXPECT_TRUE(ranInBackground);
+    testing_support::advance(Seconds(1.9));
+    EXPECT_FALSE(delayedOnMain);
+    testing_support::advance(Seconds(0.1));
+    EXPECT_TRUE(delayedOnMain);
+}
+
+TEST(RealClock, SchedulesOnTheEventLoop) {
+    platform::Clock::installReal();
+    bool fired = false;
+    platform::dispatchAfter(Seconds(0.02), [&] { fired = true; });
+    EXPECT_FALSE(fired);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return fired; }));
+}

@@ -1,0 +1,149 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Plist.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/Reset.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Values.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+using platform::PlistValue;
+
+TEST(Plist, ReadsEveryTypeAndKeepsKeysInFileOrder) {
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>[微笑]</key><string>[#&amp;1]</string>
+  <key>[撇嘴]</key><string>[#&amp;2]</string>
+  <key>count</key><integer>-7</integer>
+  <key>ratio</key><real>0.5</real>
+  <key>on</key><true/>
+  <key>off</key><false/>
+  <key>list</key><array><string>a</string><dict/></array>
+  <key>blob</key><data>AAEC</data>
+  <key>[色]</key><string>[#&amp;3]</string>
+</dict>
+</plist>)";
+    const auto plist = PlistValue::parse(xml);
+    ASSERT_TRUE(plist && plist->isDictionary());
+    EXPECT_EQ(plist->keys(), (std::vector<QString>{"[微笑]", "[撇嘴]", "count", "ratio", "on", "off", "list",
+                                                   "blob", "[色]"}));
+    EXPECT_EQ(plist->find("[微笑]")->toString(), "[#&1]");
+    EXPECT_EQ(plist->find("count")->toInteger(), -7);
+    EXPECT_EQ(plist->find("ratio")->toReal(), 0.5);
+    EXPECT_TRUE(plist->find("on")->toBool());
+    EXPECT_FALSE(plist->find("off")->toBool());
+    ASSERT_EQ(plist->find("list")->array().size(), 2u);
+    EXPECT_TRUE(plist->find("list")->array()[1].isDictionary());
+    EXPECT_EQ(plist->find("blob")->toData(), QByteArray("\x00\x01\x02", 3));
+    EXPECT_EQ(plist->find("missing"), nullptr);
+
+    for (const QByteArray& bad :
+         {QByteArray(), QByteArray("<plist><dict><key>a</key></dict></plist>"),
+          QByteArray("<plist><integer>x</integer></plist>"), QByteArray("<plist><dict>")}) {
+        EXPECT_FALSE(PlistValue::parse(bad)) << bad.constData();
+    }
+}
+
+TEST(Bundle, FindsResourcesAndImagesAndReportsItsVersion) {
+    const QString root = testing_support::home() + "/bundle";
+    ASSERT_TRUE(platform::Sandbox::writeAtomically(root + "/expression.plist", "<plist><dict/></plist>"));
+    ASSERT_TRUE(platform::Sandbox::writeAtomically(root + "/images/Image_share.png", "1x"));
+    ASSERT_TRUE(platform::Sandbox::writeAtomically(root + "/images/Image_share@2x.png", "2x"));
+    ASSERT_TRUE(platform::Sandbox::writeAtomically(root + "/face/1.png", "face"));
+    platform::Bundle::setResourcePath(root);
+    EXPECT_EQ(platform::Bundle::pathForResource("expression", "plist"), root + "/expression.plist");
+    EXPECT_EQ(platform::Bundle::pathForResource("nothing", "plist"), "");
+    EXPECT_EQ(platform::Bundle::pathForImageNamed("Image_share"), root + "/images/Image_share@2x.png");
+    EXPECT_EQ(platform::Bundle::pathForImageNamed("face/1.png"), root + "/face/1.png");
+    EXPECT_EQ(platform::Bundle::pathForImageNamed("missing"), "");
+    platform::Bundle::setResourcePath({});
+
+    EXPECT_FALSE(platform::Bundle::infoValue("CFBundleVersion").isEmpty());
+    platform::Bundle::setInfoValue("CFBundleVersion", "2.0.1");
+    EXPECT_EQ(platform::Bundle::infoValue("CFBundleVersion"), "2.0.1");
+}
+
+TEST(Device, FactsHaveTheirShapesAndTheAppIdIsMadeOnce) {
+    EXPECT_EQ(platform::Device::systemVersion(), "8.0");
+    platform::Device::setSystemVersion("7.1");
+    EXPECT_EQ(platform::Device::systemVersion(), "7.1");
+    EXPECT_EQ(platform::Device::screenSize(), QSizeF(320, 568));
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{2}(:[0-9A-F]{2}){5}$")
+                    .match(platform::Device::hardwareAddress())
+                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression("^[0-9a-f]{40}$").match(platform::Device::sharedDeviceIdentifier()).hasMatch());
+    EXPECT_EQ(platform::Device::sharedDeviceIdentifier(), platform::Device::sharedDeviceIdentifier());
+
+    const QString uuid = platform::Device::appUUID();
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                    .match(uuid)
+                    .hasMatch());
+    platform::resetAll();
+    EXPECT_EQ(platform::Device::appUUID(), uuid) << "kept across restarts";
+}
+
+TEST(Reachability, TheOverrideWinsUntilCleared) {
+    platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+    EXPECT_FALSE(platform::Reachability::isReachable());
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWWAN);
+    EXPECT_EQ(platform::Reachability::currentStatus(), platform::NetworkStatus::ReachableViaWWAN);
+    platform::Reachability::setOverride(std::nullopt);
+    const auto machine = platform::Reachability::currentStatus();
+    EXPECT_TRUE(machine == platform::NetworkStatus::NotReachable ||
+                machine == platform::NetworkStatus::ReachableViaWiFi ||
+                machine == platform::NetworkStatus::ReachableViaWWAN);
+}
+
+TEST(Values, TextFormOfServiceValues) {
+    struct Case {
+        QJsonValue value;
+        QString text;
+    } cases[] = {
+        {QJsonValue("abc"), "abc"},
+        {QJsonValue(12), "12"},
+        {QJsonValue(1.5), "1.5"},
+        {QJsonValue(-0.25), "-0.25"},
+        {QJsonValue(true), "1"},
+        {QJsonValue(false), "0"},
+        {QJsonValue(QJsonValue::Null), "<null>"},
+        {QJsonValue(1e15), "1000000000000000"},
+        {QJsonValue(QJsonArray{}), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::textForm(c.value), c.text) << c.text.toStdString();
+}
+
+TEST(Values, ParamsKeepTheirOrderAndEscapeEverything) {
+    platform::Params p{{"udid", "1"}, {"q", "a&b=c#d+e f"}};
+    p.set("token", "t");
+    p.set("udid", "2");  // replaced in place
+    EXPECT_EQ(p.encoded(), "udid=2&q=a%26b%3Dc%23d%2Be%20f&token=t");
+    EXPECT_EQ(platform::Params({{"名", "值"}}).encoded(), "%E5%90%8D=%E5%80%BC");
+}
+
+TEST(Log, NeverPrintsATokenOrAPassword) {
+    const struct {
+        const char* line;
+        const char* masked;
+    } cases[] = {
+        {"GET /user/info?udid=9&token=abc123&x=1", "GET /user/info?udid=9&token=***&x=1"},
+        {R"(params {"password":"hunter2","name":"z"})", R"(params {"password":"***","name":"z"})"},
+        {"Token: abc", "Token: ***"},
+        {"token = abc, next", "token = ***, next"},
+        {"nothing secret here", "nothing secret here"},
+    };
+    QStringList lines;
+    platform::setLogSink([&](const QString& l) { lines << l; });
+    for (const auto& c : cases) platform::log(QString::fromUtf8(c.line));
+    platform::setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i], QString::fromUtf8(cases[i].masked));
+}

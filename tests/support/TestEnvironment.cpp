@@ -1,0 +1,74 @@
+#include "TestEnvironment.h"
+
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/Reset.h"
+#include "platform/foundation/Sandbox.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace testing_support {
+
+namespace {
+std::shared_ptr<platform::VirtualClock> currentClock;
+std::unique_ptr<QTemporaryDir> currentHome;
+}  // namespace
+
+// Gives each test the state of a fresh installation.
+class FreshStart : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        currentHome = std::make_unique<QTemporaryDir>();
+        platform::Sandbox::setHome(currentHome->path());
+        platform::resetAll();
+        currentClock = std::make_shared<platform::VirtualClock>();
+        platform::Clock::install(currentClock);
+        platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        platform::resetAll();
+        pumpEvents();
+        platform::Clock::install(nullptr);
+        currentClock.reset();
+        currentHome.reset();
+    }
+};
+
+::testing::TestEventListener* makeFreshStartListener() {
+    return new FreshStart;
+}
+
+platform::VirtualClock& virtualClock() {
+    return *currentClock;
+}
+QString home() {
+    return currentHome ? currentHome->path() : QString();
+}
+
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;  // wakes the blocking wait below so the deadline is checked
+    wake.start(5);
+    while (!done()) {
+        if (elapsed.elapsed() >= deadline.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void pumpEvents() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void advance(platform::Seconds by) {
+    pumpEvents();
+    currentClock->advance(by);
+    pumpEvents();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,39 @@
+// What every test program shares: a fresh app home, fresh shared state and a virtual clock for each
+// test, the event-loop pump with a deadline, and the Wi-Fi network the tests assume.
+#pragma once
+
+#include "platform/foundation/Clock.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace testing {
+class TestEventListener;
+}
+
+namespace testing_support {
+
+// The listener that gives each test a fresh home, fresh shared state and a virtual clock.
+::testing::TestEventListener* makeFreshStartListener();
+
+// The virtual clock installed for the running test.
+platform::VirtualClock& virtualClock();
+
+// The running test's home folder.
+QString home();
+
+// Runs the event loop until `done` holds; false when `deadline` passed first (the caller fails the
+// test with ASSERT_TRUE instead of hanging).
+bool pumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+
+// Runs what the event loop has queued now (and what that queues), without waiting.
+void pumpEvents();
+
+// Advances the virtual clock and runs what the due work queued on the event loop.
+void advance(platform::Seconds by);
+
+}  // namespace testing_support
