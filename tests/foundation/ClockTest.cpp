@@ -69,14 +69,16 @@ TEST(Timer, RepeatsUntilInvalidatedAndStopsWithItsHandle) {
 
 TEST(Dispatch, WorkFromTheGlobalQueueComesBackOnTheMainThread) {
     std::atomic<bool> ranInBackground{false};
+    std::atomic<bool> backgroundDone{false};
     bool backOnMain = false;
     bool delayedOnMain = false;
     platform::dispatchGlobal([&] {
         ranInBackground = !platform::isMainThread();
         platform::dispatchMain([&] { backOnMain = platform::isMainThread(); });
         platform::dispatchAfter(Seconds(2), [&] { delayedOnMain = platform::isMainThread(); });
+        backgroundDone = true;
     });
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return backOnMain; }));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return backOnMain && backgroundDone; }));
     EXPECT_TRUE(ranInBackground);
     testing_support::advance(Seconds(1.9));
     EXPECT_FALSE(delayedOnMain);
