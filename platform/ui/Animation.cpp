@@ -1,0 +1,96 @@
+#include "Animation.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Reset.h"
+
+#include <deque>
+
+namespace ui {
+
+namespace {
+struct State {
+    std::vector<std::shared_ptr<AnimationRecord>> records;
+    AnimationRecord* current = nullptr;
+    bool enabled = true;
+    std::uint64_t nextGeneration = 1;
+};
+State& state() {
+    static State s;
+    static const bool registered = (platform::registerReset([] {
+                                        s.records.clear();
+                                        s.current = nullptr;
+                                        s.enabled = true;
+                                    }),
+                                    true);
+    (void)registered;
+    return s;
+}
+constexpr std::size_t kKeptRecords = 256;
+}  // namespace
+
+void Animation::animate(double duration, const std::function<void()>& changes, Completion completion,
+                        AnimationOptions options) {
+    auto& s = state();
+    auto record = std::make_shared<AnimationRecord>();
+    record->generation = s.nextGeneration++;
+    record->duration = s.enabled ? duration : 0;
+    record->options = options;
+    record->startedAt = platform::Clock::current().now();
+
+    AnimationRecord* outer = s.current;
+    s.current = s.enabled && duration > 0 ? record.get() : nullptr;
+    if (changes) changes();
+    s.current = outer;
+
+    s.records.push_back(record);
+    if (s.records.size() > kKeptRecords) s.records.erase(s.records.begin());
+
+    auto finish = [record, completion = std::move(completion)] {
+        bool finished = true;
+        for (const auto& weak : record->views) {
+            if (auto view = weak.lock(); view && view->animationGeneration() != record->generation) finished = false;
+        }
+        record->completed = true;
+        record->finished = finished;
+        if (completion) completion(finished);
+    };
+    const double total = record->duration > 0 ? options.delay + record->duration : 0;
+    if (total > 0) platform::dispatchAfter(platform::Seconds(total), std::move(finish));
+    else platform::dispatchMain(std::move(finish));
+}
+
+void Animation::spring(double duration, double delay, double damping, double velocity,
+                       const std::function<void()>& changes, Completion completion, int curve) {
+    AnimationOptions options;
+    options.delay = delay;
+    options.spring = true;
+    options.damping = damping;
+    options.velocity = velocity;
+    options.curve = curve;
+    animate(duration, changes, std::move(completion), options);
+}
+
+void Animation::performWithoutAnimation(const std::function<void()>& changes) {
+    auto& s = state();
+    AnimationRecord* outer = s.current;
+    s.current = nullptr;
+    changes();
+    s.current = outer;
+}
+
+bool Animation::areAnimationsEnabled() { return state().enabled; }
+void Animation::setAnimationsEnabled(bool enabled) { state().enabled = enabled; }
+AnimationRecord* Animation::current() { return state().current; }
+const std::vector<std::shared_ptr<AnimationRecord>>& Animation::records() { return state().records; }
+void Animation::clearRecords() { state().records.clear(); }
+
+bool Animation::anyRunning() {
+    const double now = platform::Clock::current().now();
+    for (const auto& r : state().records) {
+        if (r->duration > 0 && now < r->startedAt + r->options.delay + r->duration) return true;
+    }
+    return false;
+}
+
+}  // namespace ui

@@ -1,0 +1,32 @@
+// Colours of the view toolkit: RGBA components from 0 to 1, compared exactly in tests.
+#pragma once
+
+#include <QColor>
+
+namespace ui {
+
+struct Color {
+    double r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Color&) const = default;
+
+    // Components from 0 to 255, alpha from 0 to 1.
+    static Color rgb(double r255, double g255, double b255, double alpha = 1.0) {
+        return {r255 / 255.0, g255 / 255.0, b255 / 255.0, alpha};
+    }
+    static Color white(double w, double alpha = 1.0) { return {w, w, w, alpha}; }
+    static Color clear() { return {0, 0, 0, 0}; }
+    static Color whiteColor() { return {1, 1, 1, 1}; }
+    static Color blackColor() { return {0, 0, 0, 1}; }
+    static Color grayColor() { return white(0.5); }
+    static Color lightGrayColor() { return white(2.0 / 3.0); }
+    static Color darkGrayColor() { return white(1.0 / 3.0); }
+    static Color redColor() { return {1, 0, 0, 1}; }
+    static Color greenColor() { return {0, 1, 0, 1}; }
+    static Color blueColor() { return {0, 0, 1, 1}; }
+
+    Color withAlpha(double alpha) const { return {r, g, b, alpha}; }
+    bool isClear() const { return a <= 0; }
+    QColor toQt() const { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
+};
+
+}  // namespace ui

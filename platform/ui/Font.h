@@ -1,0 +1,63 @@
+// Fonts and plain text of the view toolkit. Every font is the app's pinned system font ("Noto Sans CJK
+// SC") at a size in points, so text measures alike on every machine; named fonts fall back to it.
+// Measurement and drawing share one layout, so a label's size always fits what it draws.
+#pragma once
+
+#include "Color.h"
+#include "Geometry.h"
+
+#include <QFont>
+#include <QString>
+
+class QPainter;
+
+namespace ui {
+
+class Font {
+public:
+    Font() : Font(17) {}
+    explicit Font(double pointSize, bool bold = false, const QString& name = QString());
+
+    static Font systemFont(double size) { return Font(size); }
+    static Font boldSystemFont(double size) { return Font(size, true); }
+    // A font by name at a size: the pinned family with the name's weight ("-Bold", "-Light").
+    static Font named(const QString& name, double size);
+
+    double pointSize() const { return size_; }
+    bool isBold() const { return bold_; }
+    QString name() const { return name_; }
+    double lineHeight() const;
+    double ascender() const;
+    double descender() const;  // positive, below the baseline
+    bool operator==(const Font& o) const { return size_ == o.size_ && bold_ == o.bold_ && name_ == o.name_; }
+
+    QFont toQt() const;
+
+    static QString systemFamily() { return QStringLiteral("Noto Sans CJK SC"); }
+
+private:
+    double size_;
+    bool bold_;
+    QString name_;
+};
+
+enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
+enum class LineBreakMode { WordWrap = 0, CharWrap = 1, Clip = 2, TruncateHead = 3, TruncateTail = 4, TruncateMiddle = 5 };
+
+struct TextStyle {
+    Font font = Font(17);
+    Color color = Color::blackColor();
+    TextAlignment alignment = TextAlignment::Left;
+    LineBreakMode lineBreak = LineBreakMode::TruncateTail;
+    int numberOfLines = 1;  // 0: as many as needed
+    double lineSpacing = 0;
+};
+
+// The size the text takes within `constraint` (a non-positive width or height means unbounded).
+// Sizes keep their fractions, as the platform's bounding-rect measurement does.
+Size measureText(const QString& text, const TextStyle& style, Size constraint);
+
+// Draws the text in `rect`, vertically centred as a label draws it.
+void drawText(QPainter& painter, const QString& text, const TextStyle& style, const Rect& rect);
+
+}  // namespace ui

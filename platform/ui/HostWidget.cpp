@@ -1,0 +1,82 @@
+#include "HostWidget.h"
+
+#include "Animation.h"
+#include "Window.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ui {
+
+HostWidget::HostWidget(std::shared_ptr<Window> window, QWidget* parent) : QWidget(parent), window_(std::move(window)) {
+    const Rect b = window_->bounds();
+    setFixedSize(int(b.width()), int(b.height()));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    window_->setRepaintHandler([this] { scheduleRepaint(); });
+    frameTimer_.setInterval(16);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] {
+        if (!Animation::anyRunning()) frameTimer_.stop();
+        update();
+    });
+}
+
+HostWidget::~HostWidget() { window_->setRepaintHandler(nullptr); }
+
+void HostWidget::scheduleRepaint() {
+    const Rect dirty = window_->takeDirtyRect();
+    if (!dirty.isEmpty()) update(dirty.toQt().toAlignedRect());
+    if (Animation::anyRunning() && !frameTimer_.isActive()) frameTimer_.start();
+}
+
+void HostWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.fillRect(rect(), Qt::black);
+    window_->renderAll(painter);
+    window_->takeDirtyRect();
+    if (Animation::anyRunning() && !frameTimer_.isActive()) frameTimer_.start();
+}
+
+void HostWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    window_->sendTouch(Touch::Phase::Began, Point::fromQt(event->position()));
+}
+
+void HostWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed_) window_->sendTouch(Touch::Phase::Moved, Point::fromQt(event->position()));
+}
+
+void HostWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) return;
+    pressed_ = false;
+    window_->sendTouch(Touch::Phase::Ended, Point::fromQt(event->position()));
+}
+
+void HostWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cut)) {
+        window_->sendCut();
+    } else if (event->key() == Qt::Key_Backspace) {
+        window_->sendBackspace();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        window_->sendText(QStringLiteral("\n"));
+    } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        window_->sendText(event->text());
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void HostWidget::inputMethodEvent(QInputMethodEvent* event) {
+    // Committed text from an input method (Chinese, emoji) arrives here rather than as key presses.
+    if (!event->commitString().isEmpty()) window_->sendText(event->commitString());
+    event->accept();
+}
+
+QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery query) const { return QWidget::inputMethodQuery(query); }
+
+}  // namespace ui

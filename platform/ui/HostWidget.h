@@ -1,0 +1,38 @@
+// The desktop window that shows a ui::Window: it paints the view tree at the phone's size, turns the
+// mouse into touches and the keyboard into typed text, and repaints only what changed (every frame
+// while an animation runs). Owned by the program's main(); main thread only.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace ui {
+
+class Window;
+
+class HostWidget : public QWidget {
+public:
+    explicit HostWidget(std::shared_ptr<Window> window, QWidget* parent = nullptr);
+    ~HostWidget() override;
+
+    Window& window() const { return *window_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    void scheduleRepaint();
+    std::shared_ptr<Window> window_;
+    QTimer frameTimer_;
+    bool pressed_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,675 @@
+#include "View.h"
+
+#include "Animation.h"
+#include "Gesture.h"
+#include "Window.h"
+
+#include "platform/foundation/Clock.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <atomic>
+#include <cmath>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace ui {
+
+namespace {
+std::atomic<std::size_t> liveViews{0};
+
+// Set by the default draw(), so that views without content of their own skip the content cache.
+thread_local bool reachedDefaultDraw = false;
+
+double curveValue(int curve, double p) {
+    switch (curve) {
+        case CurveLinear: return p;
+        case CurveEaseIn: return p * p;
+        case CurveEaseOut:
+        case CurveKeyboard: return 1 - (1 - p) * (1 - p);
+        default: return p < 0.5 ? 2 * p * p : 1 - 2 * (1 - p) * (1 - p);
+    }
+}
+
+double springValue(double p, double damping) {
+    // A damped oscillation that settles at 1; less damping swings further past the end.
+    const double d = std::clamp(damping, 0.05, 1.0);
+    const double value = 1 - std::exp(-6 * p / std::max(d, 0.3)) * std::cos((1 - d) * 12 * p);
+    return p >= 1 ? 1 : value;
+}
+
+template <class T>
+T lerp(const T& a, const T& b, double t) {
+    return a + (b - a) * t;
+}
+Rect lerpRect(const Rect& a, const Rect& b, double t) {
+    return {lerp(a.x(), b.x(), t), lerp(a.y(), b.y(), t), lerp(a.width(), b.width(), t), lerp(a.height(), b.height(), t)};
+}
+AffineTransform lerpTransform(const AffineTransform& a, const AffineTransform& b, double t) {
+    return {lerp(a.a, b.a, t), lerp(a.b, b.b, t), lerp(a.c, b.c, t), lerp(a.d, b.d, t), lerp(a.tx, b.tx, t), lerp(a.ty, b.ty, t)};
+}
+Color lerpColor(const Color& a, const Color& b, double t) {
+    return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
+}
+
+QPainterPath roundedPath(const Rect& r, double radius) {
+    QPainterPath path;
+    if (radius > 0) path.addRoundedRect(r.toQt(), radius, radius);
+    else path.addRect(r.toQt());
+    return path;
+}
+}  // namespace
+
+// --- Layer ------------------------------------------------------------------------------------------
+
+void Layer::addSublayer(std::shared_ptr<Layer> layer) {
+    if (!layer) return;
+    layer->removeFromSuperlayer();
+    layer->superlayer_ = this;
+    sublayers_.push_back(std::move(layer));
+    changed();
+}
+
+void Layer::removeFromSuperlayer() {
+    if (!superlayer_) return;
+    Layer* parent = superlayer_;
+    superlayer_ = nullptr;
+    std::erase_if(parent->sublayers_, [this](const auto& l) { return l.get() == this; });
+    parent->changed();
+}
+
+View* Layer::view() const {
+    const Layer* l = this;
+    while (l->superlayer_) l = l->superlayer_;
+    return l->view_;
+}
+
+void Layer::changed() {
+    if (View* v = view()) v->setNeedsRepaint();
+}
+
+// --- View -------------------------------------------------------------------------------------------
+
+View::View(Rect frame) : layer_(std::make_unique<Layer>()) {
+    ++liveViews;
+    layer_->view_ = this;
+    bounds_ = {0, 0, frame.width(), frame.height()};
+    center_ = {frame.midX(), frame.midY()};
+}
+
+View::~View() {
+    --liveViews;
+    for (auto& sub : subviews_) sub->superview_ = nullptr;
+    for (auto& g : gestures_) g->setView(nullptr);
+}
+
+std::size_t View::liveCount() { return liveViews.load(); }
+
+QString View::className() const {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(*this).name());
+    std::free(demangled);
+    const int colons = name.lastIndexOf(QLatin1String("::"));
+    return colons >= 0 ? name.mid(colons + 2) : name;
+}
+
+Rect View::frameFor(Point center, const Rect& bounds) const {
+    if (transform_.isIdentity()) {
+        return {center.x - bounds.width() / 2, center.y - bounds.height() / 2, bounds.width(), bounds.height()};
+    }
+    // The box around the transformed bounds.
+    const double w = bounds.width() / 2, h = bounds.height() / 2;
+    const Point corners[4] = {{-w, -h}, {w, -h}, {-w, h}, {w, h}};
+    double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+    for (Point c : corners) {
+        const Point p = transform_.apply(c);
+        x1 = std::min(x1, p.x), y1 = std::min(y1, p.y), x2 = std::max(x2, p.x), y2 = std::max(y2, p.y);
+    }
+    return {center.x + x1, center.y + y1, x2 - x1, y2 - y1};
+}
+
+Rect View::frame() const { return frameFor(center_, bounds_); }
+
+void View::setFrame(const Rect& frame) {
+    Rect b = bounds_;
+    Point c{frame.midX(), frame.midY()};
+    if (transform_.isIdentity()) b.size = frame.size;
+    const bool sameSize = b.size == bounds_.size;
+    if (c == center_ && sameSize) return;
+    PropertyAnimation from;
+    from.fromRect = presentationBounds();
+    noteAnimatable(Property::Bounds, from);
+    from.fromRect = {presentationFrame().center(), Size{}};
+    noteAnimatable(Property::Center, from);
+    const Size oldSize = bounds_.size;
+    center_ = c;
+    bounds_ = b;
+    if (!sameSize) {
+        resizeSubviews(oldSize);
+        setNeedsLayout();
+        if (contentMode_ == ContentMode::Redraw) setNeedsDisplay();
+    }
+    if (superview_) superview_->setNeedsRepaint();
+    setNeedsRepaint();
+}
+
+void View::setBounds(const Rect& bounds) {
+    if (bounds == bounds_) return;
+    PropertyAnimation from;
+    from.fromRect = presentationBounds();
+    noteAnimatable(Property::Bounds, from);
+    const Size oldSize = bounds_.size;
+    if (superview_) superview_->setNeedsRepaint();
+    bounds_ = bounds;
+    if (oldSize != bounds.size) {
+        resizeSubviews(oldSize);
+        setNeedsLayout();
+        if (contentMode_ == ContentMode::Redraw) setNeedsDisplay();
+    }
+    setNeedsRepaint();
+}
+
+void View::setCenter(Point center) {
+    if (center == center_) return;
+    PropertyAnimation from;
+    from.fromRect = {presentationFrame().center(), Size{}};
+    noteAnimatable(Property::Center, from);
+    if (superview_) superview_->setNeedsRepaint();
+    center_ = center;
+    setNeedsRepaint();
+}
+
+void View::setTransform(const AffineTransform& t) {
+    if (t == transform_) return;
+    PropertyAnimation from;
+    from.fromTransform = transform_;
+    for (const auto& a : animations_)
+        if (a.property == Property::Transform) from.fromTransform = a.toTransform;
+    noteAnimatable(Property::Transform, from);
+    if (superview_) superview_->setNeedsRepaint();
+    transform_ = t;
+    setNeedsRepaint();
+}
+
+void View::setBackgroundColor(Color color) {
+    if (color == backgroundColor_) return;
+    PropertyAnimation from;
+    from.fromColor = backgroundColor_;
+    noteAnimatable(Property::BackgroundColor, from);
+    backgroundColor_ = color;
+    setNeedsRepaint();
+}
+
+void View::setAlpha(double alpha) {
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == alpha_) return;
+    PropertyAnimation from;
+    from.fromValue = presentationAlpha();
+    noteAnimatable(Property::Alpha, from);
+    alpha_ = alpha;
+    setNeedsRepaint();
+}
+
+void View::setHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (superview_) superview_->setNeedsRepaint();
+    setNeedsRepaint();
+}
+
+void View::setContentMode(ContentMode mode) {
+    contentMode_ = mode;
+    setNeedsDisplay();
+}
+
+Color View::tintColor() const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v->tintColor_) return *v->tintColor_;
+    return Color::rgb(0, 122, 255);
+}
+
+void View::setTintColor(std::optional<Color> color) {
+    tintColor_ = color;
+    setNeedsDisplay();
+}
+
+// --- animation bookkeeping ---
+
+void View::noteAnimatable(Property p, const PropertyAnimation& from) {
+    AnimationRecord* record = Animation::current();
+    if (!record) {
+        // A change outside an animation ends any animation of that property at the new value.
+        std::erase_if(animations_, [p](const PropertyAnimation& a) { return a.property == p; });
+        return;
+    }
+    animationGeneration_ = record->generation;
+    bool listed = false;
+    for (const auto& w : record->views)
+        if (w.lock().get() == this) listed = true;
+    if (!listed) record->views.push_back(weak_from_this());
+    PropertyAnimation a = from;
+    a.property = p;
+    a.start = record->startedAt + record->options.delay;
+    a.duration = record->duration;
+    a.curve = record->options.curve;
+    a.spring = record->options.spring;
+    a.damping = record->options.damping;
+    std::erase_if(animations_, [p](const PropertyAnimation& x) { return x.property == p; });
+    animations_.push_back(a);
+}
+
+double View::progressOf(const PropertyAnimation& a, double now) const {
+    if (a.duration <= 0) return 1;
+    const double p = std::clamp((now - a.start) / a.duration, 0.0, 1.0);
+    return a.spring ? springValue(p, a.damping) : curveValue(a.curve, p);
+}
+
+void View::pruneAnimations(double now) const {
+    std::erase_if(animations_, [now](const PropertyAnimation& a) { return now >= a.start + a.duration; });
+}
+
+Rect View::presentationBounds() const {
+    const double now = platform::Clock::current().now();
+    pruneAnimations(now);
+    for (const auto& a : animations_)
+        if (a.property == Property::Bounds) return lerpRect(a.fromRect, bounds_, progressOf(a, now));
+    return bounds_;
+}
+
+Rect View::presentationFrame() const {
+    const double now = platform::Clock::current().now();
+    pruneAnimations(now);
+    Point c = center_;
+    for (const auto& a : animations_) {
+        if (a.property == Property::Center) {
+            const double t = progressOf(a, now);
+            c = {lerp(a.fromRect.origin.x, center_.x, t), lerp(a.fromRect.origin.y, center_.y, t)};
+        }
+    }
+    return frameFor(c, presentationBounds());
+}
+
+double View::presentationAlpha() const {
+    const double now = platform::Clock::current().now();
+    pruneAnimations(now);
+    for (const auto& a : animations_)
+        if (a.property == Property::Alpha) return lerp(a.fromValue, alpha_, progressOf(a, now));
+    return alpha_;
+}
+
+// --- hierarchy --------------------------------------------------------------------------------------
+
+void View::setSuperview(View* superview) {
+    Window* oldWindow = window();
+    superview_ = superview;
+    Window* newWindow = window();
+    if (oldWindow != newWindow) moveToWindow(oldWindow, newWindow);
+}
+
+void View::moveToWindow(Window* oldWindow, Window* newWindow) {
+    (void)oldWindow;
+    willMoveToWindow(newWindow);
+    for (auto& sub : std::vector<ViewPtr>(subviews_)) sub->moveToWindow(oldWindow, newWindow);
+    didMoveToWindow();
+}
+
+void View::addSubview(const ViewPtr& view) { insertSubview(view, subviews_.size()); }
+
+void View::insertSubview(const ViewPtr& view, std::size_t index) {
+    if (!view || view.get() == this) return;
+    ViewPtr keep = view;
+    if (view->superview_ == this) {
+        auto it = std::find(subviews_.begin(), subviews_.end(), view);
+        const auto at = std::size_t(it - subviews_.begin());
+        subviews_.erase(it);
+        if (index > at) --index;
+        subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+        setNeedsRepaint();
+        return;
+    }
+    view->willMoveToSuperview(this);
+    if (view->superview_) view->removeFromSuperview();
+    subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+    view->setSuperview(this);
+    view->didMoveToSuperview();
+    didAddSubview(view.get());
+    view->setNeedsLayout();
+    view->setNeedsRepaint();
+}
+
+void View::insertSubviewBelow(const ViewPtr& view, const View* sibling) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [sibling](const ViewPtr& v) { return v.get() == sibling; });
+    insertSubview(view, it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()));
+}
+
+void View::insertSubviewAbove(const ViewPtr& view, const View* sibling) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [sibling](const ViewPtr& v) { return v.get() == sibling; });
+    insertSubview(view, it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()) + 1);
+}
+
+void View::removeFromSuperview() {
+    View* parent = superview_;
+    if (!parent) return;
+    ViewPtr keep = shared_from_this();
+    if (Responder* first = Responder::firstResponder()) {
+        if (auto* v = dynamic_cast<View*>(first); v && (v == this || v->isDescendantOf(this))) first->resignFirstResponder();
+    }
+    parent->willRemoveSubview(this);
+    willMoveToSuperview(nullptr);
+    parent->setNeedsRepaint();
+    std::erase(parent->subviews_, keep);
+    setSuperview(nullptr);
+    didMoveToSuperview();
+}
+
+void View::bringSubviewToFront(const View* view) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [view](const ViewPtr& v) { return v.get() == view; });
+    if (it == subviews_.end()) return;
+    ViewPtr v = *it;
+    subviews_.erase(it);
+    subviews_.push_back(v);
+    setNeedsRepaint();
+}
+
+void View::sendSubviewToBack(const View* view) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [view](const ViewPtr& v) { return v.get() == view; });
+    if (it == subviews_.end()) return;
+    ViewPtr v = *it;
+    subviews_.erase(it);
+    subviews_.insert(subviews_.begin(), v);
+    setNeedsRepaint();
+}
+
+void View::exchangeSubviews(std::size_t a, std::size_t b) {
+    if (a >= subviews_.size() || b >= subviews_.size()) return;
+    std::swap(subviews_[a], subviews_[b]);
+    setNeedsRepaint();
+}
+
+bool View::isDescendantOf(const View* view) const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v == view) return true;
+    return false;
+}
+
+View* View::viewWithTag(int tag) {
+    if (tag_ == tag) return this;
+    for (auto& sub : subviews_)
+        if (View* found = sub->viewWithTag(tag)) return found;
+    return nullptr;
+}
+
+Window* View::window() const {
+    const View* v = this;
+    while (v->superview_) v = v->superview_;
+    return dynamic_cast<Window*>(const_cast<View*>(v));
+}
+
+// --- layout -----------------------------------------------------------------------------------------
+
+void View::resizeSubviews(Size oldSize) {
+    if (!autoresizesSubviews_) return;
+    const double dw = bounds_.width() - oldSize.width, dh = bounds_.height() - oldSize.height;
+    for (auto& sub : subviews_) {
+        const unsigned m = sub->autoresizingMask_;
+        if (m == AutoresizingNone) continue;
+        Rect f = sub->frame();
+        auto distribute = [](double delta, bool flexA, bool flexB, bool flexC, double a, double b, double c,
+                             double& outA, double& outB) {
+            // Share the change among the flexible parts in proportion to their sizes (or equally).
+            const double total = (flexA ? a : 0) + (flexB ? b : 0) + (flexC ? c : 0);
+            const int count = int(flexA) + int(flexB) + int(flexC);
+            auto share = [&](bool flex, double v) {
+                if (!flex || count == 0) return 0.0;
+                return total > 0 ? delta * v / total : delta / count;
+            };
+            outA = share(flexA, a);
+            outB = share(flexB, b);
+        };
+        double dLeft = 0, dWidth = 0;
+        distribute(dw, m & FlexibleLeftMargin, m & FlexibleWidth, m & FlexibleRightMargin, f.x(), f.width(),
+                   oldSize.width - f.maxX(), dLeft, dWidth);
+        double dTop = 0, dHeight = 0;
+        distribute(dh, m & FlexibleTopMargin, m & FlexibleHeight, m & FlexibleBottomMargin, f.y(), f.height(),
+                   oldSize.height - f.maxY(), dTop, dHeight);
+        sub->setFrame({f.x() + dLeft, f.y() + dTop, std::max(0.0, f.width() + dWidth), std::max(0.0, f.height() + dHeight)});
+    }
+}
+
+void View::setNeedsLayout() { needsLayout_ = true; }
+
+void View::layoutIfNeeded() {
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
+    for (auto& sub : std::vector<ViewPtr>(subviews_)) sub->layoutIfNeeded();
+}
+
+Size View::sizeThatFits(Size) const { return bounds_.size; }
+
+void View::sizeToFit() {
+    const Size s = sizeThatFits(bounds_.size);
+    const Rect f = frame();
+    setFrame({f.x(), f.y(), s.width, s.height});
+}
+
+// --- drawing ----------------------------------------------------------------------------------------
+
+void View::setNeedsDisplay() {
+    needsDisplay_ = true;
+    drawsContent_ = true;
+    setNeedsRepaint();
+}
+
+void View::setNeedsRepaint() {
+    if (Window* w = window()) w->invalidate(convertRectTo(bounds_, nullptr).insetBy(-2, -2));
+}
+
+void View::draw(QPainter&, const Rect&) { reachedDefaultDraw = true; }
+
+void View::renderContent(QPainter& painter) {
+    if (!drawsContent_ || bounds_.isEmpty()) return;
+    constexpr double scale = 2.0;
+    const int pw = int(std::ceil(bounds_.width() * scale)), ph = int(std::ceil(bounds_.height() * scale));
+    if (needsDisplay_ || !contentCache_ || contentCache_->width() != pw || contentCache_->height() != ph) {
+        auto image = std::make_unique<QImage>(pw, ph, QImage::Format_ARGB32_Premultiplied);
+        image->fill(Qt::transparent);
+        QPainter p(image.get());
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        p.scale(scale, scale);
+        reachedDefaultDraw = false;
+        draw(p, {0, 0, bounds_.width(), bounds_.height()});
+        p.end();
+        needsDisplay_ = false;
+        if (reachedDefaultDraw) {
+            drawsContent_ = false;
+            contentCache_.reset();
+            return;
+        }
+        ++drawCount_;
+        contentCache_ = std::move(image);
+    }
+    painter.drawImage(QRectF(bounds_.x(), bounds_.y(), bounds_.width(), bounds_.height()), *contentCache_);
+}
+
+void View::render(QPainter& painter) {
+    if (hidden_) return;
+    const double alpha = presentationAlpha();
+    if (alpha <= 0.01) return;
+    const Rect b = presentationBounds();
+    const Rect f = presentationFrame();
+    painter.save();
+    painter.setOpacity(painter.opacity() * alpha);
+    // Into this view's bounds coordinates: the centre, the transform, then the bounds origin.
+    painter.translate(f.midX(), f.midY());
+    AffineTransform t = transform_;
+    for (const auto& a : animations_)
+        if (a.property == Property::Transform)
+            t = lerpTransform(a.fromTransform, transform_, progressOf(a, platform::Clock::current().now()));
+    if (!t.isIdentity()) painter.setTransform(t.toQt(), true);
+    painter.translate(-b.width() / 2, -b.height() / 2);
+    const Rect local{0, 0, b.width(), b.height()};
+
+    Color background = backgroundColor_;
+    for (const auto& a : animations_)
+        if (a.property == Property::BackgroundColor)
+            background = lerpColor(a.fromColor, backgroundColor_, progressOf(a, platform::Clock::current().now()));
+
+    const Layer& L = *layer_;
+    if (L.shadowOpacity() > 0 && !L.shadowColor().isClear()) {
+        const Rect shape = L.shadowPath().value_or(local);
+        const double radius = std::max(1.0, L.shadowRadius());
+        const int steps = 6;
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        for (int i = steps; i >= 1; --i) {
+            const double grow = radius * i / steps;
+            QColor c = L.shadowColor().toQt();
+            c.setAlphaF(float(L.shadowOpacity() / steps));
+            painter.setBrush(c);
+            painter.drawPath(roundedPath(shape.offsetBy(L.shadowOffset().width, L.shadowOffset().height).insetBy(-grow, -grow),
+                                         L.cornerRadius() + grow));
+        }
+        painter.restore();
+    }
+
+    const QPainterPath shape = roundedPath(local, L.cornerRadius());
+    if (L.masksToBounds()) painter.setClipPath(shape, Qt::IntersectClip);
+    if (!background.isClear()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, L.cornerRadius() > 0);
+        painter.fillPath(shape, background.toQt());
+        painter.restore();
+    }
+    painter.translate(-b.x(), -b.y());
+    renderContent(painter);
+    painter.translate(b.x(), b.y());
+    for (const auto& sub : L.sublayers()) {
+        if (sub->isHidden() || sub->opacity() <= 0) continue;
+        painter.save();
+        painter.setOpacity(painter.opacity() * sub->opacity());
+        painter.setRenderHint(QPainter::Antialiasing, sub->cornerRadius() > 0);
+        painter.fillPath(roundedPath(sub->frame(), sub->cornerRadius()), sub->backgroundColor().toQt());
+        painter.restore();
+    }
+    painter.translate(-b.x(), -b.y());
+    for (const auto& sub : std::vector<ViewPtr>(subviews_)) sub->render(painter);
+    painter.translate(b.x(), b.y());
+    if (L.borderWidth() > 0) {
+        painter.setClipping(false);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(L.borderColor().toQt(), L.borderWidth());
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const double inset = L.borderWidth() / 2;
+        painter.drawPath(roundedPath(local.insetBy(inset, inset), std::max(0.0, L.cornerRadius() - inset)));
+    }
+    painter.restore();
+}
+
+// --- coordinates ------------------------------------------------------------------------------------
+
+// "Window" coordinates are the bounds coordinates of the root of the tree: the window when the view
+// is on screen, else the top view of a detached tree (snapshots, tests).
+Point View::convertPointToWindow(Point p) const {
+    for (const View* v = this; v->superview_; v = v->superview_) {
+        // bounds → superview: relative to the bounds' centre, transformed, placed at the centre.
+        const Point rel{p.x - v->bounds_.x() - v->bounds_.width() / 2, p.y - v->bounds_.y() - v->bounds_.height() / 2};
+        const Point t = v->transform_.apply(rel);
+        p = {t.x + v->center_.x, t.y + v->center_.y};
+    }
+    return p;
+}
+
+Point View::convertPointFromWindow(Point p) const {
+    std::vector<const View*> chain;
+    for (const View* v = this; v->superview_; v = v->superview_) chain.push_back(v);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const View* v = *it;
+        const Point rel{p.x - v->center_.x, p.y - v->center_.y};
+        const Point t = v->transform_.inverted().apply(rel);
+        p = {t.x + v->bounds_.width() / 2 + v->bounds_.x(), t.y + v->bounds_.height() / 2 + v->bounds_.y()};
+    }
+    return p;
+}
+
+Point View::convertPointTo(Point p, const View* view) const {
+    const Point w = convertPointToWindow(p);
+    return view ? view->convertPointFromWindow(w) : w;
+}
+
+Point View::convertPointFrom(Point p, const View* view) const {
+    const Point w = view ? view->convertPointToWindow(p) : p;
+    return convertPointFromWindow(w);
+}
+
+Rect View::convertRectTo(const Rect& r, const View* view) const {
+    const Point a = convertPointTo(r.origin, view);
+    const Point b = convertPointTo({r.maxX(), r.maxY()}, view);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+Rect View::convertRectFrom(const Rect& r, const View* view) const {
+    const Point a = convertPointFrom(r.origin, view);
+    const Point b = convertPointFrom({r.maxX(), r.maxY()}, view);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+// --- touches ----------------------------------------------------------------------------------------
+
+bool View::pointInside(Point p) const { return bounds_.contains(p); }
+
+View* View::hitTest(Point p) {
+    if (hidden_ || !userInteractionEnabled_ || alpha_ <= 0.01) return nullptr;
+    if (!pointInside(p)) return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        View* sub = it->get();
+        const Point rel{p.x - sub->center_.x, p.y - sub->center_.y};
+        const Point t = sub->transform_.inverted().apply(rel);
+        const Point local{t.x + sub->bounds_.width() / 2 + sub->bounds_.x(), t.y + sub->bounds_.height() / 2 + sub->bounds_.y()};
+        if (View* hit = sub->hitTest(local)) return hit;
+    }
+    return this;
+}
+
+Responder* View::owningController() const {
+    auto c = controller_.lock();
+    return c.get();
+}
+
+Responder* View::nextResponder() const {
+    if (auto c = controller_.lock()) return c.get();
+    return superview_;
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (View* old = recognizer->view(); old && old != this) old->removeGestureRecognizer(recognizer.get());
+    if (std::find(gestures_.begin(), gestures_.end(), recognizer) == gestures_.end()) gestures_.push_back(recognizer);
+    recognizer->setView(this);
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    auto it = std::find_if(gestures_.begin(), gestures_.end(), [recognizer](const auto& g) { return g.get() == recognizer; });
+    if (it == gestures_.end()) return;
+    (*it)->setView(nullptr);
+    gestures_.erase(it);
+}
+
+bool View::endEditing(bool force) {
+    Responder* first = Responder::firstResponder();
+    auto* v = dynamic_cast<View*>(first);
+    if (!v || !(v == this || v->isDescendantOf(this))) return true;
+    if (force) {
+        v->resignFirstResponder();
+        return !v->isFirstResponder();
+    }
+    return v->resignFirstResponder();
+}
+
+}  // namespace ui

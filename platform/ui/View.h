@@ -1,0 +1,298 @@
+// The view tree of the toolkit. A view has a frame in its superview's points, bounds, a layer for
+// corners, borders and shadow, ordered subviews (last on top) and gesture recognisers. The host
+// window paints the tree with QPainter; a snapshot paints any view without a window.
+// Views are held by std::shared_ptr: a superview owns its subviews. Main thread only.
+#pragma once
+
+#include "Color.h"
+#include "Geometry.h"
+#include "Responder.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QImage;
+class QPainter;
+
+namespace ui {
+
+class GestureRecognizer;
+class Layer;
+class View;
+class Window;
+using ViewPtr = std::shared_ptr<View>;
+
+enum Autoresizing : unsigned {
+    AutoresizingNone = 0,
+    FlexibleLeftMargin = 1 << 0,
+    FlexibleWidth = 1 << 1,
+    FlexibleRightMargin = 1 << 2,
+    FlexibleTopMargin = 1 << 3,
+    FlexibleHeight = 1 << 4,
+    FlexibleBottomMargin = 1 << 5,
+};
+
+enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right };
+
+// The drawing properties of a view (its own layer) or a plain filled rectangle added to it (a
+// sublayer, as the border helpers add).
+class Layer {
+public:
+    Layer() = default;
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double r) { set(cornerRadius_, r); }
+    bool masksToBounds() const { return masksToBounds_; }
+    void setMasksToBounds(bool m) { set(masksToBounds_, m); }
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double w) { set(borderWidth_, w); }
+    Color borderColor() const { return borderColor_; }
+    void setBorderColor(Color c) { set(borderColor_, c); }
+    Color shadowColor() const { return shadowColor_; }
+    void setShadowColor(Color c) { set(shadowColor_, c); }
+    double shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(double o) { set(shadowOpacity_, o); }
+    Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Size s) { set(shadowOffset_, s); }
+    double shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(double r) { set(shadowRadius_, r); }
+    std::optional<Rect> shadowPath() const { return shadowPath_; }
+    void setShadowPath(std::optional<Rect> r) { set(shadowPath_, r); }
+
+    // For sublayers: frame in the owner's bounds, fill colour, opacity and visibility. (A view's own
+    // layer follows the view for these.)
+    Rect frame() const { return frame_; }
+    void setFrame(Rect r) { set(frame_, r); }
+    Color backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(Color c) { set(backgroundColor_, c); }
+    double opacity() const { return opacity_; }
+    void setOpacity(double o) { set(opacity_, o); }
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool h) { set(hidden_, h); }
+
+    void addSublayer(std::shared_ptr<Layer> layer);
+    void removeFromSuperlayer();
+    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+
+    View* view() const;  // the view this layer draws for, through its superlayers
+
+private:
+    friend class View;
+    template <class T>
+    void set(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        changed();
+    }
+    void changed();
+
+    View* view_ = nullptr;
+    Layer* superlayer_ = nullptr;
+    double cornerRadius_ = 0;
+    bool masksToBounds_ = false;
+    double borderWidth_ = 0;
+    Color borderColor_ = Color::blackColor();
+    Color shadowColor_ = Color::blackColor();
+    double shadowOpacity_ = 0;
+    Size shadowOffset_{0, -3};
+    double shadowRadius_ = 3;
+    std::optional<Rect> shadowPath_;
+    Rect frame_;
+    Color backgroundColor_ = Color::clear();
+    double opacity_ = 1;
+    bool hidden_ = false;
+    std::vector<std::shared_ptr<Layer>> sublayers_;
+};
+
+class View : public Responder, public std::enable_shared_from_this<View> {
+public:
+    explicit View(Rect frame = {});
+    ~View() override;
+
+    // The class name without namespace, as the automation driver and walk scripts name views.
+    QString className() const;
+
+    // --- geometry ---
+    Rect frame() const;
+    virtual void setFrame(const Rect& frame);
+    Rect bounds() const { return bounds_; }
+    virtual void setBounds(const Rect& bounds);
+    Point center() const { return center_; }
+    void setCenter(Point center);
+    AffineTransform transform() const { return transform_; }
+    void setTransform(const AffineTransform& t);
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+
+    // --- appearance ---
+    Color backgroundColor() const { return backgroundColor_; }
+    virtual void setBackgroundColor(Color color);
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+    bool isHidden() const { return hidden_; }
+    virtual void setHidden(bool hidden);
+    bool clipsToBounds() const { return layer_->masksToBounds(); }
+    void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode mode);
+    Layer& layer() const { return *layer_; }
+    Color tintColor() const;
+    void setTintColor(std::optional<Color> color);
+
+    // --- identity and interaction ---
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool on) { userInteractionEnabled_ = on; }
+    bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+    void setMultipleTouchEnabled(bool on) { multipleTouchEnabled_ = on; }
+    bool isExclusiveTouch() const { return exclusiveTouch_; }
+    void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
+    QString accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(const QString& label) { accessibilityLabel_ = label; }
+
+    // --- hierarchy ---
+    View* superview() const { return superview_; }
+    const std::vector<ViewPtr>& subviews() const { return subviews_; }
+    void addSubview(const ViewPtr& view);
+    void insertSubview(const ViewPtr& view, std::size_t index);
+    void insertSubviewBelow(const ViewPtr& view, const View* sibling);
+    void insertSubviewAbove(const ViewPtr& view, const View* sibling);
+    void removeFromSuperview();
+    void bringSubviewToFront(const View* view);
+    void sendSubviewToBack(const View* view);
+    void exchangeSubviews(std::size_t a, std::size_t b);
+    bool isDescendantOf(const View* view) const;
+    // This view or the first descendant (depth first) with the tag.
+    View* viewWithTag(int tag);
+    Window* window() const;
+    ViewPtr sharedFromThis() { return shared_from_this(); }
+
+    // --- hooks of moves ---
+    virtual void willMoveToSuperview(View* /*newSuperview*/) {}
+    virtual void didMoveToSuperview() {}
+    virtual void willMoveToWindow(Window* /*newWindow*/) {}
+    virtual void didMoveToWindow() {}
+    virtual void didAddSubview(View* /*subview*/) {}
+    virtual void willRemoveSubview(View* /*subview*/) {}
+
+    // --- layout ---
+    virtual void layoutSubviews() {}
+    void setNeedsLayout();
+    void layoutIfNeeded();
+    bool needsLayout() const { return needsLayout_; }
+    virtual Size sizeThatFits(Size size) const;
+    void sizeToFit();
+    virtual Size intrinsicContentSize() const { return {-1, -1}; }
+
+    // --- drawing ---
+    // Marks the content dirty: draw() runs again before the next paint, and only then.
+    void setNeedsDisplay();
+    bool needsDisplay() const { return needsDisplay_; }
+    int drawCount() const { return drawCount_; }
+    // The view's own content in its bounds; the default draws nothing.
+    virtual void draw(QPainter& painter, const Rect& rect);
+    // Paints this view and its subviews; the painter is in this view's superview's coordinates.
+    void render(QPainter& painter);
+    // Tells the window that this view's area must be painted again (content unchanged).
+    void setNeedsRepaint();
+
+    // --- coordinates ---
+    Point convertPointTo(Point p, const View* view) const;    // null view: the window
+    Point convertPointFrom(Point p, const View* view) const;  // null view: the window
+    Rect convertRectTo(const Rect& r, const View* view) const;
+    Rect convertRectFrom(const Rect& r, const View* view) const;
+    Point convertPointToWindow(Point p) const;
+    Point convertPointFromWindow(Point p) const;
+
+    // --- touches ---
+    virtual View* hitTest(Point p);
+    virtual bool pointInside(Point p) const;
+    Responder* nextResponder() const override;
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
+    // Resigns the first responder if it is this view or inside it.
+    bool endEditing(bool force);
+
+    // The controller whose root view this is (set by the controller).
+    Responder* owningController() const;
+    void setOwningController(std::weak_ptr<Responder> controller) { controller_ = std::move(controller); }
+
+    // --- animation ---
+    // Values that the screen shows now: the model value, or the value between where an animation
+    // started and where it ends.
+    Rect presentationFrame() const;
+    double presentationAlpha() const;
+    Rect presentationBounds() const;
+    bool isAnimating() const { return !animations_.empty(); }
+    // Which animation generation last touched this view; a completion of an older one is stale.
+    std::uint64_t animationGeneration() const { return animationGeneration_; }
+
+    static std::size_t liveCount();
+
+private:
+    friend class Animation;
+    friend class Layer;
+    enum class Property { Center, Bounds, Alpha, Transform, BackgroundColor };
+    struct PropertyAnimation {
+        Property property;
+        Rect fromRect, toRect;
+        double fromValue = 0, toValue = 0;
+        AffineTransform fromTransform, toTransform;
+        Color fromColor, toColor;
+        double start = 0, duration = 0;
+        int curve = 0;
+        bool spring = false;
+        double damping = 1;
+    };
+    void noteAnimatable(Property p, const PropertyAnimation& from);
+    double progressOf(const PropertyAnimation& a, double now) const;
+    void pruneAnimations(double now) const;
+    void resizeSubviews(Size oldSize);
+    void setSuperview(View* superview);
+    void moveToWindow(Window* oldWindow, Window* newWindow);
+    void renderContent(QPainter& painter);
+    Rect frameFor(Point center, const Rect& bounds) const;
+
+    Point center_;
+    Rect bounds_;
+    AffineTransform transform_;
+    unsigned autoresizingMask_ = AutoresizingNone;
+    bool autoresizesSubviews_ = true;
+    Color backgroundColor_ = Color::clear();
+    double alpha_ = 1;
+    bool hidden_ = false;
+    bool opaque_ = true;
+    ContentMode contentMode_ = ContentMode::ScaleToFill;
+    std::optional<Color> tintColor_;
+    int tag_ = 0;
+    bool userInteractionEnabled_ = true;
+    bool multipleTouchEnabled_ = false;
+    bool exclusiveTouch_ = false;
+    QString accessibilityLabel_;
+    std::unique_ptr<Layer> layer_;
+    View* superview_ = nullptr;
+    std::vector<ViewPtr> subviews_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
+    std::weak_ptr<Responder> controller_;
+    bool needsLayout_ = true;
+    bool needsDisplay_ = true;
+    bool drawsContent_ = true;  // false once draw() is seen to be the empty default
+    int drawCount_ = 0;
+    std::unique_ptr<QImage> contentCache_;
+    mutable std::vector<PropertyAnimation> animations_;
+    std::uint64_t animationGeneration_ = 0;
+};
+
+}  // namespace ui

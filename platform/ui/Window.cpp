@@ -1,0 +1,254 @@
+#include "Window.h"
+
+#include "Gesture.h"
+#include "ViewController.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Reset.h"
+
+#include <QDateTime>
+#include <QPainter>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+struct Registry {
+    std::vector<Window*> windows;
+    Window* key = nullptr;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+Rect screenBounds() {
+    const QSizeF s = platform::Device::screenSize();
+    return {0, 0, s.width(), s.height()};
+}
+
+// The touch sequence in progress: the view hit at touch-down and the recognisers that hear it.
+struct Window::Tracking {
+    std::shared_ptr<View> view;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+    bool viewCancelled = false;
+};
+
+Window::Window(Rect frame) : View(frame) {
+    setBackgroundColor(Color::blackColor());
+    registry().windows.push_back(this);
+}
+
+Window::~Window() {
+    auto& r = registry();
+    std::erase(r.windows, this);
+    if (r.key == this) r.key = r.windows.empty() ? nullptr : r.windows.back();
+}
+
+Window* Window::keyWindow() { return registry().key; }
+std::vector<Window*> Window::windows() { return registry().windows; }
+
+void Window::makeKeyAndVisible() {
+    registry().key = this;
+    setHidden(false);
+    if (root_ && !root_->isVisible()) {
+        root_->beginAppearance(true, false);
+        root_->endAppearance(false);
+    }
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == root_) return;
+    auto old = root_;
+    if (old) {
+        old->beginAppearance(false, false);
+        if (old->isViewLoaded()) old->view()->removeFromSuperview();
+        old->endAppearance(false);
+    }
+    root_ = std::move(controller);
+    if (!root_) return;
+    const ViewPtr& v = root_->view();
+    v->setFrame(bounds());
+    v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    const bool visible = isKeyWindow() && !isHidden();
+    if (visible) root_->beginAppearance(true, false);
+    insertSubview(v, 0);
+    if (visible) root_->endAppearance(false);
+    setNeedsRepaint();
+}
+
+// --- touches ----------------------------------------------------------------------------------------
+
+void Window::sendTouch(Touch::Phase phase, Point point) {
+    const double now = platform::Clock::current().now();
+    if (phase == Touch::Phase::Began) {
+        if (touch_) sendTouch(Touch::Phase::Cancelled, touch_->windowLocation);
+        touch_ = std::make_shared<Touch>();
+        touch_->window = this;
+        // Taps close together in time and place count up, for double taps.
+        const bool again = lastTapTime_ >= 0 && now - lastTapTime_ < 0.35 &&
+                           std::hypot(point.x - lastTapPoint_.x, point.y - lastTapPoint_.y) < 30;
+        touch_->tapCount = again ? lastTapCount_ + 1 : 1;
+        touch_->windowLocation = touch_->previousWindowLocation = point;
+        touch_->timestamp = now;
+        tracking_ = std::make_unique<Tracking>();
+        layoutIfNeeded();
+        if (View* hit = hitTest(point)) {
+            tracking_->view = hit->sharedFromThis();
+            touch_->view = tracking_->view;
+            for (View* v = hit; v; v = v->superview()) {
+                for (const auto& g : v->gestureRecognizers()) {
+                    if (!g->isEnabled()) continue;
+                    if (auto d = g->delegate(); d && !d->shouldReceiveTouch(*g, *touch_)) continue;
+                    tracking_->recognizers.push_back(g);
+                }
+            }
+        }
+    }
+    if (!touch_) return;
+    touch_->phase = phase;
+    touch_->previousWindowLocation = touch_->windowLocation;
+    touch_->windowLocation = point;
+    touch_->timestamp = now;
+    deliver(phase);
+    if (phase == Touch::Phase::Ended || phase == Touch::Phase::Cancelled) {
+        if (phase == Touch::Phase::Ended) {
+            lastTapTime_ = now;
+            lastTapPoint_ = point;
+            lastTapCount_ = touch_->tapCount;
+        }
+        if (tracking_)
+            for (auto& g : tracking_->recognizers) g->reset();
+        tracking_.reset();
+        touch_.reset();
+    }
+}
+
+void Window::deliver(Touch::Phase phase) {
+    auto keepTracking = tracking_.get();
+    const Touches touches{touch_};
+    auto recognizers = tracking_->recognizers;  // a handler may change the tree
+    for (auto& g : recognizers) {
+        if (g->isFinished() || !g->view()) continue;
+        switch (phase) {
+            case Touch::Phase::Began: g->touchesBegan(touches); break;
+            case Touch::Phase::Moved: g->touchesMoved(touches); break;
+            case Touch::Phase::Ended: g->touchesEnded(touches); break;
+            case Touch::Phase::Cancelled: g->touchesCancelled(touches); break;
+            default: break;
+        }
+        if (tracking_.get() != keepTracking) return;
+    }
+    resolveRecognizers();
+    if (tracking_.get() != keepTracking || !tracking_->view) return;
+    auto view = tracking_->view;
+    if (tracking_->viewCancelled) return;
+    switch (phase) {
+        case Touch::Phase::Began: view->touchesBegan(touches); break;
+        case Touch::Phase::Moved: view->touchesMoved(touches); break;
+        case Touch::Phase::Ended: view->touchesEnded(touches); break;
+        case Touch::Phase::Cancelled: view->touchesCancelled(touches); break;
+        default: break;
+    }
+}
+
+void Window::resolveRecognizers() {
+    auto& recognizers = tracking_->recognizers;
+    // The first (innermost) recogniser that recognised wins; others fail unless allowed alongside.
+    std::shared_ptr<GestureRecognizer> winner;
+    for (auto& g : recognizers)
+        if (g->hasRecognized()) {
+            winner = g;
+            break;
+        }
+    if (winner) {
+        for (auto& g : recognizers) {
+            if (g == winner || g->hasRecognized() || g->isFinished()) continue;
+            bool together = false;
+            if (auto d = g->delegate()) together = d->shouldRecognizeSimultaneously(*g, *winner);
+            if (auto d = winner->delegate()) together = together || d->shouldRecognizeSimultaneously(*winner, *g);
+            if (!together) g->touchesCancelled({touch_});
+        }
+        if (winner->cancelsTouchesInView() && !tracking_->viewCancelled && tracking_->view) {
+            tracking_->viewCancelled = true;
+            tracking_->view->touchesCancelled({touch_});
+        }
+    }
+    for (auto& g : recognizers)
+        if (g->isWaitingForOthers()) g->othersResolved();
+}
+
+void Window::sendText(const QString& text) {
+    if (auto* input = dynamic_cast<KeyInput*>(Responder::firstResponder())) input->insertText(text);
+}
+
+void Window::sendBackspace() {
+    if (auto* input = dynamic_cast<KeyInput*>(Responder::firstResponder())) input->deleteBackward();
+}
+
+void Window::sendCut() {
+    if (auto* input = dynamic_cast<KeyInput*>(Responder::firstResponder())) input->cut();
+}
+
+// --- painting ---------------------------------------------------------------------------------------
+
+void Window::invalidate(const Rect& rect) {
+    dirty_ = dirty_.united(rect.intersected(bounds()));
+    if (repaintHandler_) repaintHandler_();
+}
+
+Rect Window::takeDirtyRect() {
+    const Rect r = dirty_;
+    dirty_ = {};
+    return r;
+}
+
+void Window::setStatusBarStyle(StatusBarStyle style) {
+    statusBarStyle_ = style;
+    invalidate({0, 0, bounds().width(), kStatusBarHeight});
+}
+
+void Window::setStatusBarHidden(bool hidden) {
+    statusBarHidden_ = hidden;
+    invalidate({0, 0, bounds().width(), kStatusBarHeight});
+}
+
+void Window::drawStatusBar(QPainter& painter) const {
+    if (statusBarHidden_) return;
+    const QColor ink = statusBarStyle_ == StatusBarStyle::LightContent ? Qt::white : Qt::black;
+    const double w = bounds().width();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(ink);
+    // Signal dots and carrier on the left.
+    painter.setBrush(ink);
+    for (int i = 0; i < 5; ++i) painter.drawEllipse(QRectF(6 + i * 6.5, 7.5, 5.5, 5.5));
+    painter.drawText(QRectF(40, 0, 80, kStatusBarHeight), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("中国移动"));
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(platform::Clock::current().now() * 1000));
+    painter.drawText(QRectF(0, 0, w, kStatusBarHeight), Qt::AlignCenter, now.toString(QStringLiteral("HH:mm")));
+    // Battery on the right.
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(w - 30, 6, 22, 9), 2, 2);
+    painter.setBrush(ink);
+    painter.drawRect(QRectF(w - 8, 8.5, 2, 4));
+    painter.drawRect(QRectF(w - 28.5, 7.5, 19, 6));
+    painter.restore();
+}
+
+void Window::renderAll(QPainter& painter) {
+    layoutIfNeeded();
+    painter.save();
+    painter.translate(-frame().x(), -frame().y());
+    render(painter);
+    painter.restore();
+    drawStatusBar(painter);
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+using namespace ui;
+
+TEST(Text, MeasurementWrapsTruncatesAndKeepsFractions) {
+    TextStyle one;
+    one.font = Font::systemFont(14);
+    const QString text = QStringLiteral("上海邮币卡交易中心今日成交活跃，多个藏品涨停");
+    const Size line = measureText(text, one, {0, 0});
+    EXPECT_GT(line.width, 14 * 20);
+    EXPECT_NEAR(line.height, Font::systemFont(14).lineHeight(), 0.01);
+
+    TextStyle wrapped = one;
+    wrapped.numberOfLines = 0;
+    wrapped.lineBreak = LineBreakMode::WordWrap;
+    const Size block = measureText(text, wrapped, {100, 0});
+    EXPECT_LE(block.width, 100);
+    EXPECT_NEAR(block.height, 4 * Font::systemFont(14).lineHeight(), 0.5) << "22 wide characters in 100 points";
+
+    TextStyle two = wrapped;
+    two.numberOfLines = 2;
+    EXPECT_NEAR(measureText(text, two, {100, 0}).height, 2 * Font::systemFont(14).lineHeight(), 0.5);
+    EXPECT_EQ(measureText(QString(), wrapped, {100, 0}), (Size{0, 0}));
+}
+
+TEST(Image, StretchesBetweenItsCapsAndEncodesJpegAtAQuality) {
+    QImage pixels(20, 20, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 5; ++x) pixels.setPixelColor(x, y, Qt::red);
+    const Image image = Image::fromQImage(pixels).resizable({0, 5, 0, 5});
+    EXPECT_EQ(image.size(), (Size{20, 20}));
+    QImage canvas(100, 20, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    image.draw(p, {0, 0, 100, 20});
+    p.end();
+    EXPECT_EQ(canvas.pixelColor(2, 10), QColor(Qt::red)) << "the left cap keeps its width";
+    EXPECT_EQ(canvas.pixelColor(10, 10), QColor(Qt::blue));
+
+    const QByteArray low = image.jpegData(0.1), high = image.jpegData(0.9);
+    EXPECT_TRUE(low.startsWith("\xFF\xD8"));
+    EXPECT_LT(low.size(), high.size());
+    EXPECT_EQ(Image::fromData(high).size(), (Size{20, 20}));
+
+    const Image quarter = Image::fromQImage(QImage(40, 10, QImage::Format_RGB32), 2.0, ImageOrientation::Right);
+    EXPECT_EQ(quarter.size(), (Size{5, 20}));
+    const Image missing = Image::named("no-such-image");
+    EXPECT_TRUE(missing.isNull());
+    EXPECT_EQ(missing.name(), "no-such-image");
+}
