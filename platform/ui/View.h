@@ -159,6 +159,9 @@ public:
     bool isExclusiveTouch() const { return exclusiveTouch_; }
     void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
     QString accessibilityLabel() const { return accessibilityLabel_; }
+    // The text this view shows itself (a label's text, a button's current title, a field's text or
+    // placeholder), for the automation driver; empty for views that show none.
+    virtual QString shownText() const { return QString(); }
     void setAccessibilityLabel(const QString& label) { accessibilityLabel_ = label; }
 
     // --- hierarchy ---
