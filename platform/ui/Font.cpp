@@ -28,9 +28,15 @@ QFont Font::toQt() const {
     return f;
 }
 
-double Font::lineHeight() const { return QFontMetricsF(toQt()).height(); }
-double Font::ascender() const { return QFontMetricsF(toQt()).ascent(); }
-double Font::descender() const { return QFontMetricsF(toQt()).descent(); }
+double Font::lineHeight() const {
+    return QFontMetricsF(toQt()).height();
+}
+double Font::ascender() const {
+    return QFontMetricsF(toQt()).ascent();
+}
+double Font::descender() const {
+    return QFontMetricsF(toQt()).descent();
+}
 
 namespace {
 
@@ -61,11 +67,12 @@ Layout layoutText(const QString& input, const TextStyle& style, Size constraint)
     const int maxLinesByHeight =
         constraint.height > 0 ? std::max(1, int(std::floor((constraint.height + 0.01) / out.lineHeight))) : 0;
     int maxLines = style.numberOfLines;
-    if (maxLinesByHeight > 0) maxLines = maxLines > 0 ? std::min(maxLines, maxLinesByHeight) : maxLinesByHeight;
+    if (maxLinesByHeight > 0)
+        maxLines = maxLines > 0 ? std::min(maxLines, maxLinesByHeight) : maxLinesByHeight;
 
-    const bool wraps = style.numberOfLines != 1 &&
-                       (style.lineBreak == LineBreakMode::WordWrap || style.lineBreak == LineBreakMode::CharWrap ||
-                        style.numberOfLines == 0 || style.numberOfLines > 1);
+    const bool wraps = style.numberOfLines != 1 && (style.lineBreak == LineBreakMode::WordWrap ||
+                                                    style.lineBreak == LineBreakMode::CharWrap ||
+                                                    style.numberOfLines == 0 || style.numberOfLines > 1);
     QString text = input;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -73,8 +80,9 @@ Layout layoutText(const QString& input, const TextStyle& style, Size constraint)
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(!wraps ? QTextOption::ManualWrap
-                       : style.lineBreak == LineBreakMode::CharWrap ? QTextOption::WrapAnywhere
-                                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
+                       : style.lineBreak == LineBreakMode::CharWrap
+                           ? QTextOption::WrapAnywhere
+                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     std::vector<std::pair<int, int>> ranges;

@@ -14,7 +14,7 @@ class QPainter;
 namespace ui {
 
 class Font {
-public:
+  public:
     Font() : Font(17) {}
     explicit Font(double pointSize, bool bold = false, const QString& name = QString());
 
@@ -35,14 +35,21 @@ public:
 
     static QString systemFamily() { return QStringLiteral("Noto Sans CJK SC"); }
 
-private:
+  private:
     double size_;
     bool bold_;
     QString name_;
 };
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
-enum class LineBreakMode { WordWrap = 0, CharWrap = 1, Clip = 2, TruncateHead = 3, TruncateTail = 4, TruncateMiddle = 5 };
+enum class LineBreakMode {
+    WordWrap = 0,
+    CharWrap = 1,
+    Clip = 2,
+    TruncateHead = 3,
+    TruncateTail = 4,
+    TruncateMiddle = 5
+};
 
 struct TextStyle {
     Font font = Font(17);

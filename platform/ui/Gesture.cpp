@@ -11,8 +11,12 @@ namespace ui {
 
 namespace {
 constexpr double kMoveTolerance = 10;  // points a finger may wander and still tap
-double now() { return platform::Clock::current().now(); }
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double now() {
+    return platform::Clock::current().now();
+}
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 }  // namespace
 
 void GestureRecognizer::setEnabled(bool enabled) {
@@ -34,8 +38,10 @@ void GestureRecognizer::touchesBegan(const Touches& touches) {
 void GestureRecognizer::touchesMoved(const Touches&) {}
 void GestureRecognizer::touchesEnded(const Touches&) {}
 void GestureRecognizer::touchesCancelled(const Touches&) {
-    if (state_ == State::Began || state_ == State::Changed) setState(State::Cancelled);
-    else if (state_ == State::Possible) setState(State::Failed);
+    if (state_ == State::Began || state_ == State::Changed)
+        setState(State::Cancelled);
+    else if (state_ == State::Possible)
+        setState(State::Failed);
 }
 
 void GestureRecognizer::reset() {
@@ -71,7 +77,9 @@ void GestureRecognizer::setState(State state) {
         }
     }
     state_ = state;
-    if (state == State::Began || state == State::Changed || state == State::Ended || state == State::Cancelled) fire();
+    if (state == State::Began || state == State::Changed || state == State::Ended ||
+        state == State::Cancelled)
+        fire();
 }
 
 void GestureRecognizer::othersResolved() {
@@ -98,7 +106,9 @@ void GestureRecognizer::simulate(State state) {
         return;
     }
     state_ = state;
-    if (state == State::Began || state == State::Changed || state == State::Ended || state == State::Cancelled) fire();
+    if (state == State::Began || state == State::Changed || state == State::Ended ||
+        state == State::Cancelled)
+        fire();
 }
 
 // --- tap --------------------------------------------------------------------------------------------
@@ -118,8 +128,10 @@ void TapGestureRecognizer::touchesMoved(const Touches& touches) {
 void TapGestureRecognizer::touchesEnded(const Touches& touches) {
     if (state() != State::Possible) return;
     const auto& t = touches.front();
-    if (numberOfTouches() == numberOfTouchesRequired && t->tapCount >= numberOfTapsRequired) setState(Recognized);
-    else if (t->tapCount >= numberOfTapsRequired) setState(State::Failed);
+    if (numberOfTouches() == numberOfTouchesRequired && t->tapCount >= numberOfTapsRequired)
+        setState(Recognized);
+    else if (t->tapCount >= numberOfTapsRequired)
+        setState(State::Failed);
 }
 
 // --- pan --------------------------------------------------------------------------------------------
@@ -161,7 +173,9 @@ Point PanGestureRecognizer::velocityInView(const View* v) const {
     return {(b.x - a.x) / dt, (b.y - a.y) / dt};
 }
 
-bool PanGestureRecognizer::shouldBeginWithMovement(Point delta) const { return std::hypot(delta.x, delta.y) > kMoveTolerance; }
+bool PanGestureRecognizer::shouldBeginWithMovement(Point delta) const {
+    return std::hypot(delta.x, delta.y) > kMoveTolerance;
+}
 
 void PanGestureRecognizer::touchesBegan(const Touches& touches) {
     GestureRecognizer::touchesBegan(touches);
@@ -193,11 +207,15 @@ void PanGestureRecognizer::touchesEnded(const Touches& touches) {
         lastWindow_ = touches.front()->windowLocation;
         samples_.push_back({lastWindow_, now()});
     }
-    if (state() == State::Began || state() == State::Changed) setState(State::Ended);
-    else if (state() == State::Possible) setState(State::Failed);
+    if (state() == State::Began || state() == State::Changed)
+        setState(State::Ended);
+    else if (state() == State::Possible)
+        setState(State::Failed);
 }
 
-void PanGestureRecognizer::touchesCancelled(const Touches& touches) { GestureRecognizer::touchesCancelled(touches); }
+void PanGestureRecognizer::touchesCancelled(const Touches& touches) {
+    GestureRecognizer::touchesCancelled(touches);
+}
 
 void PanGestureRecognizer::reset() {
     GestureRecognizer::reset();
@@ -229,8 +247,10 @@ void LongPressGestureRecognizer::touchesMoved(const Touches& touches) {
 }
 
 void LongPressGestureRecognizer::touchesEnded(const Touches&) {
-    if (state() == State::Began || state() == State::Changed) setState(State::Ended);
-    else if (state() == State::Possible) setState(State::Failed);
+    if (state() == State::Began || state() == State::Changed)
+        setState(State::Ended);
+    else if (state() == State::Possible)
+        setState(State::Failed);
 }
 
 void LongPressGestureRecognizer::touchesCancelled(const Touches& touches) {
@@ -263,8 +283,10 @@ void SwipeGestureRecognizer::touchesMoved(const Touches& touches) {
     unsigned moved = 0;
     if (horizontal && std::fabs(d.x) >= 50) moved = d.x > 0 ? SwipeRight : SwipeLeft;
     if (!horizontal && std::fabs(d.y) >= 50) moved = d.y > 0 ? SwipeDown : SwipeUp;
-    if (moved && (direction & moved) && numberOfTouches() == numberOfTouchesRequired) setState(Recognized);
-    else if (moved) setState(State::Failed);
+    if (moved && (direction & moved) && numberOfTouches() == numberOfTouchesRequired)
+        setState(Recognized);
+    else if (moved)
+        setState(State::Failed);
 }
 
 void SwipeGestureRecognizer::touchesEnded(const Touches&) {

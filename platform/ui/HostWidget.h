@@ -13,13 +13,13 @@ namespace ui {
 class Window;
 
 class HostWidget : public QWidget {
-public:
+  public:
     explicit HostWidget(std::shared_ptr<Window> window, QWidget* parent = nullptr);
     ~HostWidget() override;
 
     Window& window() const { return *window_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -28,7 +28,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-private:
+  private:
     void scheduleRepaint();
     std::shared_ptr<Window> window_;
     QTimer frameTimer_;

@@ -11,7 +11,9 @@ Responder*& current() {
 }
 }  // namespace
 
-Point Touch::locationIn(const View* v) const { return v ? v->convertPointFromWindow(windowLocation) : windowLocation; }
+Point Touch::locationIn(const View* v) const {
+    return v ? v->convertPointFromWindow(windowLocation) : windowLocation;
+}
 
 Point Touch::previousLocationIn(const View* v) const {
     return v ? v->convertPointFromWindow(previousWindowLocation) : previousWindowLocation;
@@ -21,7 +23,9 @@ Responder::~Responder() {
     if (current() == this) current() = nullptr;
 }
 
-Responder* Responder::firstResponder() { return current(); }
+Responder* Responder::firstResponder() {
+    return current();
+}
 
 bool Responder::becomeFirstResponder() {
     if (current() == this) return true;

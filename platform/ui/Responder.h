@@ -31,7 +31,7 @@ using TouchPtr = std::shared_ptr<Touch>;
 using Touches = std::vector<TouchPtr>;
 
 class Responder {
-public:
+  public:
     Responder() = default;
     Responder(const Responder&) = delete;
     Responder& operator=(const Responder&) = delete;
@@ -53,7 +53,7 @@ public:
     virtual void touchesEnded(const Touches& touches);
     virtual void touchesCancelled(const Touches& touches);
 
-protected:
+  protected:
     // Called after this became or stopped being first responder (the keyboard follows it).
     virtual void didBecomeFirstResponder() {}
     virtual void didResignFirstResponder() {}

@@ -2,8 +2,8 @@
 
 #include "Window.h"
 
-#include <atomic>
 #include <cxxabi.h>
+#include <atomic>
 #include <typeinfo>
 
 namespace ui {
@@ -12,14 +12,18 @@ namespace {
 std::atomic<std::size_t> liveControllers{0};
 }
 
-ViewController::ViewController() { ++liveControllers; }
+ViewController::ViewController() {
+    ++liveControllers;
+}
 
 ViewController::~ViewController() {
     --liveControllers;
     for (auto& child : children_) child->parent_ = nullptr;
 }
 
-std::size_t ViewController::liveCount() { return liveControllers.load(); }
+std::size_t ViewController::liveCount() {
+    return liveControllers.load();
+}
 
 QString ViewController::className() const {
     int status = 0;

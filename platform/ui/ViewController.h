@@ -12,7 +12,7 @@
 namespace ui {
 
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
-public:
+  public:
     ViewController();
     ~ViewController() override;
 
@@ -54,7 +54,7 @@ public:
 
     static std::size_t liveCount();
 
-private:
+  private:
     enum class Appearance { Hidden, Appearing, Visible, Disappearing };
     ViewPtr view_;
     QString title_;
