@@ -115,6 +115,8 @@ void AppUtils::hideToast(int id) {
         toast.visible = false;
         if (hooks().presenter) hooks().presenter(toast);
     }
+    // The record is for looking back a little, not for the whole life of the app.
+    while (toasts_.size() > kToastRecordLimit && !toasts_.front().visible) toasts_.erase(toasts_.begin());
 }
 
 std::vector<AppUtils::Toast> AppUtils::visibleToasts() const {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,6 +28,7 @@ class AppUtils {
 
     static constexpr double kToastDuration = 2.0;
     static constexpr double kToastMargin = 10.0;
+    static constexpr std::size_t kToastRecordLimit = 100;
 
     static AppUtils& sharedAppUtilsInstance();
 
@@ -62,7 +64,8 @@ class AppUtils {
     static void setToastPresenter(ToastPresenter presenter);
     static void setWaitingHUDDismisser(std::function<void()> dismiss);
 
-    // Every toast shown since start, in order, with its state now.
+    // The toasts shown lately (all that are visible, and the last hidden ones), in order, with their
+    // state now.
     const std::vector<Toast>& toasts() const { return toasts_; }
     std::vector<Toast> visibleToasts() const;
 
