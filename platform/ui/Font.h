@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 namespace ui {
@@ -64,7 +66,11 @@ struct TextStyle {
 // Sizes keep their fractions, as the platform's bounding-rect measurement does.
 Size measureText(const QString& text, const TextStyle& style, Size constraint);
 
-// Draws the text in `rect`, vertically centred as a label draws it.
+// Draws the text in `rect`, vertically centred as a label draws it: the lines that fit the height,
+// the last of them truncated when more text follows.
 void drawText(QPainter& painter, const QString& text, const TextStyle& style, const Rect& rect);
+
+// The lines drawText() draws in a box of `size`, after wrapping and truncation.
+std::vector<QString> drawnLines(const QString& text, const TextStyle& style, Size size);
 
 }  // namespace ui
