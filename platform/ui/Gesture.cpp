@@ -69,8 +69,8 @@ void GestureRecognizer::setState(State state) {
                 return;
             }
         }
-        bool shouldBegin = true;
-        if (auto d = delegate()) shouldBegin = d->gestureRecognizerShouldBegin(*this);
+        bool shouldBegin = viewsAllowBegin();
+        if (auto d = delegate(); d && shouldBegin) shouldBegin = d->gestureRecognizerShouldBegin(*this);
         if (!shouldBegin) {
             state_ = State::Failed;
             return;
@@ -80,6 +80,16 @@ void GestureRecognizer::setState(State state) {
     if (state == State::Began || state == State::Changed || state == State::Ended ||
         state == State::Cancelled)
         fire();
+}
+
+bool GestureRecognizer::viewsAllowBegin() {
+    if (touches_.empty()) return true;
+    const auto hit = touches_.front()->view.lock();
+    for (View* v = hit.get(); v; v = v->superview()) {
+        if (!v->gestureRecognizerShouldBegin(*this)) return false;
+        if (v == view_) break;
+    }
+    return true;
 }
 
 void GestureRecognizer::othersResolved() {

@@ -86,6 +86,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
 
   private:
     void fire();
+    bool viewsAllowBegin();
     View* view_ = nullptr;
     State state_ = State::Possible;
     bool enabled_ = true;

@@ -235,6 +235,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
+    // Asked of the views under the finger, up to the recogniser's own view, before a recogniser
+    // leaves its possible state; false makes it fail (a control keeps its taps this way).
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*recognizer*/) { return true; }
     // Resigns the first responder if it is this view or inside it.
     bool endEditing(bool force);
 
