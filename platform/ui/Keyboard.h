@@ -1,8 +1,10 @@
 // The simulated on-screen keyboard. When a text input becomes first responder the keyboard rises
 // from below the screen and posts the platform's keyboard notifications (begin and end frames, 0.25 s,
-// curve 7); when editing ends it goes down again with the reverse frames. Switching from one input to
-// another keeps it up. The window shows it as a drawn keyboard, with the input's accessory view on
-// top. One shared instance; main thread only.
+// curve 7): will-change-frame and will-show at once, did-change-frame and did-show when the slide has
+// run its 0.25 s on the clock; when editing ends it goes down with the reverse frames and the hide
+// notifications. Switching from one input to another keeps it up. The window shows it as a drawn
+// keyboard, with the input's accessory view on top (the frames include the accessory).
+// One shared instance; main thread only.
 #pragma once
 
 #include "View.h"
