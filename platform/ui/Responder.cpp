@@ -9,6 +9,10 @@ Responder*& current() {
     static Responder* responder = nullptr;
     return responder;
 }
+Responder*& incoming() {
+    static Responder* responder = nullptr;
+    return responder;
+}
 }  // namespace
 
 Point Touch::locationIn(const View* v) const {
@@ -21,16 +25,26 @@ Point Touch::previousLocationIn(const View* v) const {
 
 Responder::~Responder() {
     if (current() == this) current() = nullptr;
+    if (incoming() == this) incoming() = nullptr;
 }
 
 Responder* Responder::firstResponder() {
     return current();
 }
+Responder* Responder::incomingFirstResponder() {
+    return incoming();
+}
 
 bool Responder::becomeFirstResponder() {
     if (current() == this) return true;
     if (!canBecomeFirstResponder()) return false;
-    if (current() && !current()->resignFirstResponder()) return false;
+    if (current()) {
+        Responder* outer = incoming();
+        incoming() = this;
+        const bool resigned = current()->resignFirstResponder();
+        incoming() = outer;
+        if (!resigned) return false;
+    }
     current() = this;
     didBecomeFirstResponder();
     return true;

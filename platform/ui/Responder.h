@@ -46,6 +46,9 @@ class Responder {
     virtual bool resignFirstResponder();
     bool isFirstResponder() const { return firstResponder() == this; }
     static Responder* firstResponder();
+    // While a responder takes over, the one it replaces resigns first; during that resignation this
+    // is the responder taking over (null otherwise), so that the keyboard can stay up between inputs.
+    static Responder* incomingFirstResponder();
 
     // Touch handling; the defaults pass the touches up the chain.
     virtual void touchesBegan(const Touches& touches);

@@ -1,6 +1,7 @@
 #include "Window.h"
 
 #include "Gesture.h"
+#include "Keyboard.h"
 #include "ViewController.h"
 
 #include "platform/foundation/Clock.h"
@@ -214,6 +215,11 @@ void Window::sendBackspace() {
 
 void Window::sendCut() {
     if (auto* input = dynamic_cast<KeyInput*>(Responder::firstResponder())) input->cut();
+}
+
+// The keyboard stays above everything the window shows.
+void Window::didAddSubview(View* subview) {
+    Keyboard::shared().windowDidAddSubview(*this, subview);
 }
 
 // --- painting ---------------------------------------------------------------------------------------

@@ -69,6 +69,8 @@ class Window : public View {
     // Lays out the tree and paints it; what the host and snapshots call.
     void renderAll(QPainter& painter);
 
+    void didAddSubview(View* subview) override;
+
   private:
     struct Tracking;
     void deliver(Touch::Phase phase);
