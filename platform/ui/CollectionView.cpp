@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -152,6 +153,12 @@ void CollectionView::ensureLoaded() {
 }
 
 void CollectionView::reloadData() {
+    if (tiling_) {
+        // Asked from inside a data source or delegate call while cells are being placed: done once
+        // the placing is over.
+        reloadRequested_ = true;
+        return;
+    }
     auto keep = sharedFromThis();
     loaded_ = true;
     for (auto& [path, cell] : visible_) enqueue(cell);
@@ -271,7 +278,11 @@ void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
 }
 
 void CollectionView::tile(const Rect& area) {
-    if (tiling_ || !loaded_) return;
+    if (!loaded_) return;
+    if (tiling_) {
+        retileRequested_ = true;
+        return;
+    }
     tiling_ = true;
     auto keep = sharedFromThis();
     std::vector<IndexPath> wanted;
@@ -344,6 +355,17 @@ void CollectionView::tile(const Rect& area) {
         }
     }
     tiling_ = false;
+    // What callbacks asked for meanwhile; a few rounds at most, in case they keep asking.
+    const bool reload = std::exchange(reloadRequested_, false);
+    const bool retile = std::exchange(retileRequested_, false);
+    if ((reload || retile) && followUps_ < 3) {
+        ++followUps_;
+        if (reload)
+            reloadData();
+        else
+            tile(areaToShow());
+        --followUps_;
+    }
 }
 
 // --- selection --------------------------------------------------------------------------------------

@@ -238,6 +238,9 @@ class CollectionView : public ScrollView {
 
     bool loaded_ = false;
     bool tiling_ = false;
+    bool reloadRequested_ = false;
+    bool retileRequested_ = false;
+    int followUps_ = 0;
     double laidOutWidth_ = -1;
     std::vector<int> counts_;
     std::vector<Section> sections_;

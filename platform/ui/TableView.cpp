@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -157,6 +158,12 @@ void TableView::ensureLoaded() {
 }
 
 void TableView::reloadData() {
+    if (tiling_) {
+        // Asked from inside a data source or delegate call while cells are being placed: done once
+        // the placing is over, so that the cells being placed are not pulled away under it.
+        reloadRequested_ = true;
+        return;
+    }
     auto keep = sharedFromThis();
     loaded_ = true;
     for (auto& [path, cell] : std::map(visible_)) recycle(cell);
@@ -324,7 +331,11 @@ void TableView::layoutSubviews() {
 }
 
 void TableView::tile(const Rect& area, bool animateMoves) {
-    if (tiling_ || !loaded_) return;
+    if (!loaded_) return;
+    if (tiling_) {
+        retileRequested_ = true;
+        return;
+    }
     tiling_ = true;
     auto keep = sharedFromThis();
     const double top = area.minY(), bottom = area.maxY();
@@ -377,6 +388,17 @@ void TableView::tile(const Rect& area, bool animateMoves) {
     tileSupplementary(area);
     layoutFillerSeparators(area);
     tiling_ = false;
+    // What callbacks asked for meanwhile; a few rounds at most, in case they keep asking.
+    const bool reload = std::exchange(reloadRequested_, false);
+    const bool retile = std::exchange(retileRequested_, false);
+    if ((reload || retile) && followUps_ < 3) {
+        ++followUps_;
+        if (reload)
+            reloadData();
+        else
+            tile(areaToShow(), false);
+        --followUps_;
+    }
 }
 
 ViewPtr TableView::makeDefaultHeader(const QString& title) const {
@@ -480,7 +502,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
 }
 
 void TableView::applyUpdates(std::vector<Update> updates) {
-    if (!loaded_) {
+    if (!loaded_ || tiling_) {
         reloadData();
         return;
     }

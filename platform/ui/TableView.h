@@ -223,6 +223,9 @@ class TableView : public ScrollView {
     int updateDepth_ = 0;
     std::vector<Update> pendingUpdates_;
     bool tiling_ = false;
+    bool reloadRequested_ = false;
+    bool retileRequested_ = false;
+    int followUps_ = 0;
 
     std::weak_ptr<TableViewCell> touchedCell_;
     bool touchSelects_ = false;

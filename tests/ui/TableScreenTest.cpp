@@ -133,3 +133,24 @@ TEST_F(ScreenFixture, ASnapshotShowsTheRowsText) {
             if (qGray(image.pixel(x, y)) < 100) ++dark;
     EXPECT_GT(dark, 200);
 }
+
+TEST(TableScreen, TheScreenAndItsViewsAreReleasedEvenWhileAFlingRuns) {
+    const auto views = View::liveCount();
+    const auto controllers = ViewController::liveCount();
+    {
+        auto window = std::make_shared<Window>();
+        auto screen = std::make_shared<ThousandRowsScreen>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        screen->table->beginDrag();
+        screen->table->dragTo({0, 300});
+        screen->table->endDrag({0, 2500});
+        screen->table->setContentOffset({0, 900}, true);
+        advance(platform::Seconds(0.1));
+        ASSERT_TRUE(screen->table->isScrollAnimating());
+    }
+    EXPECT_EQ(View::liveCount(), views);
+    EXPECT_EQ(ViewController::liveCount(), controllers);
+    advance(platform::Seconds(2));  // the timers and completions left behind find nothing to touch
+}

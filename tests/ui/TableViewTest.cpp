@@ -43,7 +43,11 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     double heightForHeaderInSection(TableView&, int section) override {
         return headerHeight ? headerHeight(section) : kTableAutomaticDimension;
     }
-    void willDisplayCell(TableView&, TableViewCell&, const IndexPath& p) override { displayed.push_back(p); }
+    void willDisplayCell(TableView& table, TableViewCell&, const IndexPath& p) override {
+        displayed.push_back(p);
+        if (onDisplay) onDisplay(table);
+    }
+    std::function<void(TableView&)> onDisplay;
     void didSelectRowAtIndexPath(TableView&, const IndexPath& p) override {
         selections.push_back(QStringLiteral("select %1-%2").arg(p.section).arg(p.row));
     }
@@ -128,6 +132,23 @@ TEST_F(TableFixture, ItNeverAsksForRowsBeyondTheCountsOfTheLastReload) {
     table->reloadData();
     EXPECT_EQ(table->contentSize().height, 500 * 90);
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 3}), (Rect{0, 30 + 60 + 30, 320, 60}));
+}
+
+TEST_F(TableFixture, AReloadOrScrollAskedForWhileCellsArePlacedFollowsAfterwards) {
+    rows->counts = {50};
+    int reloads = 0;
+    rows->onDisplay = [&](TableView& t) {
+        if (reloads++ == 0) {
+            rows->counts = {40};
+            t.reloadData();
+            t.setContentOffset({0, 40 * 44 - 568});
+        }
+    };
+    table->reloadData();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 40);
+    EXPECT_EQ(visibleRows(), range(27, 39));
+    for (const auto& c : table->visibleCells()) EXPECT_EQ(c->superview(), table.get());
+    EXPECT_EQ(table->visibleCells().size(), 13u);
 }
 
 TEST_F(TableFixture, SectionHeadersStayAtTheTopWhileTheirSectionScrolls) {
