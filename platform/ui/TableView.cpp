@@ -315,7 +315,7 @@ std::size_t TableView::cellInsertionIndex() const {
 // --- tiling -----------------------------------------------------------------------------------------
 
 void TableView::visibleAreaDidChange(const Rect& area) {
-    if (!loaded_) return;
+    if (!loaded_ || holdTiling_) return;
     if (bounds().width() != laidOutWidth_) {
         laidOutWidth_ = bounds().width();
         layoutSections();
@@ -596,7 +596,10 @@ void TableView::applyUpdates(std::vector<Update> updates) {
 
     for (std::size_t s = 0; s < n; ++s) loadSection(sections_[s], int(s), counts[s]);
     layoutSections();
+    // The rows are placed below, in the animation, not by the content size's own change.
+    holdTiling_ = true;
     updateContentSize();
+    holdTiling_ = false;
     if (!animated) {
         tile(areaToShow(), false);
         return;

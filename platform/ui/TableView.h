@@ -226,6 +226,7 @@ class TableView : public ScrollView {
     bool reloadRequested_ = false;
     bool retileRequested_ = false;
     int followUps_ = 0;
+    bool holdTiling_ = false;
 
     std::weak_ptr<TableViewCell> touchedCell_;
     bool touchSelects_ = false;

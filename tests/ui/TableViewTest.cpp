@@ -241,6 +241,9 @@ TEST_F(TableFixture, RowChangesAreCheckedAgainstTheDataSourceAndAMismatchReloads
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 3}), fifth);
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 3}));
     EXPECT_EQ(fifth->frame().y(), 3 * 44) << "the model frame is final at once";
+    EXPECT_TRUE(fifth->isAnimating()) << "the row slides up on screen";
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 11})->alpha(), 1) << "rows that came into view fade in";
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 11})->isAnimating());
     EXPECT_EQ(rows->asked, (std::vector<IndexPath>{{0, 11}, {0, 12}})) << "only the rows that came into view";
     advance(platform::Seconds(0.5));
     EXPECT_EQ(table->visibleCells().size(), 13u);
