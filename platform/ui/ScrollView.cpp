@@ -381,8 +381,8 @@ void ScrollView::panMoved(Point translation, const Point* exact) {
 
 void ScrollView::panEnded(Point velocity) {
     if (!dragging_) return;
+    // The finger is still down for did-end-dragging (tracking), as on the platform; it is up after.
     dragging_ = false;
-    tracking_ = false;
     if (!canScrollHorizontally()) velocity.x = 0;
     if (!canScrollVertically()) velocity.y = 0;
     const Point o = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
@@ -407,7 +407,8 @@ void ScrollView::panEnded(Point velocity) {
 
     auto keep = sharedFromThis();
     if (auto d = delegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
-    if (willDecelerate && !dragging_ && !tracking_ && !decelerating_)
+    tracking_ = false;
+    if (willDecelerate && !dragging_ && !decelerating_)
         startDeceleration(velocity);
     else
         updateIndicators();

@@ -30,7 +30,9 @@ struct Recorder : ScrollViewDelegate {
     void scrollViewWillBeginDragging(ScrollView& s) override { note(s, "willBeginDragging"); }
     void scrollViewDidEndDragging(ScrollView& s, bool decelerate) override {
         note(s, decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
+        trackingAtEndOfDrag = s.isTracking();
     }
+    bool trackingAtEndOfDrag = false;
     void scrollViewWillBeginDecelerating(ScrollView& s) override { note(s, "willBeginDecelerating"); }
     void scrollViewDidEndDecelerating(ScrollView& s) override { note(s, "didEndDecelerating"); }
     void scrollViewDidEndScrollingAnimation(ScrollView& s) override { note(s, "didEndScrollingAnimation"); }
@@ -169,6 +171,8 @@ TEST_F(ScrollFixture, PullingTheTopPast80AndLettingGoIsSeenInThePlatformsOrder) 
     EXPECT_DOUBLE_EQ(ended->y, -100) << "the offset still shows the pull when dragging ends";
     EXPECT_FALSE(ended->dragging);
     EXPECT_FALSE(ended->decelerating);
+    EXPECT_TRUE(recorder->trackingAtEndOfDrag) << "the finger is only now lifting";
+    EXPECT_FALSE(scroll->isTracking());
     EXPECT_EQ(refreshes, 0) << "the deceleration starts after did-end-dragging";
 
     advance(platform::Seconds(kFrame));
