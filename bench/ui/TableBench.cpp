@@ -1,0 +1,69 @@
+// Painting the 1000-row table screen at scale 2, against the 16.7 ms budget of a 60 Hz frame: a frame
+// that brings a whole new screenful of rows (every cell gets new Chinese text and draws it afresh), and
+// a frame that only puts the cached rows together again.
+#include "ui/ThousandRowsScreen.h"
+
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+
+namespace {
+
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+struct Screen {
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<testing_support::ThousandRowsScreen> screen =
+        std::make_shared<testing_support::ThousandRowsScreen>();
+    Screen() {
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        benchmark::DoNotOptimize(ui::snapshot(*window));
+    }
+};
+
+void report(benchmark::State& state, double totalMs) {
+    const double frameMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
+    state.counters["frame_ms"] = frameMs;
+    state.counters["budget_ms"] = kBudgetMs;
+    state.counters["share_of_budget"] = frameMs / kBudgetMs;
+}
+
+void BM_TableFrameWithNewRows(benchmark::State& state) {
+    Screen s;
+    auto& table = *s.screen->table;
+    const double page = table.bounds().height();
+    const double end = table.contentSize().height - page;
+    double y = 0;
+    double totalMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        y += page;
+        if (y > end) y = 0;
+        table.setContentOffset({0, y});
+        benchmark::DoNotOptimize(ui::snapshot(*s.window));
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    report(state, totalMs);
+}
+BENCHMARK(BM_TableFrameWithNewRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TableFrameOfCachedRows(benchmark::State& state) {
+    Screen s;
+    double totalMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(ui::snapshot(*s.window));
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    report(state, totalMs);
+}
+BENCHMARK(BM_TableFrameOfCachedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

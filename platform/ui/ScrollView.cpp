@@ -1,0 +1,645 @@
+#include "ScrollView.h"
+
+#include "Animation.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+// How far the content follows the finger past an edge: the platform's rubber band.
+constexpr double kRubberBand = 0.55;
+// The offset's speed keeps this share of itself each millisecond of a fling.
+constexpr double kDecelerationRate = 0.998;
+// Below this speed (points per second) a fling has ended.
+constexpr double kStopVelocity = 10;
+// Angular frequency of the critically damped spring that brings the offset back into range or onto a
+// page: back from 100 points past the edge in about half a second.
+constexpr double kSpring = 15;
+// A flick faster than this turns the page even when less than half of it was dragged.
+constexpr double kPagingFlickVelocity = 300;
+// Slop before a drag begins, as the toolkit's pan recogniser uses.
+constexpr double kDragSlop = 10;
+constexpr double kIndicatorThickness = 2.5;
+constexpr double kIndicatorMargin = 2.5;
+constexpr double kIndicatorMinimumLength = 7;
+
+double now() {
+    return platform::Clock::current().now();
+}
+
+void springStep(double& x, double& v, double dt) {
+    const double decay = std::exp(-kSpring * dt);
+    const double c = v + kSpring * x;
+    const double nx = (x + c * dt) * decay;
+    const double nv = (v - kSpring * c * dt) * decay;
+    x = nx;
+    v = nv;
+}
+
+bool samePoint(Point a, Point b) {
+    return a == b;
+}
+}  // namespace
+
+struct ScrollView::Observer {
+    const void* owner = nullptr;
+    OffsetObserver onOffset;
+    SizeObserver onSize;
+    bool removed = false;
+};
+
+// The scroll view's own pan: it begins only in a direction the content can scroll (so an enclosing
+// scroll view gets the other direction), and tells the scroll view of touch-down and lift-off.
+class ScrollView::Pan : public PanGestureRecognizer {
+  public:
+    Pan() : PanGestureRecognizer([](GestureRecognizer& g) { static_cast<Pan&>(g).changed(); }) {}
+
+    void touchesBegan(const Touches& touches) override {
+        const bool first = numberOfTouches() == 0;
+        PanGestureRecognizer::touchesBegan(touches);
+        if (!touches.empty()) start_ = touches.front()->windowLocation;
+        if (first)
+            if (ScrollView* s = scrollView()) s->touchDown();
+    }
+
+    void touchesMoved(const Touches& touches) override {
+        if (state() == State::Possible && !touches.empty()) {
+            const Point d = touches.front()->windowLocation - start_;
+            if (std::hypot(d.x, d.y) > kDragSlop) {
+                ScrollView* s = scrollView();
+                const bool horizontal = std::fabs(d.x) > std::fabs(d.y);
+                if (!s || (horizontal ? !s->canScrollHorizontally() : !s->canScrollVertically())) {
+                    setState(State::Failed);
+                    return;
+                }
+            }
+        }
+        PanGestureRecognizer::touchesMoved(touches);
+    }
+
+    void reset() override {
+        PanGestureRecognizer::reset();
+        if (ScrollView* s = scrollView()) s->touchUp();
+    }
+
+  private:
+    ScrollView* scrollView() const { return dynamic_cast<ScrollView*>(view()); }
+
+    void changed() {
+        ScrollView* s = scrollView();
+        if (!s) return;
+        switch (state()) {
+            case State::Began:
+                s->panBegan();
+                break;
+            case State::Changed:
+                s->panMoved(translationInView(s));
+                break;
+            case State::Ended: {
+                s->panMoved(translationInView(s));
+                const Point finger = velocityInView(s);
+                s->panEnded({-finger.x, -finger.y});
+                break;
+            }
+            case State::Cancelled:
+                s->panEnded({});
+                break;
+            default:
+                break;
+        }
+    }
+
+    Point start_;
+};
+
+ScrollView::ScrollView(Rect frame) : View(frame) {
+    setClipsToBounds(true);
+    pan_ = std::make_shared<Pan>();
+    addGestureRecognizer(pan_);
+}
+
+ScrollView::~ScrollView() = default;
+
+// --- content ----------------------------------------------------------------------------------------
+
+void ScrollView::setContentSize(Size size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    visibleAreaDidChange(areaToShow());
+    updateIndicators();
+    notifySize();
+}
+
+void ScrollView::setContentOffset(Point offset) {
+    stopMotion();
+    if (dragging_) {
+        // The finger keeps dragging from the new place.
+        const Point raw = rawFromShown(offset);
+        dragStartRaw_ = raw + dragTranslation_;
+    }
+    applyOffset(offset);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    if (!animated) {
+        setContentOffset(offset);
+        return;
+    }
+    stopMotion();
+    if (samePoint(offset, contentOffset())) return;
+    const std::uint64_t generation = ++nextAnimation_;
+    animatingGeneration_ = generation;
+    std::weak_ptr<View> weak = weak_from_this();
+    Animation::animate(
+        kScrollAnimationDuration, [&] { applyOffset(offset); },
+        [weak, generation](bool) {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self || self->animatingGeneration_ != generation) return;
+            self->animatingGeneration_ = 0;
+            self->visibleAreaDidChange(self->areaToShow());
+            self->updateIndicators();
+            const bool toTop = self->scrollingToTop_;
+            self->scrollingToTop_ = false;
+            if (auto d = self->delegate()) {
+                d->scrollViewDidEndScrollingAnimation(*self);
+                if (toTop) d->scrollViewDidScrollToTop(*self);
+            }
+        });
+    updateIndicators();
+}
+
+void ScrollView::setContentInset(EdgeInsets inset) {
+    if (inset == contentInset_) return;
+    contentInset_ = inset;
+    if (!dragging_ && !tracking_ && !decelerating_) {
+        const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+        const Point o = contentOffset();
+        const Point clamped{std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y)};
+        if (!samePoint(clamped, o)) applyOffset(clamped);
+    }
+    visibleAreaDidChange(areaToShow());
+    updateIndicators();
+}
+
+void ScrollView::setScrollIndicatorInsets(EdgeInsets insets) {
+    indicatorInsets_ = insets;
+    updateIndicators();
+}
+
+Point ScrollView::minimumContentOffset() const {
+    return {-contentInset_.left, -contentInset_.top};
+}
+
+Point ScrollView::maximumContentOffset() const {
+    const Point lo = minimumContentOffset();
+    const Rect b = bounds();
+    return {std::max(lo.x, contentSize_.width + contentInset_.right - b.width()),
+            std::max(lo.y, contentSize_.height + contentInset_.bottom - b.height())};
+}
+
+void ScrollView::setScrollEnabled(bool on) {
+    scrollEnabled_ = on;
+    pan_->setEnabled(on);
+}
+
+void ScrollView::setShowsVerticalScrollIndicator(bool on) {
+    showsVertical_ = on;
+    updateIndicators();
+}
+
+void ScrollView::setShowsHorizontalScrollIndicator(bool on) {
+    showsHorizontal_ = on;
+    updateIndicators();
+}
+
+bool ScrollView::canScrollVertically() const {
+    return alwaysBounceVertical_ ||
+           contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height();
+}
+
+bool ScrollView::canScrollHorizontally() const {
+    return alwaysBounceHorizontal_ ||
+           contentSize_.width + contentInset_.left + contentInset_.right > bounds().width();
+}
+
+// --- geometry changes -------------------------------------------------------------------------------
+
+void ScrollView::applyOffset(Point offset) {
+    Rect b = bounds();
+    b.origin = offset;
+    setBounds(b);
+}
+
+void ScrollView::setBounds(const Rect& newBounds) {
+    const Rect old = bounds();
+    if (newBounds == old) return;
+    View::setBounds(newBounds);
+    if (AnimationRecord* record = Animation::current())
+        followAnimation(record->options.delay + record->duration);
+    visibleAreaDidChange(areaToShow());
+    updateIndicators();
+    if (samePoint(old.origin, newBounds.origin)) return;
+    if (auto d = delegate()) d->scrollViewDidScroll(*this);
+    notifyOffset();
+}
+
+void ScrollView::setFrame(const Rect& frame) {
+    const Size old = bounds().size;
+    View::setFrame(frame);
+    if (bounds().size == old) return;
+    if (AnimationRecord* record = Animation::current())
+        followAnimation(record->options.delay + record->duration);
+    visibleAreaDidChange(areaToShow());
+    updateIndicators();
+}
+
+void ScrollView::layoutSubviews() {
+    updateIndicators();
+}
+
+Rect ScrollView::areaToShow() const {
+    const Rect b = bounds();
+    const Rect shown = presentationBounds();
+    return shown == b ? b : b.united(shown);
+}
+
+void ScrollView::followAnimation(double duration) {
+    // The content under an animated offset must be there on every frame of the way, as the
+    // platform lays out on each frame.
+    followUntil_ = std::max(followUntil_, now() + duration);
+    if (followTimer_) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    followTimer_ = platform::Timer::scheduled(
+        platform::Seconds(kFrameInterval), platform::Repeat::Forever, [weak](platform::Timer&) {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self) return;
+            const bool last = now() >= self->followUntil_;
+            if (last) self->followTimer_.reset();
+            self->visibleAreaDidChange(self->areaToShow());
+            self->updateIndicators();
+        });
+}
+
+// --- observers --------------------------------------------------------------------------------------
+
+void ScrollView::addContentOffsetObserver(const void* owner, OffsetObserver observer) {
+    auto o = std::make_shared<Observer>();
+    o->owner = owner;
+    o->onOffset = std::move(observer);
+    observers_.push_back(std::move(o));
+}
+
+void ScrollView::addContentSizeObserver(const void* owner, SizeObserver observer) {
+    auto o = std::make_shared<Observer>();
+    o->owner = owner;
+    o->onSize = std::move(observer);
+    observers_.push_back(std::move(o));
+}
+
+void ScrollView::removeObservers(const void* owner) {
+    for (auto& o : observers_)
+        if (o->owner == owner) o->removed = true;
+    std::erase_if(observers_, [owner](const auto& o) { return o->owner == owner; });
+}
+
+void ScrollView::notifyOffset() {
+    auto keep = sharedFromThis();
+    for (const auto& o : std::vector<std::shared_ptr<Observer>>(observers_))
+        if (!o->removed && o->onOffset) o->onOffset(*this, contentOffset());
+}
+
+void ScrollView::notifySize() {
+    auto keep = sharedFromThis();
+    for (const auto& o : std::vector<std::shared_ptr<Observer>>(observers_))
+        if (!o->removed && o->onSize) o->onSize(*this, contentSize_);
+}
+
+bool ScrollView::scrollToTop() {
+    if (!scrollsToTop_) return false;
+    if (auto d = delegate(); d && !d->scrollViewShouldScrollToTop(*this)) return false;
+    const Point top{contentOffset().x, -contentInset_.top};
+    if (samePoint(top, contentOffset())) {
+        if (auto d = delegate()) d->scrollViewDidScrollToTop(*this);
+        return true;
+    }
+    setContentOffset(top, true);
+    scrollingToTop_ = true;
+    return true;
+}
+
+// --- the finger -------------------------------------------------------------------------------------
+
+void ScrollView::touchDown() {
+    tracking_ = true;
+    stoppedMotionOnTouch_ = decelerating_ || isScrollAnimating();
+    if (isScrollAnimating()) {
+        // The content stops where it is seen now.
+        const Point shown = presentationBounds().origin;
+        stopMotion();
+        applyOffset(shown);
+    }
+    stopMotion();
+    updateIndicators();
+}
+
+void ScrollView::touchUp() {
+    if (!tracking_ || dragging_) return;
+    tracking_ = false;
+    const Point o = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
+    const bool outside = o.x < lo.x || o.x > hi.x || o.y < lo.y || o.y > hi.y;
+    if (outside)
+        startDeceleration({});
+    else
+        updateIndicators();
+}
+
+void ScrollView::panBegan() {
+    if (!tracking_) touchDown();
+    dragging_ = true;
+    dragTranslation_ = {};
+    dragStartOffset_ = contentOffset();
+    dragStartRaw_ = rawFromShown(dragStartOffset_);
+    if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+    updateIndicators();
+}
+
+void ScrollView::panMoved(Point translation, const Point* exact) {
+    if (!dragging_) return;
+    dragTranslation_ = translation;
+    Point raw = dragStartRaw_ - translation;
+    const Point current = contentOffset();
+    // The rubber band's inverse is not exact in floating point; a test that asks for an offset gets it.
+    Point shown = exact ? *exact : shownFromRaw(raw);
+    if (!canScrollHorizontally()) shown.x = current.x;
+    if (!canScrollVertically()) shown.y = current.y;
+    applyOffset(shown);
+}
+
+void ScrollView::panEnded(Point velocity) {
+    if (!dragging_) return;
+    // The finger is still down for did-end-dragging (tracking), as on the platform; it is up after.
+    dragging_ = false;
+    if (!canScrollHorizontally()) velocity.x = 0;
+    if (!canScrollVertically()) velocity.y = 0;
+    const Point o = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
+    const bool outside = o.x < lo.x || o.x > hi.x || o.y < lo.y || o.y > hi.y;
+
+    toPage_ = false;
+    if (pagingEnabled_) {
+        const Rect b = bounds();
+        auto page = [&](double offset, double start, double v, double size, double low, double high) {
+            if (size <= 0) return offset;
+            double target = std::round(offset / size);
+            if (std::fabs(v) > kPagingFlickVelocity) target = std::round(start / size) + (v > 0 ? 1 : -1);
+            return std::clamp(target * size, low, high);
+        };
+        pageTarget_ = {
+            canScrollHorizontally() ? page(o.x, dragStartOffset_.x, velocity.x, b.width(), lo.x, hi.x) : o.x,
+            canScrollVertically() ? page(o.y, dragStartOffset_.y, velocity.y, b.height(), lo.y, hi.y) : o.y};
+        toPage_ = !samePoint(pageTarget_, o);
+    }
+    const bool fast = std::fabs(velocity.x) >= kStopVelocity || std::fabs(velocity.y) >= kStopVelocity;
+    const bool willDecelerate = outside || toPage_ || (fast && !pagingEnabled_);
+
+    auto keep = sharedFromThis();
+    if (auto d = delegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
+    tracking_ = false;
+    if (willDecelerate && !dragging_ && !decelerating_)
+        startDeceleration(velocity);
+    else
+        updateIndicators();
+}
+
+void ScrollView::beginDrag() {
+    touchDown();
+    panBegan();
+}
+
+void ScrollView::dragBy(Point translation) {
+    panMoved(translation);
+}
+
+void ScrollView::dragTo(Point offset) {
+    // The translation that shows `offset`, undoing the rubber band.
+    const Point raw = rawFromShown(offset);
+    const Point reachable = shownFromRaw(raw);
+    const bool exact = std::fabs(reachable.x - offset.x) < 1e-6 && std::fabs(reachable.y - offset.y) < 1e-6;
+    panMoved(dragStartRaw_ - raw, exact ? &offset : nullptr);
+}
+
+void ScrollView::endDrag(Point velocity) {
+    panEnded(velocity);
+}
+
+// --- rubber band ------------------------------------------------------------------------------------
+
+double ScrollView::rubberBand(double overshoot, double dimension) const {
+    if (dimension <= 0) return 0;
+    return (1 - 1 / (overshoot * kRubberBand / dimension + 1)) * dimension;
+}
+
+double ScrollView::unrubberBand(double shown, double dimension) const {
+    if (dimension <= 0) return 0;
+    const double u = std::min(shown / dimension, 0.999);
+    return dimension / kRubberBand * u / (1 - u);
+}
+
+Point ScrollView::rawFromShown(Point shown) const {
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    const Rect b = bounds();
+    auto axis = [&](double p, double low, double high, double dim) {
+        if (!bounces_) return std::clamp(p, low, high);
+        if (p < low) return low - unrubberBand(low - p, dim);
+        if (p > high) return high + unrubberBand(p - high, dim);
+        return p;
+    };
+    return {axis(shown.x, lo.x, hi.x, b.width()), axis(shown.y, lo.y, hi.y, b.height())};
+}
+
+Point ScrollView::shownFromRaw(Point raw) const {
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    const Rect b = bounds();
+    auto axis = [&](double p, double low, double high, double dim) {
+        if (!bounces_) return std::clamp(p, low, high);
+        if (p < low) return low - rubberBand(low - p, dim);
+        if (p > high) return high + rubberBand(p - high, dim);
+        return p;
+    };
+    return {axis(raw.x, lo.x, hi.x, b.width()), axis(raw.y, lo.y, hi.y, b.height())};
+}
+
+// --- deceleration -----------------------------------------------------------------------------------
+
+void ScrollView::stopMotion() {
+    if (decelerating_) {
+        decelerationTimer_.reset();
+        decelerating_ = false;
+        toPage_ = false;
+        velocity_ = {};
+    }
+    animatingGeneration_ = 0;
+    scrollingToTop_ = false;
+}
+
+void ScrollView::startDeceleration(Point velocity) {
+    velocity_ = velocity;
+    decelerating_ = true;
+    lastStepTime_ = now();
+    auto keep = sharedFromThis();
+    if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+    if (!decelerating_) return;  // the delegate stopped it
+    std::weak_ptr<View> weak = weak_from_this();
+    decelerationTimer_ = platform::Timer::scheduled(
+        platform::Seconds(kFrameInterval), platform::Repeat::Forever, [weak](platform::Timer&) {
+            if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->decelerationStep();
+        });
+    updateIndicators();
+}
+
+void ScrollView::decelerationStep() {
+    const double t = now();
+    const double dt = std::clamp(t - lastStepTime_, 0.001, 0.05);
+    lastStepTime_ = t;
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    Point o = contentOffset();
+
+    // One axis over dt; true when it has come to rest.
+    auto step = [&](double& p, double& v, double low, double high, bool paged, double target) {
+        if (paged) {
+            double x = p - target;
+            springStep(x, v, dt);
+            p = target + x;
+            if (std::fabs(x) < 0.25 && std::fabs(v) < kStopVelocity) {
+                p = target;
+                v = 0;
+                return true;
+            }
+            return false;
+        }
+        if (p < low || p > high) {
+            if (!bounces_) {
+                p = std::clamp(p, low, high);
+                v = 0;
+                return true;
+            }
+            // Past an edge: a spring pulls the offset back, never across the edge into the content.
+            const double edge = p < low ? low : high;
+            double x = p - edge;
+            const double before = x;
+            springStep(x, v, dt);
+            if ((before > 0) != (x > 0) || (std::fabs(x) < 0.5 && v * before <= 0)) {
+                p = edge;
+                v = 0;
+                return true;
+            }
+            p = edge + x;
+            return false;
+        }
+        // In range: exponential decay of the speed, integrated exactly over the step.
+        const double k = std::log(kDecelerationRate) * 1000;
+        const double decay = std::exp(k * dt);
+        p += v * (decay - 1) / k;
+        v *= decay;
+        if (p < low || p > high) {
+            if (!bounces_) {
+                p = std::clamp(p, low, high);
+                v = 0;
+                return true;
+            }
+            return false;  // the spring takes over on the next step
+        }
+        if (std::fabs(v) < kStopVelocity) {
+            v = 0;
+            return true;
+        }
+        return false;
+    };
+    const bool restX = step(o.x, velocity_.x, lo.x, hi.x, toPage_, pageTarget_.x);
+    const bool restY = step(o.y, velocity_.y, lo.y, hi.y, toPage_, pageTarget_.y);
+    auto keep = sharedFromThis();
+    applyOffset(o);
+    if (!decelerating_) return;  // a callback stopped or restarted the motion
+    if (restX && restY) endDeceleration();
+}
+
+void ScrollView::endDeceleration() {
+    decelerationTimer_.reset();
+    decelerating_ = false;
+    toPage_ = false;
+    velocity_ = {};
+    updateIndicators();
+    if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+}
+
+// --- indicators -------------------------------------------------------------------------------------
+
+bool ScrollView::areScrollIndicatorsShown() const {
+    return (verticalIndicator_ && !verticalIndicator_->isHidden()) ||
+           (horizontalIndicator_ && !horizontalIndicator_->isHidden());
+}
+
+void ScrollView::updateIndicators() {
+    const bool moving = dragging_ || decelerating_ || isScrollAnimating();
+    const Rect b = bounds();
+    const Point o = b.origin, lo = minimumContentOffset(), hi = maximumContentOffset();
+    auto make = [this](std::shared_ptr<View>& indicator) {
+        if (indicator) return;
+        indicator = std::make_shared<View>();
+        indicator->setUserInteractionEnabled(false);
+        indicator->setBackgroundColor(Color::blackColor().withAlpha(0.35));
+        indicator->layer().setCornerRadius(kIndicatorThickness / 2);
+        addSubview(indicator);
+    };
+    // Length and place along one axis: the share of the content shown, shortened past the edges.
+    auto place = [](double trackStart, double track, double visible, double extent, double p, double low,
+                    double high, double& start, double& length) {
+        length = std::max(kIndicatorMinimumLength, track * visible / extent);
+        if (p < low) length -= low - p;
+        if (p > high) length -= p - high;
+        length = std::max(kIndicatorMinimumLength, length);
+        const double fraction = high > low ? std::clamp((p - low) / (high - low), 0.0, 1.0) : 0.0;
+        start = trackStart + fraction * (track - length);
+    };
+
+    const double extentY = contentSize_.height + contentInset_.top + contentInset_.bottom;
+    const bool showY = moving && showsVertical_ && extentY > b.height() && b.height() > 0;
+    if (showY) {
+        make(verticalIndicator_);
+        const double track =
+            b.height() - indicatorInsets_.top - indicatorInsets_.bottom - 2 * kIndicatorMargin;
+        double start = 0, length = 0;
+        place(o.y + indicatorInsets_.top + kIndicatorMargin, track, b.height(), extentY, o.y, lo.y, hi.y,
+              start, length);
+        verticalIndicator_->setFrame(
+            {o.x + b.width() - indicatorInsets_.right - kIndicatorMargin - kIndicatorThickness, start,
+             kIndicatorThickness, length});
+        verticalIndicator_->setHidden(false);
+        if (subviews().back() != verticalIndicator_) bringSubviewToFront(verticalIndicator_.get());
+    } else if (verticalIndicator_) {
+        verticalIndicator_->setHidden(true);
+    }
+
+    const double extentX = contentSize_.width + contentInset_.left + contentInset_.right;
+    const bool showX = moving && showsHorizontal_ && extentX > b.width() && b.width() > 0;
+    if (showX) {
+        make(horizontalIndicator_);
+        const double track =
+            b.width() - indicatorInsets_.left - indicatorInsets_.right - 2 * kIndicatorMargin;
+        double start = 0, length = 0;
+        place(o.x + indicatorInsets_.left + kIndicatorMargin, track, b.width(), extentX, o.x, lo.x, hi.x,
+              start, length);
+        horizontalIndicator_->setFrame(
+            {start, o.y + b.height() - indicatorInsets_.bottom - kIndicatorMargin - kIndicatorThickness,
+             length, kIndicatorThickness});
+        horizontalIndicator_->setHidden(false);
+        if (subviews().back() != horizontalIndicator_) bringSubviewToFront(horizontalIndicator_.get());
+    } else if (horizontalIndicator_) {
+        horizontalIndicator_->setHidden(true);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,198 @@
+// A view whose bounds origin (the content offset) moves over a larger content: dragged by its own pan
+// recogniser with a rubber band past the edges, flung into an exponential deceleration that springs
+// back into range, snapped to pages when paging. Its delegate and the offset and size observers hear
+// every change synchronously, in the platform's order. Views are owned by their superview; main
+// thread only.
+#pragma once
+
+#include "Gesture.h"
+#include "View.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Timer;
+}
+
+namespace ui {
+
+class ScrollView;
+
+// Classes that are scroll-view delegates and also table or collection delegates derive from this base
+// virtually, so one set of scroll callbacks serves both.
+class ScrollViewDelegate {
+  public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    // The offset still shows where the finger left it; the deceleration (or spring back) starts after.
+    virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+    virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
+    virtual void scrollViewDidScrollToTop(ScrollView&) {}
+};
+
+class ScrollView : public View {
+  public:
+    explicit ScrollView(Rect frame = {});
+    ~ScrollView() override;
+
+    // --- content ---
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size);
+    Point contentOffset() const { return bounds().origin; }
+    // Stops a deceleration or a scroll animation in progress; inside an animation block the offset
+    // moves on screen over the block's duration while the model value is final at once.
+    void setContentOffset(Point offset);
+    // Animated: the model value is final at once, the screen follows over 0.25 s, and the delegate hears
+    // did-end-scrolling-animation when it arrives.
+    void setContentOffset(Point offset, bool animated);
+    EdgeInsets contentInset() const { return contentInset_; }
+    // When the offset is at rest and falls outside the new range, it moves to the nearest edge (as the
+    // platform does, so that giving back an inset also scrolls the content back).
+    void setContentInset(EdgeInsets inset);
+    EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
+    void setScrollIndicatorInsets(EdgeInsets insets);
+    // The smallest and largest offsets at rest.
+    Point minimumContentOffset() const;
+    Point maximumContentOffset() const;
+
+    // --- behaviour ---
+    bool isPagingEnabled() const { return pagingEnabled_; }
+    void setPagingEnabled(bool on) { pagingEnabled_ = on; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool on) { bounces_ = on; }
+    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+    void setAlwaysBounceVertical(bool on) { alwaysBounceVertical_ = on; }
+    bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
+    void setAlwaysBounceHorizontal(bool on) { alwaysBounceHorizontal_ = on; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool on);
+    bool scrollsToTop() const { return scrollsToTop_; }
+    void setScrollsToTop(bool on) { scrollsToTop_ = on; }
+    bool showsVerticalScrollIndicator() const { return showsVertical_; }
+    void setShowsVerticalScrollIndicator(bool on);
+    bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+    void setShowsHorizontalScrollIndicator(bool on);
+
+    // --- state ---
+    bool isTracking() const { return tracking_; }
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+    bool isScrollAnimating() const { return animatingGeneration_ != 0; }
+    // Whether the indicators are on screen (they show while the content moves).
+    bool areScrollIndicatorsShown() const;
+
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
+    PanGestureRecognizer& panGestureRecognizer() const { return *pan_; }
+
+    // --- observers: called synchronously with the new value on every change ---
+    using OffsetObserver = std::function<void(ScrollView&, Point newOffset)>;
+    using SizeObserver = std::function<void(ScrollView&, Size newSize)>;
+    void addContentOffsetObserver(const void* owner, OffsetObserver observer);
+    void addContentSizeObserver(const void* owner, SizeObserver observer);
+    // Removes every observer that `owner` added.
+    void removeObservers(const void* owner);
+
+    // A tap on the status bar: scrolls to the top (animated) when allowed and the delegate agrees.
+    bool scrollToTop();
+
+    // --- the finger, for the pan recogniser and for tests (both take the same path) ---
+    // Finger down and the pan recognised: stops any motion, then tracking and dragging begin.
+    void beginDrag();
+    // The finger has moved by `translation` since beginDrag (rubber band applied past the edges).
+    void dragBy(Point translation);
+    // The finger moves so that the content shows `offset`, as far as the rubber band allows.
+    void dragTo(Point offset);
+    // The finger lifts while the offset moves at `velocity` points per second (positive towards larger
+    // offsets): did-end-dragging, then the deceleration when there is one.
+    void endDrag(Point velocity = {});
+
+    // Frame rate of the deceleration and of following animations, on the clock.
+    static constexpr double kFrameInterval = 1.0 / 60.0;
+    // Duration of setContentOffset(animated).
+    static constexpr double kScrollAnimationDuration = 0.25;
+
+    void setBounds(const Rect& bounds) override;
+    void setFrame(const Rect& frame) override;
+    void layoutSubviews() override;
+
+  protected:
+    // The area shown moved or changed size: subclasses bring in the content for it. `area` is the
+    // model bounds, widened by the bounds shown on screen while an animation moves them.
+    virtual void visibleAreaDidChange(const Rect& area) { (void)area; }
+    // The content area to lay out for now: the bounds, plus what an animation shows on its way.
+    Rect areaToShow() const;
+    // Whether the touch in progress came down on moving content and stopped it (such a touch selects
+    // nothing).
+    bool touchStoppedMotion() const { return tracking_ && stoppedMotionOnTouch_; }
+
+  private:
+    class Pan;
+    struct Observer;
+
+    void touchDown();
+    void touchUp();
+    void panBegan();
+    void panMoved(Point translation, const Point* exact = nullptr);
+    void panEnded(Point velocity);
+
+    void applyOffset(Point offset);  // moves without stopping the motion that moves it
+    void stopMotion();
+    void startDeceleration(Point velocity);
+    void decelerationStep();
+    void endDeceleration();
+    void followAnimation(double duration);
+    void updateIndicators();
+    bool canScrollVertically() const;
+    bool canScrollHorizontally() const;
+    double rubberBand(double overshoot, double dimension) const;
+    double unrubberBand(double shown, double dimension) const;
+    Point rawFromShown(Point shown) const;
+    Point shownFromRaw(Point raw) const;
+    void notifyOffset();
+    void notifySize();
+
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    EdgeInsets indicatorInsets_;
+    bool pagingEnabled_ = false;
+    bool bounces_ = true;
+    bool alwaysBounceVertical_ = false;
+    bool alwaysBounceHorizontal_ = false;
+    bool scrollEnabled_ = true;
+    bool scrollsToTop_ = true;
+    bool showsVertical_ = true;
+    bool showsHorizontal_ = true;
+
+    bool tracking_ = false;
+    bool dragging_ = false;
+    bool decelerating_ = false;
+    bool stoppedMotionOnTouch_ = false;
+    Point dragStartRaw_;  // where the drag began, before the rubber band
+    Point dragTranslation_;
+    Point dragStartOffset_;
+    Point velocity_;
+    Point pageTarget_;
+    bool toPage_ = false;
+    double lastStepTime_ = 0;
+    std::shared_ptr<platform::Timer> decelerationTimer_;
+    std::shared_ptr<platform::Timer> followTimer_;
+    double followUntil_ = 0;
+    std::uint64_t animatingGeneration_ = 0;
+    std::uint64_t nextAnimation_ = 0;
+    bool scrollingToTop_ = false;
+
+    std::weak_ptr<ScrollViewDelegate> delegate_;
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    std::vector<std::shared_ptr<Observer>> observers_;
+    std::shared_ptr<View> verticalIndicator_;
+    std::shared_ptr<View> horizontalIndicator_;
+};
+
+}  // namespace ui

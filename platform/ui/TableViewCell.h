@@ -1,0 +1,152 @@
+// A row of a table: a content view for the row's own subviews, the labels and image of the default
+// styles, a background and a selected background, an accessory view and the separator line the table
+// asks for. Cells are made by the data source (or a factory registered with the table), owned by the
+// table while shown and kept for reuse when they scroll away. Main thread only.
+#pragma once
+
+#include "Font.h"
+#include "Image.h"
+#include "View.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace ui {
+
+// The small text view of the cells' default styles: one or more lines of text in a font and colour,
+// drawn as the toolkit measures them.
+class CellLabel : public View {
+  public:
+    explicit CellLabel(Rect frame = {});
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    Font font() const { return style_.font; }
+    void setFont(const Font& font);
+    Color textColor() const { return style_.color; }
+    void setTextColor(Color color);
+    std::optional<Color> highlightedTextColor() const { return highlightedColor_; }
+    void setHighlightedTextColor(std::optional<Color> color);
+    TextAlignment textAlignment() const { return style_.alignment; }
+    void setTextAlignment(TextAlignment alignment);
+    int numberOfLines() const { return style_.numberOfLines; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return style_.lineBreak; }
+    void setLineBreakMode(LineBreakMode mode);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+
+    QString shownText() const override { return text_; }
+    Size sizeThatFits(Size size) const override;
+    void draw(QPainter& painter, const Rect& rect) override;
+
+  private:
+    QString text_;
+    TextStyle style_;
+    std::optional<Color> highlightedColor_;
+    bool highlighted_ = false;
+};
+
+// The image of the cells' default styles, drawn at its size in the middle of its frame.
+class CellImageView : public View {
+  public:
+    explicit CellImageView(Rect frame = {});
+    Image image() const { return image_; }
+    void setImage(const Image& image);
+    Size sizeThatFits(Size size) const override;
+    void draw(QPainter& painter, const Rect& rect) override;
+
+  private:
+    Image image_;
+};
+
+enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
+enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
+
+class TableViewCell : public View {
+  public:
+    explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default,
+                           const QString& reuseIdentifier = QString());
+
+    QString reuseIdentifier() const { return reuseIdentifier_; }
+    TableViewCellStyle style() const { return style_; }
+
+    // The view that a cell's own subviews go into; it leaves room for the accessory view.
+    const ViewPtr& contentView() const { return contentView_; }
+    // The default styles' parts, made on first use. The detail label exists only in the styles that
+    // show one (null in the default style).
+    const std::shared_ptr<CellLabel>& textLabel();
+    std::shared_ptr<CellLabel> detailTextLabel();
+    const std::shared_ptr<CellImageView>& imageView();
+
+    TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
+    void setSelectionStyle(TableViewCellSelectionStyle style);
+    ViewPtr backgroundView() const { return backgroundView_; }
+    void setBackgroundView(ViewPtr view);
+    // Shown under the content while the cell is selected or highlighted; a grey view unless set.
+    ViewPtr selectedBackgroundView();
+    void setSelectedBackgroundView(ViewPtr view);
+    ViewPtr accessoryView() const { return accessoryView_; }
+    void setAccessoryView(ViewPtr view);
+
+    // The separator's insets for this cell; the table's own when never set.
+    std::optional<EdgeInsets> separatorInset() const { return separatorInset_; }
+    void setSeparatorInset(EdgeInsets inset);
+    EdgeInsets layoutMargins() const { return layoutMargins_; }
+    void setLayoutMargins(EdgeInsets margins);
+
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected, bool animated = false);
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted, bool animated = false);
+
+    // Before the table hands the cell out again: back to a plain state.
+    virtual void prepareForReuse();
+    // After the cell and its subviews are made, as loading from an interface file would call it.
+    virtual void awakeFromNib() {}
+
+    void layoutSubviews() override;
+
+    // Set by the table: whether and how the line under the row is drawn.
+    void setSeparator(bool shown, Color color, EdgeInsets tableInset);
+    // The separator line, for tests.
+    const ViewPtr& separatorView() const { return separatorView_; }
+
+  protected:
+    // Where the content view sits in the cell's bounds (a swipeable cell slides it aside).
+    virtual Rect contentFrame() const;
+    void updateSelectionLook(bool animated);
+
+  private:
+    void layoutDefaultParts();
+
+    TableViewCellStyle style_;
+    QString reuseIdentifier_;
+    ViewPtr contentView_;
+    std::shared_ptr<CellLabel> textLabel_;
+    std::shared_ptr<CellLabel> detailTextLabel_;
+    std::shared_ptr<CellImageView> imageView_;
+    TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
+    ViewPtr backgroundView_;
+    ViewPtr selectedBackgroundView_;
+    ViewPtr accessoryView_;
+    ViewPtr separatorView_;
+    std::optional<EdgeInsets> separatorInset_;
+    EdgeInsets tableSeparatorInset_{0, 15, 0, 0};
+    EdgeInsets layoutMargins_{8, 15, 8, 15};
+    bool separatorShown_ = false;
+    bool selected_ = false;
+    bool highlighted_ = false;
+};
+
+// Makes a cell and runs its awake step, as loading it from an interface file would.
+template <class Cell, class... Args>
+std::shared_ptr<Cell> makeCell(Args&&... args) {
+    auto cell = std::make_shared<Cell>(std::forward<Args>(args)...);
+    cell->awakeFromNib();
+    return cell;
+}
+
+}  // namespace ui
