@@ -1,5 +1,6 @@
 #include "core/models/CoreModels.h"
 
+#include "core/models/CoreListCommonModel.h"
 #include "core/models/HistoryUserModel.h"
 #include "core/models/JSONModel.h"
 #include "core/models/LocalUserInfoModelClass.h"
@@ -25,6 +26,7 @@ void registerCoreModelClasses() {
                                                [](const platform::ArchiveDecoder&) -> platform::CodingPtr {
                                                    return std::make_shared<JSONModel>();
                                                });
+        registerModel<CoreListCommonModel>(QStringLiteral("CoreListCommonModel"));
         registerModel<LocalUserInfoModelClass>(QStringLiteral("LocalUserInfoModelClass"));
         registerModel<UserTagModel>(QStringLiteral("UserTagModel"));
         registerModel<MarketModel>(QStringLiteral("MarketModel"));

@@ -11,10 +11,13 @@ void StockModel::setValue(const QJsonValue& value, const QString& key) {
     JSONModel::setValue(value, key == QLatin1String("id") ? QStringLiteral("stock_id") : key);
 }
 
-std::vector<QString> StockModel::fieldNames() {
-    const StockModel prototype;
-    std::vector<QString> names;
-    for (std::size_t i = 0; i < prototype.fields_.size(); ++i) names.push_back(prototype.fields_.name(i));
+const std::vector<QString>& StockModel::fieldNames() {
+    static const std::vector<QString> names = [] {
+        const StockModel prototype;
+        std::vector<QString> list;
+        for (std::size_t i = 0; i < prototype.fields_.size(); ++i) list.push_back(prototype.fields_.name(i));
+        return list;
+    }();
     return names;
 }
 

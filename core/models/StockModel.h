@@ -3,11 +3,9 @@
 // field holds the text the service sent; nothing is parsed here. Main thread.
 #pragma once
 
-#include "core/models/JSONModel.h"
+#include "core/models/CoreListCommonModel.h"
 
-#include <QtGlobal>
-
-class StockModel : public JSONModel {
+class StockModel : public CoreListCommonModel {
   public:
     QString className() const override { return QStringLiteral("StockModel"); }
 
@@ -17,11 +15,6 @@ class StockModel : public JSONModel {
 
     // "id" fills stock_id; every other key goes to the base.
     void setValue(const QJsonValue& value, const QString& key) override;
-
-    // The row's identity in the list framework, filled from "id" by the list mapping only; never
-    // archived or copied.
-    qint64 hostID() const { return hostID_; }
-    void setHostID(qint64 id) { hostID_ = id; }
 
     VT_MODEL_TEXT_FIELD(stock_id, setStock_id, 0)
     VT_MODEL_TEXT_FIELD(market_id, setMarket_id, 1)
@@ -42,7 +35,10 @@ class StockModel : public JSONModel {
     VT_MODEL_TEXT_FIELD(create_time, setCreate_time, 16)
 
     // The 17 field names in declaration order, which is also the archive order.
-    static std::vector<QString> fieldNames();
+    static const std::vector<QString>& fieldNames();
+    // The list mapping fills the same 17 fields by their names; hostID (never archived or copied)
+    // comes from "id".
+    const std::vector<QString>& propertyNames() const override { return fieldNames(); }
 
     void encodeWithCoder(platform::ArchiveEncoder& coder) const override { fields_.encode(coder); }
     static std::shared_ptr<StockModel> initWithCoder(const platform::ArchiveDecoder& coder);
@@ -71,5 +67,4 @@ class StockModel : public JSONModel {
         QLatin1String("is_collect"),
         QLatin1String("create_time"),
     }};
-    qint64 hostID_ = 0;
 };
