@@ -1,0 +1,325 @@
+#include "list/CoreHeaderView.h"
+
+#include "list/ListImages.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/Animation.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+constexpr double kRingTop = 10;
+constexpr double kLabelTop = 50;
+constexpr double kLabelHeight = 20;
+
+// Rotates the painter about the middle of `rect`.
+void rotateAbout(QPainter& painter, const ui::Rect& rect, double radians) {
+    if (radians == 0) return;
+    painter.translate(rect.midX(), rect.midY());
+    painter.rotate(radians * 180 / kPi);
+    painter.translate(-rect.midX(), -rect.midY());
+}
+}  // namespace
+
+// --- the ring ---------------------------------------------------------------------------------------
+
+CoreHeaderShowView::CoreHeaderShowView(ui::Rect frame) : ui::View(frame) {
+    layer().setBorderWidth(1);
+    layer().setBorderColor(ui::Color::rgb(120, 120, 120, 0.1));
+    setUserInteractionEnabled(false);
+}
+
+void CoreHeaderShowView::setProgress(double progress) {
+    progress = std::clamp(progress, 0.0, 1.0);
+    if (progress == progress_) return;
+    progress_ = progress;
+    setNeedsDisplay();
+}
+
+void CoreHeaderShowView::setRefreshing(bool refreshing) {
+    refreshing_ = refreshing;
+    if (refreshing) {
+        setProgress(1);
+        animations_.addAnimation(AnimationCoreRefresh::rotaAnim(animations_.rotation()),
+                                 QStringLiteral("rotaAnim"));
+    } else {
+        setProgress(0.001);
+        animations_.removeAllAnimations();
+    }
+    setNeedsDisplay();
+}
+
+double CoreHeaderShowView::centerX() {
+    if (centerX_ == 0) centerX_ = bounds().width() / 2;
+    return centerX_;
+}
+
+double CoreHeaderShowView::centerY() {
+    if (centerY_ == 0) centerY_ = bounds().height() / 2;
+    return centerY_;
+}
+
+double CoreHeaderShowView::radius() {
+    if (radius_ == 0) radius_ = std::min(bounds().width(), bounds().height()) / 2;
+    return radius_;
+}
+
+double CoreHeaderShowView::startAngle() {
+    if (startAngle_ == 0) startAngle_ = 3 * kPi / 2;
+    return startAngle_;
+}
+
+void CoreHeaderShowView::draw(QPainter& painter, const ui::Rect& rect) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    rotateAbout(painter, rect, animations_.rotation());
+    const double r = radius();
+    const QRectF box(centerX() - r, centerY() - r, 2 * r, 2 * r);
+    // Angles grow clockwise on screen here; the painter's grow the other way, so they change sign.
+    const double start = startAngle() * 180 / kPi;
+    const double sweep = progress_ * 359.99;
+    QPainterPath arc;
+    arc.arcMoveTo(box, -start);
+    arc.arcTo(box, -start, -sweep);
+    painter.setPen(QPen(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.5f), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(arc);
+    if (refreshing_) {
+        // A 120° segment around the top, from −40° through −90° to −160°.
+        QPainterPath segment;
+        segment.arcMoveTo(box, 40);
+        segment.arcTo(box, 40, 120);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawPath(segment);
+    }
+    painter.restore();
+}
+
+void CoreHeaderIconView::draw(QPainter& painter, const ui::Rect& rect) {
+    painter.save();
+    rotateAbout(painter, rect, animations_.rotation());
+    ui::ImageView::draw(painter, rect);
+    painter.restore();
+}
+
+// --- the header -------------------------------------------------------------------------------------
+
+std::shared_ptr<CoreHeaderView> CoreHeaderView::header() {
+    return std::make_shared<CoreHeaderView>();
+}
+
+CoreHeaderView::CoreHeaderView() : CoreRefreshView() {
+    setUp();
+}
+
+// The header's layout: the ring with the icon in it, centred at the top, and the status text
+// under it.
+void CoreHeaderView::setUp() {
+    setFrame({0, -kHeight, 320, kHeight});
+    setBackgroundColor(ui::Color::clear());
+    showView_ = std::make_shared<CoreHeaderShowView>();
+    addSubview(showView_);
+    iconImageV_ = std::make_shared<CoreHeaderIconView>();
+    iconImageV_->setImage(ListImages::headerIcon());
+    iconImageV_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    iconImageV_->setClipsToBounds(true);
+    addSubview(iconImageV_);
+    messageLabel_ = std::make_shared<ui::Label>();
+    messageLabel_->setFont(ui::Font::systemFont(13));
+    messageLabel_->setTextColor(ui::Color::rgb(130, 130, 130));
+    messageLabel_->setTextAlignment(ui::TextAlignment::Center);
+    messageLabel_->setText(QStringLiteral("下拉刷新"));
+    addSubview(messageLabel_);
+    // Round ring, round icon.
+    showView_->layer().setCornerRadius(showVW_.constant() / 2);
+    iconImageV_->layer().setCornerRadius(showVW_.constant() / 2 - iconMargin_.constant());
+    layoutSubviews();
+}
+
+void CoreHeaderView::layoutSubviews() {
+    CoreRefreshView::layoutSubviews();
+    const double w = bounds().width();
+    const double d = showVW_.constant();
+    showView_->setFrame({(w - d) / 2, kRingTop, d, d});
+    const double m = iconMargin_.constant();
+    iconImageV_->setFrame({(w - d) / 2 + m, kRingTop + m, d - 2 * m, d - 2 * m});
+    messageLabel_->setFrame({0, kLabelTop, w, kLabelHeight});
+}
+
+void CoreHeaderView::setMessage(const QString& text) {
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    platform::dispatchMain([weak, text] {
+        if (auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock()))
+            self->messageLabel_->setText(text);
+    });
+}
+
+void CoreHeaderView::setState(qint32 state) {
+    if (state == state_) return;
+    const qint32 old = state_;
+    const bool outcome = state == 3 || state == 4 || state == 5;
+    // An outcome belongs to a refresh: set on a header that is not refreshing it would stay and
+    // keep the user from pulling, so the header stays at rest instead.
+    if (outcome && old != 2) return;
+    state_ = state;
+    switch (state) {
+        case 0:
+            if (old == 2) return;
+            setMessage(QStringLiteral("继续向下拉动"));
+            showView_->setRefreshing(false);
+            return;
+        case 1:
+            if (old == 0) setMessage(QStringLiteral("松手立即刷新"));
+            return;
+        case 2:
+            if (old == 0 || old == 1) refreshStart();
+            return;
+        case 3:
+            setMessage(QStringLiteral("刷新失败"));
+            iconImageV_->layerAnimations().addAnimation(AnimationCoreRefresh::shakeAnim(),
+                                                        QStringLiteral("shakeAnim"));
+            endRefreshing(false);
+            return;
+        case 4:
+            setMessage(customeEndStatusMsg_.isEmpty() ? QStringLiteral("没有新数据") : customeEndStatusMsg_);
+            iconImageV_->layerAnimations().addAnimation(AnimationCoreRefresh::shakeAnim(),
+                                                        QStringLiteral("shakeAnim"));
+            endRefreshing(false);
+            return;
+        case 5:
+            setMessage(QStringLiteral("刷新成功"));
+            iconImageV_->layerAnimations().addAnimation(AnimationCoreRefresh::rotationAnim(),
+                                                        QStringLiteral("rotationAnim"));
+            endRefreshing(true);
+            return;
+        default:
+            return;
+    }
+}
+
+void CoreHeaderView::refreshStart() {
+    // A refresh that starts cancels the end of the one before.
+    ++refreshGeneration_;
+    auto scroll = scrollView();
+    if (!scroll) return;
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    ui::AnimationOptions options;
+    options.curve = ui::CurveEaseOut;
+    ui::Animation::animate(
+        kStartDuration,
+        [&] {
+            ui::EdgeInsets inset = scroll->contentInset();
+            inset.top = kHeight;
+            scroll->setContentInset(inset);
+            scroll->setContentOffset({scroll->contentOffset().x, -kHeight});
+        },
+        [weak](bool) {
+            auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock());
+            if (!self) return;
+            self->setMessage(QStringLiteral("正在刷新中"));
+            self->showView_->setRefreshing(true);
+            self->beginRefreshing();
+        },
+        options);
+}
+
+void CoreHeaderView::beginRefreshing() {
+    if (state_ == 2) {
+        std::weak_ptr<ui::View> weak = weak_from_this();
+        platform::dispatchMain([weak] {
+            if (auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock())) self->sendAction();
+        });
+        return;
+    }
+    if (!window()) {
+        state_ = 1;
+        setNeedsDisplay();
+        return;
+    }
+    setState(2);
+}
+
+void CoreHeaderView::endRefreshing(bool success) {
+    showView_->setRefreshing(false);
+    showView_->setProgress(1);
+    const std::uint64_t generation = refreshGeneration_;
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    platform::dispatchAfter(platform::Seconds(success ? kSuccessPause : kFailurePause), [weak, generation] {
+        auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock());
+        if (!self || self->refreshGeneration_ != generation) return;
+        auto scroll = self->scrollView();
+        ui::AnimationOptions options;
+        options.curve = ui::CurveEaseOut;
+        ui::Animation::animate(
+            kEndDuration,
+            [&] {
+                if (!scroll) return;
+                ui::EdgeInsets inset = scroll->contentInset();
+                const double original = self->scrollViewOriginalInset().top;
+                if (original == 0)
+                    inset.top = 0;
+                else if (inset.top != original)
+                    inset.top = original;
+                else
+                    inset.top -= kHeight;
+                scroll->setContentInset(inset);
+            },
+            [weak, generation](bool) {
+                auto header = std::static_pointer_cast<CoreHeaderView>(weak.lock());
+                if (!header || header->refreshGeneration_ != generation) return;
+                header->setState(0);
+                if (auto d = header->delegate()) d->headerViewDidEndRefresh();
+            },
+            options);
+    });
+}
+
+void CoreHeaderView::removeHeader() {
+    endRefreshing(true);
+    removeFromSuperview();
+}
+
+void CoreHeaderView::didMoveToSuperview() {
+    CoreRefreshView::didMoveToSuperview();
+    if (superview()) placeAboveContent();
+}
+
+void CoreHeaderView::placeAboveContent() {
+    setState(0);
+    auto scroll = scrollView();
+    const double width = scroll ? scroll->contentSize().width : bounds().width();
+    setFrame({0, -kHeight, width, kHeight});
+}
+
+void CoreHeaderView::contentSizeDidChange(ui::ScrollView&, ui::Size size) {
+    if (ignoresScrolling() || state_ == 2) return;
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    placeAboveContent();
+}
+
+void CoreHeaderView::contentOffsetDidChange(ui::ScrollView& scroll, ui::Point offset) {
+    if (ignoresScrolling() || state_ == 2) return;
+    const double p = offset.y + scroll.contentInset().top;
+    if (p > 0) return;
+    const double d = -p;
+    if (d <= kRingStartDistance)
+        showView_->setProgress(0.00001);
+    else if (d <= kTriggerDistance)
+        showView_->setProgress((d - kRingStartDistance) / (kTriggerDistance - kRingStartDistance));
+    else
+        showView_->setProgress(1);
+    if (scroll.isDragging()) {
+        if (state_ == 0 && d >= kTriggerDistance)
+            setState(1);
+        else if (state_ == 1 && d < kTriggerDistance)
+            setState(0);
+    } else if (state_ == 1) {
+        setState(2);
+    }
+}

@@ -1,0 +1,135 @@
+// The pull-down header of a list: it sits above the first row, follows the pull with a grey ring that
+// closes between 40 and 80 points, starts a refresh when let go beyond 80, holds the list open with a
+// turning ring while the page loads, shows the outcome for a moment and slides away. Its states:
+// 0 normal, 1 let go to refresh, 2 refreshing, 3 failed, 4 no new data, 5 new data. Owned by the
+// scroll view it is in; the delegate is held weakly; main thread only.
+#pragma once
+
+#include "list/CoreRefreshAnimation.h"
+#include "list/CoreRefreshView.h"
+#include "list/LayoutConstraint.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <QString>
+
+#include <memory>
+
+// Told when a refresh has ended and the header has slid away (after success or failure).
+class CoreHeaderViewDelegate {
+  public:
+    virtual ~CoreHeaderViewDelegate() = default;
+    virtual void headerViewDidEndRefresh() {}
+};
+
+// The ring: a grey arc that closes with the progress, and a white segment that circles it while the
+// list refreshes.
+class CoreHeaderShowView : public ui::View {
+  public:
+    explicit CoreHeaderShowView(ui::Rect frame = {});
+
+    double progress() const { return progress_; }
+    // Kept within 0..1; drawn again only when it changes.
+    void setProgress(double progress);
+    bool isRefreshing() const { return refreshing_; }
+    void setRefreshing(bool refreshing);
+
+    // 0 means not yet worked out: the getter then takes the default from the view's size.
+    double centerX();
+    void setCenterX(double x) { centerX_ = x; }
+    double centerY();
+    void setCenterY(double y) { centerY_ = y; }
+    double radius();
+    void setRadius(double r) { radius_ = r; }
+    double startAngle();
+    void setStartAngle(double a) { startAngle_ = a; }
+
+    CoreLayerAnimations& layerAnimations() { return animations_; }
+
+    void draw(QPainter& painter, const ui::Rect& rect) override;
+    void didMoveToWindow() override { animations_.ownerWindowChanged(); }
+
+  private:
+    double progress_ = 0;
+    bool refreshing_ = false;
+    double centerX_ = 0, centerY_ = 0, radius_ = 0, startAngle_ = 0;
+    CoreLayerAnimations animations_{*this};
+};
+
+// The icon inside the ring; it turns and shakes with its layer's animations.
+class CoreHeaderIconView : public ui::ImageView {
+  public:
+    CoreLayerAnimations& layerAnimations() { return animations_; }
+    void draw(QPainter& painter, const ui::Rect& rect) override;
+    void didMoveToWindow() override { animations_.ownerWindowChanged(); }
+
+  private:
+    CoreLayerAnimations animations_{*this};
+};
+
+class CoreHeaderView : public CoreRefreshView {
+  public:
+    static constexpr double kHeight = 80;
+    static constexpr double kTriggerDistance = 80;
+    static constexpr double kRingStartDistance = 40;
+    static constexpr double kStartDuration = 0.3;
+    static constexpr double kSuccessPause = 0.01;
+    static constexpr double kFailurePause = 1.0;
+    static constexpr double kEndDuration = 0.25;
+
+    // A new header as its layout gives it.
+    static std::shared_ptr<CoreHeaderView> header();
+    CoreHeaderView();
+
+    qint32 state() const { return state_; }
+    void setState(qint32 state);
+
+    std::shared_ptr<CoreHeaderViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<CoreHeaderViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    QString customeEndStatusMsg() const { return customeEndStatusMsg_; }
+    void setCustomeEndStatusMsg(const QString& msg) { customeEndStatusMsg_ = msg; }
+
+    const std::shared_ptr<CoreHeaderShowView>& showView() const { return showView_; }
+    const std::shared_ptr<CoreHeaderIconView>& iconImageV() const { return iconImageV_; }
+    const std::shared_ptr<ui::Label>& messageLabel() const { return messageLabel_; }
+    LayoutConstraint& showVWConstraint() { return showVW_; }
+    LayoutConstraint& iconImageVMarginConstraint() { return iconMargin_; }
+    ui::Size scrollViewContentSize() const { return contentSize_; }
+
+    // In state 2: the action goes to the target on the next turn of the main queue. Otherwise the
+    // refresh starts (state 2), or, outside a window, the header only stands ready (state 1).
+    void beginRefreshing() override;
+    using CoreRefreshView::endRefreshing;
+    void endRefreshing() override { endRefreshing(true); }
+    // Shows the full ring, then gives back the top inset (0.01 s after success, 1 s otherwise, in a
+    // 0.25 s slide), returns to state 0 and tells the delegate. A refresh that starts meanwhile
+    // cancels this end.
+    void endRefreshing(bool success);
+    // Ends any refresh and leaves the scroll view.
+    void removeHeader();
+
+    void didMoveToSuperview() override;
+    void layoutSubviews() override;
+
+  protected:
+    void contentOffsetDidChange(ui::ScrollView& scroll, ui::Point offset) override;
+    void contentSizeDidChange(ui::ScrollView& scroll, ui::Size size) override;
+
+  private:
+    void setUp();
+    void setMessage(const QString& text);
+    void placeAboveContent();
+    void refreshStart();
+
+    qint32 state_ = 0;
+    std::weak_ptr<CoreHeaderViewDelegate> delegate_;
+    QString customeEndStatusMsg_;
+    std::shared_ptr<CoreHeaderShowView> showView_;
+    std::shared_ptr<CoreHeaderIconView> iconImageV_;
+    std::shared_ptr<ui::Label> messageLabel_;
+    LayoutConstraint showVW_{*this, 32};
+    LayoutConstraint iconMargin_{*this, 5};
+    ui::Size contentSize_;
+    // Bumped whenever a refresh starts; an end scheduled under an older value is stale.
+    std::uint64_t refreshGeneration_ = 0;
+};
