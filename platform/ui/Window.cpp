@@ -58,26 +58,41 @@ void Window::makeKeyAndVisible() {
         root_->beginAppearance(true, false);
         root_->endAppearance(false);
     }
+    updateStatusBarAppearance();
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == root_) return;
     auto old = root_;
-    if (old) {
-        old->beginAppearance(false, false);
-        if (old->isViewLoaded()) old->view()->removeFromSuperview();
-        old->endAppearance(false);
-    }
     root_ = std::move(controller);
-    if (!root_) return;
-    const ViewPtr& v = root_->view();
-    v->setFrame(bounds());
-    v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     const bool visible = isKeyWindow() && !isHidden();
-    if (visible) root_->beginAppearance(true, false);
-    insertSubview(v, 0);
-    if (visible) root_->endAppearance(false);
+    ViewPtr v = root_ ? root_->view() : nullptr;  // loaded before the old root hears anything
+    if (old && visible) old->beginAppearance(false, false);
+    if (root_) {
+        v->setFrame(bounds());
+        v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        if (visible) root_->beginAppearance(true, false);
+        insertSubview(v, 0);
+    }
+    if (old && old->isViewLoaded()) old->view()->removeFromSuperview();
+    if (old) old->endAppearance(false);
+    if (root_ && visible) root_->endAppearance(false);
+    updateStatusBarAppearance();
     setNeedsRepaint();
+}
+
+void Window::updateStatusBarAppearance() {
+    if (!root_) return;
+    ViewController* top = root_.get();
+    while (auto presented = top->presentedViewController()) top = presented.get();
+    const ViewController* styleSource = top;
+    while (const ViewController* child = styleSource->childViewControllerForStatusBarStyle()) styleSource = child;
+    const ViewController* hiddenSource = top;
+    while (const ViewController* child = hiddenSource->childViewControllerForStatusBarHidden()) hiddenSource = child;
+    const StatusBarStyle style = styleSource->preferredStatusBarStyle();
+    const bool hidden = hiddenSource->prefersStatusBarHidden();
+    if (style != statusBarStyle_) setStatusBarStyle(style);
+    if (hidden != statusBarHidden_) setStatusBarHidden(hidden);
 }
 
 // --- touches ----------------------------------------------------------------------------------------
