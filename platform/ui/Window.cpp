@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "Application.h"
 #include "Gesture.h"
 #include "ViewController.h"
 
@@ -246,6 +247,19 @@ void Window::drawStatusBar(QPainter& painter) const {
     painter.setBrush(ink);
     for (int i = 0; i < 5; ++i) painter.drawEllipse(QRectF(6 + i * 6.5, 7.5, 5.5, 5.5));
     painter.drawText(QRectF(40, 0, 80, kStatusBarHeight), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("中国移动"));
+    if (Application::shared().isNetworkActivityIndicatorVisible()) {
+        // The network activity spinner: spokes fading round a circle.
+        painter.save();
+        painter.translate(102, kStatusBarHeight / 2);
+        for (int i = 0; i < 8; ++i) {
+            QColor spoke = ink;
+            spoke.setAlphaF(0.25f + 0.75f * float(i) / 7.0f);
+            painter.setPen(QPen(spoke, 1.5, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(0, -3), QPointF(0, -5.5));
+            painter.rotate(45);
+        }
+        painter.restore();
+    }
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(platform::Clock::current().now() * 1000));
     painter.drawText(QRectF(0, 0, w, kStatusBarHeight), Qt::AlignCenter, now.toString(QStringLiteral("HH:mm")));
     // Battery on the right.
