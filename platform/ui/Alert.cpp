@@ -88,7 +88,7 @@ class AlertButton : public View {
 // panel.
 class AlertOverlay : public View {
   public:
-    AlertOverlay(Rect frame, Alert* alert) : View(frame), alert_(alert) {
+    AlertOverlay(Rect frame, std::weak_ptr<View> alert) : View(frame), alert_(std::move(alert)) {
         setBackgroundColor(Color::blackColor().withAlpha(0.4));
         setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     }
@@ -96,13 +96,14 @@ class AlertOverlay : public View {
     void touchesMoved(const Touches&) override {}
     void touchesCancelled(const Touches&) override {}
     void touchesEnded(const Touches& touches) override {
-        if (touches.empty()) return;
-        if (alert_->frame().contains(touches.front()->locationIn(this))) return;
-        alert_->tappedOutside();
+        auto alert = std::static_pointer_cast<Alert>(alert_.lock());
+        if (!alert || touches.empty()) return;
+        if (alert->frame().contains(touches.front()->locationIn(this))) return;
+        alert->tappedOutside();
     }
 
   private:
-    Alert* alert_;  // the overlay's own subview
+    std::weak_ptr<View> alert_;
 };
 
 // --- Alert ------------------------------------------------------------------------------------------
@@ -196,7 +197,7 @@ void Alert::presentIn(Window* window) {
         if (auto o = older->overlay_.lock()) o->setHidden(true);
     registry().push_back(self);
     if (!window) return;
-    auto overlay = std::make_shared<AlertOverlay>(window->bounds(), this);
+    auto overlay = std::make_shared<AlertOverlay>(window->bounds(), weak_from_this());
     overlay_ = overlay;
     Rect final;
     Animation::performWithoutAnimation([&] {

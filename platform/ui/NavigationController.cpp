@@ -47,14 +47,16 @@ void drawTinted(QPainter& painter, const Image& image, const Rect& rect, Color c
 // The bar's background, reaching up behind the status bar.
 class BarBackground : public View {
   public:
-    explicit BarBackground(NavigationBar* bar) : bar_(bar) { setUserInteractionEnabled(false); }
+    BarBackground() { setUserInteractionEnabled(false); }
     void draw(QPainter& painter, const Rect& rect) override {
-        const auto image = bar_->backgroundImage();
-        const auto colour = bar_->barBackgroundColor();
+        const auto* bar = dynamic_cast<const NavigationBar*>(superview());
+        if (!bar) return;
+        const auto image = bar->backgroundImage();
+        const auto colour = bar->barBackgroundColor();
         if (colour)
             painter.fillRect(rect.toQt(), colour->toQt());
         else if (!image || image->isNull())
-            painter.fillRect(rect.toQt(), Color::white(0.97, bar_->isTranslucent() ? 0.98 : 1.0).toQt());
+            painter.fillRect(rect.toQt(), Color::white(0.97, bar->isTranslucent() ? 0.98 : 1.0).toQt());
         if (image && !image->isNull()) {
             image->draw(painter, rect);
         } else {
@@ -62,9 +64,6 @@ class BarBackground : public View {
             painter.fillRect(QRectF(rect.x(), rect.maxY() - 0.5, rect.width(), 0.5), QColor(0, 0, 0, 77));
         }
     }
-
-  private:
-    NavigationBar* bar_;  // the bar owns this view
 };
 
 // A title or image item drawn by the bar; custom view items are shown as they are.
@@ -148,7 +147,7 @@ class BarItemView : public View {
 // The back button: the back indicator and the title of the screen below.
 class BackButtonView : public View {
   public:
-    BackButtonView(NavigationBar* bar, const QString& title) : bar_(bar), title_(title) {}
+    explicit BackButtonView(const QString& title) : title_(title) {}
 
     static TextStyle style() {
         TextStyle st;
@@ -164,7 +163,8 @@ class BackButtonView : public View {
     void draw(QPainter& painter, const Rect& rect) override {
         Color colour = tintColor();
         if (highlighted_) colour = colour.withAlpha(colour.a * 0.2);
-        const auto indicator = bar_->backIndicatorImage();
+        const auto* bar = dynamic_cast<const NavigationBar*>(superview());
+        const auto indicator = bar ? bar->backIndicatorImage() : std::nullopt;
         if (indicator && !indicator->isNull()) {
             const Size s = indicator->size();
             drawTinted(painter, *indicator,
@@ -210,7 +210,6 @@ class BackButtonView : public View {
         highlighted_ = on;
         setNeedsDisplay();
     }
-    NavigationBar* bar_;  // the bar owns this view
     QString title_;
     bool highlighted_ = false;
 };
@@ -235,7 +234,7 @@ NavigationBarAppearance& NavigationBar::appearance() {
 NavigationBar::NavigationBar()
     : View(Rect{0, kStatusBarHeight, screenBounds().width(), kNavigationBarHeight}) {
     setAutoresizingMask(FlexibleWidth);
-    background_ = std::make_shared<BarBackground>(this);
+    background_ = std::make_shared<BarBackground>();
     addSubview(background_);
     takeAppearance();
 }
@@ -367,7 +366,7 @@ void NavigationBar::rebuild(bool) {
     for (const auto& item : top->rightBarButtonItems()) rightViews_.push_back(makeView(item));
     if (leftViews_.empty() && backItem() && !top->hidesBackButton()) {
         if (backItem()->backBarButtonItem()) listen(backItem()->backBarButtonItem());
-        auto back = std::make_shared<BackButtonView>(this, backButtonTitle());
+        auto back = std::make_shared<BackButtonView>(backButtonTitle());
         back->tapped = [weak] {
             auto bar = std::static_pointer_cast<NavigationBar>(weak.lock());
             if (!bar || !bar->backAction_) return;

@@ -220,3 +220,23 @@ TEST(Navigation, ADelegateHearsEachShowAndPushingAScreenTwiceIsRefused) {
     advance(kSlide);
     EXPECT_EQ(recorder->seen, (QStringList{"will next", "did next"}));
 }
+
+namespace {
+struct LoggingBase : ViewController {
+    QString* out = nullptr;
+    ~LoggingBase() override {
+        if (out) *out = "dealloc " + className();
+    }
+};
+struct LoginViewController : LoggingBase {};
+}  // namespace
+
+TEST(ViewController, ABaseDestructorStillNamesTheScreensOwnClass) {
+    QString line;
+    {
+        auto screen = std::make_shared<LoginViewController>();
+        screen->out = &line;
+        auto nav = std::make_shared<NavigationController>(screen);
+    }
+    EXPECT_EQ(line, "dealloc LoginViewController");
+}
