@@ -96,7 +96,9 @@ TEST(WebView, OnlyHttpAndHttpsLoadAndARefusedOrEmptyRequestLoadsNothing) {
 TEST(WebView, AFailedTransportIsReportedAndAStoppedLoadReportsNothing) {
     FakeService service;
     service.on("/drop", FakeReply::drop());
-    service.on("/slow", FakeReply::never());
+    FakeReply slow = html("<p>迟到的页面</p>");
+    slow.delayMs = 200;
+    service.on("/slow", slow);
     auto web = std::make_shared<WebView>(Rect{0, 0, 320, 400});
     auto recorder = std::make_shared<Recorder>();
     web->setDelegate(recorder);
@@ -109,8 +111,10 @@ TEST(WebView, AFailedTransportIsReportedAndAStoppedLoadReportsNothing) {
     ASSERT_TRUE(pumpUntil([&] { return service.countTo("/slow") == 1; }));
     web->stopLoading();
     EXPECT_FALSE(web->isLoading());
-    testing_support::pumpEvents();
+    // Past the moment the reply would have come.
+    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(400));
     EXPECT_EQ(recorder->seen, (QStringList{"should 5", "start"}));
+    EXPECT_TRUE(web->shownText().isEmpty());
 }
 
 TEST(WebView, ATappedLinkAsksTheDelegateThenLoadsAgainstThePagesAddress) {
