@@ -1,17 +1,19 @@
 // A loopback GET through the app's HTTP client beside a bare QNetworkAccessManager GET of the same
-// reply, in the same run: the ratio is the client's own cost.
+// reply, alternating in the same run: the "ratio" counter is the client's own cost.
 #include "platform/foundation/Http.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace {
+
 testing_support::FakeService& service() {
     static testing_support::FakeService* s = [] {
         auto* fake = new testing_support::FakeService;
@@ -22,37 +24,50 @@ testing_support::FakeService& service() {
     return *s;
 }
 
-void BM_ClientGet(benchmark::State& state) {
-    const QUrl url = service().baseUrl().resolved(QUrl("/market/allMarketPrice"));
-    for (auto _ : state) {
-        bool done = false;
-        platform::HttpRequest request;
-        request.url = url;
-        request.query.set("udid", "123").set("token", "abc");
-        platform::HttpClient::shared().send(request, [&](const platform::HttpResponse& r) {
-            benchmark::DoNotOptimize(r.body.size());
-            done = true;
-        });
-        testing_support::pumpUntil([&] { return done; });
-        service().clearRequests();
-    }
+qint64 clientGet(const QUrl& url) {
+    QElapsedTimer timer;
+    timer.start();
+    bool done = false;
+    platform::HttpRequest request;
+    request.url = url;
+    request.query.set("udid", "123").set("token", "abc");
+    platform::HttpClient::shared().send(request, [&](const platform::HttpResponse& r) {
+        benchmark::DoNotOptimize(r.body.size());
+        done = true;
+    });
+    testing_support::pumpUntil([&] { return done; });
+    return timer.nsecsElapsed();
 }
-BENCHMARK(BM_ClientGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_BareQNetworkAccessManagerGet(benchmark::State& state) {
+qint64 bareGet(QNetworkAccessManager& nam, const QUrl& url) {
+    QElapsedTimer timer;
+    timer.start();
+    bool done = false;
+    QNetworkReply* reply = nam.get(QNetworkRequest(url));
+    QObject::connect(reply, &QNetworkReply::finished, [&] {
+        benchmark::DoNotOptimize(reply->readAll().size());
+        reply->deleteLater();
+        done = true;
+    });
+    testing_support::pumpUntil([&] { return done; });
+    return timer.nsecsElapsed();
+}
+
+void BM_ClientGetVersusBareGet(benchmark::State& state) {
     QNetworkAccessManager nam;
-    const QUrl url = service().baseUrl().resolved(QUrl("/market/allMarketPrice?udid=123&token=abc"));
+    const QUrl base = service().baseUrl().resolved(QUrl("/market/allMarketPrice"));
+    const QUrl full = service().baseUrl().resolved(QUrl("/market/allMarketPrice?udid=123&token=abc"));
+    qint64 client = 0, bare = 0;
     for (auto _ : state) {
-        bool done = false;
-        QNetworkReply* reply = nam.get(QNetworkRequest(url));
-        QObject::connect(reply, &QNetworkReply::finished, [&] {
-            benchmark::DoNotOptimize(reply->readAll().size());
-            reply->deleteLater();
-            done = true;
-        });
-        testing_support::pumpUntil([&] { return done; });
+        client += clientGet(base);
+        bare += bareGet(nam, full);
         service().clearRequests();
     }
+    const double n = double(state.iterations());
+    state.counters["client_us"] = client / n / 1000.0;
+    state.counters["bare_us"] = bare / n / 1000.0;
+    state.counters["ratio"] = double(client) / double(bare);
 }
-BENCHMARK(BM_BareQNetworkAccessManagerGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ClientGetVersusBareGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace

@@ -49,15 +49,18 @@ void Animation::animate(double duration, const std::function<void()>& changes, C
     auto finish = [record, completion = std::move(completion)] {
         bool finished = true;
         for (const auto& weak : record->views) {
-            if (auto view = weak.lock(); view && view->animationGeneration() != record->generation) finished = false;
+            if (auto view = weak.lock(); view && view->animationGeneration() != record->generation)
+                finished = false;
         }
         record->completed = true;
         record->finished = finished;
         if (completion) completion(finished);
     };
     const double total = record->duration > 0 ? options.delay + record->duration : 0;
-    if (total > 0) platform::dispatchAfter(platform::Seconds(total), std::move(finish));
-    else platform::dispatchMain(std::move(finish));
+    if (total > 0)
+        platform::dispatchAfter(platform::Seconds(total), std::move(finish));
+    else
+        platform::dispatchMain(std::move(finish));
 }
 
 void Animation::spring(double duration, double delay, double damping, double velocity,
@@ -79,11 +82,21 @@ void Animation::performWithoutAnimation(const std::function<void()>& changes) {
     s.current = outer;
 }
 
-bool Animation::areAnimationsEnabled() { return state().enabled; }
-void Animation::setAnimationsEnabled(bool enabled) { state().enabled = enabled; }
-AnimationRecord* Animation::current() { return state().current; }
-const std::vector<std::shared_ptr<AnimationRecord>>& Animation::records() { return state().records; }
-void Animation::clearRecords() { state().records.clear(); }
+bool Animation::areAnimationsEnabled() {
+    return state().enabled;
+}
+void Animation::setAnimationsEnabled(bool enabled) {
+    state().enabled = enabled;
+}
+AnimationRecord* Animation::current() {
+    return state().current;
+}
+const std::vector<std::shared_ptr<AnimationRecord>>& Animation::records() {
+    return state().records;
+}
+void Animation::clearRecords() {
+    state().records.clear();
+}
 
 bool Animation::anyRunning() {
     const double now = platform::Clock::current().now();

@@ -12,7 +12,13 @@
 
 namespace ui {
 
-enum AnimationCurve : int { CurveEaseInOut = 0, CurveEaseIn = 1, CurveEaseOut = 2, CurveLinear = 3, CurveKeyboard = 7 };
+enum AnimationCurve : int {
+    CurveEaseInOut = 0,
+    CurveEaseIn = 1,
+    CurveEaseOut = 2,
+    CurveLinear = 3,
+    CurveKeyboard = 7
+};
 
 struct AnimationOptions {
     double delay = 0;
@@ -35,7 +41,7 @@ struct AnimationRecord {
 };
 
 class Animation {
-public:
+  public:
     using Completion = std::function<void(bool finished)>;
 
     static void animate(double duration, const std::function<void()>& changes, Completion completion = {},

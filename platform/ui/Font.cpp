@@ -28,9 +28,15 @@ QFont Font::toQt() const {
     return f;
 }
 
-double Font::lineHeight() const { return QFontMetricsF(toQt()).height(); }
-double Font::ascender() const { return QFontMetricsF(toQt()).ascent(); }
-double Font::descender() const { return QFontMetricsF(toQt()).descent(); }
+double Font::lineHeight() const {
+    return QFontMetricsF(toQt()).height();
+}
+double Font::ascender() const {
+    return QFontMetricsF(toQt()).ascent();
+}
+double Font::descender() const {
+    return QFontMetricsF(toQt()).descent();
+}
 
 namespace {
 
@@ -61,11 +67,12 @@ Layout layoutText(const QString& input, const TextStyle& style, Size constraint)
     const int maxLinesByHeight =
         constraint.height > 0 ? std::max(1, int(std::floor((constraint.height + 0.01) / out.lineHeight))) : 0;
     int maxLines = style.numberOfLines;
-    if (maxLinesByHeight > 0) maxLines = maxLines > 0 ? std::min(maxLines, maxLinesByHeight) : maxLinesByHeight;
+    if (maxLinesByHeight > 0)
+        maxLines = maxLines > 0 ? std::min(maxLines, maxLinesByHeight) : maxLinesByHeight;
 
-    const bool wraps = style.numberOfLines != 1 &&
-                       (style.lineBreak == LineBreakMode::WordWrap || style.lineBreak == LineBreakMode::CharWrap ||
-                        style.numberOfLines == 0 || style.numberOfLines > 1);
+    const bool wraps = style.numberOfLines != 1 && (style.lineBreak == LineBreakMode::WordWrap ||
+                                                    style.lineBreak == LineBreakMode::CharWrap ||
+                                                    style.numberOfLines == 0 || style.numberOfLines > 1);
     QString text = input;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -73,16 +80,21 @@ Layout layoutText(const QString& input, const TextStyle& style, Size constraint)
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(!wraps ? QTextOption::ManualWrap
-                       : style.lineBreak == LineBreakMode::CharWrap ? QTextOption::WrapAnywhere
-                                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
+                       : style.lineBreak == LineBreakMode::CharWrap
+                           ? QTextOption::WrapAnywhere
+                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     std::vector<std::pair<int, int>> ranges;
+    // The least width that keeps each line's breaks, so that a box of the measured width lays the
+    // text out again exactly as measured.
+    std::vector<double> naturalWidths;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(maxWidth);
         ranges.emplace_back(line.textStart(), line.textLength());
+        naturalWidths.push_back(line.naturalTextWidth());
     }
     layout.endLayout();
 
@@ -92,7 +104,8 @@ Layout layoutText(const QString& input, const TextStyle& style, Size constraint)
         QString lineText = text.mid(ranges[i].first, ranges[i].second);
         while (lineText.endsWith(QChar::LineSeparator)) lineText.chop(1);
         const bool last = i == shown - 1;
-        if (last && (truncated || (!wraps && metrics.horizontalAdvance(lineText) > maxWidth))) {
+        double w = naturalWidths[i];
+        if (last && (truncated || (!wraps && w > maxWidth))) {
             Qt::TextElideMode mode = Qt::ElideRight;
             if (style.lineBreak == LineBreakMode::TruncateHead) mode = Qt::ElideLeft;
             if (style.lineBreak == LineBreakMode::TruncateMiddle) mode = Qt::ElideMiddle;
@@ -103,8 +116,8 @@ Layout layoutText(const QString& input, const TextStyle& style, Size constraint)
                 lineText.replace(QChar::LineSeparator, QLatin1Char(' '));
             }
             if (mode != Qt::ElideNone && !unboundedWidth) lineText = elide(lineText, font, maxWidth, mode);
+            w = metrics.horizontalAdvance(lineText);
         }
-        const double w = metrics.horizontalAdvance(lineText);
         out.lines.push_back({lineText, unboundedWidth ? w : std::min(w, maxWidth)});
         out.width = std::max(out.width, out.lines.back().width);
     }
@@ -118,17 +131,24 @@ Size measureText(const QString& text, const TextStyle& style, Size constraint) {
     return {layout.width, layout.height()};
 }
 
+std::vector<QString> drawnLines(const QString& text, const TextStyle& style, Size size) {
+    // Lines that do not fit the height are not drawn, and the last one drawn is truncated, as on a
+    // label.
+    const Layout layout = layoutText(text, style, size);
+    std::vector<QString> lines;
+    for (const auto& line : layout.lines) lines.push_back(line.text);
+    return lines;
+}
+
 void drawText(QPainter& painter, const QString& text, const TextStyle& style, const Rect& rect) {
-    const Layout layout = layoutText(text, style, {rect.width(), 0});
+    const Layout layout = layoutText(text, style, rect.size);
     if (layout.lines.empty()) return;
     const QFont font = style.font.toQt();
     const QFontMetricsF metrics(font);
     painter.save();
     painter.setFont(font);
     painter.setPen(style.color.toQt());
-    // Lines that do not fit the height are not drawn, as on a label.
-    const int fit = std::max(1, int(std::floor((rect.height() + 0.01) / layout.lineHeight)));
-    const int count = std::min<int>(int(layout.lines.size()), fit);
+    const int count = int(layout.lines.size());
     const double total = count * layout.lineHeight;
     double y = rect.y() + (rect.height() - total) / 2;
     for (int i = 0; i < count; ++i) {

@@ -9,12 +9,14 @@
 #include <QFont>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 namespace ui {
 
 class Font {
-public:
+  public:
     Font() : Font(17) {}
     explicit Font(double pointSize, bool bold = false, const QString& name = QString());
 
@@ -35,14 +37,21 @@ public:
 
     static QString systemFamily() { return QStringLiteral("Noto Sans CJK SC"); }
 
-private:
+  private:
     double size_;
     bool bold_;
     QString name_;
 };
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
-enum class LineBreakMode { WordWrap = 0, CharWrap = 1, Clip = 2, TruncateHead = 3, TruncateTail = 4, TruncateMiddle = 5 };
+enum class LineBreakMode {
+    WordWrap = 0,
+    CharWrap = 1,
+    Clip = 2,
+    TruncateHead = 3,
+    TruncateTail = 4,
+    TruncateMiddle = 5
+};
 
 struct TextStyle {
     Font font = Font(17);
@@ -57,7 +66,11 @@ struct TextStyle {
 // Sizes keep their fractions, as the platform's bounding-rect measurement does.
 Size measureText(const QString& text, const TextStyle& style, Size constraint);
 
-// Draws the text in `rect`, vertically centred as a label draws it.
+// Draws the text in `rect`, vertically centred as a label draws it: the lines that fit the height,
+// the last of them truncated when more text follows.
 void drawText(QPainter& painter, const QString& text, const TextStyle& style, const Rect& rect);
+
+// The lines drawText() draws in a box of `size`, after wrapping and truncation.
+std::vector<QString> drawnLines(const QString& text, const TextStyle& style, Size size);
 
 }  // namespace ui

@@ -62,11 +62,16 @@ struct Rect {
     }
     Rect intersected(const Rect& o) const;
     Rect united(const Rect& o) const;
-    Rect insetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy}; }
-    Rect inset(const EdgeInsets& i) const {
-        return {origin.x + i.left, origin.y + i.top, size.width - i.left - i.right, size.height - i.top - i.bottom};
+    Rect insetBy(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy};
     }
-    Rect offsetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    Rect inset(const EdgeInsets& i) const {
+        return {origin.x + i.left, origin.y + i.top, size.width - i.left - i.right,
+                size.height - i.top - i.bottom};
+    }
+    Rect offsetBy(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
 
     QRectF toQt() const { return {origin.x, origin.y, size.width, size.height}; }
     static Rect fromQt(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
@@ -87,9 +92,12 @@ struct AffineTransform {
     bool isIdentity() const { return *this == AffineTransform{}; }
     // this, then `next`
     AffineTransform concat(const AffineTransform& next) const {
-        return {a * next.a + b * next.c,           a * next.b + b * next.d,
-                c * next.a + d * next.c,           c * next.b + d * next.d,
-                tx * next.a + ty * next.c + next.tx, tx * next.b + ty * next.d + next.ty};
+        return {a * next.a + b * next.c,
+                a * next.b + b * next.d,
+                c * next.a + d * next.c,
+                c * next.b + d * next.d,
+                tx * next.a + ty * next.c + next.tx,
+                tx * next.b + ty * next.d + next.ty};
     }
     AffineTransform translated(double x, double y) const { return translation(x, y).concat(*this); }
     AffineTransform scaled(double sx, double sy) const { return scale(sx, sy).concat(*this); }

@@ -11,8 +11,12 @@ namespace ui {
 
 namespace {
 constexpr double kMoveTolerance = 10;  // points a finger may wander and still tap
-double now() { return platform::Clock::current().now(); }
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double now() {
+    return platform::Clock::current().now();
+}
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 }  // namespace
 
 void GestureRecognizer::setEnabled(bool enabled) {
@@ -34,8 +38,10 @@ void GestureRecognizer::touchesBegan(const Touches& touches) {
 void GestureRecognizer::touchesMoved(const Touches&) {}
 void GestureRecognizer::touchesEnded(const Touches&) {}
 void GestureRecognizer::touchesCancelled(const Touches&) {
-    if (state_ == State::Began || state_ == State::Changed) setState(State::Cancelled);
-    else if (state_ == State::Possible) setState(State::Failed);
+    if (state_ == State::Began || state_ == State::Changed)
+        setState(State::Cancelled);
+    else if (state_ == State::Possible)
+        setState(State::Failed);
 }
 
 void GestureRecognizer::reset() {
@@ -63,15 +69,27 @@ void GestureRecognizer::setState(State state) {
                 return;
             }
         }
-        bool shouldBegin = true;
-        if (auto d = delegate()) shouldBegin = d->gestureRecognizerShouldBegin(*this);
+        bool shouldBegin = viewsAllowBegin();
+        if (auto d = delegate(); d && shouldBegin) shouldBegin = d->gestureRecognizerShouldBegin(*this);
         if (!shouldBegin) {
             state_ = State::Failed;
             return;
         }
     }
     state_ = state;
-    if (state == State::Began || state == State::Changed || state == State::Ended || state == State::Cancelled) fire();
+    if (state == State::Began || state == State::Changed || state == State::Ended ||
+        state == State::Cancelled)
+        fire();
+}
+
+bool GestureRecognizer::viewsAllowBegin() {
+    if (touches_.empty()) return true;
+    const auto hit = touches_.front()->view.lock();
+    for (View* v = hit.get(); v; v = v->superview()) {
+        if (!v->gestureRecognizerShouldBegin(*this)) return false;
+        if (v == view_) break;
+    }
+    return true;
 }
 
 void GestureRecognizer::othersResolved() {
@@ -98,7 +116,9 @@ void GestureRecognizer::simulate(State state) {
         return;
     }
     state_ = state;
-    if (state == State::Began || state == State::Changed || state == State::Ended || state == State::Cancelled) fire();
+    if (state == State::Began || state == State::Changed || state == State::Ended ||
+        state == State::Cancelled)
+        fire();
 }
 
 // --- tap --------------------------------------------------------------------------------------------
@@ -118,8 +138,10 @@ void TapGestureRecognizer::touchesMoved(const Touches& touches) {
 void TapGestureRecognizer::touchesEnded(const Touches& touches) {
     if (state() != State::Possible) return;
     const auto& t = touches.front();
-    if (numberOfTouches() == numberOfTouchesRequired && t->tapCount >= numberOfTapsRequired) setState(Recognized);
-    else if (t->tapCount >= numberOfTapsRequired) setState(State::Failed);
+    if (numberOfTouches() == numberOfTouchesRequired && t->tapCount >= numberOfTapsRequired)
+        setState(Recognized);
+    else if (t->tapCount >= numberOfTapsRequired)
+        setState(State::Failed);
 }
 
 // --- pan --------------------------------------------------------------------------------------------
@@ -161,7 +183,9 @@ Point PanGestureRecognizer::velocityInView(const View* v) const {
     return {(b.x - a.x) / dt, (b.y - a.y) / dt};
 }
 
-bool PanGestureRecognizer::shouldBeginWithMovement(Point delta) const { return std::hypot(delta.x, delta.y) > kMoveTolerance; }
+bool PanGestureRecognizer::shouldBeginWithMovement(Point delta) const {
+    return std::hypot(delta.x, delta.y) > kMoveTolerance;
+}
 
 void PanGestureRecognizer::touchesBegan(const Touches& touches) {
     GestureRecognizer::touchesBegan(touches);
@@ -193,11 +217,15 @@ void PanGestureRecognizer::touchesEnded(const Touches& touches) {
         lastWindow_ = touches.front()->windowLocation;
         samples_.push_back({lastWindow_, now()});
     }
-    if (state() == State::Began || state() == State::Changed) setState(State::Ended);
-    else if (state() == State::Possible) setState(State::Failed);
+    if (state() == State::Began || state() == State::Changed)
+        setState(State::Ended);
+    else if (state() == State::Possible)
+        setState(State::Failed);
 }
 
-void PanGestureRecognizer::touchesCancelled(const Touches& touches) { GestureRecognizer::touchesCancelled(touches); }
+void PanGestureRecognizer::touchesCancelled(const Touches& touches) {
+    GestureRecognizer::touchesCancelled(touches);
+}
 
 void PanGestureRecognizer::reset() {
     GestureRecognizer::reset();
@@ -229,8 +257,10 @@ void LongPressGestureRecognizer::touchesMoved(const Touches& touches) {
 }
 
 void LongPressGestureRecognizer::touchesEnded(const Touches&) {
-    if (state() == State::Began || state() == State::Changed) setState(State::Ended);
-    else if (state() == State::Possible) setState(State::Failed);
+    if (state() == State::Began || state() == State::Changed)
+        setState(State::Ended);
+    else if (state() == State::Possible)
+        setState(State::Failed);
 }
 
 void LongPressGestureRecognizer::touchesCancelled(const Touches& touches) {
@@ -263,8 +293,10 @@ void SwipeGestureRecognizer::touchesMoved(const Touches& touches) {
     unsigned moved = 0;
     if (horizontal && std::fabs(d.x) >= 50) moved = d.x > 0 ? SwipeRight : SwipeLeft;
     if (!horizontal && std::fabs(d.y) >= 50) moved = d.y > 0 ? SwipeDown : SwipeUp;
-    if (moved && (direction & moved) && numberOfTouches() == numberOfTouchesRequired) setState(Recognized);
-    else if (moved) setState(State::Failed);
+    if (moved && (direction & moved) && numberOfTouches() == numberOfTouchesRequired)
+        setState(Recognized);
+    else if (moved)
+        setState(State::Failed);
 }
 
 void SwipeGestureRecognizer::touchesEnded(const Touches&) {

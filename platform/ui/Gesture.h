@@ -17,15 +17,17 @@ class View;
 class GestureRecognizer;
 
 class GestureRecognizerDelegate {
-public:
+  public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
     virtual bool shouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
-    virtual bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer& /*other*/) { return false; }
+    virtual bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer& /*other*/) {
+        return false;
+    }
 };
 
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
-public:
+  public:
     enum class State { Possible, Began, Changed, Ended, Cancelled, Failed };
     static constexpr State Recognized = State::Ended;
     using Action = std::function<void(GestureRecognizer&)>;
@@ -44,7 +46,9 @@ public:
     void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
     // This recogniser waits for `other` to fail before it recognises.
-    void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) { mustFail_.push_back(other); }
+    void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) {
+        mustFail_.push_back(other);
+    }
 
     Point locationInView(const View* view) const;
     int numberOfTouches() const { return int(touches_.size()); }
@@ -68,18 +72,21 @@ public:
         return state_ == State::Ended || state_ == State::Cancelled || state_ == State::Failed;
     }
     // Whether it recognised during the sequence (began or ended), for the window's cancelling.
-    bool hasRecognized() const { return state_ == State::Began || state_ == State::Changed || state_ == State::Ended; }
+    bool hasRecognized() const {
+        return state_ == State::Began || state_ == State::Changed || state_ == State::Ended;
+    }
     bool isWaitingForOthers() const { return pendingRecognition_; }
     void othersResolved();
 
-protected:
+  protected:
     // Moves to `state`: asks the delegate before leaving Possible, waits for required failures, and
     // tells the targets of Began, Changed, Ended and Cancelled.
     void setState(State state);
     const Touches& touches() const { return touches_; }
 
-private:
+  private:
     void fire();
+    bool viewsAllowBegin();
     View* view_ = nullptr;
     State state_ = State::Possible;
     bool enabled_ = true;
@@ -94,7 +101,7 @@ private:
 };
 
 class TapGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     using GestureRecognizer::GestureRecognizer;
     int numberOfTapsRequired = 1;
     int numberOfTouchesRequired = 1;
@@ -103,12 +110,12 @@ public:
     void touchesMoved(const Touches& touches) override;
     void touchesEnded(const Touches& touches) override;
 
-private:
+  private:
     Point start_;
 };
 
 class PanGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     using GestureRecognizer::GestureRecognizer;
     int minimumNumberOfTouches = 1;
     int maximumNumberOfTouches = 1 << 20;
@@ -132,11 +139,11 @@ public:
         simulated_ = true;
     }
 
-protected:
+  protected:
     virtual bool shouldBeginWithMovement(Point delta) const;
 
-private:
-    Point startWindow_;       // where the pan's translation is measured from (window points)
+  private:
+    Point startWindow_;  // where the pan's translation is measured from (window points)
     Point lastWindow_;
     struct Sample {
         Point p;
@@ -148,7 +155,7 @@ private:
 };
 
 class LongPressGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     using GestureRecognizer::GestureRecognizer;
     double minimumPressDuration = 0.5;
     double allowableMovement = 10;
@@ -159,7 +166,7 @@ public:
     void touchesCancelled(const Touches& touches) override;
     void reset() override;
 
-private:
+  private:
     Point start_;
     std::uint64_t pressId_ = 0;
 };
@@ -167,7 +174,7 @@ private:
 enum SwipeDirection : unsigned { SwipeRight = 1, SwipeLeft = 2, SwipeUp = 4, SwipeDown = 8 };
 
 class SwipeGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     using GestureRecognizer::GestureRecognizer;
     unsigned direction = SwipeRight;
     int numberOfTouchesRequired = 1;
@@ -176,7 +183,7 @@ public:
     void touchesMoved(const Touches& touches) override;
     void touchesEnded(const Touches& touches) override;
 
-private:
+  private:
     Point start_;
     double startTime_ = 0;
 };

@@ -10,7 +10,8 @@
 
 namespace ui {
 
-HostWidget::HostWidget(std::shared_ptr<Window> window, QWidget* parent) : QWidget(parent), window_(std::move(window)) {
+HostWidget::HostWidget(std::shared_ptr<Window> window, QWidget* parent)
+    : QWidget(parent), window_(std::move(window)) {
     const Rect b = window_->bounds();
     setFixedSize(int(b.width()), int(b.height()));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -25,7 +26,9 @@ HostWidget::HostWidget(std::shared_ptr<Window> window, QWidget* parent) : QWidge
     });
 }
 
-HostWidget::~HostWidget() { window_->setRepaintHandler(nullptr); }
+HostWidget::~HostWidget() {
+    window_->setRepaintHandler(nullptr);
+}
 
 void HostWidget::scheduleRepaint() {
     const Rect dirty = window_->takeDirtyRect();
@@ -35,7 +38,8 @@ void HostWidget::scheduleRepaint() {
 
 void HostWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), Qt::black);
     window_->renderAll(painter);
     window_->takeDirtyRect();
@@ -96,6 +100,8 @@ void HostWidget::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
 }
 
-QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery query) const { return QWidget::inputMethodQuery(query); }
+QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return QWidget::inputMethodQuery(query);
+}
 
 }  // namespace ui

@@ -13,13 +13,13 @@ namespace ui {
 class Window;
 
 class HostWidget : public QWidget {
-public:
+  public:
     explicit HostWidget(std::shared_ptr<Window> window, QWidget* parent = nullptr);
     ~HostWidget() override;
 
     Window& window() const { return *window_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     // The desktop window hidden, shown again or closed: the app goes to the background, comes back
     // or terminates, as a phone app does.
@@ -33,7 +33,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-private:
+  private:
     void scheduleRepaint();
     std::shared_ptr<Window> window_;
     QTimer frameTimer_;

@@ -37,8 +37,8 @@ double scaleOfFile(const QString& path) {
 }
 
 bool quarterTurned(ImageOrientation o) {
-    return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored ||
-           o == ImageOrientation::RightMirrored;
+    return o == ImageOrientation::Left || o == ImageOrientation::Right ||
+           o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored;
 }
 }  // namespace
 
@@ -46,14 +46,32 @@ QImage uprightPixels(const QImage& pixels, ImageOrientation orientation) {
     QTransform t;
     bool mirror = false;
     switch (orientation) {
-        case ImageOrientation::Up: return pixels;
-        case ImageOrientation::Down: t.rotate(180); break;
-        case ImageOrientation::Left: t.rotate(-90); break;
-        case ImageOrientation::Right: t.rotate(90); break;
-        case ImageOrientation::UpMirrored: mirror = true; break;
-        case ImageOrientation::DownMirrored: t.rotate(180); mirror = true; break;
-        case ImageOrientation::LeftMirrored: t.rotate(-90); mirror = true; break;
-        case ImageOrientation::RightMirrored: t.rotate(90); mirror = true; break;
+        case ImageOrientation::Up:
+            return pixels;
+        case ImageOrientation::Down:
+            t.rotate(180);
+            break;
+        case ImageOrientation::Left:
+            t.rotate(-90);
+            break;
+        case ImageOrientation::Right:
+            t.rotate(90);
+            break;
+        case ImageOrientation::UpMirrored:
+            mirror = true;
+            break;
+        case ImageOrientation::DownMirrored:
+            t.rotate(180);
+            mirror = true;
+            break;
+        case ImageOrientation::LeftMirrored:
+            t.rotate(-90);
+            mirror = true;
+            break;
+        case ImageOrientation::RightMirrored:
+            t.rotate(90);
+            mirror = true;
+            break;
     }
     QImage out = mirror ? pixels.mirrored(true, false) : pixels;
     return t.isIdentity() ? out : out.transformed(t);
@@ -109,7 +127,8 @@ Image Image::fromFile(const QString& path) {
 }
 
 Image Image::filled(Color color, Size size) {
-    QImage pixels(std::max(1, int(size.width)), std::max(1, int(size.height)), QImage::Format_ARGB32_Premultiplied);
+    QImage pixels(std::max(1, int(size.width)), std::max(1, int(size.height)),
+                  QImage::Format_ARGB32_Premultiplied);
     pixels.fill(color.toQt());
     return fromQImage(std::move(pixels), 1.0);
 }

@@ -15,16 +15,26 @@ class QPainter;
 
 namespace ui {
 
-enum class ImageOrientation { Up = 0, Down = 1, Left = 2, Right = 3, UpMirrored = 4, DownMirrored = 5, LeftMirrored = 6, RightMirrored = 7 };
+enum class ImageOrientation {
+    Up = 0,
+    Down = 1,
+    Left = 2,
+    Right = 3,
+    UpMirrored = 4,
+    DownMirrored = 5,
+    LeftMirrored = 6,
+    RightMirrored = 7
+};
 
 class Image {
-public:
+  public:
     Image() = default;
 
     // A bundle image by name; cached. A missing image is null but keeps its name, so screens and
     // tests can still tell which image was asked for.
     static Image named(const QString& name);
-    static Image fromQImage(QImage pixels, double scale = 1.0, ImageOrientation orientation = ImageOrientation::Up);
+    static Image fromQImage(QImage pixels, double scale = 1.0,
+                            ImageOrientation orientation = ImageOrientation::Up);
     static Image fromData(const QByteArray& bytes, double scale = 1.0);
     static Image fromFile(const QString& path);
     // A plain image of one colour.
@@ -52,9 +62,12 @@ public:
     void draw(QPainter& painter, const Rect& rect, double alpha = 1.0) const;
 
     // Same pixels and same name.
-    bool operator==(const Image& o) const { return d_ == o.d_ || (d_ && o.d_ && d_->key == o.d_->key && d_->name == o.d_->name && d_->caps == o.d_->caps); }
+    bool operator==(const Image& o) const {
+        return d_ == o.d_ ||
+               (d_ && o.d_ && d_->key == o.d_->key && d_->name == o.d_->name && d_->caps == o.d_->caps);
+    }
 
-private:
+  private:
     struct Data {
         QImage pixels;
         double scale = 1.0;

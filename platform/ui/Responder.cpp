@@ -9,9 +9,15 @@ Responder*& current() {
     static Responder* responder = nullptr;
     return responder;
 }
+Responder*& incoming() {
+    static Responder* responder = nullptr;
+    return responder;
+}
 }  // namespace
 
-Point Touch::locationIn(const View* v) const { return v ? v->convertPointFromWindow(windowLocation) : windowLocation; }
+Point Touch::locationIn(const View* v) const {
+    return v ? v->convertPointFromWindow(windowLocation) : windowLocation;
+}
 
 Point Touch::previousLocationIn(const View* v) const {
     return v ? v->convertPointFromWindow(previousWindowLocation) : previousWindowLocation;
@@ -19,14 +25,26 @@ Point Touch::previousLocationIn(const View* v) const {
 
 Responder::~Responder() {
     if (current() == this) current() = nullptr;
+    if (incoming() == this) incoming() = nullptr;
 }
 
-Responder* Responder::firstResponder() { return current(); }
+Responder* Responder::firstResponder() {
+    return current();
+}
+Responder* Responder::incomingFirstResponder() {
+    return incoming();
+}
 
 bool Responder::becomeFirstResponder() {
     if (current() == this) return true;
     if (!canBecomeFirstResponder()) return false;
-    if (current() && !current()->resignFirstResponder()) return false;
+    if (current()) {
+        Responder* outer = incoming();
+        incoming() = this;
+        const bool resigned = current()->resignFirstResponder();
+        incoming() = outer;
+        if (!resigned) return false;
+    }
     current() = this;
     didBecomeFirstResponder();
     return true;

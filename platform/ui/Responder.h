@@ -31,7 +31,7 @@ using TouchPtr = std::shared_ptr<Touch>;
 using Touches = std::vector<TouchPtr>;
 
 class Responder {
-public:
+  public:
     Responder() = default;
     Responder(const Responder&) = delete;
     Responder& operator=(const Responder&) = delete;
@@ -46,6 +46,9 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const { return firstResponder() == this; }
     static Responder* firstResponder();
+    // While a responder takes over, the one it replaces resigns first; during that resignation this
+    // is the responder taking over (null otherwise), so that the keyboard can stay up between inputs.
+    static Responder* incomingFirstResponder();
 
     // Touch handling; the defaults pass the touches up the chain.
     virtual void touchesBegan(const Touches& touches);
@@ -53,7 +56,7 @@ public:
     virtual void touchesEnded(const Touches& touches);
     virtual void touchesCancelled(const Touches& touches);
 
-protected:
+  protected:
     // Called after this became or stopped being first responder (the keyboard follows it).
     virtual void didBecomeFirstResponder() {}
     virtual void didResignFirstResponder() {}

@@ -13,10 +13,12 @@ namespace ui {
 
 QImage snapshot(View& view, double scale) {
     const Rect b = view.bounds();
-    QImage image(int(std::ceil(b.width() * scale)), int(std::ceil(b.height() * scale)), QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(std::ceil(b.width() * scale)), int(std::ceil(b.height() * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
     if (auto* window = dynamic_cast<Window*>(&view)) {
         window->renderAll(painter);

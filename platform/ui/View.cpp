@@ -11,9 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cxxabi.h>
 #include <atomic>
 #include <cmath>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace ui {
@@ -26,11 +26,15 @@ thread_local bool reachedDefaultDraw = false;
 
 double curveValue(int curve, double p) {
     switch (curve) {
-        case CurveLinear: return p;
-        case CurveEaseIn: return p * p;
+        case CurveLinear:
+            return p;
+        case CurveEaseIn:
+            return p * p;
         case CurveEaseOut:
-        case CurveKeyboard: return 1 - (1 - p) * (1 - p);
-        default: return p < 0.5 ? 2 * p * p : 1 - 2 * (1 - p) * (1 - p);
+        case CurveKeyboard:
+            return 1 - (1 - p) * (1 - p);
+        default:
+            return p < 0.5 ? 2 * p * p : 1 - 2 * (1 - p) * (1 - p);
     }
 }
 
@@ -46,10 +50,12 @@ T lerp(const T& a, const T& b, double t) {
     return a + (b - a) * t;
 }
 Rect lerpRect(const Rect& a, const Rect& b, double t) {
-    return {lerp(a.x(), b.x(), t), lerp(a.y(), b.y(), t), lerp(a.width(), b.width(), t), lerp(a.height(), b.height(), t)};
+    return {lerp(a.x(), b.x(), t), lerp(a.y(), b.y(), t), lerp(a.width(), b.width(), t),
+            lerp(a.height(), b.height(), t)};
 }
 AffineTransform lerpTransform(const AffineTransform& a, const AffineTransform& b, double t) {
-    return {lerp(a.a, b.a, t), lerp(a.b, b.b, t), lerp(a.c, b.c, t), lerp(a.d, b.d, t), lerp(a.tx, b.tx, t), lerp(a.ty, b.ty, t)};
+    return {lerp(a.a, b.a, t), lerp(a.b, b.b, t),   lerp(a.c, b.c, t),
+            lerp(a.d, b.d, t), lerp(a.tx, b.tx, t), lerp(a.ty, b.ty, t)};
 }
 Color lerpColor(const Color& a, const Color& b, double t) {
     return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
@@ -57,8 +63,10 @@ Color lerpColor(const Color& a, const Color& b, double t) {
 
 QPainterPath roundedPath(const Rect& r, double radius) {
     QPainterPath path;
-    if (radius > 0) path.addRoundedRect(r.toQt(), radius, radius);
-    else path.addRect(r.toQt());
+    if (radius > 0)
+        path.addRoundedRect(r.toQt(), radius, radius);
+    else
+        path.addRect(r.toQt());
     return path;
 }
 }  // namespace
@@ -106,7 +114,9 @@ View::~View() {
     for (auto& g : gestures_) g->setView(nullptr);
 }
 
-std::size_t View::liveCount() { return liveViews.load(); }
+std::size_t View::liveCount() {
+    return liveViews.load();
+}
 
 QString View::className() const {
     int status = 0;
@@ -119,7 +129,8 @@ QString View::className() const {
 
 Rect View::frameFor(Point center, const Rect& bounds) const {
     if (transform_.isIdentity()) {
-        return {center.x - bounds.width() / 2, center.y - bounds.height() / 2, bounds.width(), bounds.height()};
+        return {center.x - bounds.width() / 2, center.y - bounds.height() / 2, bounds.width(),
+                bounds.height()};
     }
     // The box around the transformed bounds.
     const double w = bounds.width() / 2, h = bounds.height() / 2;
@@ -132,7 +143,9 @@ Rect View::frameFor(Point center, const Rect& bounds) const {
     return {center.x + x1, center.y + y1, x2 - x1, y2 - y1};
 }
 
-Rect View::frame() const { return frameFor(center_, bounds_); }
+Rect View::frame() const {
+    return frameFor(center_, bounds_);
+}
 
 void View::setFrame(const Rect& frame) {
     Rect b = bounds_;
@@ -321,7 +334,9 @@ void View::moveToWindow(Window* oldWindow, Window* newWindow) {
     if (controller) controller->viewDidMoveToWindow(oldWindow, newWindow);
 }
 
-void View::addSubview(const ViewPtr& view) { insertSubview(view, subviews_.size()); }
+void View::addSubview(const ViewPtr& view) {
+    insertSubview(view, subviews_.size());
+}
 
 void View::insertSubview(const ViewPtr& view, std::size_t index) {
     if (!view || view.get() == this) return;
@@ -346,12 +361,14 @@ void View::insertSubview(const ViewPtr& view, std::size_t index) {
 }
 
 void View::insertSubviewBelow(const ViewPtr& view, const View* sibling) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [sibling](const ViewPtr& v) { return v.get() == sibling; });
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [sibling](const ViewPtr& v) { return v.get() == sibling; });
     insertSubview(view, it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()));
 }
 
 void View::insertSubviewAbove(const ViewPtr& view, const View* sibling) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [sibling](const ViewPtr& v) { return v.get() == sibling; });
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [sibling](const ViewPtr& v) { return v.get() == sibling; });
     insertSubview(view, it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()) + 1);
 }
 
@@ -360,7 +377,8 @@ void View::removeFromSuperview() {
     if (!parent) return;
     ViewPtr keep = shared_from_this();
     if (Responder* first = Responder::firstResponder()) {
-        if (auto* v = dynamic_cast<View*>(first); v && (v == this || v->isDescendantOf(this))) first->resignFirstResponder();
+        if (auto* v = dynamic_cast<View*>(first); v && (v == this || v->isDescendantOf(this)))
+            first->resignFirstResponder();
     }
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
@@ -371,7 +389,8 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const View* view) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [view](const ViewPtr& v) { return v.get() == view; });
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [view](const ViewPtr& v) { return v.get() == view; });
     if (it == subviews_.end()) return;
     ViewPtr v = *it;
     subviews_.erase(it);
@@ -380,7 +399,8 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [view](const ViewPtr& v) { return v.get() == view; });
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [view](const ViewPtr& v) { return v.get() == view; });
     if (it == subviews_.end()) return;
     ViewPtr v = *it;
     subviews_.erase(it);
@@ -440,11 +460,14 @@ void View::resizeSubviews(Size oldSize) {
         double dTop = 0, dHeight = 0;
         distribute(dh, m & FlexibleTopMargin, m & FlexibleHeight, m & FlexibleBottomMargin, f.y(), f.height(),
                    oldSize.height - f.maxY(), dTop, dHeight);
-        sub->setFrame({f.x() + dLeft, f.y() + dTop, std::max(0.0, f.width() + dWidth), std::max(0.0, f.height() + dHeight)});
+        sub->setFrame({f.x() + dLeft, f.y() + dTop, std::max(0.0, f.width() + dWidth),
+                       std::max(0.0, f.height() + dHeight)});
     }
 }
 
-void View::setNeedsLayout() { needsLayout_ = true; }
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+}
 
 void View::layoutIfNeeded() {
     if (needsLayout_) {
@@ -454,7 +477,9 @@ void View::layoutIfNeeded() {
     for (auto& sub : std::vector<ViewPtr>(subviews_)) sub->layoutIfNeeded();
 }
 
-Size View::sizeThatFits(Size) const { return bounds_.size; }
+Size View::sizeThatFits(Size) const {
+    return bounds_.size;
+}
 
 void View::sizeToFit() {
     const Size s = sizeThatFits(bounds_.size);
@@ -474,7 +499,9 @@ void View::setNeedsRepaint() {
     if (Window* w = window()) w->invalidate(convertRectTo(bounds_, nullptr).insetBy(-2, -2));
 }
 
-void View::draw(QPainter&, const Rect&) { reachedDefaultDraw = true; }
+void View::draw(QPainter&, const Rect&) {
+    reachedDefaultDraw = true;
+}
 
 void View::renderContent(QPainter& painter) {
     if (!drawsContent_ || bounds_.isEmpty()) return;
@@ -484,7 +511,8 @@ void View::renderContent(QPainter& painter) {
         auto image = std::make_unique<QImage>(pw, ph, QImage::Format_ARGB32_Premultiplied);
         image->fill(Qt::transparent);
         QPainter p(image.get());
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
         p.scale(scale, scale);
         reachedDefaultDraw = false;
         draw(p, {0, 0, bounds_.width(), bounds_.height()});
@@ -522,7 +550,8 @@ void View::render(QPainter& painter) {
     Color background = backgroundColor_;
     for (const auto& a : animations_)
         if (a.property == Property::BackgroundColor)
-            background = lerpColor(a.fromColor, backgroundColor_, progressOf(a, platform::Clock::current().now()));
+            background =
+                lerpColor(a.fromColor, backgroundColor_, progressOf(a, platform::Clock::current().now()));
 
     const Layer& L = *layer_;
     if (L.shadowOpacity() > 0 && !L.shadowColor().isClear()) {
@@ -536,8 +565,9 @@ void View::render(QPainter& painter) {
             QColor c = L.shadowColor().toQt();
             c.setAlphaF(float(L.shadowOpacity() / steps));
             painter.setBrush(c);
-            painter.drawPath(roundedPath(shape.offsetBy(L.shadowOffset().width, L.shadowOffset().height).insetBy(-grow, -grow),
-                                         L.cornerRadius() + grow));
+            painter.drawPath(roundedPath(
+                shape.offsetBy(L.shadowOffset().width, L.shadowOffset().height).insetBy(-grow, -grow),
+                L.cornerRadius() + grow));
         }
         painter.restore();
     }
@@ -584,7 +614,8 @@ void View::render(QPainter& painter) {
 Point View::convertPointToWindow(Point p) const {
     for (const View* v = this; v->superview_; v = v->superview_) {
         // bounds → superview: relative to the bounds' centre, transformed, placed at the centre.
-        const Point rel{p.x - v->bounds_.x() - v->bounds_.width() / 2, p.y - v->bounds_.y() - v->bounds_.height() / 2};
+        const Point rel{p.x - v->bounds_.x() - v->bounds_.width() / 2,
+                        p.y - v->bounds_.y() - v->bounds_.height() / 2};
         const Point t = v->transform_.apply(rel);
         p = {t.x + v->center_.x, t.y + v->center_.y};
     }
@@ -627,7 +658,9 @@ Rect View::convertRectFrom(const Rect& r, const View* view) const {
 
 // --- touches ----------------------------------------------------------------------------------------
 
-bool View::pointInside(Point p) const { return bounds_.contains(p); }
+bool View::pointInside(Point p) const {
+    return bounds_.contains(p);
+}
 
 View* View::hitTest(Point p) {
     if (hidden_ || !userInteractionEnabled_ || alpha_ <= 0.01) return nullptr;
@@ -636,7 +669,8 @@ View* View::hitTest(Point p) {
         View* sub = it->get();
         const Point rel{p.x - sub->center_.x, p.y - sub->center_.y};
         const Point t = sub->transform_.inverted().apply(rel);
-        const Point local{t.x + sub->bounds_.width() / 2 + sub->bounds_.x(), t.y + sub->bounds_.height() / 2 + sub->bounds_.y()};
+        const Point local{t.x + sub->bounds_.width() / 2 + sub->bounds_.x(),
+                          t.y + sub->bounds_.height() / 2 + sub->bounds_.y()};
         if (View* hit = sub->hitTest(local)) return hit;
     }
     return this;
@@ -655,12 +689,14 @@ Responder* View::nextResponder() const {
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
     if (!recognizer) return;
     if (View* old = recognizer->view(); old && old != this) old->removeGestureRecognizer(recognizer.get());
-    if (std::find(gestures_.begin(), gestures_.end(), recognizer) == gestures_.end()) gestures_.push_back(recognizer);
+    if (std::find(gestures_.begin(), gestures_.end(), recognizer) == gestures_.end())
+        gestures_.push_back(recognizer);
     recognizer->setView(this);
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
-    auto it = std::find_if(gestures_.begin(), gestures_.end(), [recognizer](const auto& g) { return g.get() == recognizer; });
+    auto it = std::find_if(gestures_.begin(), gestures_.end(),
+                           [recognizer](const auto& g) { return g.get() == recognizer; });
     if (it == gestures_.end()) return;
     (*it)->setView(nullptr);
     gestures_.erase(it);

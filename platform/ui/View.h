@@ -36,12 +36,22 @@ enum Autoresizing : unsigned {
     FlexibleBottomMargin = 1 << 5,
 };
 
-enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right };
+enum class ContentMode {
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right
+};
 
 // The drawing properties of a view (its own layer) or a plain filled rectangle added to it (a
 // sublayer, as the border helpers add).
 class Layer {
-public:
+  public:
     Layer() = default;
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
@@ -82,7 +92,7 @@ public:
 
     View* view() const;  // the view this layer draws for, through its superlayers
 
-private:
+  private:
     friend class View;
     template <class T>
     void set(T& field, const T& value) {
@@ -111,7 +121,7 @@ private:
 };
 
 class View : public Responder, public std::enable_shared_from_this<View> {
-public:
+  public:
     explicit View(Rect frame = {});
     ~View() override;
 
@@ -225,6 +235,9 @@ public:
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
+    // Asked of the views under the finger, up to the recogniser's own view, before a recogniser
+    // leaves its possible state; false makes it fail (a control keeps its taps this way).
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*recognizer*/) { return true; }
     // Resigns the first responder if it is this view or inside it.
     bool endEditing(bool force);
 
@@ -244,7 +257,7 @@ public:
 
     static std::size_t liveCount();
 
-private:
+  private:
     friend class Animation;
     friend class Layer;
     enum class Property { Center, Bounds, Alpha, Transform, BackgroundColor };

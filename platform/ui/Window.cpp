@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Gesture.h"
+#include "Keyboard.h"
 #include "ViewController.h"
 
 #include "platform/foundation/Clock.h"
@@ -49,8 +50,12 @@ Window::~Window() {
     if (r.key == this) r.key = r.windows.empty() ? nullptr : r.windows.back();
 }
 
-Window* Window::keyWindow() { return registry().key; }
-std::vector<Window*> Window::windows() { return registry().windows; }
+Window* Window::keyWindow() {
+    return registry().key;
+}
+std::vector<Window*> Window::windows() {
+    return registry().windows;
+}
 
 void Window::makeKeyAndVisible() {
     registry().key = this;
@@ -87,9 +92,11 @@ void Window::updateStatusBarAppearance() {
     ViewController* top = root_.get();
     while (auto presented = top->presentedViewController()) top = presented.get();
     const ViewController* styleSource = top;
-    while (const ViewController* child = styleSource->childViewControllerForStatusBarStyle()) styleSource = child;
+    while (const ViewController* child = styleSource->childViewControllerForStatusBarStyle())
+        styleSource = child;
     const ViewController* hiddenSource = top;
-    while (const ViewController* child = hiddenSource->childViewControllerForStatusBarHidden()) hiddenSource = child;
+    while (const ViewController* child = hiddenSource->childViewControllerForStatusBarHidden())
+        hiddenSource = child;
     const StatusBarStyle style = styleSource->preferredStatusBarStyle();
     const bool hidden = hiddenSource->prefersStatusBarHidden();
     if (style != statusBarStyle_) setStatusBarStyle(style);
@@ -150,11 +157,20 @@ void Window::deliver(Touch::Phase phase) {
     for (auto& g : recognizers) {
         if (g->isFinished() || !g->view()) continue;
         switch (phase) {
-            case Touch::Phase::Began: g->touchesBegan(touches); break;
-            case Touch::Phase::Moved: g->touchesMoved(touches); break;
-            case Touch::Phase::Ended: g->touchesEnded(touches); break;
-            case Touch::Phase::Cancelled: g->touchesCancelled(touches); break;
-            default: break;
+            case Touch::Phase::Began:
+                g->touchesBegan(touches);
+                break;
+            case Touch::Phase::Moved:
+                g->touchesMoved(touches);
+                break;
+            case Touch::Phase::Ended:
+                g->touchesEnded(touches);
+                break;
+            case Touch::Phase::Cancelled:
+                g->touchesCancelled(touches);
+                break;
+            default:
+                break;
         }
         if (tracking_.get() != keepTracking) return;
     }
@@ -163,11 +179,20 @@ void Window::deliver(Touch::Phase phase) {
     auto view = tracking_->view;
     if (tracking_->viewCancelled) return;
     switch (phase) {
-        case Touch::Phase::Began: view->touchesBegan(touches); break;
-        case Touch::Phase::Moved: view->touchesMoved(touches); break;
-        case Touch::Phase::Ended: view->touchesEnded(touches); break;
-        case Touch::Phase::Cancelled: view->touchesCancelled(touches); break;
-        default: break;
+        case Touch::Phase::Began:
+            view->touchesBegan(touches);
+            break;
+        case Touch::Phase::Moved:
+            view->touchesMoved(touches);
+            break;
+        case Touch::Phase::Ended:
+            view->touchesEnded(touches);
+            break;
+        case Touch::Phase::Cancelled:
+            view->touchesCancelled(touches);
+            break;
+        default:
+            break;
     }
 }
 
@@ -185,7 +210,8 @@ void Window::resolveRecognizers() {
             if (g == winner || g->hasRecognized() || g->isFinished()) continue;
             bool together = false;
             if (auto d = g->delegate()) together = d->shouldRecognizeSimultaneously(*g, *winner);
-            if (auto d = winner->delegate()) together = together || d->shouldRecognizeSimultaneously(*winner, *g);
+            if (auto d = winner->delegate())
+                together = together || d->shouldRecognizeSimultaneously(*winner, *g);
             if (!together) g->touchesCancelled({touch_});
         }
         if (winner->cancelsTouchesInView() && !tracking_->viewCancelled && tracking_->view) {
@@ -207,6 +233,11 @@ void Window::sendBackspace() {
 
 void Window::sendCut() {
     if (auto* input = dynamic_cast<KeyInput*>(Responder::firstResponder())) input->cut();
+}
+
+// The keyboard stays above everything the window shows.
+void Window::didAddSubview(View* subview) {
+    Keyboard::shared().windowDidAddSubview(*this, subview);
 }
 
 // --- painting ---------------------------------------------------------------------------------------
@@ -246,7 +277,8 @@ void Window::drawStatusBar(QPainter& painter) const {
     // Signal dots and carrier on the left.
     painter.setBrush(ink);
     for (int i = 0; i < 5; ++i) painter.drawEllipse(QRectF(6 + i * 6.5, 7.5, 5.5, 5.5));
-    painter.drawText(QRectF(40, 0, 80, kStatusBarHeight), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("中国移动"));
+    painter.drawText(QRectF(40, 0, 80, kStatusBarHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("中国移动"));
     if (Application::shared().isNetworkActivityIndicatorVisible()) {
         // The network activity spinner: spokes fading round a circle.
         painter.save();
@@ -261,7 +293,8 @@ void Window::drawStatusBar(QPainter& painter) const {
         painter.restore();
     }
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(platform::Clock::current().now() * 1000));
-    painter.drawText(QRectF(0, 0, w, kStatusBarHeight), Qt::AlignCenter, now.toString(QStringLiteral("HH:mm")));
+    painter.drawText(QRectF(0, 0, w, kStatusBarHeight), Qt::AlignCenter,
+                     now.toString(QStringLiteral("HH:mm")));
     // Battery on the right.
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(w - 30, 6, 22, 9), 2, 2);

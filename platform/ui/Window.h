@@ -22,7 +22,7 @@ constexpr double kNavigationBarHeight = 44;
 
 // What a text input offers the keyboard.
 class KeyInput {
-public:
+  public:
     virtual ~KeyInput() = default;
     virtual void insertText(const QString& text) = 0;  // "\n" for Return
     virtual void deleteBackward() = 0;
@@ -33,7 +33,7 @@ public:
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
 class Window : public View {
-public:
+  public:
     explicit Window(Rect frame = screenBounds());
     ~Window() override;
 
@@ -73,7 +73,9 @@ public:
     // Lays out the tree and paints it; what the host and snapshots call.
     void renderAll(QPainter& painter);
 
-private:
+    void didAddSubview(View* subview) override;
+
+  private:
     struct Tracking;
     void deliver(Touch::Phase phase);
     void resolveRecognizers();

@@ -20,7 +20,8 @@ TEST(Text, MeasurementWrapsTruncatesAndKeepsFractions) {
     wrapped.lineBreak = LineBreakMode::WordWrap;
     const Size block = measureText(text, wrapped, {100, 0});
     EXPECT_LE(block.width, 100);
-    EXPECT_NEAR(block.height, 4 * Font::systemFont(14).lineHeight(), 0.5) << "22 wide characters in 100 points";
+    EXPECT_NEAR(block.height, 4 * Font::systemFont(14).lineHeight(), 0.5)
+        << "22 wide characters in 100 points";
 
     TextStyle two = wrapped;
     two.numberOfLines = 2;
@@ -48,7 +49,8 @@ TEST(Image, StretchesBetweenItsCapsAndEncodesJpegAtAQuality) {
     EXPECT_LT(low.size(), high.size());
     EXPECT_EQ(Image::fromData(high).size(), (Size{20, 20}));
 
-    const Image quarter = Image::fromQImage(QImage(40, 10, QImage::Format_RGB32), 2.0, ImageOrientation::Right);
+    const Image quarter =
+        Image::fromQImage(QImage(40, 10, QImage::Format_RGB32), 2.0, ImageOrientation::Right);
     EXPECT_EQ(quarter.size(), (Size{5, 20}));
     const Image missing = Image::named("no-such-image");
     EXPECT_TRUE(missing.isNull());

@@ -55,11 +55,21 @@ TEST(View, AutoresizingFollowsTheSuperviewsSize) {
 TEST(Animation, EndStateAtOnceCompletionOnTheClockAndStaleCompletionsKnowIt) {
     auto v = std::make_shared<View>(Rect{0, 0, 100, 100});
     std::vector<bool> done;
-    Animation::animate(0.3, [&] { v->setFrame({100, 0, 100, 100}); }, [&](bool finished) { done.push_back(finished); });
+    Animation::animate(
+        0.3,
+        [&] {
+            v->setFrame({100, 0, 100, 100});
+        },
+        [&](bool finished) { done.push_back(finished); });
     EXPECT_EQ(v->frame().x(), 100) << "the model value is final at once";
     advance(platform::Seconds(0.15));
     EXPECT_NEAR(v->presentationFrame().x(), 50, 30) << "the screen shows it on its way";
-    Animation::animate(0.25, [&] { v->setFrame({0, 0, 100, 100}); }, [&](bool finished) { done.push_back(finished); });
+    Animation::animate(
+        0.25,
+        [&] {
+            v->setFrame({0, 0, 100, 100});
+        },
+        [&](bool finished) { done.push_back(finished); });
     advance(platform::Seconds(0.15));
     ASSERT_EQ(done.size(), 1u);
     EXPECT_FALSE(done[0]) << "a newer animation took the view over";

@@ -1,0 +1,78 @@
+// Measuring 1000 multi-line Chinese texts as labels do (sizeThatFits at a cell's width), against the
+// 16.7 ms a frame has at 60 frames a second: how many such texts a screen may measure in one frame.
+#include "platform/ui/Label.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+constexpr int kTexts = 1000;
+
+// Comment-like texts of 20 to 160 characters: Chinese phrases with numbers, Latin words and the odd
+// line break, different for every label so nothing is measured twice in a frame.
+std::vector<std::shared_ptr<ui::Label>> makeLabels() {
+    const QStringList phrases = {
+        QStringLiteral("上海邮币卡交易中心今日成交活跃"),
+        QStringLiteral("多个藏品涨停"),
+        QStringLiteral("其中生肖邮票系列表现尤为突出"),
+        QStringLiteral("成交量"),
+        QStringLiteral("总成交额"),
+        QStringLiteral("万元"),
+        QStringLiteral("纪念币申购将于下周一开始"),
+        QStringLiteral("请各位藏友注意风险"),
+        QStringLiteral("我关注的圈友发表了新动态"),
+        QStringLiteral("Vantorel"),
+        QStringLiteral("一键关注所有推荐用户"),
+        QStringLiteral("感谢您的建议！"),
+        QStringLiteral("服务出错或者当前网络连接失败"),
+        QStringLiteral("\n"),
+    };
+    std::vector<std::shared_ptr<ui::Label>> labels;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < kTexts; ++i) {
+        QString text;
+        const int length = 20 + int(next() % 140);
+        while (text.size() < length) {
+            text += phrases[int(next() % phrases.size())];
+            text += next() % 3 == 0 ? QStringLiteral("，") : QString::number(next() % 100000);
+        }
+        auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 300, 0});
+        label->setFont(ui::Font::systemFont(14));
+        label->setNumberOfLines(0);
+        label->setLineBreakMode(ui::LineBreakMode::WordWrap);
+        label->setText(text);
+        labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
+void BM_LabelSizeThatFits_1000ChineseTexts(benchmark::State& state) {
+    const auto labels = makeLabels();
+    double elapsedMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        double height = 0;
+        for (const auto& label : labels) height += label->sizeThatFits({300, 0}).height;
+        benchmark::DoNotOptimize(height);
+        elapsedMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    // Per iteration: one frame's worth of measuring, and the share of the frame budget it takes.
+    state.counters["ms_per_1000_texts"] = benchmark::Counter(elapsedMs, benchmark::Counter::kAvgIterations);
+    state.counters["share_of_16.7ms_frame"] =
+        benchmark::Counter(elapsedMs / kFrameBudgetMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LabelSizeThatFits_1000ChineseTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,352 @@
+#include "core/AppCache.h"
+
+#include "core/AppUtils.h"
+#include "core/models/CoreModels.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reset.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+namespace {
+
+class PlainLoginUserHolder final : public LoginUserHolder {
+  public:
+    std::shared_ptr<LocalUserInfoModelClass> loginUser() const override { return user_; }
+    void setLoginUser(std::shared_ptr<LocalUserInfoModelClass> user) override { user_ = std::move(user); }
+
+  private:
+    std::shared_ptr<LocalUserInfoModelClass> user_;
+};
+
+struct State {
+    bool initialized = false;
+    std::map<QString, QByteArray> memory;
+    std::deque<QString> order;  // most recently used first
+    std::shared_ptr<int> observerOwner;
+    std::shared_ptr<LoginUserHolder> loginUserHolder = std::make_shared<PlainLoginUserHolder>();
+    std::function<void()> cleanImageCache;
+};
+
+State& state() {
+    static State s;
+    static const bool registered = (platform::registerReset([] { s = State{}; }), true);
+    (void)registered;
+    return s;
+}
+
+const QString kAppDeviceTokenKey = QStringLiteral("AppDeviceToken");
+const QString kRSAPublicKeyKey = QStringLiteral("RSA_PUBLICK_KEY");
+const QString kCacheVersionKey = QStringLiteral("CACHE_VERSION");
+
+QString filePath(const QString& fileName) {
+    return AppCache::cacheDirectory() + QLatin1Char('/') + fileName;
+}
+
+// The leading decimal number of a version text: "1.10" reads 1.1, "2.0.1" reads 2.0, "12" reads 12.
+double versionNumber(const QString& version) {
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+))"));
+    const auto match = leading.match(version);
+    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+}
+
+void touch(State& s, const QString& fileName) {
+    s.order.erase(std::remove(s.order.begin(), s.order.end(), fileName), s.order.end());
+    s.order.push_front(fileName);
+}
+
+void forget(State& s, const QString& fileName) {
+    s.order.erase(std::remove(s.order.begin(), s.order.end(), fileName), s.order.end());
+    s.memory.erase(fileName);
+}
+
+void remember(State& s, const QByteArray& data, const QString& fileName) {
+    s.memory[fileName] = data;
+    touch(s, fileName);
+    if (static_cast<int>(s.order.size()) <= AppCache::kMemoryCacheLimit) return;
+    // The least recently used list goes to disk. Should the write fail it stays in memory, past the
+    // limit, so that what the user stored is never lost; the next store or flush tries again.
+    const QString oldest = s.order.back();
+    if (platform::Sandbox::writeAtomically(filePath(oldest), s.memory[oldest])) forget(s, oldest);
+}
+
+template <class T>
+std::optional<AppCache::List<T>> readList(const QString& fileName) {
+    const std::optional<QByteArray> bytes = AppCache::dataForFile(fileName);
+    if (!bytes) return std::nullopt;
+    auto decoded = platform::KeyedArchiver::unarchiveList(*bytes);
+    if (!decoded) return std::nullopt;
+    AppCache::List<T> list;
+    for (auto& object : *decoded)
+        if (auto typed = std::dynamic_pointer_cast<T>(object)) list.push_back(std::move(typed));
+    return list;
+}
+
+template <class T>
+void storeList(const AppCache::List<T>& list, const QString& fileName) {
+    AppCache::cacheData(platform::KeyedArchiver::archivedData(platform::CodingList(list.begin(), list.end())),
+                        fileName);
+}
+
+bool matches(const StockModel& entry, const QString& stockCode, const QString& marketId) {
+    return entry.stock_code() == stockCode && entry.market_id() == marketId;
+}
+
+}  // namespace
+
+// --- class initialisation ----------------------------------------------------------------------
+
+void AppCache::ensureInitialized() {
+    State& s = state();
+    if (s.initialized) return;
+    s.initialized = true;
+    registerCoreModelClasses();
+
+    platform::Sandbox::createDirectory(cacheDirectory());
+
+    auto& defaults = platform::UserDefaults::standard();
+    const double stored = defaults.doubleForKey(kCacheVersionKey);
+    const double bundle = versionNumber(appVersion());
+    if (stored == 0 || stored < bundle) {
+        clearCache();
+        defaults.setDouble(kCacheVersionKey, bundle);
+        defaults.synchronize();
+    }
+
+    s.observerOwner = std::make_shared<int>(0);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const QString& name :
+         {platform::notifications::kDidReceiveMemoryWarning, platform::notifications::kDidEnterBackground,
+          platform::notifications::kWillTerminate})
+        center.addObserver(s.observerOwner, name,
+                           [](const platform::Notification&) { saveMemoryCacheToDisk(); });
+}
+
+QString AppCache::cacheDirectory() {
+    return platform::Sandbox::caches() + QStringLiteral("/AppCache");
+}
+
+QString AppCache::appVersion() {
+    return platform::Bundle::infoValue(QStringLiteral("CFBundleVersion"));
+}
+
+// --- signed-in user ----------------------------------------------------------------------------
+
+std::shared_ptr<LocalUserInfoModelClass> AppCache::getUserInfo() {
+    ensureInitialized();
+    auto& defaults = platform::UserDefaults::standard();
+    std::optional<QByteArray> data = defaults.dataForKey(kUserInfoKey);
+    if (!data) {
+        auto held = loginUserHolder().loginUser();
+        if (!held) return nullptr;
+        cacheObject(*held, kUserInfoKey);
+        data = defaults.dataForKey(kUserInfoKey);
+        if (!data) return nullptr;
+    }
+    return std::dynamic_pointer_cast<LocalUserInfoModelClass>(
+        platform::KeyedArchiver::unarchiveObject(*data));
+}
+
+void AppCache::cacheObject(const platform::Coding& object, const QString& key) {
+    ensureInitialized();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setData(key, platform::KeyedArchiver::archivedData(object));
+    defaults.synchronize();
+}
+
+QString AppCache::getUserId() {
+    auto user = getUserInfo();
+    return user ? user->user_id() : QStringLiteral("");
+}
+QString AppCache::getToken() {
+    auto user = getUserInfo();
+    return user ? user->token() : QStringLiteral("");
+}
+QString AppCache::getMobile() {
+    auto user = getUserInfo();
+    return user ? user->user_account() : QStringLiteral("");
+}
+QString AppCache::getUserAvatar() {
+    auto user = getUserInfo();
+    return user ? user->user_icon() : QStringLiteral("");
+}
+QString AppCache::getUserName() {
+    auto user = getUserInfo();
+    return user ? user->nick_name() : QStringLiteral("");
+}
+QString AppCache::getUserPoint() {
+    auto user = getUserInfo();
+    return user ? user->point() : QStringLiteral("");
+}
+
+std::optional<AppCache::List<UserTagModel>> AppCache::getUserTags() {
+    auto user = getUserInfo();
+    if (!user) return std::nullopt;
+    return user->tagList();
+}
+
+// --- device values -----------------------------------------------------------------------------
+
+void AppCache::setServerUDID(const QString& udid) {
+    ensureInitialized();
+    AppUtils::sharedAppUtilsInstance().setServerUDID(udid);
+}
+
+QString AppCache::getServerUDID() {
+    ensureInitialized();
+    return AppUtils::sharedAppUtilsInstance().getServerUDID().value_or(QStringLiteral(""));
+}
+
+void AppCache::setAppDeviceToken(const QString& token) {
+    ensureInitialized();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString(kAppDeviceTokenKey, token);
+    defaults.synchronize();
+}
+
+std::optional<QString> AppCache::getAppDeviceToken() {
+    ensureInitialized();
+    return platform::UserDefaults::standard().stringForKey(kAppDeviceTokenKey);
+}
+
+void AppCache::setRSAPublicKey(const QString& key) {
+    ensureInitialized();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString(kRSAPublicKeyKey, key);
+    defaults.synchronize();
+}
+
+// --- cached lists ------------------------------------------------------------------------------
+
+std::optional<AppCache::List<MarketModel>> AppCache::getMarketArray() {
+    return readList<MarketModel>(kMarketFile);
+}
+void AppCache::cacheMarketItems(const List<MarketModel>& markets) {
+    storeList(markets, kMarketFile);
+}
+std::optional<AppCache::List<StockModel>> AppCache::getCachedUserCollectStockItems() {
+    return readList<StockModel>(kUserCollectStockFile);
+}
+void AppCache::cacheUserCollectStockItems(const List<StockModel>& stocks) {
+    storeList(stocks, kUserCollectStockFile);
+}
+std::optional<AppCache::List<HistoryUserModel>> AppCache::getSearchStockHistoryArray() {
+    return readList<HistoryUserModel>(kSearchStockHistoryFile);
+}
+void AppCache::cacheSearchStockHistoryItems(const List<HistoryUserModel>& items) {
+    storeList(items, kSearchStockHistoryFile);
+}
+std::optional<AppCache::List<HistoryUserModel>> AppCache::getSearchUserHistoryArray() {
+    return readList<HistoryUserModel>(kSearchUserHistoryFile);
+}
+void AppCache::cacheSearchUserHistoryItems(const List<HistoryUserModel>& items) {
+    storeList(items, kSearchUserHistoryFile);
+}
+
+// --- watch-list --------------------------------------------------------------------------------
+
+bool AppCache::isStockUserCollect(const QString& stockCode, const QString& marketId) {
+    const auto list = getCachedUserCollectStockItems();
+    if (!list) return false;
+    return std::any_of(list->begin(), list->end(), [&](const std::shared_ptr<StockModel>& entry) {
+        return matches(*entry, stockCode, marketId) && entry->is_collect() == QLatin1String("1");
+    });
+}
+
+void AppCache::setStockUserCollect(const std::shared_ptr<StockModel>& stock, bool collect) {
+    if (!stock) return;
+    List<StockModel> list = getCachedUserCollectStockItems().value_or(List<StockModel>{});
+    const QString flag = collect ? QStringLiteral("1") : QStringLiteral("0");
+    std::optional<std::size_t> removeAt;
+    bool matched = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!matches(*list[i], stock->stock_code(), stock->market_id())) continue;
+        matched = true;
+        stock->setIs_collect(flag);
+        // Of several matches only the last goes.
+        if (!collect) removeAt = i;
+    }
+    if (removeAt) list.erase(list.begin() + static_cast<std::ptrdiff_t>(*removeAt));
+    if (!matched) {
+        stock->setIs_collect(flag);
+        if (collect) list.push_back(stock);
+    }
+    cacheUserCollectStockItems(list);
+}
+
+// --- wipe --------------------------------------------------------------------------------------
+
+void AppCache::clearCache() {
+    ensureInitialized();
+    State& s = state();
+    const QString directory = cacheDirectory();
+    for (const QString& entry : platform::Sandbox::contentsOfDirectory(directory))
+        platform::Sandbox::removeItem(directory + QLatin1Char('/') + entry);
+    s.memory.clear();
+    s.order.clear();
+    if (s.cleanImageCache) s.cleanImageCache();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey(kUserInfoKey);
+    defaults.synchronize();
+    loginUserHolder().setLoginUser(nullptr);
+}
+
+// --- memory store ------------------------------------------------------------------------------
+
+void AppCache::cacheData(const QByteArray& data, const QString& fileName) {
+    ensureInitialized();
+    remember(state(), data, fileName);
+}
+
+std::optional<QByteArray> AppCache::dataForFile(const QString& fileName) {
+    ensureInitialized();
+    State& s = state();
+    if (auto it = s.memory.find(fileName); it != s.memory.end()) {
+        touch(s, fileName);
+        return it->second;
+    }
+    std::optional<QByteArray> bytes = platform::Sandbox::read(filePath(fileName));
+    if (!bytes) return std::nullopt;
+    remember(s, *bytes, fileName);
+    return bytes;
+}
+
+void AppCache::saveMemoryCacheToDisk() {
+    ensureInitialized();
+    State& s = state();
+    // A list whose write fails stays in memory for the next flush.
+    for (auto it = s.memory.begin(); it != s.memory.end();) {
+        if (platform::Sandbox::writeAtomically(filePath(it->first), it->second)) {
+            s.order.erase(std::remove(s.order.begin(), s.order.end(), it->first), s.order.end());
+            it = s.memory.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QStringList AppCache::memoryCacheNames() {
+    const State& s = state();
+    return QStringList(s.order.begin(), s.order.end());
+}
+
+// --- plugs -------------------------------------------------------------------------------------
+
+void AppCache::setLoginUserHolder(std::shared_ptr<LoginUserHolder> holder) {
+    state().loginUserHolder = holder ? std::move(holder) : std::make_shared<PlainLoginUserHolder>();
+}
+
+LoginUserHolder& AppCache::loginUserHolder() {
+    return *state().loginUserHolder;
+}
+
+void AppCache::setImageCacheCleaner(std::function<void()> clean) {
+    state().cleanImageCache = std::move(clean);
+}

@@ -1,0 +1,102 @@
+// The state the client keeps between runs: the signed-in user record and its getters, small device
+// values (server device id, push token, RSA key text), the cached market list, watch-list and search
+// histories (archive files behind a small in-memory store), the watch-list rules, and the wipes on
+// sign-out and on a new bundle version. Class operations only; main thread.
+#pragma once
+
+#include "core/models/HistoryUserModel.h"
+#include "core/models/LocalUserInfoModelClass.h"
+#include "core/models/MarketModel.h"
+#include "core/models/StockModel.h"
+#include "core/models/UserTagModel.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Where the signed-in user held in memory lives: the application delegate. The app frame installs
+// its delegate; until then a plain holder keeps the record.
+class LoginUserHolder {
+  public:
+    virtual ~LoginUserHolder() = default;
+    virtual std::shared_ptr<LocalUserInfoModelClass> loginUser() const = 0;
+    virtual void setLoginUser(std::shared_ptr<LocalUserInfoModelClass> user) = 0;
+};
+
+class AppCache {
+  public:
+    template <class T>
+    using List = std::vector<std::shared_ptr<T>>;
+
+    static inline const QString kUserInfoKey = QStringLiteral("HLocalUserInfo");
+    static inline const QString kMarketFile = QStringLiteral("MarketArray.archive");
+    static inline const QString kUserCollectStockFile = QStringLiteral("UserCollectStockItems.archive");
+    static inline const QString kSearchStockHistoryFile = QStringLiteral("SearchStockHistoryArray.archive");
+    static inline const QString kSearchUserHistoryFile = QStringLiteral("SearchUserHistoryArray.archive");
+    static constexpr int kMemoryCacheLimit = 10;
+
+    // Signed-in user. getUserInfo decodes a new record on every call (falling back to, and storing,
+    // the delegate's loginUser when the defaults hold none); a change lasts once stored again with
+    // cacheObject under "HLocalUserInfo".
+    static std::shared_ptr<LocalUserInfoModelClass> getUserInfo();
+    static void cacheObject(const platform::Coding& object, const QString& key);
+    // Text forms of the record's fields; "" when nobody is signed in.
+    static QString getUserId();
+    static QString getToken();
+    static QString getMobile();
+    static QString getUserAvatar();
+    static QString getUserName();
+    static QString getUserPoint();
+    static std::optional<List<UserTagModel>> getUserTags();
+
+    // Device values, kept through sign-out.
+    static void setServerUDID(const QString& udid);
+    static QString getServerUDID();
+    static void setAppDeviceToken(const QString& token);
+    static std::optional<QString> getAppDeviceToken();
+    static void setRSAPublicKey(const QString& key);
+
+    // Cached lists: each getter decodes a new list, or nothing when none is stored.
+    static std::optional<List<MarketModel>> getMarketArray();
+    static void cacheMarketItems(const List<MarketModel>& markets);
+    static std::optional<List<StockModel>> getCachedUserCollectStockItems();
+    static void cacheUserCollectStockItems(const List<StockModel>& stocks);
+    static std::optional<List<HistoryUserModel>> getSearchStockHistoryArray();
+    static void cacheSearchStockHistoryItems(const List<HistoryUserModel>& items);
+    static std::optional<List<HistoryUserModel>> getSearchUserHistoryArray();
+    static void cacheSearchUserHistoryItems(const List<HistoryUserModel>& items);
+
+    // Watch-list rules: membership needs an entry with the same code and market whose is_collect is
+    // "1"; the toggle brings the cached list in step after the service accepted an add or a remove
+    // and sets `stock`'s own is_collect.
+    static bool isStockUserCollect(const QString& stockCode, const QString& marketId);
+    static void setStockUserCollect(const std::shared_ptr<StockModel>& stock, bool collect);
+
+    // Sign-out wipe: cache files, memory store, the image cache's expired entries and memory, the
+    // stored record and the delegate's loginUser. Device values stay.
+    static void clearCache();
+
+    // The memory store of archive files: bytes by file name, at most ten names, the least recently
+    // used written out when an eleventh comes; everything written on a flush.
+    static void cacheData(const QByteArray& data, const QString& fileName);
+    static std::optional<QByteArray> dataForFile(const QString& fileName);
+    static void saveMemoryCacheToDisk();
+    // Names in the memory store, most recently used first.
+    static QStringList memoryCacheNames();
+
+    static QString cacheDirectory();
+    static QString appVersion();
+
+    // The app frame plugs in its delegate and the image cache's clean-up.
+    static void setLoginUserHolder(std::shared_ptr<LoginUserHolder> holder);
+    static LoginUserHolder& loginUserHolder();
+    static void setImageCacheCleaner(std::function<void()> clean);
+
+  private:
+    static void ensureInitialized();
+};

@@ -1,0 +1,178 @@
+#include "core/AppUtils.h"
+
+#include "core/AppCache.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/Reset.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <BuildConfig.h>
+
+#include <QByteArray>
+
+#include <openssl/evp.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+struct Hooks {
+    AppUtils::ToastPresenter presenter;
+    std::function<void()> dismissWaitingHUDs;
+};
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+// Bumped by every reset so that a toast's pending hide from an earlier run finds nothing.
+int& generation() {
+    static int g = 0;
+    return g;
+}
+
+std::unique_ptr<AppUtils>& instance() {
+    static std::unique_ptr<AppUtils> shared;
+    return shared;
+}
+
+QString serverUDIDKey() {
+    return platform::Bundle::infoValue(QStringLiteral("CFBundleVersion")) + QStringLiteral("APPUDID");
+}
+
+// 32 lower-case hex digits of the MD5 of the material written twice.
+QString digestOfMaterial() {
+    QString material = AppCache::getToken();
+    if (material.isEmpty()) material = QString::fromUtf8(buildconfig::kKeySeed);
+    const QByteArray bytes = (material + material).toUtf8();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest, &length, EVP_md5(),
+                   nullptr) != 1)
+        return QString();
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex());
+}
+
+}  // namespace
+
+AppUtils& AppUtils::sharedAppUtilsInstance() {
+    static const bool registered = (platform::registerReset([] {
+                                        ++generation();
+                                        instance().reset();
+                                        hooks() = Hooks{};
+                                    }),
+                                    true);
+    (void)registered;
+    if (!instance()) instance().reset(new AppUtils());
+    return *instance();
+}
+
+void AppUtils::setToastPresenter(ToastPresenter presenter) {
+    sharedAppUtilsInstance();
+    hooks().presenter = std::move(presenter);
+}
+
+void AppUtils::setWaitingHUDDismisser(std::function<void()> dismiss) {
+    sharedAppUtilsInstance();
+    hooks().dismissWaitingHUDs = std::move(dismiss);
+}
+
+void AppUtils::showHint(const QString& text) {
+    // The toast replaces any waiting indicator.
+    if (hooks().dismissWaitingHUDs) hooks().dismissWaitingHUDs();
+
+    Toast toast;
+    toast.id = nextToastId_++;
+    toast.text = text;
+    const double height = platform::Device::screenSize().height();
+    toast.yOffset = std::fabs(height - 568.0) < std::numeric_limits<double>::epsilon() ? 200.0 : 150.0;
+    toast.margin = kToastMargin;
+    toast.blocksTouches = false;
+    toast.shownAt = platform::Clock::current().now();
+    toast.hidesAt = toast.shownAt + kToastDuration;
+    toast.visible = true;
+    toasts_.push_back(toast);
+    if (hooks().presenter) hooks().presenter(toast);
+
+    const int id = toast.id;
+    const int runOf = generation();
+    platform::dispatchAfter(platform::Seconds(kToastDuration), [id, runOf] {
+        if (runOf != generation() || !instance()) return;
+        instance()->hideToast(id);
+    });
+}
+
+void AppUtils::hideToast(int id) {
+    for (Toast& toast : toasts_) {
+        if (toast.id != id || !toast.visible) continue;
+        toast.visible = false;
+        if (hooks().presenter) hooks().presenter(toast);
+    }
+    // The record is for looking back a little, not for the whole life of the app.
+    while (toasts_.size() > kToastRecordLimit && !toasts_.front().visible) toasts_.erase(toasts_.begin());
+}
+
+std::vector<AppUtils::Toast> AppUtils::visibleToasts() const {
+    std::vector<Toast> out;
+    for (const Toast& toast : toasts_)
+        if (toast.visible) out.push_back(toast);
+    return out;
+}
+
+bool AppUtils::hasConnectivity() const {
+    return platform::Reachability::isReachable();
+}
+
+void AppUtils::appLogoutAction() {
+    AppCache::clearCache();
+}
+
+void AppUtils::setServerUDID(const QString& udid) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString(serverUDIDKey(), udid);
+    defaults.synchronize();
+}
+
+std::optional<QString> AppUtils::getServerUDID() const {
+    return platform::UserDefaults::standard().stringForKey(serverUDIDKey());
+}
+
+QString AppUtils::uuidString() {
+    return platform::Device::appUUID();
+}
+
+QString AppUtils::getResolution() const {
+    const auto scale = static_cast<float>(platform::Device::screenScale());
+    const QSizeF size = platform::Device::screenSize();
+    return QStringLiteral("%1x%2").arg(size.width() * scale, 0, 'f', 0).arg(size.height() * scale, 0, 'f', 0);
+}
+
+QString AppUtils::getDeviceType() const {
+    return platform::Device::modelIdentifier();
+}
+
+std::optional<QString> AppUtils::getMacAddress() const {
+    QString mac = platform::Device::hardwareAddress();
+    mac.remove(QLatin1Char(':'));
+    mac = mac.toUpper();
+    if (mac.size() != 12) {
+        platform::log(QStringLiteral("Error: the hardware address of the network interface is unavailable"));
+        return std::nullopt;
+    }
+    return mac;
+}
+
+QString AppUtils::calculateDefaultDESKEY() const {
+    return digestOfMaterial().left(24);
+}
+
+QString AppUtils::calculateDefaultDESIV() const {
+    return digestOfMaterial().left(8);
+}

@@ -1,0 +1,56 @@
+#include "core/FileUtils.h"
+
+#include "platform/foundation/Reset.h"
+#include "platform/foundation/Sandbox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+struct Shared {
+    std::mutex mutex;
+    std::unique_ptr<FileUtils> instance;
+};
+Shared& sharedState() {
+    static Shared s;
+    static const bool registered = (platform::registerReset([] {
+                                        std::lock_guard lock(s.mutex);
+                                        s.instance.reset();
+                                    }),
+                                    true);
+    (void)registered;
+    return s;
+}
+}  // namespace
+
+FileUtils& FileUtils::shared() {
+    Shared& s = sharedState();
+    std::lock_guard lock(s.mutex);
+    if (!s.instance) s.instance.reset(new FileUtils());
+    return *s.instance;
+}
+
+FileUtils::FileUtils() : tmpDir_(platform::Sandbox::tmp()) {}
+
+bool FileUtils::mkdir(const QString& path) const {
+    if (QFileInfo::exists(path)) return false;
+    return QDir().mkdir(path);
+}
+
+bool FileUtils::remove(const QString& path) const {
+    return platform::Sandbox::removeItem(path);
+}
+
+QString FileUtils::temporary(const QString& folder) const {
+    if (folder.isEmpty()) return tmpDir_ + QLatin1Char('/') + UUID();
+    mkdir(folder);
+    return folder + QLatin1Char('/') + UUID();
+}
+
+QString FileUtils::UUID() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}

@@ -1,0 +1,444 @@
+#include "Keyboard.h"
+
+#include "Animation.h"
+#include "Font.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reset.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+View* viewOf(TextInput* input) {
+    return input ? dynamic_cast<View*>(input) : nullptr;
+}
+
+struct Key {
+    enum class Kind { Character, Shift, Delete, Mode, Globe, Space, Return };
+    Kind kind = Kind::Character;
+    QString text;
+    Rect rect;
+};
+
+QString returnTitle(ReturnKeyType type) {
+    switch (type) {
+        case ReturnKeyType::Go:
+            return QStringLiteral("前往");
+        case ReturnKeyType::Google:
+            return QStringLiteral("Google");
+        case ReturnKeyType::Join:
+            return QStringLiteral("加入");
+        case ReturnKeyType::Next:
+            return QStringLiteral("下一项");
+        case ReturnKeyType::Route:
+            return QStringLiteral("路线");
+        case ReturnKeyType::Search:
+            return QStringLiteral("搜索");
+        case ReturnKeyType::Send:
+            return QStringLiteral("发送");
+        case ReturnKeyType::Yahoo:
+            return QStringLiteral("Yahoo");
+        case ReturnKeyType::Done:
+            return QStringLiteral("完成");
+        case ReturnKeyType::EmergencyCall:
+            return QStringLiteral("紧急呼叫");
+        case ReturnKeyType::Default:
+            break;
+    }
+    return QStringLiteral("换行");
+}
+
+bool isPad(KeyboardType type) {
+    return type == KeyboardType::NumberPad || type == KeyboardType::PhonePad ||
+           type == KeyboardType::DecimalPad;
+}
+
+// The keys of the drawn keyboard in an area of the given size (origin at the area's top left).
+std::vector<Key> layoutKeys(Size area, KeyboardType type, bool shifted) {
+    std::vector<Key> keys;
+    const double w = area.width, h = area.height;
+    const double pitch = h / 4, keyH = pitch * 0.78, top = (pitch - keyH) / 2;
+    if (isPad(type)) {
+        const double gap = 6, keyW = (w - 4 * gap) / 3;
+        const QString labels[12] = {"1", "2", "3", "4", "5",
+                                    "6", "7", "8", "9", type == KeyboardType::DecimalPad ? "." : "",
+                                    "0", ""};
+        for (int i = 0; i < 12; ++i) {
+            const Rect r{gap + (i % 3) * (keyW + gap), (i / 3) * pitch + top, keyW, keyH};
+            if (i == 11)
+                keys.push_back({Key::Kind::Delete, {}, r});
+            else if (!labels[i].isEmpty())
+                keys.push_back({Key::Kind::Character, labels[i], r});
+        }
+        return keys;
+    }
+    const double gap = w * 6 / 320, keyW = (w - 11 * gap) / 10;
+    const QString rows[3] = {QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjkl"),
+                             QStringLiteral("zxcvbnm")};
+    for (int row = 0; row < 3; ++row) {
+        const QString& letters = rows[row];
+        const double rowWidth = letters.size() * keyW + (letters.size() - 1) * gap;
+        double x = (w - rowWidth) / 2;
+        for (QChar c : letters) {
+            keys.push_back({Key::Kind::Character,
+                            shifted ? QString(c.toUpper()) : QString(c),
+                            {x, row * pitch + top, keyW, keyH}});
+            x += keyW + gap;
+        }
+    }
+    const double wide = keyW * 1.3;
+    keys.push_back({Key::Kind::Shift, {}, {gap, 2 * pitch + top, wide, keyH}});
+    keys.push_back({Key::Kind::Delete, {}, {w - gap - wide, 2 * pitch + top, wide, keyH}});
+    const double y = 3 * pitch + top, returnW = keyW * 2.4;
+    keys.push_back({Key::Kind::Mode, QStringLiteral("123"), {gap, y, wide, keyH}});
+    keys.push_back({Key::Kind::Globe, QStringLiteral("中"), {2 * gap + wide, y, wide, keyH}});
+    const double spaceX = 3 * gap + 2 * wide;
+    keys.push_back(
+        {Key::Kind::Space, QStringLiteral("空格"), {spaceX, y, w - spaceX - 2 * gap - returnW, keyH}});
+    keys.push_back({Key::Kind::Return, {}, {w - gap - returnW, y, returnW, keyH}});
+    return keys;
+}
+
+// The keys and the accessory view above them, as the window shows them.
+class KeyboardView : public View {
+  public:
+    KeyboardView() { setAutoresizingMask(FlexibleWidth | FlexibleTopMargin); }
+
+    void setAccessory(const ViewPtr& accessory) {
+        for (const auto& sub : std::vector<ViewPtr>(subviews()))
+            if (sub != accessory) sub->removeFromSuperview();
+        if (accessory && accessory->superview() != this) {
+            const Rect f = accessory->frame();
+            accessory->setFrame({0, 0, bounds().width(), f.height()});
+            accessory->setAutoresizingMask(accessory->autoresizingMask() | FlexibleWidth);
+            addSubview(accessory);
+        }
+        setNeedsDisplay();
+    }
+
+    void draw(QPainter& painter, const Rect& rect) override {
+        Keyboard& keyboard = Keyboard::shared();
+        TextInput* input = keyboard.input();
+        const double accessory = rect.height() - keyboard.height();
+        const Rect area{0, accessory, rect.width(), keyboard.height()};
+        const bool dark = input && input->keyboardAppearance() == KeyboardAppearance::Dark;
+        painter.fillRect(area.toQt(), dark ? QColor(75, 75, 75) : QColor(209, 213, 219));
+        const KeyboardType type = input ? input->keyboardType() : KeyboardType::Default;
+        const bool returnEnabled = input && input->isReturnKeyEnabled();
+        const ReturnKeyType returnType = input ? input->returnKeyType() : ReturnKeyType::Default;
+        painter.setRenderHint(QPainter::Antialiasing);
+        int index = 0;
+        for (const Key& key : layoutKeys(area.size, type, shifted_)) {
+            const Rect r = key.rect.offsetBy(0, accessory);
+            const bool special = key.kind != Key::Kind::Character && key.kind != Key::Kind::Space;
+            QColor face = special ? QColor(172, 179, 188) : Qt::white;
+            QColor ink = Qt::black;
+            if (key.kind == Key::Kind::Return && returnType != ReturnKeyType::Default) {
+                face = returnEnabled ? QColor(0, 122, 255) : QColor(172, 179, 188);
+                ink = returnEnabled ? Qt::white : QColor(140, 140, 140);
+            } else if (key.kind == Key::Kind::Return && !returnEnabled) {
+                ink = QColor(140, 140, 140);
+            }
+            if (key.kind == Key::Kind::Shift && shifted_) face = Qt::white;
+            if (index++ == pressed_) face = face.darker(115);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(136, 138, 142));
+            painter.drawRoundedRect(r.offsetBy(0, 1).toQt(), 5, 5);
+            painter.setBrush(face);
+            painter.drawRoundedRect(r.toQt(), 5, 5);
+            painter.setPen(ink);
+            if (key.kind == Key::Kind::Shift || key.kind == Key::Kind::Delete) {
+                drawSymbol(painter, key.kind, r);
+                continue;
+            }
+            const QString label = key.kind == Key::Kind::Return ? returnTitle(returnType) : key.text;
+            const bool big = key.kind == Key::Kind::Character;
+            painter.setFont(Font(big ? 22 : 15).toQt());
+            painter.drawText(r.toQt(), Qt::AlignCenter, label);
+        }
+    }
+
+    void touchesBegan(const Touches& touches) override {
+        pressed_ = keyIndexAt(touches.front()->locationIn(this));
+        setNeedsDisplay();
+    }
+    void touchesMoved(const Touches& touches) override {
+        const int at = keyIndexAt(touches.front()->locationIn(this));
+        if (at != pressed_) {
+            pressed_ = at;
+            setNeedsDisplay();
+        }
+    }
+    void touchesCancelled(const Touches&) override {
+        pressed_ = -1;
+        setNeedsDisplay();
+    }
+    void touchesEnded(const Touches& touches) override {
+        const int at = keyIndexAt(touches.front()->locationIn(this));
+        pressed_ = -1;
+        setNeedsDisplay();
+        TextInput* input = Keyboard::shared().input();
+        if (at < 0 || !input) return;
+        const Key key = keys()[std::size_t(at)];
+        switch (key.kind) {
+            case Key::Kind::Character:
+                shifted_ = false;
+                input->insertText(key.text);
+                break;
+            case Key::Kind::Space:
+                input->insertText(QStringLiteral(" "));
+                break;
+            case Key::Kind::Delete:
+                input->deleteBackward();
+                break;
+            case Key::Kind::Return:
+                if (input->isReturnKeyEnabled()) input->insertText(QStringLiteral("\n"));
+                break;
+            case Key::Kind::Shift:
+                shifted_ = !shifted_;
+                break;
+            case Key::Kind::Mode:
+            case Key::Kind::Globe:
+                break;
+        }
+    }
+
+  private:
+    std::vector<Key> keys() const {
+        TextInput* input = Keyboard::shared().input();
+        const double accessory = bounds().height() - Keyboard::shared().height();
+        auto list = layoutKeys({bounds().width(), Keyboard::shared().height()},
+                               input ? input->keyboardType() : KeyboardType::Default, shifted_);
+        for (auto& key : list) key.rect = key.rect.offsetBy(0, accessory);
+        return list;
+    }
+
+    int keyIndexAt(Point p) const {
+        const auto list = keys();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].rect.insetBy(-3, -6).contains(p)) return int(i);
+        return -1;
+    }
+
+    static void drawSymbol(QPainter& painter, Key::Kind kind, const Rect& r) {
+        const double cx = r.midX(), cy = r.midY(), s = std::min(r.width(), r.height()) * 0.22;
+        QPainterPath path;
+        if (kind == Key::Kind::Shift) {
+            path.moveTo(cx, cy - s * 1.3);
+            path.lineTo(cx + s * 1.2, cy);
+            path.lineTo(cx + s * 0.5, cy);
+            path.lineTo(cx + s * 0.5, cy + s * 1.1);
+            path.lineTo(cx - s * 0.5, cy + s * 1.1);
+            path.lineTo(cx - s * 0.5, cy);
+            path.lineTo(cx - s * 1.2, cy);
+            path.closeSubpath();
+        } else {
+            path.moveTo(cx - s * 1.8, cy);
+            path.lineTo(cx - s * 0.9, cy - s);
+            path.lineTo(cx + s * 1.4, cy - s);
+            path.lineTo(cx + s * 1.4, cy + s);
+            path.lineTo(cx - s * 0.9, cy + s);
+            path.closeSubpath();
+            path.moveTo(cx - s * 0.2, cy - s * 0.45);
+            path.lineTo(cx + s * 0.7, cy + s * 0.45);
+            path.moveTo(cx + s * 0.7, cy - s * 0.45);
+            path.lineTo(cx - s * 0.2, cy + s * 0.45);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+
+    int pressed_ = -1;
+    bool shifted_ = false;
+};
+
+}  // namespace
+
+// --- TextInput ------------------------------------------------------------------------------------
+
+TextInput::~TextInput() {
+    Keyboard::shared().inputDestroyed(*this);
+}
+
+void TextInput::setReturnKeyType(ReturnKeyType type) {
+    returnKeyType_ = type;
+    Keyboard::shared().inputTraitsChanged(*this);
+}
+
+void TextInput::setEnablesReturnKeyAutomatically(bool on) {
+    enablesReturnKeyAutomatically_ = on;
+    Keyboard::shared().inputTraitsChanged(*this);
+}
+
+// --- Keyboard -------------------------------------------------------------------------------------
+
+Keyboard& Keyboard::shared() {
+    // Never destroyed: inputs that outlive main() may still tell it they go.
+    static Keyboard* keyboard = [] {
+        auto* k = new Keyboard;
+        platform::registerReset([k] { k->reset(); });
+        return k;
+    }();
+    return *keyboard;
+}
+
+void Keyboard::reset() {
+    visible_ = false;
+    input_ = nullptr;
+    height_ = kDefaultHeight;
+    if (view_) view_->removeFromSuperview();
+    view_.reset();
+    accessory_.reset();
+    ++generation_;
+}
+
+View* Keyboard::view() const {
+    return view_ && view_->superview() ? view_.get() : nullptr;
+}
+
+double Keyboard::totalHeight() const {
+    return height_ + (accessory_ ? accessory_->frame().height() : 0);
+}
+
+Rect Keyboard::frameFor(bool onScreen) const {
+    const Rect screen = screenBounds();
+    const double total = totalHeight();
+    return {0, onScreen ? screen.height() - total : screen.height(), screen.width(), total};
+}
+
+Rect Keyboard::frame() const {
+    return frameFor(visible_);
+}
+
+void Keyboard::post(const QString& name, const Rect& begin, const Rect& end) const {
+    QVariantMap info;
+    info.insert(kKeyboardFrameBeginUserInfoKey, begin.toQt());
+    info.insert(kKeyboardFrameEndUserInfoKey, end.toQt());
+    info.insert(kKeyboardAnimationDurationUserInfoKey, kAnimationDuration);
+    info.insert(kKeyboardAnimationCurveUserInfoKey, kAnimationCurve);
+    platform::NotificationCenter::defaultCenter().post(name, nullptr, info);
+}
+
+void Keyboard::moveView(const Rect& from, const Rect& to, bool goingAway) {
+    Window* window = view_ ? view_->window() : nullptr;
+    if (!window)
+        if (View* v = viewOf(input_)) window = v->window();
+    if (!window) window = Window::keyWindow();
+    if (!window) {
+        if (view_) view_->removeFromSuperview();
+        view_.reset();
+        return;
+    }
+    Animation::performWithoutAnimation([&] {
+        if (!view_) view_ = std::make_shared<KeyboardView>();
+        if (view_->superview() != window) {
+            view_->setFrame(from);
+            window->addSubview(view_);
+        }
+        if (!goingAway) static_cast<KeyboardView&>(*view_).setAccessory(accessory_);
+        view_->setNeedsDisplay();
+    });
+    // The keyboard slides before its notifications go out, so that what observers animate in step
+    // with it is the most recent animation.
+    AnimationOptions options;
+    options.curve = kAnimationCurve;
+    Animation::animate(
+        kAnimationDuration, [&] { view_->setFrame(to); }, {}, options);
+}
+
+void Keyboard::postAfterAnimation(const Rect& begin, const Rect& end, bool frameChanged, bool shown) {
+    const std::uint64_t generation = generation_;
+    platform::dispatchAfter(
+        platform::Seconds(kAnimationDuration), [this, generation, begin, end, frameChanged, shown] {
+            if (generation != generation_) return;
+            if (!shown) {
+                if (view_) view_->removeFromSuperview();
+                view_.reset();
+                accessory_.reset();
+            }
+            if (frameChanged) post(kKeyboardDidChangeFrameNotification, begin, end);
+            post(shown ? kKeyboardDidShowNotification : kKeyboardDidHideNotification, begin, end);
+        });
+}
+
+void Keyboard::inputDidBeginEditing(TextInput& input) {
+    if (!visible_) {
+        ++generation_;
+        visible_ = true;
+        input_ = &input;
+        accessory_ = input.inputAccessoryView();
+        const Rect begin = frameFor(false), end = frameFor(true);
+        moveView(begin, end, false);
+        post(kKeyboardWillChangeFrameNotification, begin, end);
+        post(kKeyboardWillShowNotification, begin, end);
+        postAfterAnimation(begin, end, true, true);
+        return;
+    }
+    // Another input takes over: the keys stay up; the accessory follows the new input unless the new
+    // input sits inside the accessory shown.
+    const Rect before = frameFor(true);
+    input_ = &input;
+    View* editing = viewOf(&input);
+    if (!(accessory_ && editing && editing->isDescendantOf(accessory_.get())))
+        accessory_ = input.inputAccessoryView();
+    const Rect after = frameFor(true);
+    ++generation_;
+    moveView(before, after, false);
+    if (before != after) post(kKeyboardWillChangeFrameNotification, before, after);
+    post(kKeyboardWillShowNotification, before, after);
+    postAfterAnimation(before, after, before != after, true);
+}
+
+void Keyboard::inputDidEndEditing(TextInput& input) {
+    if (!visible_ || input_ != &input) return;
+    // When another text input is taking over, the keyboard stays up for it.
+    if (dynamic_cast<TextInput*>(Responder::incomingFirstResponder())) return;
+    ++generation_;
+    const Rect begin = frameFor(true), end = frameFor(false);
+    visible_ = false;
+    input_ = nullptr;
+    moveView(begin, end, true);
+    post(kKeyboardWillChangeFrameNotification, begin, end);
+    post(kKeyboardWillHideNotification, begin, end);
+    postAfterAnimation(begin, end, true, false);
+}
+
+void Keyboard::inputDestroyed(TextInput& input) {
+    if (input_ != &input) return;
+    if (visible_) inputDidEndEditing(input);
+    input_ = nullptr;
+}
+
+void Keyboard::inputTraitsChanged(TextInput& input) {
+    if (input_ == &input && view_) view_->setNeedsDisplay();
+}
+
+void Keyboard::setHeight(double height) {
+    if (height == height_) return;
+    if (!visible_) {
+        height_ = height;
+        return;
+    }
+    const Rect before = frameFor(true);
+    height_ = height;
+    const Rect after = frameFor(true);
+    ++generation_;
+    moveView(before, after, false);
+    post(kKeyboardWillChangeFrameNotification, before, after);
+    post(kKeyboardWillShowNotification, before, after);
+    postAfterAnimation(before, after, true, true);
+}
+
+void Keyboard::windowDidAddSubview(Window& window, View* subview) {
+    if (view_ && view_->superview() == &window && subview != view_.get())
+        window.bringSubviewToFront(view_.get());
+}
+
+}  // namespace ui

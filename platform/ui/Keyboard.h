@@ -1,0 +1,148 @@
+// The simulated on-screen keyboard. When a text input becomes first responder the keyboard rises
+// from below the screen and posts the platform's keyboard notifications (begin and end frames, 0.25 s,
+// curve 7): will-change-frame and will-show at once, did-change-frame and did-show when the slide has
+// run its 0.25 s on the clock; when editing ends it goes down with the reverse frames and the hide
+// notifications. Switching from one input to another keeps it up. The window shows it as a drawn
+// keyboard, with the input's accessory view on top (the frames include the accessory).
+// One shared instance; main thread only.
+#pragma once
+
+#include "View.h"
+#include "Window.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace ui {
+
+enum class KeyboardType {
+    Default = 0,
+    ASCIICapable = 1,
+    NumbersAndPunctuation = 2,
+    URL = 3,
+    NumberPad = 4,
+    PhonePad = 5,
+    NamePhonePad = 6,
+    EmailAddress = 7,
+    DecimalPad = 8,
+    Twitter = 9,
+    WebSearch = 10,
+};
+
+enum class ReturnKeyType {
+    Default = 0,
+    Go = 1,
+    Google = 2,
+    Join = 3,
+    Next = 4,
+    Route = 5,
+    Search = 6,
+    Send = 7,
+    Yahoo = 8,
+    Done = 9,
+    EmergencyCall = 10,
+};
+
+enum class KeyboardAppearance { Default = 0, Dark = 1, Light = 2 };
+
+// The keyboard's notifications (posted with no sender) and the keys of their user info: frames in
+// screen points as QRectF, the duration in seconds as a double, the curve as an int.
+inline const QString kKeyboardWillShowNotification = QStringLiteral("UIKeyboardWillShowNotification");
+inline const QString kKeyboardDidShowNotification = QStringLiteral("UIKeyboardDidShowNotification");
+inline const QString kKeyboardWillHideNotification = QStringLiteral("UIKeyboardWillHideNotification");
+inline const QString kKeyboardDidHideNotification = QStringLiteral("UIKeyboardDidHideNotification");
+inline const QString kKeyboardWillChangeFrameNotification =
+    QStringLiteral("UIKeyboardWillChangeFrameNotification");
+inline const QString kKeyboardDidChangeFrameNotification =
+    QStringLiteral("UIKeyboardDidChangeFrameNotification");
+inline const QString kKeyboardFrameBeginUserInfoKey = QStringLiteral("UIKeyboardFrameBeginUserInfoKey");
+inline const QString kKeyboardFrameEndUserInfoKey = QStringLiteral("UIKeyboardFrameEndUserInfoKey");
+inline const QString kKeyboardAnimationDurationUserInfoKey =
+    QStringLiteral("UIKeyboardAnimationDurationUserInfoKey");
+inline const QString kKeyboardAnimationCurveUserInfoKey =
+    QStringLiteral("UIKeyboardAnimationCurveUserInfoKey");
+
+// What the keyboard needs of a text field or text view: the traits that shape its keys, and the
+// accessory view shown on top of them (held strongly by the input, as the platform does).
+class TextInput : public KeyInput {
+  public:
+    TextInput() = default;
+    TextInput(const TextInput&) = delete;
+    TextInput& operator=(const TextInput&) = delete;
+    ~TextInput() override;
+
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type);
+    KeyboardAppearance keyboardAppearance() const { return keyboardAppearance_; }
+    void setKeyboardAppearance(KeyboardAppearance appearance) { keyboardAppearance_ = appearance; }
+    // The Return key is disabled while the input has no text.
+    bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
+    void setEnablesReturnKeyAutomatically(bool on);
+    const ViewPtr& inputAccessoryView() const { return inputAccessoryView_; }
+    void setInputAccessoryView(ViewPtr view) { inputAccessoryView_ = std::move(view); }
+
+    // Whether Return may be pressed now.
+    bool isReturnKeyEnabled() const { return !enablesReturnKeyAutomatically_ || hasText(); }
+
+  private:
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    KeyboardAppearance keyboardAppearance_ = KeyboardAppearance::Default;
+    bool enablesReturnKeyAutomatically_ = false;
+    ViewPtr inputAccessoryView_;
+};
+
+class Keyboard {
+  public:
+    static constexpr double kDefaultHeight = 216;
+    static constexpr double kAnimationDuration = 0.25;
+    static constexpr int kAnimationCurve = 7;
+
+    static Keyboard& shared();
+
+    bool isVisible() const { return visible_; }
+    // The height of the keys (216 unless another input mode changed it).
+    double height() const { return height_; }
+    // Keys and accessory in screen points: on screen while visible, just below the screen otherwise.
+    Rect frame() const;
+    // The input being edited while the keyboard is up.
+    TextInput* input() const { return visible_ ? input_ : nullptr; }
+    // The view the window shows (keys and accessory), while it is on screen.
+    View* view() const;
+
+    // Another input mode with keys of a different height: while the keyboard is up it moves to the
+    // new height and posts the change.
+    void setHeight(double height);
+
+    // Called by text inputs when they become, or stop being, first responder, and as they go.
+    void inputDidBeginEditing(TextInput& input);
+    void inputDidEndEditing(TextInput& input);
+    void inputDestroyed(TextInput& input);
+    // The input's Return key or traits changed: the keys are drawn again.
+    void inputTraitsChanged(TextInput& input);
+
+    // Keeps the keyboard above whatever the window gains (called by the window).
+    void windowDidAddSubview(Window& window, View* subview);
+
+  private:
+    Keyboard() = default;
+    void reset();
+    Rect frameFor(bool onScreen) const;
+    double totalHeight() const;
+    void post(const QString& name, const Rect& begin, const Rect& end) const;
+    void moveView(const Rect& from, const Rect& to, bool goingAway);
+    void postAfterAnimation(const Rect& begin, const Rect& end, bool frameChanged, bool shown);
+
+    bool visible_ = false;
+    double height_ = kDefaultHeight;
+    TextInput* input_ = nullptr;
+    ViewPtr accessory_;
+    std::shared_ptr<View> view_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,422 @@
+#include "TextField.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+const Color kCaretColor = Color::rgb(0, 122, 255);
+constexpr QChar kSecureDot = QChar(0x25CF);
+
+int previousGrapheme(const QString& text, int index) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(index);
+    const qsizetype previous = graphemes.toPreviousBoundary();
+    return previous < 0 ? index - 1 : int(previous);
+}
+
+int graphemeCount(const QString& text) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (graphemes.toNextBoundary() > 0) ++count;
+    return count;
+}
+
+// The drawn text on one line, placed in an area: where it starts and where a drawn index falls.
+struct SingleLine {
+    std::unique_ptr<QTextLayout> layout;
+    QTextLine line;
+    double width = 0;
+
+    SingleLine(const QString& text, const Font& font)
+        : layout(std::make_unique<QTextLayout>(text, font.toQt())) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        line = layout->createLine();
+        line.setLineWidth(1e9);
+        layout->endLayout();
+        width = line.naturalTextWidth();
+    }
+};
+
+double alignedX(TextAlignment alignment, const Rect& area, double width) {
+    switch (alignment) {
+        case TextAlignment::Center:
+            return area.x() + (area.width() - width) / 2;
+        case TextAlignment::Right:
+            return area.maxX() - width;
+        default:
+            return area.x();
+    }
+}
+
+}  // namespace
+
+TextField::TextField(Rect frame) : View(frame), document_(std::make_unique<QTextDocument>()) {
+    document_->setUndoRedoEnabled(false);
+    setContentMode(ContentMode::Redraw);
+}
+
+TextField::~TextField() {
+    if (isFirstResponder()) {
+        destroying_ = true;
+        View::resignFirstResponder();
+    }
+}
+
+// --- properties -----------------------------------------------------------------------------------
+
+void TextField::setText(const QString& text) {
+    text_ = text;
+    document_->setPlainText(QString());
+    QTextCursor(document_.get()).insertText(text);
+    selectedRange_ = {int(text_.size()), 0};
+    setNeedsDisplay();
+    Keyboard::shared().inputTraitsChanged(*this);
+}
+
+void TextField::setPlaceholder(const QString& placeholder) {
+    placeholder_ = placeholder;
+    setNeedsDisplay();
+}
+
+void TextField::setFont(const Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void TextField::setTextColor(Color color) {
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextField::setPlaceholderColor(Color color) {
+    placeholderColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    secure_ = secure;
+    setNeedsDisplay();
+}
+
+void TextField::setLeftView(ViewPtr view) {
+    if (leftView_ == view) return;
+    if (leftView_ && leftView_->superview() == this) leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_) addSubview(leftView_);
+    updateLeftView();
+    setNeedsDisplay();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode mode) {
+    leftViewMode_ = mode;
+    updateLeftView();
+    setNeedsDisplay();
+}
+
+void TextField::setBackground(const Image& image) {
+    background_ = image;
+    setNeedsDisplay();
+}
+
+void TextField::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled && isFirstResponder()) resignFirstResponder();
+}
+
+void TextField::setSelectedRange(TextRange range) {
+    const int size = int(text_.size());
+    const int location = std::clamp(range.location, 0, size);
+    selectedRange_ = {location, std::clamp(range.length, 0, size - location)};
+    setNeedsDisplay();
+}
+
+void TextField::addTarget(Event event, Action action) {
+    targets_.emplace_back(event, std::move(action));
+}
+
+bool TextField::hasTargets(Event event) const {
+    return std::any_of(targets_.begin(), targets_.end(), [event](const auto& t) { return t.first == event; });
+}
+
+void TextField::sendActions(Event event) {
+    auto keep = weak_from_this().lock();
+    const auto targets = targets_;  // an action may add or remove targets
+    for (const auto& [e, action] : targets)
+        if (e == event && action) action(*this);
+}
+
+// --- geometry -------------------------------------------------------------------------------------
+
+namespace {
+bool shownFor(TextFieldViewMode mode, bool editing) {
+    return mode == TextFieldViewMode::Always || (mode == TextFieldViewMode::WhileEditing && editing) ||
+           (mode == TextFieldViewMode::UnlessEditing && !editing);
+}
+}  // namespace
+
+Rect TextField::leftViewRectForBounds(const Rect& b) const {
+    if (!leftView_) return {b.x(), b.y(), 0, 0};
+    const Size size = leftView_->frame().size;
+    return {b.x(), b.y() + (b.height() - size.height) / 2, size.width, size.height};
+}
+
+Rect TextField::textRectForBounds(const Rect& b) const {
+    if (!leftView_ || !shownFor(leftViewMode_, isFirstResponder())) return b;
+    const double left = leftViewRectForBounds(b).maxX();
+    return {left, b.y(), std::max(0.0, b.maxX() - left), b.height()};
+}
+
+Rect TextField::editingRectForBounds(const Rect& b) const {
+    return textRectForBounds(b);
+}
+
+Rect TextField::placeholderRectForBounds(const Rect& b) const {
+    return textRectForBounds(b);
+}
+
+void TextField::updateLeftView() {
+    if (!leftView_) return;
+    leftView_->setHidden(!shownFor(leftViewMode_, isFirstResponder()));
+    leftView_->setFrame(leftViewRectForBounds({0, 0, bounds().width(), bounds().height()}));
+}
+
+void TextField::layoutSubviews() {
+    updateLeftView();
+}
+
+void TextField::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    updateLeftView();
+}
+
+Size TextField::sizeThatFits(Size) const {
+    const QString shown = text_.isEmpty() ? placeholder_ : displayText();
+    const double left =
+        leftView_ && shownFor(leftViewMode_, isFirstResponder()) ? leftView_->frame().width() : 0;
+    return {SingleLine(shown, font_).width + left, font_.lineHeight()};
+}
+
+// --- text as drawn --------------------------------------------------------------------------------
+
+QString TextField::displayText() const {
+    if (secure_) return QString(graphemeCount(text_), kSecureDot);
+    QString shown = text_;
+    for (QChar& c : shown)
+        if (c == QChar('\n') || c == QChar('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QChar(' ');
+    return shown;
+}
+
+int TextField::displayIndex(int index) const {
+    return secure_ ? graphemeCount(text_.left(index)) : index;
+}
+
+int TextField::textIndex(int shownIndex) const {
+    if (!secure_) return shownIndex;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text_);
+    int position = 0;
+    for (int i = 0; i < shownIndex; ++i) {
+        const qsizetype next = graphemes.toNextBoundary();
+        if (next < 0) break;
+        position = int(next);
+    }
+    return position;
+}
+
+QString TextField::shownText() const {
+    return text_.isEmpty() ? placeholder_ : displayText();
+}
+
+double TextField::scrollFor(const Rect& area, double textWidth, double caretX) const {
+    if (textWidth <= area.width()) return 0;
+    return std::clamp(caretX + 2 - area.width(), 0.0, textWidth + 2 - area.width());
+}
+
+void TextField::draw(QPainter& painter, const Rect& rect) {
+    const Rect local{0, 0, rect.width(), rect.height()};
+    if (!background_.isNull()) background_.draw(painter, local);
+    const bool editing = isFirstResponder();
+    TextStyle style;
+    style.font = font_;
+    style.alignment = alignment_;
+    style.lineBreak = LineBreakMode::TruncateTail;
+    style.numberOfLines = 1;
+    if (text_.isEmpty() && !placeholder_.isEmpty()) {
+        style.color = placeholderColor_;
+        drawText(painter, placeholder_, style, placeholderRectForBounds(local));
+    }
+    const Rect area = editing ? editingRectForBounds(local) : textRectForBounds(local);
+    if (!editing) {
+        style.color = textColor_;
+        if (!text_.isEmpty()) drawText(painter, displayText(), style, area);
+        return;
+    }
+    // Editing: one unwrapped line that slides left to keep the caret in view.
+    const SingleLine line(displayText(), font_);
+    const int caretIndex = displayIndex(selectedRange_.end());
+    const double caretX = line.line.cursorToX(caretIndex);
+    const double scroll = scrollFor(area, line.width, caretX);
+    const double x = line.width <= area.width() ? alignedX(alignment_, area, line.width) : area.x() - scroll;
+    const double top = area.y() + (area.height() - font_.lineHeight()) / 2;
+    painter.save();
+    painter.setClipRect(area.insetBy(-1, 0).toQt(), Qt::IntersectClip);
+    QList<QTextLayout::FormatRange> selections;
+    if (selectedRange_.length > 0) {
+        QTextLayout::FormatRange selected;
+        selected.start = displayIndex(selectedRange_.location);
+        selected.length = caretIndex - selected.start;
+        selected.format.setBackground(kCaretColor.withAlpha(0.25).toQt());
+        selected.format.setForeground(textColor_.toQt());
+        selections.push_back(selected);
+    }
+    painter.setPen(textColor_.toQt());
+    line.layout->draw(&painter, QPointF(x, top), selections);
+    if (selectedRange_.length == 0) {
+        const double cx =
+            text_.isEmpty() ? std::min(alignedX(alignment_, area, 0), area.maxX() - 2) : x + caretX;
+        painter.fillRect(QRectF(cx, top, 2, font_.lineHeight()), kCaretColor.toQt());
+    }
+    painter.restore();
+}
+
+// --- editing --------------------------------------------------------------------------------------
+
+bool TextField::change(TextRange range, const QString& replacement) {
+    if (!enabled_) return false;
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
+    const int size = int(text_.size());
+    range.location = std::clamp(range.location, 0, size);
+    range.length = std::clamp(range.length, 0, size - range.location);
+    if (range.length == 0 && replacement.isEmpty()) return true;
+    QTextCursor cursor(document_.get());
+    cursor.setPosition(range.location);
+    cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
+    cursor.insertText(replacement);
+    text_.replace(range.location, range.length, replacement);
+    selectedRange_ = {range.location + int(replacement.size()), 0};
+    setNeedsDisplay();
+    if (enablesReturnKeyAutomatically()) Keyboard::shared().inputTraitsChanged(*this);
+    sendActions(Event::EditingChanged);
+    platform::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
+    return true;
+}
+
+void TextField::insertText(const QString& text) {
+    if (text == QLatin1String("\n")) {
+        if (!isReturnKeyEnabled()) return;
+        auto keep = weak_from_this().lock();
+        const auto d = delegate();
+        if (d && !d->textFieldShouldReturn(*this)) return;
+        sendActions(Event::EditingDidEndOnExit);
+        if (hasTargets(Event::EditingDidEndOnExit)) resignFirstResponder();
+        return;
+    }
+    change(selectedRange_, text);
+}
+
+void TextField::deleteBackward() {
+    TextRange range = selectedRange_;
+    if (range.length == 0) {
+        if (range.location == 0) return;
+        const int start = previousGrapheme(text_, range.location);
+        range = {start, range.location - start};
+    }
+    change(range, QString());
+}
+
+void TextField::cut() {
+    // A secure field keeps its text off the clipboard.
+    if (selectedRange_.length == 0 || secure_) return;
+    if (auto* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text_.mid(selectedRange_.location, selectedRange_.length));
+    change(selectedRange_, QString());
+}
+
+// --- first responder and touches ------------------------------------------------------------------
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!enabled_) return false;
+    if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+    return View::becomeFirstResponder();
+}
+
+bool TextField::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    if (!destroying_)
+        if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
+    return View::resignFirstResponder();
+}
+
+void TextField::didBecomeFirstResponder() {
+    auto keep = weak_from_this().lock();
+    selectedRange_ = {int(text_.size()), 0};
+    updateLeftView();
+    setNeedsDisplay();
+    if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+    sendActions(Event::EditingDidBegin);
+    platform::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, this);
+    if (isFirstResponder()) Keyboard::shared().inputDidBeginEditing(*this);
+}
+
+void TextField::didResignFirstResponder() {
+    if (!destroying_) {
+        auto keep = weak_from_this().lock();
+        updateLeftView();
+        setNeedsDisplay();
+        if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+        sendActions(Event::EditingDidEnd);
+        platform::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, this);
+    }
+    Keyboard::shared().inputDidEndEditing(*this);
+}
+
+void TextField::touchesBegan(const Touches&) {
+    touchInside_ = true;
+}
+void TextField::touchesCancelled(const Touches&) {
+    touchInside_ = false;
+}
+
+void TextField::touchesEnded(const Touches& touches) {
+    if (!touchInside_) return;
+    touchInside_ = false;
+    const Point p = touches.front()->locationIn(this);
+    if (!bounds().contains(p) || !enabled_) return;
+    auto keep = weak_from_this().lock();
+    if (!isFirstResponder()) {
+        becomeFirstResponder();
+        return;
+    }
+    // A tap in the field being edited moves the caret there.
+    const Rect area = editingRectForBounds({0, 0, bounds().width(), bounds().height()});
+    const SingleLine line(displayText(), font_);
+    const double caretX = line.line.cursorToX(displayIndex(selectedRange_.end()));
+    const double x = line.width <= area.width() ? alignedX(alignment_, area, line.width)
+                                                : area.x() - scrollFor(area, line.width, caretX);
+    setSelectedRange({textIndex(line.line.xToCursor(p.x - x)), 0});
+}
+
+}  // namespace ui

@@ -1,0 +1,491 @@
+#include "TextView.h"
+
+#include "Animation.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// Where a character format keeps the toolkit's font, so that attributed text reads back as given.
+constexpr int kFontSizeProperty = QTextFormat::UserProperty + 1;
+constexpr int kFontBoldProperty = QTextFormat::UserProperty + 2;
+constexpr int kFontNameProperty = QTextFormat::UserProperty + 3;
+
+const Color kCaretColor = Color::rgb(0, 122, 255);
+
+void applyFont(QTextCharFormat& format, const Font& font) {
+    format.setFont(font.toQt(), QTextCharFormat::FontPropertiesAll);
+    format.setProperty(kFontSizeProperty, font.pointSize());
+    format.setProperty(kFontBoldProperty, font.isBold());
+    format.setProperty(kFontNameProperty, font.name());
+}
+
+Font fontOf(const QTextCharFormat& format, const Font& fallback) {
+    if (!format.hasProperty(kFontSizeProperty)) return fallback;
+    return Font(format.doubleProperty(kFontSizeProperty), format.boolProperty(kFontBoldProperty),
+                format.stringProperty(kFontNameProperty));
+}
+
+Qt::Alignment qtAlignment(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::Center:
+            return Qt::AlignHCenter;
+        case TextAlignment::Right:
+            return Qt::AlignRight;
+        case TextAlignment::Justified:
+            return Qt::AlignJustify;
+        default:
+            return Qt::AlignLeft;
+    }
+}
+
+Color colorFromQt(const QColor& c) {
+    return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
+}
+
+TextAlignment fromQt(Qt::Alignment alignment) {
+    if (alignment & Qt::AlignHCenter) return TextAlignment::Center;
+    if (alignment & Qt::AlignRight) return TextAlignment::Right;
+    if (alignment & Qt::AlignJustify) return TextAlignment::Justified;
+    return TextAlignment::Left;
+}
+
+}  // namespace
+
+TextView::TextView(Rect frame) : View(frame), document_(std::make_unique<QTextDocument>()) {
+    setBackgroundColor(Color::whiteColor());
+    setClipsToBounds(true);
+    document_->setDocumentMargin(0);
+    document_->setUndoRedoEnabled(false);
+    restyleAll();
+    updateContentSize();
+}
+
+TextView::~TextView() {
+    if (isFirstResponder()) {
+        // Going away while being edited: the keyboard goes, but no one is told about this view.
+        destroying_ = true;
+        View::resignFirstResponder();
+    }
+}
+
+// --- text -----------------------------------------------------------------------------------------
+
+QTextCharFormat TextView::plainFormat() const {
+    QTextCharFormat format;
+    applyFont(format, font_);
+    format.setForeground(textColor_.toQt());
+    return format;
+}
+
+void TextView::restyleAll() {
+    QTextOption option = document_->defaultTextOption();
+    option.setAlignment(qtAlignment(alignment_));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document_->setDefaultTextOption(option);
+    document_->setDefaultFont(font_.toQt());
+    QTextCursor all(document_.get());
+    all.select(QTextCursor::Document);
+    if (!attributed_) {
+        all.setCharFormat(plainFormat());
+        QTextBlockFormat block;
+        block.setAlignment(qtAlignment(alignment_));
+        all.setBlockFormat(block);
+    }
+    setNeedsDisplay();
+}
+
+void TextView::setText(const QString& text) {
+    attributed_ = false;
+    text_ = text;
+    document_->clear();
+    QTextCursor cursor(document_.get());
+    QTextBlockFormat block;
+    block.setAlignment(qtAlignment(alignment_));
+    cursor.setBlockFormat(block);
+    cursor.setBlockCharFormat(plainFormat());
+    cursor.insertText(text, plainFormat());
+    selectedRange_ = {int(text_.size()), 0};
+    updateContentSize();
+    setNeedsDisplay();
+    Keyboard::shared().inputTraitsChanged(*this);
+}
+
+void TextView::setAttributedText(const AttributedString& text) {
+    attributed_ = true;
+    text_ = text.string();
+    document_->clear();
+    QTextCursor cursor(document_.get());
+    for (const auto& span : text.spans()) {
+        QTextCharFormat format;
+        const Font* font = attributeValue<Font>(span.attributes, kFontAttribute);
+        applyFont(format, font ? *font : font_);
+        const Color* color = attributeValue<Color>(span.attributes, kForegroundColorAttribute);
+        format.setForeground((color ? *color : textColor_).toQt());
+        if (const Color* bg = attributeValue<Color>(span.attributes, kBackgroundColorAttribute))
+            format.setBackground(bg->toQt());
+        if (const int* u = attributeValue<int>(span.attributes, kUnderlineStyleAttribute))
+            format.setFontUnderline(*u != 0);
+        const ParagraphStyle* style =
+            attributeValue<ParagraphStyle>(span.attributes, kParagraphStyleAttribute);
+        const QString piece = text_.mid(span.range.location, span.range.length);
+        const int blockStart = cursor.position();
+        cursor.insertText(piece, format);
+        if (style) {
+            // The paragraph style covers every block the span touches.
+            QTextCursor blocks(document_.get());
+            blocks.setPosition(blockStart);
+            blocks.setPosition(cursor.position(), QTextCursor::KeepAnchor);
+            QTextBlockFormat block;
+            block.setAlignment(qtAlignment(style->alignment));
+            block.setLineHeight(style->lineSpacing, QTextBlockFormat::LineDistanceHeight);
+            blocks.mergeBlockFormat(block);
+        }
+    }
+    selectedRange_ = {int(text_.size()), 0};
+    updateContentSize();
+    setNeedsDisplay();
+    Keyboard::shared().inputTraitsChanged(*this);
+}
+
+AttributedString TextView::attributedText() const {
+    AttributedString out;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        ParagraphStyle style;
+        style.alignment = block.blockFormat().hasProperty(QTextFormat::BlockAlignment)
+                              ? fromQt(block.blockFormat().alignment())
+                              : alignment_;
+        style.lineSpacing = block.blockFormat().lineHeightType() == QTextBlockFormat::LineDistanceHeight
+                                ? block.blockFormat().lineHeight()
+                                : 0;
+        TextAttributes last;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            TextAttributes attributes{{kFontAttribute, fontOf(format, font_)},
+                                      {kForegroundColorAttribute, colorFromQt(format.foreground().color())},
+                                      {kParagraphStyleAttribute, style}};
+            if (format.background().style() != Qt::NoBrush)
+                attributes.insert_or_assign(kBackgroundColorAttribute,
+                                            colorFromQt(format.background().color()));
+            if (format.fontUnderline())
+                attributes.insert_or_assign(kUnderlineStyleAttribute, int(UnderlineStyle::Single));
+            out.append(text_.mid(fragment.position(), fragment.length()), attributes);
+            last = attributes;
+        }
+        if (block.next().isValid()) {
+            if (last.empty())
+                last = {{kFontAttribute, fontOf(block.charFormat(), font_)},
+                        {kForegroundColorAttribute, textColor_},
+                        {kParagraphStyleAttribute, style}};
+            out.append(text_.mid(block.position() + block.length() - 1, 1), last);
+        }
+    }
+    return out;
+}
+
+void TextView::setFont(const Font& font) {
+    font_ = font;
+    if (attributed_) {
+        QTextCursor all(document_.get());
+        all.select(QTextCursor::Document);
+        QTextCharFormat format;
+        applyFont(format, font_);
+        all.mergeCharFormat(format);
+    }
+    restyleAll();
+    updateContentSize();
+}
+
+void TextView::setTextColor(Color color) {
+    textColor_ = color;
+    if (attributed_) {
+        QTextCursor all(document_.get());
+        all.select(QTextCursor::Document);
+        QTextCharFormat format;
+        format.setForeground(color.toQt());
+        all.mergeCharFormat(format);
+    }
+    restyleAll();
+}
+
+void TextView::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    QTextCursor all(document_.get());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setAlignment(qtAlignment(alignment));
+    all.mergeBlockFormat(block);
+    restyleAll();
+}
+
+void TextView::setSelectedRange(TextRange range) {
+    const int size = int(text_.size());
+    const int location = std::clamp(range.location, 0, size);
+    const TextRange clamped{location, std::clamp(range.length, 0, size - location)};
+    if (clamped == selectedRange_) return;
+    selectedRange_ = clamped;
+    setNeedsDisplay();
+    if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+}
+
+void TextView::setEditable(bool editable) {
+    editable_ = editable;
+    if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+void TextView::setTextContainerInset(EdgeInsets insets) {
+    textContainerInset_ = insets;
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+double TextView::textWidth() const {
+    return std::max(0.0, bounds().width() - 2 * lineFragmentPadding_);
+}
+
+void TextView::updateContentSize() {
+    if (document_->textWidth() != textWidth()) document_->setTextWidth(textWidth());
+    contentSize_ = {bounds().width(),
+                    document_->size().height() + textContainerInset_.top + textContainerInset_.bottom};
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    const double width = size.width > 0 ? size.width : bounds().width();
+    const double saved = document_->textWidth();
+    document_->setTextWidth(std::max(0.0, width - 2 * lineFragmentPadding_));
+    const double height = document_->size().height() + textContainerInset_.top + textContainerInset_.bottom;
+    const double ideal = document_->idealWidth() + 2 * lineFragmentPadding_;
+    document_->setTextWidth(saved);
+    return {std::min(width, ideal), height};
+}
+
+// --- editing --------------------------------------------------------------------------------------
+
+void TextView::applyChange(TextRange range, const QString& replacement) {
+    QTextCursor cursor(document_.get());
+    cursor.setPosition(range.location);
+    cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
+    const QTextCharFormat format = attributed_ ? cursor.charFormat() : plainFormat();
+    if (replacement.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(replacement, format);
+    text_.replace(range.location, range.length, replacement);
+    selectedRange_ = {range.location + int(replacement.size()), 0};
+    updateContentSize();
+    setNeedsDisplay();
+    if (enablesReturnKeyAutomatically()) Keyboard::shared().inputTraitsChanged(*this);
+}
+
+bool TextView::change(TextRange range, const QString& replacement) {
+    if (!editable_) return false;
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return false;
+    // The delegate may have changed the text meanwhile; the range applies to the text as it is now.
+    const int size = int(text_.size());
+    range.location = std::clamp(range.location, 0, size);
+    range.length = std::clamp(range.length, 0, size - range.location);
+    if (range.length == 0 && replacement.isEmpty()) return true;
+    const TextRange selectionBefore = selectedRange_;
+    applyChange(range, replacement);
+    if (scrollEnabled_) scrollRangeToVisible(selectedRange_);
+    if (selectedRange_ != selectionBefore)
+        if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+    if (auto d = delegate()) d->textViewDidChange(*this);
+    platform::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
+    return true;
+}
+
+void TextView::insertText(const QString& text) {
+    if (text == QLatin1String("\n") && !isReturnKeyEnabled()) return;
+    change(selectedRange_, text);
+}
+
+void TextView::deleteBackward() {
+    TextRange range = selectedRange_;
+    if (range.length == 0 && range.location > 0) {
+        // One whole character as the user sees it: both halves of a surrogate pair, a base with
+        // its combining marks, an emoji sequence.
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text_);
+        graphemes.setPosition(range.location);
+        const qsizetype previous = graphemes.toPreviousBoundary();
+        const int start = previous < 0 ? range.location - 1 : int(previous);
+        range = {start, range.location - start};
+    }
+    change(range, QString());
+}
+
+void TextView::cut() {
+    if (selectedRange_.length == 0 || !editable_) return;
+    if (auto* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text_.mid(selectedRange_.location, selectedRange_.length));
+    change(selectedRange_, QString());
+}
+
+// --- first responder ------------------------------------------------------------------------------
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!editable_) return false;
+    if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    return View::becomeFirstResponder();
+}
+
+bool TextView::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    if (!destroying_)
+        if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+    return View::resignFirstResponder();
+}
+
+void TextView::didBecomeFirstResponder() {
+    setNeedsDisplay();
+    if (auto d = delegate()) d->textViewDidBeginEditing(*this);
+    platform::NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, this);
+    if (isFirstResponder()) Keyboard::shared().inputDidBeginEditing(*this);
+}
+
+void TextView::didResignFirstResponder() {
+    dragging_ = false;
+    if (!destroying_) {
+        setNeedsDisplay();
+        if (auto d = delegate()) d->textViewDidEndEditing(*this);
+        platform::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, this);
+    }
+    Keyboard::shared().inputDidEndEditing(*this);
+}
+
+// --- scrolling ------------------------------------------------------------------------------------
+
+void TextView::setContentOffset(Point offset, bool animated) {
+    if (offset == contentOffset()) return;
+    const Rect target{offset, bounds().size};
+    if (animated)
+        Animation::animate(0.25, [&] { View::setBounds(target); });
+    else
+        View::setBounds(target);
+    setNeedsDisplay();
+}
+
+void TextView::setFrame(const Rect& frame) {
+    const double oldWidth = bounds().width(), oldHeight = bounds().height();
+    View::setFrame(frame);
+    if (bounds().width() != oldWidth) updateContentSize();
+    if (bounds().height() != oldHeight || bounds().width() != oldWidth) {
+        // A view that grew past the end of its text does not keep it scrolled out of sight.
+        const double maxY = std::max(0.0, contentSize_.height + contentInset_.bottom - bounds().height());
+        if (contentOffset().y > maxY) setContentOffset({contentOffset().x, maxY});
+        setNeedsDisplay();
+    }
+}
+
+void TextView::setBounds(const Rect& rect) {
+    const double oldWidth = bounds().width();
+    View::setBounds(rect);
+    if (bounds().width() != oldWidth) updateContentSize();
+    setNeedsDisplay();
+}
+
+Rect TextView::caretRect(int index) const {
+    if (document_->textWidth() != textWidth()) document_->setTextWidth(textWidth());
+    const Point origin{lineFragmentPadding_, textContainerInset_.top};
+    const double lineHeight = font_.lineHeight();
+    const QTextBlock block = document_->findBlock(std::clamp(index, 0, int(text_.size())));
+    if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
+        return {origin.x, origin.y, 2, lineHeight};
+    const QRectF blockRect = document_->documentLayout()->blockBoundingRect(block);
+    const int local = std::clamp(index, 0, int(text_.size())) - block.position();
+    QTextLine line = block.layout()->lineForTextPosition(local);
+    if (!line.isValid()) line = block.layout()->lineAt(block.layout()->lineCount() - 1);
+    const double x = line.cursorToX(local);
+    return {origin.x + blockRect.x() + x, origin.y + blockRect.y() + line.y(), 2, line.height()};
+}
+
+void TextView::scrollRangeToVisible(TextRange range) {
+    const Rect caret = caretRect(range.end());
+    const double height = bounds().height();
+    double y = contentOffset().y;
+    if (caret.maxY() + textContainerInset_.bottom > y + height)
+        y = caret.maxY() + textContainerInset_.bottom - height;
+    if (caret.minY() - textContainerInset_.top < y) y = std::max(0.0, caret.minY() - textContainerInset_.top);
+    if (y != contentOffset().y) setContentOffset({contentOffset().x, y});
+}
+
+// --- drawing and touches --------------------------------------------------------------------------
+
+void TextView::draw(QPainter& painter, const Rect& rect) {
+    if (document_->textWidth() != textWidth()) document_->setTextWidth(textWidth());
+    const Point offset = contentOffset();
+    painter.save();
+    painter.translate(lineFragmentPadding_ - offset.x, textContainerInset_.top - offset.y);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, textColor_.toQt());
+    context.cursorPosition = -1;
+    context.clip = QRectF(offset.x - lineFragmentPadding_, offset.y - textContainerInset_.top, rect.width(),
+                          rect.height());
+    const bool editing = isFirstResponder();
+    if (editing && selectedRange_.length > 0) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(document_.get());
+        selection.cursor.setPosition(selectedRange_.location);
+        selection.cursor.setPosition(selectedRange_.end(), QTextCursor::KeepAnchor);
+        selection.format.setBackground(kCaretColor.withAlpha(0.25).toQt());
+        context.selections.push_back(selection);
+    }
+    document_->documentLayout()->draw(&painter, context);
+    painter.restore();
+    if (editing && selectedRange_.length == 0) {
+        const Rect caret = caretRect(selectedRange_.location).offsetBy(-offset.x, -offset.y);
+        painter.fillRect(caret.toQt(), kCaretColor.toQt());
+    }
+}
+
+void TextView::touchesBegan(const Touches& touches) {
+    dragging_ = false;
+    touchStart_ = touches.front()->windowLocation;
+    offsetAtTouchStart_ = contentOffset();
+}
+
+void TextView::touchesMoved(const Touches& touches) {
+    const double dy = touches.front()->windowLocation.y - touchStart_.y;
+    if (!dragging_ && std::fabs(dy) < 6) return;
+    if (!scrollEnabled_) return;
+    dragging_ = true;
+    const double maxY = std::max(0.0, contentSize_.height + contentInset_.bottom - bounds().height());
+    setContentOffset(
+        {offsetAtTouchStart_.x, std::clamp(offsetAtTouchStart_.y - dy, -contentInset_.top, maxY)});
+}
+
+void TextView::touchesEnded(const Touches& touches) {
+    if (dragging_) {
+        dragging_ = false;
+        return;
+    }
+    auto keep = weak_from_this().lock();
+    if (!isFirstResponder() && !becomeFirstResponder()) return;
+    const Point p = touches.front()->locationIn(this);
+    const int index = document_->documentLayout()->hitTest(
+        QPointF(p.x - lineFragmentPadding_, p.y - textContainerInset_.top), Qt::FuzzyHit);
+    setSelectedRange({index < 0 ? int(text_.size()) : index, 0});
+}
+
+void TextView::touchesCancelled(const Touches&) {
+    dragging_ = false;
+}
+
+}  // namespace ui

@@ -1,0 +1,154 @@
+// A scrolling view of editable multi-line text. The text lives in a QTextDocument edited through
+// QTextCursor; carets, selections and ranges count UTF-16 units. Typing, Return, Backspace and cut go
+// through the delegate's should-change, then the change, did-change-selection, did-change and the
+// text-did-change notification; setting the text from code calls no delegate and posts nothing.
+// Held by std::shared_ptr like every view; main thread only.
+#pragma once
+
+#include "Keyboard.h"
+#include "TextLayout.h"
+#include "View.h"
+
+#include <QTextCharFormat>
+
+#include <memory>
+
+class QTextDocument;
+
+namespace ui {
+
+class TextView;
+
+class TextViewDelegate {
+  public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual void textViewDidEndEditing(TextView&) {}
+    virtual bool shouldChangeTextInRange(TextView&, TextRange /*range*/, const QString& /*replacement*/) {
+        return true;
+    }
+    virtual void textViewDidChange(TextView&) {}
+    virtual void textViewDidChangeSelection(TextView&) {}
+};
+
+// Posted with the text view as sender.
+inline const QString kTextViewTextDidBeginEditingNotification =
+    QStringLiteral("UITextViewTextDidBeginEditingNotification");
+inline const QString kTextViewTextDidChangeNotification =
+    QStringLiteral("UITextViewTextDidChangeNotification");
+inline const QString kTextViewTextDidEndEditingNotification =
+    QStringLiteral("UITextViewTextDidEndEditingNotification");
+
+class TextView : public View, public TextInput {
+  public:
+    explicit TextView(Rect frame = {});
+    ~TextView() override;
+
+    // --- text ---
+    QString text() const { return text_; }
+    // Replaces the text and puts the caret at its end; no delegate call, no notification.
+    virtual void setText(const QString& text);
+    AttributedString attributedText() const;
+    virtual void setAttributedText(const AttributedString& text);
+    Font font() const { return font_; }
+    virtual void setFont(const Font& font);
+    Color textColor() const { return textColor_; }
+    virtual void setTextColor(Color color);
+    TextAlignment textAlignment() const { return alignment_; }
+    virtual void setTextAlignment(TextAlignment alignment);
+    // Clamped to the text; tells the delegate when it changes.
+    TextRange selectedRange() const { return selectedRange_; }
+    void setSelectedRange(TextRange range);
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    // Space around the text inside the view: 8 above and below, 5 on each side.
+    EdgeInsets textContainerInset() const { return textContainerInset_; }
+    void setTextContainerInset(EdgeInsets insets);
+    double lineFragmentPadding() const { return lineFragmentPadding_; }
+    // Kept for callers that turn it off; layout here is always complete.
+    bool allowsNonContiguousLayout() const { return allowsNonContiguousLayout_; }
+    void setAllowsNonContiguousLayout(bool on) { allowsNonContiguousLayout_ = on; }
+
+    std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // --- scrolling (the offset is the bounds' origin) ---
+    Point contentOffset() const { return bounds().origin; }
+    void setContentOffset(Point offset, bool animated = false);
+    Size contentSize() const { return contentSize_; }
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
+    EdgeInsets scrollIndicatorInsets() const { return scrollIndicatorInsets_; }
+    void setScrollIndicatorInsets(EdgeInsets insets) { scrollIndicatorInsets_ = insets; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool on) { scrollEnabled_ = on; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool on) { bounces_ = on; }
+    bool scrollsToTop() const { return scrollsToTop_; }
+    void setScrollsToTop(bool on) { scrollsToTop_ = on; }
+    bool isDragging() const { return dragging_; }
+    // Scrolls as little as needed to show the range's end.
+    void scrollRangeToVisible(TextRange range);
+    // The caret's box before `index`, in this view's bounds coordinates.
+    Rect caretRect(int index) const;
+
+    // --- keys (the window's KeyInput; tests type through these too) ---
+    void insertText(const QString& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return !text_.isEmpty(); }
+    void cut() override;
+
+    // --- view ---
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void setFrame(const Rect& frame) override;
+    void setBounds(const Rect& bounds) override;
+    Size sizeThatFits(Size size) const override;
+    void draw(QPainter& painter, const Rect& rect) override;
+    QString shownText() const override { return text_; }
+    void touchesBegan(const Touches& touches) override;
+    void touchesMoved(const Touches& touches) override;
+    void touchesEnded(const Touches& touches) override;
+    void touchesCancelled(const Touches& touches) override;
+
+  protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+  private:
+    // Offers the change to the delegate, applies it and reports it; false when it was refused.
+    bool change(TextRange range, const QString& replacement);
+    void applyChange(TextRange range, const QString& replacement);
+    QTextCharFormat plainFormat() const;
+    void restyleAll();
+    void updateContentSize();
+    double textWidth() const;
+
+    std::unique_ptr<QTextDocument> document_;
+    QString text_;  // the text exactly as given; the document mirrors it unit for unit
+    bool attributed_ = false;
+    Font font_ = Font(12);
+    Color textColor_ = Color::blackColor();
+    TextAlignment alignment_ = TextAlignment::Left;
+    TextRange selectedRange_;
+    bool editable_ = true;
+    EdgeInsets textContainerInset_{8, 0, 8, 0};
+    double lineFragmentPadding_ = 5;
+    bool allowsNonContiguousLayout_ = true;
+    std::weak_ptr<TextViewDelegate> delegate_;
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    EdgeInsets scrollIndicatorInsets_;
+    bool scrollEnabled_ = true;
+    bool bounces_ = true;
+    bool scrollsToTop_ = true;
+    bool dragging_ = false;
+    Point touchStart_;
+    Point offsetAtTouchStart_;
+    bool destroying_ = false;
+};
+
+}  // namespace ui

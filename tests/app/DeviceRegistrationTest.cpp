@@ -1,0 +1,207 @@
+#include "Libs/OpenSSLRSAWrapper.h"
+#include "app/DeviceRegistration.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/ServiceConfig.h"
+#include "core/_Des.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/Reset.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kits/PushKit.h"
+#include "support/FakeService.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+
+using kits::PushKit;
+using testing_support::FakeReply;
+using testing_support::FakeService;
+using testing_support::pumpUntil;
+
+namespace {
+
+const QString kFirstKey = QStringLiteral(
+    "-----BEGIN PUBLIC KEY-----\n"
+    "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQDC3bH5A5C6bikbggD9sS40eAUM\n"
+    "DVYRpWs4TnmkoKBbMVBbUkuubDdzNYM0A7p4TlK9Uzy5MHvPpJnIyll+7he7I7w+\n"
+    "NK3DF1jPoZdx474BHzezeRwMlU8dzRzPKW5/SPU68XOowRaDHLP7ZwCwsfNyt4t9\n"
+    "beppbga3ANQvDm8+SQIDAQAB\n"
+    "-----END PUBLIC KEY-----\n");
+const QString kSecondKey = QStringLiteral(
+    "-----BEGIN PUBLIC KEY-----\n"
+    "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQDAX0CQPjKiuFqmxpOB1lC56R3a\n"
+    "ZXSXiNuzzkW78/JfJE3v93OQkMPpfiPWJni0BRDuJ3UleApQ8l9XrS87DpKzba6t\n"
+    "IROIkurclQAze5M/MmUUyuICmEX9YkMlMBrLdmSSsDnliRSbfLxQ5UgOYNauNBwF\n"
+    "comhunQU5a3/miMoGQIDAQAB\n"
+    "-----END PUBLIC KEY-----\n");
+
+// The rsakey field as the service writes it: Triple-DES text under the default key of the moment.
+QString wrapped(const QString& text) {
+    auto& utils = AppUtils::sharedAppUtilsInstance();
+    return _Des::TripleDES(text, _Des::kEncrypt, utils.calculateDefaultDESKEY(),
+                           utils.calculateDefaultDESIV());
+}
+
+QByteArray token(char fill) {
+    QByteArray bytes(32, fill);
+    bytes[0] = '\xab';
+    bytes[31] = '\x01';
+    return bytes;
+}
+
+class DeviceRegistrationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ServiceConfig::setBaseUrl(service_.baseUrl().toString());
+        answer(FakeReply::envelope(QJsonObject{{"udid", "srv-77"}, {"rsakey", wrapped(kFirstKey)}}));
+    }
+
+    void answer(FakeReply reply) { service_.on("/app/init", std::move(reply)); }
+
+    // Delivers the token and waits for "/app/init" to be answered when one is sent.
+    void deliver(const QByteArray& deviceToken) {
+        DeviceRegistration::didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+        ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }));
+        testing_support::pumpEvents();
+    }
+
+    static QString keyFile() {
+        return QString::fromUtf8(platform::Sandbox::read(OpenSSLRSAWrapper::shareInstance().publicKeyPath())
+                                     .value_or(QByteArray()));
+    }
+
+    // A later start of the app: fresh memory, same home.
+    static void restart() { platform::resetAll(); }
+
+    FakeService service_;
+};
+
+}  // namespace
+
+TEST_F(DeviceRegistrationTest, FirstTokenRegistersTheDeviceAndSubscribesTheTags) {
+    const QByteArray bytes = token('\x5c');
+    deliver(bytes);
+
+    ASSERT_EQ(service_.countTo("/app/init"), 1u);
+    const auto request = service_.requestsTo("/app/init")[0];
+    const QString hex = DeviceRegistration::tokenText(bytes);
+    EXPECT_EQ(hex.size(), 64);
+    EXPECT_TRUE(hex.startsWith("ab5c5c") && hex.endsWith("5c01"));
+    const std::vector<QString> keys = {"device_type", "device_id",   "mac",        "imei",
+                                       "os",          "app_version", "bro_kernel", "openudid",
+                                       "uuid",        "udid_log",    "blue_tooth", "resolution"};
+    EXPECT_EQ(request.queryKeys(), keys) << "twelve parameters in order; no udid or token yet";
+    EXPECT_EQ(request.queryValue("device_id"), hex);
+    EXPECT_EQ(request.queryValue("device_type"), platform::Device::modelIdentifier());
+    EXPECT_EQ(request.queryValue("mac")->size(), 12);
+    EXPECT_EQ(request.queryValue("imei"), "0.0");
+    EXPECT_EQ(request.queryValue("os"), "iOS_8.0");
+    EXPECT_EQ(request.queryValue("app_version"), platform::Bundle::infoValue("CFBundleShortVersionString"));
+    EXPECT_EQ(request.queryValue("bro_kernel"), "");
+    EXPECT_EQ(request.queryValue("blue_tooth"), "");
+    EXPECT_EQ(request.queryValue("openudid"), request.queryValue("udid_log"));
+    EXPECT_EQ(request.queryValue("openudid"), platform::Device::sharedDeviceIdentifier());
+    EXPECT_EQ(request.queryValue("uuid"), platform::Device::appUUID());
+    EXPECT_EQ(request.queryValue("resolution"), "640x1136");
+
+    auto& kit = PushKit::shared();
+    EXPECT_EQ(kit.registeredTokens(), std::vector<QByteArray>{bytes});
+    ASSERT_EQ(kit.tagCalls().size(), 1u);
+    EXPECT_EQ(kit.tagCalls()[0].tags, DeviceRegistration::pushTags());
+    EXPECT_EQ(DeviceRegistration::pushTags(),
+              (QStringList{"t1", "t2", "t3", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8"}));
+
+    EXPECT_EQ(AppCache::getServerUDID(), "srv-77");
+    EXPECT_EQ(AppCache::getAppDeviceToken(), hex);
+    EXPECT_EQ(keyFile(), kFirstKey);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("RSA_PUBLICK_KEY"), kFirstKey);
+    EXPECT_TRUE(OpenSSLRSAWrapper::shareInstance().encryptRSAKeyWithType(0, "13800000000"));
+}
+
+TEST_F(DeviceRegistrationTest, SameTokenOnTheNextStartSendsNothing) {
+    deliver(token('\x11'));
+    restart();
+    ServiceConfig::setBaseUrl(service_.baseUrl().toString());
+    deliver(token('\x11'));
+    EXPECT_EQ(service_.countTo("/app/init"), 1u);
+    EXPECT_EQ(PushKit::shared().registeredTokens().size(), 1u) << "the kit still receives the token";
+    EXPECT_TRUE(PushKit::shared().tagCalls().empty());
+}
+
+TEST_F(DeviceRegistrationTest, NewTokenRegistersAgainWithTheUdidAndRestoresAllTags) {
+    deliver(token('\x11'));
+    PushKit::shared().removeTag("m2");
+    deliver(token('\x22'));
+    ASSERT_EQ(service_.countTo("/app/init"), 2u);
+    const auto second = service_.requestsTo("/app/init")[1];
+    EXPECT_EQ(second.queryKeys().size(), 13u);
+    EXPECT_EQ(second.queryKeys().back(), "udid");
+    EXPECT_EQ(second.queryValue("udid"), "srv-77");
+    EXPECT_TRUE(PushKit::shared().tags().contains("m2"));
+    EXPECT_EQ(AppCache::getAppDeviceToken(), DeviceRegistration::tokenText(token('\x22')));
+}
+
+TEST_F(DeviceRegistrationTest, AFailedRegistrationIsSentAgainAtTheNextDelivery) {
+    FakeReply maintenance = FakeReply::envelope({});
+    maintenance.status = 500;
+    for (const FakeReply& failure : {FakeReply::envelope({}, "1", "设备错误"), maintenance}) {
+        answer(failure);
+        deliver(token('\x33'));
+        EXPECT_FALSE(AppCache::getAppDeviceToken()) << "the token waits for a registration that succeeded";
+        EXPECT_EQ(AppCache::getServerUDID(), "");
+    }
+    answer(FakeReply::envelope(QJsonObject{{"udid", "srv-1"}, {"rsakey", wrapped(kFirstKey)}}));
+    deliver(token('\x33'));
+    EXPECT_EQ(service_.countTo("/app/init"), 3u);
+    EXPECT_EQ(PushKit::shared().tagCalls().size(), 3u) << "the tags go with every attempt";
+    EXPECT_EQ(AppCache::getServerUDID(), "srv-1");
+
+    // A device id from an earlier run and a failed re-registration after a token change: the new
+    // token is not stored, so the next delivery tries again.
+    answer(maintenance);
+    deliver(token('\x44'));
+    answer(FakeReply::envelope(QJsonObject{{"udid", "srv-1"}, {"rsakey", wrapped(kSecondKey)}}));
+    deliver(token('\x44'));
+    EXPECT_EQ(service_.countTo("/app/init"), 5u);
+    EXPECT_EQ(keyFile(), kSecondKey);
+}
+
+TEST_F(DeviceRegistrationTest, AnUnusableRsakeyKeepsThePreviousKey) {
+    deliver(token('\x11'));
+    ASSERT_EQ(keyFile(), kFirstKey);
+    struct Case {
+        const char* title;
+        QJsonObject data;
+    };
+    const Case cases[] = {
+        {"missing", {{"udid", "srv-2"}}},
+        {"not Triple-DES text", {{"udid", "srv-3"}, {"rsakey", "garbage!"}}},
+        {"wrong key",
+         {{"udid", "srv-4"}, {"rsakey", _Des::TripleDES(kSecondKey, 0, QString(24, 'k'), "12345678")}}},
+        {"not a public key", {{"udid", "srv-5"}, {"rsakey", wrapped("hello")}}},
+        {"not text", {{"udid", "srv-6"}, {"rsakey", 12}}},
+    };
+    char fill = 0x40;
+    for (const Case& c : cases) {
+        answer(FakeReply::envelope(c.data));
+        deliver(token(++fill));
+        EXPECT_EQ(keyFile(), kFirstKey) << c.title;
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey("RSA_PUBLICK_KEY"), kFirstKey) << c.title;
+        EXPECT_EQ(AppCache::getServerUDID(), c.data.value("udid").toString()) << c.title;
+    }
+}
+
+TEST_F(DeviceRegistrationTest, TheKitsTokenReachesRegistrationEndToEnd) {
+    auto& kit = PushKit::shared();
+    kit.setRegistrationHandlers(&DeviceRegistration::didRegisterForRemoteNotificationsWithDeviceToken,
+                                nullptr);
+    kit.registerForRemoteNotificationTypes(7);
+    ASSERT_TRUE(pumpUntil([&] { return AppCache::getAppDeviceToken().has_value(); }));
+    EXPECT_EQ(AppCache::getAppDeviceToken(), DeviceRegistration::tokenText(kit.deviceToken()));
+    EXPECT_EQ(service_.requestsTo("/app/init")[0].queryValue("device_id"), AppCache::getAppDeviceToken());
+}

@@ -1,0 +1,265 @@
+#include "CoreTestSupport.h"
+
+#include "core/APIOperation.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/ServiceConfig.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Reachability.h"
+#include "support/FakeService.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
+
+using testing_support::FakeReply;
+using testing_support::FakeService;
+using Items = std::vector<std::pair<QString, QString>>;
+
+namespace {
+
+const QString kGeneric = QStringLiteral("服务出错或者当前网络连接失败");
+
+struct Outcome {
+    QJsonValue payload;
+    std::optional<RESTError> error;
+    bool onMain = false;
+};
+
+class APIOperationTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ServiceConfig::setBaseUrl(service_.baseUrl().toString()); }
+
+    Outcome get(const QString& path, const platform::Params& params = {}) {
+        std::optional<Outcome> outcome;
+        APIOperation::GET(path, params,
+                          [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
+                              outcome = Outcome{payload, error, platform::isMainThread()};
+                          });
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return outcome.has_value(); }));
+        return outcome.value_or(Outcome{});
+    }
+
+    Outcome reply(FakeReply fake) {
+        service_.on("/t", std::move(fake));
+        return get("/t");
+    }
+
+    static std::vector<QString> toastTexts() {
+        std::vector<QString> texts;
+        for (const auto& toast : AppUtils::sharedAppUtilsInstance().toasts()) texts.push_back(toast.text);
+        return texts;
+    }
+
+    FakeService service_;
+};
+
+}  // namespace
+
+TEST_F(APIOperationTest, AcceptedReplyGivesItsDataOnTheMainThread) {
+    const Outcome o = reply(FakeReply::envelope(QJsonObject{{"all_market_price", QJsonArray{1, 2}}}));
+    EXPECT_TRUE(o.onMain);
+    EXPECT_FALSE(o.error);
+    EXPECT_EQ(o.payload.toObject().value("all_market_price").toArray().size(), 2);
+}
+
+TEST_F(APIOperationTest, RefusalDeliversPayloadAndBusinessError) {
+    Outcome o = reply(FakeReply::envelope(QJsonValue::Null, "1001", "参数不完整错误了"));
+    EXPECT_TRUE(o.payload.isNull());
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->domain, "BISSINESS_ERROR");
+    EXPECT_EQ(o.error->code, 0);
+    EXPECT_EQ(o.error->errorMsg(), std::optional<QString>("参数不完整错误了"));
+    EXPECT_EQ(o.error->errorCode(), std::optional<QString>("1001"));
+    EXPECT_EQ(o.error->hintText(), "参数不完整错误了");
+
+    o = reply(FakeReply::envelope(QJsonObject{{"left", 3}}, "2", "余额不足"));
+    EXPECT_EQ(o.payload.toObject().value("left").toInt(), 3) << "a refusal still hands over its payload";
+    ASSERT_TRUE(o.error);
+
+    o = reply(FakeReply::json(R"({"code": "3", "data": {}})"));
+    ASSERT_TRUE(o.error);
+    EXPECT_FALSE(o.error->errorMsg()) << "no error text, no errorMsg";
+    EXPECT_EQ(o.error->hintText(), kGeneric);
+}
+
+TEST_F(APIOperationTest, DisplayRuleCountsUTF16Units) {
+    const QString emoji = QString::fromUtf8("😀");  // two UTF-16 units
+    const QString of29 = emoji + QString(27, QChar(u'错'));
+    const QString of30 = emoji + QString(28, QChar(u'错'));
+    ASSERT_EQ(of29.size(), 29);
+    ASSERT_EQ(of30.size(), 30);
+    EXPECT_EQ(reply(FakeReply::envelope({}, "1", of29)).error->hintText(), of29);
+    EXPECT_EQ(reply(FakeReply::envelope({}, "1", of30)).error->hintText(), kGeneric);
+    EXPECT_EQ(reply(FakeReply::envelope({}, "1", "")).error->hintText(), kGeneric);
+    EXPECT_EQ(RESTError::hintText(std::nullopt), kGeneric);
+}
+
+TEST_F(APIOperationTest, TokenFailureTextsSignOutWhetherRefusedOrNot) {
+    for (const QString& text : {QStringLiteral("token缺失"), QStringLiteral("缺失userId或deviceId"),
+                                QStringLiteral("token不正确")}) {
+        for (const QString& code : {QStringLiteral("0"), QStringLiteral("1")}) {
+            core_test::signIn("tok");
+            AppCache::cacheSearchUserHistoryItems({std::make_shared<HistoryUserModel>()});
+            const Outcome o = reply(FakeReply::envelope(QJsonObject{{"x", 1}}, code, text));
+            EXPECT_EQ(AppCache::getToken(), "") << text.toStdString() << " code " << code.toStdString();
+            EXPECT_FALSE(AppCache::getSearchUserHistoryArray());
+            EXPECT_EQ(o.payload.toObject().value("x").toInt(), 1)
+                << "the completion still runs with the payload";
+            EXPECT_EQ(o.error.has_value(), code != "0");
+            if (o.error) {
+                EXPECT_EQ(o.error->hintText(), text);
+            }
+        }
+    }
+    // Other texts, and values that are not texts, leave the user signed in.
+    for (const QByteArray& body : {QByteArray(R"({"code": "1", "error": "token已过期"})"),
+                                   QByteArray(R"({"code": "1", "error": ["token不正确"]})"),
+                                   QByteArray(R"({"code": "1", "error": null})")}) {
+        core_test::signIn("tok");
+        reply(FakeReply::json(body));
+        EXPECT_EQ(AppCache::getToken(), "tok") << body.toStdString();
+    }
+}
+
+TEST_F(APIOperationTest, OddReplyShapesAreRefusalsWithoutErrorMsg) {
+    struct Case {
+        QByteArray body;
+        QString errorCode;  // null: absent
+        bool payload;
+    } cases[] = {
+        {"[1, 2]", QString(), false},
+        {R"({"code": 0, "data": {"a": 1}})", "0", true},
+        {R"({"code": null, "data": {"a": 1}})", QString(), true},
+        {R"({"data": {"a": 1}})", QString(), true},
+        {"", QString(), false},
+        {"  \n", QString(), false},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = reply(FakeReply::json(c.body));
+        ASSERT_TRUE(o.error) << c.body.toStdString();
+        EXPECT_EQ(o.error->domain, "BISSINESS_ERROR") << c.body.toStdString();
+        EXPECT_FALSE(o.error->errorMsg()) << c.body.toStdString();
+        EXPECT_EQ(o.error->errorCode().value_or(QString()), c.errorCode) << c.body.toStdString();
+        EXPECT_EQ(o.error->errorCode().has_value(), !c.errorCode.isNull()) << c.body.toStdString();
+        EXPECT_EQ(o.payload.isObject(), c.payload) << c.body.toStdString();
+    }
+    const Outcome numeric = reply(FakeReply::json(R"({"code": "5", "error": 404})"));
+    EXPECT_EQ(numeric.error->errorMsg(), std::optional<QString>("404"));
+}
+
+TEST_F(APIOperationTest, TransferFailuresWithConnectivityAreMaintenanceErrors) {
+    struct Case {
+        const char* title;
+        FakeReply reply;
+        long code;
+    };
+    FakeReply html = FakeReply::envelope(QJsonObject{{"ok", 1}});
+    html.contentType = "text/html";
+    FakeReply plain = html;
+    plain.contentType = "text/plain";
+    FakeReply notJson = FakeReply::json("<html>maintenance</html>");
+    FakeReply status500 = FakeReply::envelope({});
+    status500.status = 500;
+
+    // "text/html" with a JSON body is a reply like any other.
+    const Outcome accepted = reply(html);
+    EXPECT_FALSE(accepted.error);
+    EXPECT_EQ(accepted.payload.toObject().value("ok").toInt(), 1);
+
+    const Case cases[] = {{"status 500", status500, -1011},
+                          {"text/plain", plain, -1016},
+                          {"not JSON", notJson, 3840},
+                          {"dropped", FakeReply::drop(), -1005}};
+    for (const Case& c : cases) {
+        const Outcome o = reply(c.reply);
+        EXPECT_TRUE(o.payload.isUndefined()) << c.title;
+        ASSERT_TRUE(o.error) << c.title;
+        EXPECT_EQ(o.error->domain, "HTTP_ERROR") << c.title;
+        EXPECT_EQ(o.error->code, c.code) << c.title;
+        EXPECT_EQ(o.error->errorMsg(), std::optional<QString>("服务器维护中，请稍后再试")) << c.title;
+        EXPECT_EQ(o.error->errorCode(), std::optional<QString>(QString::number(c.code))) << c.title;
+    }
+    EXPECT_TRUE(toastTexts().empty()) << "with connectivity the entry point shows nothing itself";
+}
+
+TEST_F(APIOperationTest, WithoutConnectivityTheToastThenTheTransportsOwnError) {
+    platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+    const Outcome o = reply(FakeReply::drop());
+    EXPECT_EQ(toastTexts(), std::vector<QString>{kGeneric});
+    EXPECT_TRUE(o.payload.isUndefined());
+    ASSERT_TRUE(o.error);
+    EXPECT_NE(o.error->domain, "HTTP_ERROR");
+    EXPECT_FALSE(o.error->errorMsg());
+    // The caller's own rule shows the generic text a second time.
+    AppUtils::sharedAppUtilsInstance().showHint(o.error->hintText());
+    EXPECT_EQ(toastTexts(), (std::vector<QString>{kGeneric, kGeneric}));
+}
+
+TEST_F(APIOperationTest, UdidAndTokenAreAddedOnlyWhenStored) {
+    service_.on("/p", FakeReply::envelope({}));
+    get("/p", {{"market_id", "3"}, {"token", "caller's"}});
+    EXPECT_EQ(service_.requests().back().query, (Items{{"market_id", "3"}, {"token", "caller's"}}))
+        << "signed out and unregistered: neither is added, the caller's own entry stays";
+
+    AppCache::setServerUDID("srv 9");
+    core_test::signIn("tk+/=");
+    get("/p", {{"udid", "old"}, {"sort_str", "stockCode"}, {"orderby", "ASC"}});
+    EXPECT_EQ(service_.requests().back().query,
+              (Items{{"udid", "srv 9"}, {"sort_str", "stockCode"}, {"orderby", "ASC"}, {"token", "tk+/="}}));
+
+    // Below system 7.0 the legacy client sends the same request.
+    platform::Device::setSystemVersion("6.1.3");
+    get("/p", {{"a", "1"}});
+    EXPECT_EQ(service_.requests().back().query, (Items{{"a", "1"}, {"udid", "srv 9"}, {"token", "tk+/="}}));
+}
+
+TEST_F(APIOperationTest, LogLinesMaskTheToken) {
+    core_test::signIn("secret-token");
+    core_test::ConsoleCapture console;
+    service_.on("/p", FakeReply::envelope({}));
+    get("/p");
+    EXPECT_TRUE(console.contains("/p?token=***"));
+    for (const QString& line : console.lines())
+        EXPECT_FALSE(line.contains("secret-token")) << line.toStdString();
+}
+
+TEST_F(APIOperationTest, UploadSendsFieldsThenTheJPEG) {
+    AppCache::setServerUDID("srv");
+    core_test::signIn("tok");
+    service_.on("/user/uploadIcon", FakeReply::envelope(QJsonObject{{"user_icon", "http://x/i.jpg"}}));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+
+    std::optional<Outcome> outcome;
+    APIOperation::uploadMedia("/user/uploadIcon?user_id=7&udid=srv&token=tok", {{"user_id", "7"}}, image,
+                              [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
+                                  outcome = Outcome{payload, error, platform::isMainThread()};
+                              });
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(outcome->payload.toObject().value("user_icon").toString(), "http://x/i.jpg");
+
+    const auto& request = service_.requests().back();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.query, (Items{{"user_id", "7"}, {"udid", "srv"}, {"token", "tok"}}));
+    const auto parts = request.parts();
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0].name, "user_id");
+    EXPECT_EQ(parts[0].data, "7");
+    EXPECT_EQ(parts[1].name, "udid");
+    EXPECT_EQ(parts[2].name, "token");
+    EXPECT_EQ(parts[3].name, "file");
+    EXPECT_EQ(parts[3].fileName, "picture.jpg");
+    EXPECT_EQ(parts[3].contentType, "image/jpeg");
+    QBuffer jpeg;
+    jpeg.setData(parts[3].data);
+    QImageReader reader(&jpeg);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.read().size(), QSize(40, 30));
+}

@@ -1,0 +1,296 @@
+#include "CoreTestSupport.h"
+
+#include "Libs/OpenSSLRSAWrapper.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reset.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+
+namespace {
+
+const QString kVersion = QStringLiteral("CFBundleVersion");
+
+std::shared_ptr<HistoryUserModel> entry(const QString& name) {
+    auto e = std::make_shared<HistoryUserModel>();
+    e->setName(name);
+    return e;
+}
+
+std::shared_ptr<StockModel> stock(const QString& market, const QString& code, const QString& collect = "1",
+                                  const QString& name = QString()) {
+    auto s = std::make_shared<StockModel>();
+    s->setMarket_id(market);
+    s->setStock_code(code);
+    if (!collect.isNull()) s->setIs_collect(collect);
+    s->setStock_name(name);
+    return s;
+}
+
+QStringList names(const std::optional<AppCache::List<StockModel>>& list) {
+    QStringList out;
+    if (list)
+        for (const auto& s : *list) out << s->stock_name();
+    return out;
+}
+
+// A later start of the app at another bundle version, with the same home.
+void restartAt(const QString& version) {
+    platform::resetAll();
+    platform::Bundle::setInfoValue(kVersion, version);
+}
+
+QString cacheFile(const QString& name) {
+    return AppCache::cacheDirectory() + "/" + name;
+}
+
+}  // namespace
+
+TEST(AppCacheVersion, WipesOnlyWhenTheBundleNumberRises) {
+    struct Step {
+        const char* version;
+        bool wiped;
+        double stored;
+    };
+    // Each table runs from a fresh installation, one start per step.
+    const std::vector<std::vector<Step>> tables = {
+        {{"1.9", true, 1.9}, {"1.10", false, 1.9}, {"2.0", true, 2.0}},
+        {{"2.0", true, 2.0}, {"2.0.1", false, 2.0}, {"2.0", false, 2.0}},
+        {{"3", true, 3.0}, {"2.5", false, 3.0}, {"12", true, 12.0}},
+    };
+    for (const auto& table : tables) {
+        platform::Sandbox::removeItem(platform::Sandbox::home());
+        for (const Step& step : table) {
+            restartAt(step.version);
+            // What a previous run left: a cached list and a signed-in user.
+            QFile::remove(cacheFile(AppCache::kMarketFile));
+            platform::Sandbox::createDirectory(AppCache::cacheDirectory());
+            platform::Sandbox::writeAtomically(cacheFile(AppCache::kMarketFile), "left over");
+            auto user = std::make_shared<LocalUserInfoModelClass>();
+            user->setToken("t");
+            platform::UserDefaults::standard().setData(AppCache::kUserInfoKey,
+                                                       platform::KeyedArchiver::archivedData(*user));
+
+            AppCache::getServerUDID();  // the first use of the class runs its initialisation
+            EXPECT_EQ(!QFile::exists(cacheFile(AppCache::kMarketFile)), step.wiped) << step.version;
+            EXPECT_EQ(AppCache::getToken().isEmpty(), step.wiped) << step.version;
+            EXPECT_DOUBLE_EQ(platform::UserDefaults::standard().doubleForKey("CACHE_VERSION"), step.stored)
+                << step.version;
+        }
+    }
+}
+
+TEST(AppCacheUser, GettersWhileSignedOutAndSignedIn) {
+    EXPECT_EQ(AppCache::getUserId(), "");
+    EXPECT_EQ(AppCache::getToken(), "");
+    EXPECT_EQ(AppCache::getMobile(), "");
+    EXPECT_EQ(AppCache::getUserAvatar(), "");
+    EXPECT_EQ(AppCache::getServerUDID(), "");
+    EXPECT_FALSE(AppCache::getUserInfo());
+    EXPECT_FALSE(AppCache::getUserTags());
+
+    auto record = JSONModel::initWithDictionary<LocalUserInfoModelClass>(
+        QJsonObject{{"user_id", 1024},
+                    {"user_account", "13800000000"},
+                    {"user_icon", "http://x/a.png"},
+                    {"point", 30},
+                    {"tags", QJsonArray{QJsonObject{{"tag_name", "a"}, {"tag_state", "1"}}}}});
+    record->setToken("tok");
+    AppCache::cacheObject(*record, AppCache::kUserInfoKey);
+
+    EXPECT_EQ(AppCache::getUserId(), "1024");
+    EXPECT_EQ(AppCache::getToken(), "tok");
+    EXPECT_EQ(AppCache::getMobile(), "13800000000");
+    EXPECT_EQ(AppCache::getUserAvatar(), "http://x/a.png");
+    EXPECT_EQ(AppCache::getUserPoint(), "30");
+    ASSERT_TRUE(AppCache::getUserTags());
+    EXPECT_EQ(AppCache::getUserTags()->at(0)->tag_name(), "a");
+
+    // Every call decodes anew: a change lasts only when stored again.
+    auto first = AppCache::getUserInfo();
+    first->setNick_name("改");
+    EXPECT_NE(AppCache::getUserInfo()->nick_name(), "改");
+    EXPECT_NE(AppCache::getUserInfo(), AppCache::getUserInfo());
+    AppCache::cacheObject(*first, AppCache::kUserInfoKey);
+    EXPECT_EQ(AppCache::getUserName(), "改");
+}
+
+TEST(AppCacheUser, FallsBackToTheDelegatesRecordAndStoresIt) {
+    AppCache::getServerUDID();  // past the first start's wipe, which clears the delegate's record too
+    auto held = std::make_shared<LocalUserInfoModelClass>();
+    held->setUser_id("5");
+    AppCache::loginUserHolder().setLoginUser(held);
+    EXPECT_FALSE(platform::UserDefaults::standard().dataForKey(AppCache::kUserInfoKey));
+
+    auto got = AppCache::getUserInfo();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->user_id(), "5");
+    EXPECT_NE(got, held) << "a decoded copy, not the delegate's object";
+    EXPECT_TRUE(platform::UserDefaults::standard().dataForKey(AppCache::kUserInfoKey));
+}
+
+TEST(AppCacheWipe, SignOutClearsTheUserAndListsButKeepsDeviceValues) {
+    core_test::signIn("tok");
+    int imageCacheCleans = 0;
+    AppCache::setImageCacheCleaner([&] { ++imageCacheCleans; });
+    AppCache::loginUserHolder().setLoginUser(AppCache::getUserInfo());
+    AppCache::setServerUDID("udid-1");
+    AppCache::setAppDeviceToken("abcd");
+    AppCache::setRSAPublicKey("key text");
+    OpenSSLRSAWrapper::shareInstance().saveRSAKeyPair("pem");
+    AppCache::cacheMarketItems({std::make_shared<MarketModel>()});
+    AppCache::cacheSearchUserHistoryItems({entry("甲")});
+    AppCache::saveMemoryCacheToDisk();
+    AppCache::cacheSearchStockHistoryItems({entry("乙")});  // only in memory
+    platform::Sandbox::createDirectory(AppCache::cacheDirectory() + "/sub/folder");
+
+    AppUtils::sharedAppUtilsInstance().appLogoutAction();
+
+    EXPECT_TRUE(platform::Sandbox::contentsOfDirectory(AppCache::cacheDirectory()).isEmpty());
+    EXPECT_TRUE(QFile::exists(AppCache::cacheDirectory())) << "the folder itself stays";
+    EXPECT_FALSE(AppCache::getMarketArray());
+    EXPECT_FALSE(AppCache::getSearchUserHistoryArray());
+    EXPECT_FALSE(AppCache::getSearchStockHistoryArray());
+    EXPECT_FALSE(AppCache::getUserInfo());
+    EXPECT_FALSE(AppCache::loginUserHolder().loginUser());
+    EXPECT_EQ(imageCacheCleans, 1);
+
+    EXPECT_EQ(AppCache::getServerUDID(), "udid-1");
+    EXPECT_EQ(AppCache::getAppDeviceToken(), std::optional<QString>("abcd"));
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("RSA_PUBLICK_KEY"),
+              std::optional<QString>("key text"));
+    EXPECT_TRUE(QFile::exists(OpenSSLRSAWrapper::shareInstance().publicKeyPath()));
+    EXPECT_GT(platform::UserDefaults::standard().doubleForKey("CACHE_VERSION"), 0);
+}
+
+TEST(AppCacheMemory, TenNamesInMemoryTheLeastRecentGoesToDisk) {
+    AppCache::cacheData("first", "a");
+    AppCache::cacheData("b", "b");
+    AppCache::cacheData("again", "a");
+    EXPECT_EQ(AppCache::memoryCacheNames(), (QStringList{"a", "b"}))
+        << "one entry per name, most recent first";
+    EXPECT_EQ(AppCache::dataForFile("a"), std::optional<QByteArray>("again"));
+
+    for (int i = 0; i < 8; ++i) AppCache::cacheData(QByteArray::number(i), QString("n%1").arg(i));
+    EXPECT_EQ(AppCache::memoryCacheNames().size(), 10);
+    EXPECT_FALSE(QFile::exists(cacheFile("b"))) << "nothing is written while the store has room";
+
+    AppCache::dataForFile("b");  // a read makes "b" the most recent, so "a" is now the oldest
+    AppCache::cacheData("eleventh", "k");
+    EXPECT_EQ(AppCache::memoryCacheNames().size(), 10);
+    EXPECT_FALSE(AppCache::memoryCacheNames().contains("a"));
+    EXPECT_EQ(platform::Sandbox::read(cacheFile("a")), std::optional<QByteArray>("again"));
+    EXPECT_EQ(AppCache::dataForFile("a"), std::optional<QByteArray>("again")) << "read back from its file";
+    EXPECT_EQ(AppCache::memoryCacheNames().front(), "a");
+    EXPECT_FALSE(AppCache::dataForFile("never stored"));
+}
+
+TEST(AppCacheMemory, FlushesOnBackgroundMemoryWarningAndTermination) {
+    for (const QString& name :
+         {platform::notifications::kDidEnterBackground, platform::notifications::kDidReceiveMemoryWarning,
+          platform::notifications::kWillTerminate}) {
+        AppCache::cacheSearchUserHistoryItems({entry("邮票"), entry(name)});
+        EXPECT_FALSE(AppCache::memoryCacheNames().isEmpty());
+        platform::NotificationCenter::defaultCenter().post(name);
+        EXPECT_TRUE(AppCache::memoryCacheNames().isEmpty()) << name.toStdString();
+
+        // A fresh start reads what the flush wrote.
+        platform::resetAll();
+        const auto history = AppCache::getSearchUserHistoryArray();
+        ASSERT_TRUE(history) << name.toStdString();
+        ASSERT_EQ(history->size(), 2u);
+        EXPECT_EQ(history->at(0)->name(), "邮票");
+        EXPECT_EQ(history->at(1)->name(), name);
+    }
+}
+
+TEST(AppCacheMemory, AFailedWriteKeepsTheListInMemoryForTheNextFlush) {
+    AppCache::cacheMarketItems({std::make_shared<MarketModel>(), std::make_shared<MarketModel>()});
+    // A folder in the file's place makes every write of that file fail.
+    ASSERT_TRUE(platform::Sandbox::createDirectory(cacheFile(AppCache::kMarketFile) + "/blocker"));
+    AppCache::saveMemoryCacheToDisk();
+    EXPECT_EQ(AppCache::memoryCacheNames(), QStringList{AppCache::kMarketFile});
+    // The market list is now the least recent of eleven names and cannot be written: it stays.
+    for (int i = 0; i < 10; ++i) AppCache::cacheData("x", QString("n%1").arg(i));
+    EXPECT_EQ(AppCache::memoryCacheNames().size(), 11);
+    EXPECT_EQ(AppCache::memoryCacheNames().back(), AppCache::kMarketFile);
+    EXPECT_EQ(AppCache::getMarketArray()->size(), 2u);
+
+    ASSERT_TRUE(platform::Sandbox::removeItem(cacheFile(AppCache::kMarketFile)));
+    AppCache::saveMemoryCacheToDisk();
+    EXPECT_TRUE(AppCache::memoryCacheNames().isEmpty());
+    platform::resetAll();
+    ASSERT_TRUE(AppCache::getMarketArray());
+    EXPECT_EQ(AppCache::getMarketArray()->size(), 2u);
+}
+
+TEST(AppCacheLists, EachReadIsANewListAndBadBytesGiveNothing) {
+    AppCache::cacheUserCollectStockItems({stock("1", "A", "1", "甲")});
+    auto list = AppCache::getCachedUserCollectStockItems();
+    list->at(0)->setStock_name("改");
+    EXPECT_EQ(names(AppCache::getCachedUserCollectStockItems()), QStringList{"甲"});
+
+    AppCache::cacheData("not an archive", AppCache::kMarketFile);
+    EXPECT_FALSE(AppCache::getMarketArray());
+}
+
+TEST(WatchList, MembershipNeedsCodeMarketAndTheFlag) {
+    EXPECT_FALSE(AppCache::isStockUserCollect("A", "1")) << "nothing cached";
+    AppCache::cacheUserCollectStockItems(
+        {stock("1", "A"), stock("1", "B", "0"), stock("2", "C", QString()), stock("3", "D", "1")});
+    EXPECT_TRUE(AppCache::isStockUserCollect("A", "1"));
+    EXPECT_FALSE(AppCache::isStockUserCollect("A", "2")) << "same code, other market";
+    EXPECT_FALSE(AppCache::isStockUserCollect("D", "1")) << "same market, other code";
+    EXPECT_FALSE(AppCache::isStockUserCollect("B", "1")) << "flag 0";
+    EXPECT_FALSE(AppCache::isStockUserCollect("C", "2")) << "no flag";
+}
+
+TEST(WatchList, ToggleRules) {
+    struct Case {
+        const char* title;
+        std::vector<std::shared_ptr<StockModel>> cached;  // empty with noCache: nothing cached
+        bool noCache;
+        bool collect;
+        QStringList expected;
+        QString flag;
+    };
+    const std::vector<Case> cases = {
+        {"add with nothing cached", {}, true, true, {"S"}, "1"},
+        {"remove the one match",
+         {stock("1", "A", "1", "A"), stock("1", "X", "1", "X"), stock("1", "B", "1", "B")},
+         false,
+         false,
+         {"A", "B"},
+         "0"},
+        {"remove takes only the last of two matches",
+         {stock("1", "X", "1", "X1"), stock("1", "X", "0", "X2")},
+         false,
+         false,
+         {"X1"},
+         "0"},
+        {"add over a match stores the list unchanged", {stock("1", "X", "0", "X")}, false, true, {"X"}, "1"},
+        {"remove without a match", {stock("1", "A", "1", "A")}, false, false, {"A"}, "0"},
+        {"add without a match appends", {stock("1", "A", "1", "A")}, false, true, {"A", "S"}, "1"},
+        {"other market does not match", {stock("2", "X", "1", "X")}, false, false, {"X"}, "0"},
+    };
+    for (const Case& c : cases) {
+        AppCache::clearCache();
+        if (!c.noCache) AppCache::cacheUserCollectStockItems(c.cached);
+        auto s = stock("1", "X", QString(), "S");
+        AppCache::setStockUserCollect(s, c.collect);
+        EXPECT_EQ(names(AppCache::getCachedUserCollectStockItems()), c.expected) << c.title;
+        EXPECT_EQ(s->is_collect(), c.flag) << c.title;
+    }
+    // The cached element keeps its own flag when an add finds it.
+    AppCache::clearCache();
+    AppCache::cacheUserCollectStockItems({stock("1", "X", "0", "X")});
+    AppCache::setStockUserCollect(stock("1", "X"), true);
+    EXPECT_EQ(AppCache::getCachedUserCollectStockItems()->at(0)->is_collect(), "0");
+}
