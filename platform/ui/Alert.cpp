@@ -208,6 +208,8 @@ void Alert::presentIn(Window* window) {
         setFrame(offscreenFrame(window->bounds().size));
     });
     window->addSubview(overlay);
+    // Alerts stand above the keyboard, as on the platform.
+    window->bringSubviewToFront(overlay.get());
     const double duration = offscreenFrame(window->bounds().size) == final ? kFadeDuration : kSheetDuration;
     Animation::animate(duration, [&] {
         overlay->setAlpha(1);

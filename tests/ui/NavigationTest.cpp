@@ -1,8 +1,10 @@
 #include "ControllerFixtures.h"
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "support/TestEnvironment.h"
+#include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -239,4 +241,19 @@ TEST(ViewController, ABaseDestructorStillNamesTheScreensOwnClass) {
         auto nav = std::make_shared<NavigationController>(screen);
     }
     EXPECT_EQ(line, "dealloc LoginViewController");
+}
+
+TEST(Navigation, ACustomViewItemIsTheAppsOwnButtonAndHandlesItsTaps) {
+    auto screen = std::make_shared<ViewController>();
+    auto button = std::make_shared<Button>(Rect{0, 0, 44, 44});
+    button->setTitle(QStringLiteral("发表"));
+    int posts = 0;
+    button->addTarget([&](Control&) { ++posts; }, ControlEventTouchUpInside);
+    screen->navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(button));
+    auto nav = std::make_shared<NavigationController>(screen);
+    auto window = fixtures::showInWindow(nav);
+    testing_support::UiDriver driver;
+    EXPECT_EQ(button->convertRectTo(button->bounds(), nullptr), (Rect{260, 20, 44, 44}));
+    EXPECT_TRUE(driver.tapShown("发表"));
+    EXPECT_EQ(posts, 1);
 }
