@@ -55,6 +55,7 @@ class NotificationCenter {
 namespace notifications {
 inline const QString kDidReceiveMemoryWarning =
     QStringLiteral("UIApplicationDidReceiveMemoryWarningNotification");
+inline const QString kWillResignActive = QStringLiteral("UIApplicationWillResignActiveNotification");
 inline const QString kDidEnterBackground = QStringLiteral("UIApplicationDidEnterBackgroundNotification");
 inline const QString kWillEnterForeground = QStringLiteral("UIApplicationWillEnterForegroundNotification");
 inline const QString kDidBecomeActive = QStringLiteral("UIApplicationDidBecomeActiveNotification");

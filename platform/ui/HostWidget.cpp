@@ -1,6 +1,7 @@
 #include "HostWidget.h"
 
 #include "Animation.h"
+#include "Application.h"
 #include "Window.h"
 
 #include <QKeyEvent>
@@ -43,6 +44,24 @@ void HostWidget::paintEvent(QPaintEvent*) {
     window_->renderAll(painter);
     window_->takeDirtyRect();
     if (Animation::anyRunning() && !frameTimer_.isActive()) frameTimer_.start();
+}
+
+void HostWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Application& app = Application::shared();
+    if (app.applicationState() == ApplicationState::Background) app.becomeActive();
+}
+
+void HostWidget::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    Application::shared().enterBackground();
+}
+
+void HostWidget::closeEvent(QCloseEvent* event) {
+    // A phone app is in the background before it is terminated.
+    Application::shared().enterBackground();
+    Application::shared().terminate();
+    QWidget::closeEvent(event);
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* event) {

@@ -21,6 +21,11 @@ class HostWidget : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // The desktop window hidden, shown again or closed: the app goes to the background, comes back
+    // or terminates, as a phone app does.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

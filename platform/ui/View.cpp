@@ -2,6 +2,7 @@
 
 #include "Animation.h"
 #include "Gesture.h"
+#include "ViewController.h"
 #include "Window.h"
 
 #include "platform/foundation/Clock.h"
@@ -323,10 +324,14 @@ void View::setSuperview(View* superview) {
 }
 
 void View::moveToWindow(Window* oldWindow, Window* newWindow) {
-    (void)oldWindow;
+    // A controller's root view entering or leaving the window tells its controller, which may then
+    // appear or disappear inside its container.
+    auto controller = std::dynamic_pointer_cast<ViewController>(controller_.lock());
+    if (controller) controller->viewWillMoveToWindow(oldWindow, newWindow);
     willMoveToWindow(newWindow);
     for (auto& sub : std::vector<ViewPtr>(subviews_)) sub->moveToWindow(oldWindow, newWindow);
     didMoveToWindow();
+    if (controller) controller->viewDidMoveToWindow(oldWindow, newWindow);
 }
 
 void View::addSubview(const ViewPtr& view) {

@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "Application.h"
 #include "Gesture.h"
 #include "Keyboard.h"
 #include "ViewController.h"
@@ -63,26 +64,43 @@ void Window::makeKeyAndVisible() {
         root_->beginAppearance(true, false);
         root_->endAppearance(false);
     }
+    updateStatusBarAppearance();
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == root_) return;
     auto old = root_;
-    if (old) {
-        old->beginAppearance(false, false);
-        if (old->isViewLoaded()) old->view()->removeFromSuperview();
-        old->endAppearance(false);
-    }
     root_ = std::move(controller);
-    if (!root_) return;
-    const ViewPtr& v = root_->view();
-    v->setFrame(bounds());
-    v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     const bool visible = isKeyWindow() && !isHidden();
-    if (visible) root_->beginAppearance(true, false);
-    insertSubview(v, 0);
-    if (visible) root_->endAppearance(false);
+    ViewPtr v = root_ ? root_->view() : nullptr;  // loaded before the old root hears anything
+    if (old && visible) old->beginAppearance(false, false);
+    if (root_) {
+        v->setFrame(bounds());
+        v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        if (visible) root_->beginAppearance(true, false);
+        insertSubview(v, 0);
+    }
+    if (old && old->isViewLoaded()) old->view()->removeFromSuperview();
+    if (old) old->endAppearance(false);
+    if (root_ && visible) root_->endAppearance(false);
+    updateStatusBarAppearance();
     setNeedsRepaint();
+}
+
+void Window::updateStatusBarAppearance() {
+    if (!root_) return;
+    ViewController* top = root_.get();
+    while (auto presented = top->presentedViewController()) top = presented.get();
+    const ViewController* styleSource = top;
+    while (const ViewController* child = styleSource->childViewControllerForStatusBarStyle())
+        styleSource = child;
+    const ViewController* hiddenSource = top;
+    while (const ViewController* child = hiddenSource->childViewControllerForStatusBarHidden())
+        hiddenSource = child;
+    const StatusBarStyle style = styleSource->preferredStatusBarStyle();
+    const bool hidden = hiddenSource->prefersStatusBarHidden();
+    if (style != statusBarStyle_) setStatusBarStyle(style);
+    if (hidden != statusBarHidden_) setStatusBarHidden(hidden);
 }
 
 // --- touches ----------------------------------------------------------------------------------------
@@ -261,6 +279,19 @@ void Window::drawStatusBar(QPainter& painter) const {
     for (int i = 0; i < 5; ++i) painter.drawEllipse(QRectF(6 + i * 6.5, 7.5, 5.5, 5.5));
     painter.drawText(QRectF(40, 0, 80, kStatusBarHeight), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("中国移动"));
+    if (Application::shared().isNetworkActivityIndicatorVisible()) {
+        // The network activity spinner: spokes fading round a circle.
+        painter.save();
+        painter.translate(102, kStatusBarHeight / 2);
+        for (int i = 0; i < 8; ++i) {
+            QColor spoke = ink;
+            spoke.setAlphaF(0.25f + 0.75f * float(i) / 7.0f);
+            painter.setPen(QPen(spoke, 1.5, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(0, -3), QPointF(0, -5.5));
+            painter.rotate(45);
+        }
+        painter.restore();
+    }
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(platform::Clock::current().now() * 1000));
     painter.drawText(QRectF(0, 0, w, kStatusBarHeight), Qt::AlignCenter,
                      now.toString(QStringLiteral("HH:mm")));

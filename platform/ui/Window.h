@@ -44,6 +44,7 @@ class Window : public View {
     static std::vector<Window*> windows();
 
     std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    // Swaps the root: the old root hears will-disappear, the new one will-appear, then the did- pair.
     void setRootViewController(std::shared_ptr<ViewController> controller);
 
     // One finger at a point of the window.
@@ -63,6 +64,9 @@ class Window : public View {
     void setStatusBarStyle(StatusBarStyle style);
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden);
+    // Reads the status bar style and visibility from the screen on top: the root controller, or what
+    // it presents, then the child each of them names for the status bar.
+    void updateStatusBarAppearance();
     // Draws the status bar (time, signal, battery) over the top 20 points.
     void drawStatusBar(QPainter& painter) const;
 

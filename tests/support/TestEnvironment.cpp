@@ -62,7 +62,11 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
 }
 
 void pumpEvents() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // Objects handed to deleteLater() (aborted replies, timers) go now, not at a loop that never runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void advance(platform::Seconds by) {

@@ -1,0 +1,704 @@
+#include "NavigationController.h"
+
+#include "Animation.h"
+#include "Window.h"
+#include "detail/PlainText.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Reset.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr double kBarHideDuration = 0.2;
+constexpr double kItemSpacing = 8;
+constexpr double kBackIndicatorX = 8;
+constexpr double kBackIndicatorWidth = 13;
+constexpr double kBackTitleGap = 6;
+const Color kDefaultTint = Color::rgb(0, 122, 255);
+
+double edgeMargin(double barWidth) {
+    return barWidth < 400 ? 16 : 20;
+}
+
+// Draws an image's shape (its alpha) in one colour, as bars draw their item images.
+void drawTinted(QPainter& painter, const Image& image, const Rect& rect, Color color) {
+    if (image.isNull()) return;
+    QImage mask = uprightPixels(image.pixels(), image.orientation())
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(color.withAlpha(1).toQt());
+    QPainter p(&tinted);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, mask);
+    p.end();
+    painter.save();
+    painter.setOpacity(painter.opacity() * color.a);
+    painter.drawImage(rect.toQt(), tinted);
+    painter.restore();
+}
+
+// The bar's background, reaching up behind the status bar.
+class BarBackground : public View {
+  public:
+    BarBackground() { setUserInteractionEnabled(false); }
+    void draw(QPainter& painter, const Rect& rect) override {
+        const auto* bar = dynamic_cast<const NavigationBar*>(superview());
+        if (!bar) return;
+        const auto image = bar->backgroundImage();
+        const auto colour = bar->barBackgroundColor();
+        if (colour)
+            painter.fillRect(rect.toQt(), colour->toQt());
+        else if (!image || image->isNull())
+            painter.fillRect(rect.toQt(), Color::white(0.97, bar->isTranslucent() ? 0.98 : 1.0).toQt());
+        if (image && !image->isNull()) {
+            image->draw(painter, rect);
+        } else {
+            // The hairline under a plain bar.
+            painter.fillRect(QRectF(rect.x(), rect.maxY() - 0.5, rect.width(), 0.5), QColor(0, 0, 0, 77));
+        }
+    }
+};
+
+// A title or image item drawn by the bar; custom view items are shown as they are.
+class BarItemView : public View {
+  public:
+    explicit BarItemView(const BarButtonItemPtr& item) : item_(item) {}
+
+    Size contentSize() const {
+        auto item = item_.lock();
+        if (!item) return {};
+        Size s;
+        if (!item->image().isNull())
+            s = item->image().size();
+        else
+            s = measureText(item->title(), style(*item), {0, 0});
+        if (item->width() > 0) s.width = item->width();
+        return {std::ceil(s.width), std::ceil(s.height)};
+    }
+
+    QString shownText() const override {
+        auto item = item_.lock();
+        return item ? item->title() : QString();
+    }
+
+    void draw(QPainter& painter, const Rect& rect) override {
+        auto item = item_.lock();
+        if (!item) return;
+        Color colour = item->tintColor().value_or(tintColor());
+        if (!item->isEnabled())
+            colour = Color::white(0.5, 0.35);
+        else if (highlighted_)
+            colour = colour.withAlpha(colour.a * 0.2);
+        if (!item->image().isNull()) {
+            const Size s = item->image().size();
+            drawTinted(painter, item->image(),
+                       {rect.x() + (rect.width() - s.width) / 2, rect.y() + (rect.height() - s.height) / 2,
+                        s.width, s.height},
+                       colour);
+        } else {
+            TextStyle st = style(*item);
+            st.color = colour;
+            st.alignment = TextAlignment::Center;
+            drawText(painter, item->title(), st, rect);
+        }
+    }
+
+    // Fingers are wider than the drawing: the whole bar height and a margin either side count.
+    bool pointInside(Point p) const override {
+        const Rect b = bounds();
+        const double dy = std::max(0.0, (kNavigationBarHeight - b.height()) / 2);
+        return Rect{b.x() - 10, b.y() - dy, b.width() + 20, b.height() + 2 * dy}.contains(p);
+    }
+    void touchesBegan(const Touches&) override { setHighlighted(true); }
+    void touchesMoved(const Touches& touches) override {
+        setHighlighted(!touches.empty() && pointInside(touches.front()->locationIn(this)));
+    }
+    void touchesEnded(const Touches& touches) override {
+        const bool inside =
+            highlighted_ && !touches.empty() && pointInside(touches.front()->locationIn(this));
+        setHighlighted(false);
+        if (!inside) return;
+        if (auto item = item_.lock()) item->tap();
+    }
+    void touchesCancelled(const Touches&) override { setHighlighted(false); }
+
+  private:
+    static TextStyle style(const BarButtonItem& item) {
+        TextStyle st;
+        st.font = Font(17, item.style() == BarButtonItemStyle::Done);
+        return st;
+    }
+    void setHighlighted(bool on) {
+        if (on == highlighted_) return;
+        highlighted_ = on;
+        setNeedsDisplay();
+    }
+    std::weak_ptr<BarButtonItem> item_;
+    bool highlighted_ = false;
+};
+
+// The back button: the back indicator and the title of the screen below.
+class BackButtonView : public View {
+  public:
+    explicit BackButtonView(const QString& title) : title_(title) {}
+
+    static TextStyle style() {
+        TextStyle st;
+        st.font = Font(17);
+        return st;
+    }
+    double preferredWidth() const {
+        return kBackIndicatorX + kBackIndicatorWidth + kBackTitleGap +
+               std::ceil(measureText(title_, style(), {}).width) + 4;
+    }
+    QString shownText() const override { return title_; }
+
+    void draw(QPainter& painter, const Rect& rect) override {
+        Color colour = tintColor();
+        if (highlighted_) colour = colour.withAlpha(colour.a * 0.2);
+        const auto* bar = dynamic_cast<const NavigationBar*>(superview());
+        const auto indicator = bar ? bar->backIndicatorImage() : std::nullopt;
+        if (indicator && !indicator->isNull()) {
+            const Size s = indicator->size();
+            drawTinted(painter, *indicator,
+                       {kBackIndicatorX, (rect.height() - s.height) / 2, s.width, s.height}, colour);
+        } else {
+            // The platform's chevron.
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPen pen(colour.toQt(), 3);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+            const double mid = rect.height() / 2;
+            QPainterPath path;
+            path.moveTo(kBackIndicatorX + 11, mid - 9.5);
+            path.lineTo(kBackIndicatorX + 1.5, mid);
+            path.lineTo(kBackIndicatorX + 11, mid + 9.5);
+            painter.drawPath(path);
+            painter.restore();
+        }
+        TextStyle st = style();
+        st.color = colour;
+        const double x = kBackIndicatorX + kBackIndicatorWidth + kBackTitleGap;
+        drawText(painter, title_, st, {x, 0, std::max(0.0, rect.width() - x), rect.height()});
+    }
+
+    void touchesBegan(const Touches&) override { setHighlighted(true); }
+    void touchesMoved(const Touches& touches) override {
+        setHighlighted(!touches.empty() && pointInside(touches.front()->locationIn(this)));
+    }
+    void touchesEnded(const Touches& touches) override {
+        const bool inside =
+            highlighted_ && !touches.empty() && pointInside(touches.front()->locationIn(this));
+        setHighlighted(false);
+        if (inside) tapped();
+    }
+    void touchesCancelled(const Touches&) override { setHighlighted(false); }
+    std::function<void()> tapped = [] {};
+
+  private:
+    void setHighlighted(bool on) {
+        if (on == highlighted_) return;
+        highlighted_ = on;
+        setNeedsDisplay();
+    }
+    QString title_;
+    bool highlighted_ = false;
+};
+
+Size viewSize(View& v) {
+    Size s = v.bounds().size;
+    if (s.width <= 0 || s.height <= 0) s = v.sizeThatFits({0, 0});
+    return s;
+}
+
+}  // namespace
+
+// --- NavigationBar ----------------------------------------------------------------------------------
+
+NavigationBarAppearance& NavigationBar::appearance() {
+    static NavigationBarAppearance shared;
+    static const bool registered = (platform::registerReset([] { shared = {}; }), true);
+    (void)registered;
+    return shared;
+}
+
+NavigationBar::NavigationBar()
+    : View(Rect{0, kStatusBarHeight, screenBounds().width(), kNavigationBarHeight}) {
+    setAutoresizingMask(FlexibleWidth);
+    background_ = std::make_shared<BarBackground>();
+    addSubview(background_);
+    takeAppearance();
+}
+
+NavigationBar::~NavigationBar() {
+    for (auto& item : items_) item->setChangeHandler({});
+}
+
+void NavigationBar::takeAppearance() {
+    taken_ = appearance();
+    restyle();
+}
+
+void NavigationBar::willMoveToWindow(Window* window) {
+    // As on the platform, a bar takes the shared look when it goes on screen.
+    if (window) takeAppearance();
+}
+
+void NavigationBar::restyle() {
+    setTintColor(barTintColor());
+    background_->setNeedsDisplay();
+    rebuild(false);
+}
+
+void NavigationBar::setTitleTextAttributes(std::optional<Color> color, std::optional<Font> font) {
+    own_.titleColor = color;
+    own_.titleFont = font;
+    restyle();
+}
+void NavigationBar::setBarTintColor(std::optional<Color> color) {
+    own_.tintColor = color;
+    restyle();
+}
+void NavigationBar::setBarBackgroundColor(std::optional<Color> color) {
+    own_.backgroundColor = color;
+    restyle();
+}
+void NavigationBar::setBackgroundImage(std::optional<Image> image) {
+    own_.backgroundImage = std::move(image);
+    restyle();
+}
+void NavigationBar::setBackIndicatorImage(std::optional<Image> image) {
+    own_.backIndicatorImage = std::move(image);
+    restyle();
+}
+void NavigationBar::setBackIndicatorTransitionMaskImage(std::optional<Image> image) {
+    own_.backIndicatorTransitionMaskImage = std::move(image);
+    restyle();
+}
+void NavigationBar::setTranslucent(bool translucent) {
+    translucent_ = translucent;
+    background_->setNeedsDisplay();
+}
+
+Color NavigationBar::titleColor() const {
+    return own_.titleColor.value_or(taken_.titleColor.value_or(Color::blackColor()));
+}
+Font NavigationBar::titleFont() const {
+    return own_.titleFont.value_or(taken_.titleFont.value_or(Font(17, true)));
+}
+Color NavigationBar::barTintColor() const {
+    return own_.tintColor.value_or(taken_.tintColor.value_or(kDefaultTint));
+}
+std::optional<Color> NavigationBar::barBackgroundColor() const {
+    return own_.backgroundColor ? own_.backgroundColor : taken_.backgroundColor;
+}
+std::optional<Image> NavigationBar::backgroundImage() const {
+    return own_.backgroundImage ? own_.backgroundImage : taken_.backgroundImage;
+}
+std::optional<Image> NavigationBar::backIndicatorImage() const {
+    return own_.backIndicatorImage ? own_.backIndicatorImage : taken_.backIndicatorImage;
+}
+std::optional<Image> NavigationBar::backIndicatorTransitionMaskImage() const {
+    return own_.backIndicatorTransitionMaskImage ? own_.backIndicatorTransitionMaskImage
+                                                 : taken_.backIndicatorTransitionMaskImage;
+}
+
+Size NavigationBar::sizeThatFits(Size size) const {
+    return {size.width > 0 ? size.width : bounds().width(), kNavigationBarHeight};
+}
+
+void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated) {
+    for (auto& old : items_)
+        if (std::find(items.begin(), items.end(), old) == items.end()) old->setChangeHandler({});
+    items_ = std::move(items);
+    std::weak_ptr<View> weak = weak_from_this();
+    for (auto& item : items_) {
+        item->setChangeHandler([weak] {
+            if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->rebuild(false);
+        });
+    }
+    rebuild(animated);
+}
+
+QString NavigationBar::backButtonTitle() const {
+    auto below = backItem();
+    if (!below) return {};
+    QString title = below->backBarButtonItem() ? below->backBarButtonItem()->title() : below->title();
+    const double room = bounds().width() / 3;
+    if (title.isEmpty() || measureText(title, BackButtonView::style(), {}).width > room)
+        title = QStringLiteral("返回");
+    return title;
+}
+
+void NavigationBar::rebuild(bool) {
+    for (auto* list : {&leftViews_, &rightViews_})
+        for (auto& v : *list) v->removeFromSuperview();
+    leftViews_.clear();
+    rightViews_.clear();
+    if (backButton_) backButton_->removeFromSuperview();
+    if (titleShown_) titleShown_->removeFromSuperview();
+    backButton_.reset();
+    titleShown_.reset();
+
+    auto top = topItem();
+    if (!top) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    auto listen = [weak](const BarButtonItemPtr& item) {
+        item->setChangeHandler([weak] {
+            if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->rebuild(false);
+        });
+    };
+    auto makeView = [&](const BarButtonItemPtr& item) -> ViewPtr {
+        listen(item);
+        if (item->customView()) return item->customView();
+        return std::make_shared<BarItemView>(item);
+    };
+    for (const auto& item : top->leftBarButtonItems()) leftViews_.push_back(makeView(item));
+    for (const auto& item : top->rightBarButtonItems()) rightViews_.push_back(makeView(item));
+    if (leftViews_.empty() && backItem() && !top->hidesBackButton()) {
+        if (backItem()->backBarButtonItem()) listen(backItem()->backBarButtonItem());
+        auto back = std::make_shared<BackButtonView>(backButtonTitle());
+        back->tapped = [weak] {
+            auto bar = std::static_pointer_cast<NavigationBar>(weak.lock());
+            if (!bar || !bar->backAction_) return;
+            auto action = bar->backAction_;
+            action();
+        };
+        backButton_ = back;
+    }
+    if (top->titleView()) {
+        titleShown_ = top->titleView();
+    } else {
+        TextStyle st;
+        st.font = titleFont();
+        st.color = titleColor();
+        st.alignment = TextAlignment::Center;
+        titleShown_ = std::make_shared<detail::PlainText>(top->title(), st);
+    }
+    for (auto* list : {&leftViews_, &rightViews_})
+        for (auto& v : *list) addSubview(v);
+    if (backButton_) addSubview(backButton_);
+    addSubview(titleShown_);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void NavigationBar::layoutSubviews() {
+    const double w = bounds().width(), h = bounds().height();
+    background_->setFrame({0, -kStatusBarHeight, w, h + kStatusBarHeight});
+    const double edge = edgeMargin(w);
+    double leftEnd = 0;
+    if (backButton_) {
+        const double bw = std::min(static_cast<BackButtonView&>(*backButton_).preferredWidth(), w / 2);
+        backButton_->setFrame({0, 0, bw, h});
+        leftEnd = bw;
+    } else {
+        double x = edge;
+        for (auto& v : leftViews_) {
+            Size s = dynamic_cast<BarItemView*>(v.get()) ? static_cast<BarItemView&>(*v).contentSize()
+                                                         : viewSize(*v);
+            s.height = std::min(s.height, h);
+            v->setFrame({x, (h - s.height) / 2, s.width, s.height});
+            x += s.width + kItemSpacing;
+            leftEnd = x - kItemSpacing;
+        }
+    }
+    double rightStart = w;
+    {
+        double x = w - edge;
+        for (auto& v : rightViews_) {
+            Size s = dynamic_cast<BarItemView*>(v.get()) ? static_cast<BarItemView&>(*v).contentSize()
+                                                         : viewSize(*v);
+            s.height = std::min(s.height, h);
+            x -= s.width;
+            v->setFrame({x, (h - s.height) / 2, s.width, s.height});
+            rightStart = x;
+            x -= kItemSpacing;
+        }
+    }
+    if (titleShown_) {
+        Size s = titleShown_->bounds().size;
+        if (dynamic_cast<detail::PlainText*>(titleShown_.get()) || s.width <= 0 || s.height <= 0)
+            s = titleShown_->sizeThatFits({0, 0});
+        s.height = std::min(s.height, h);
+        const double lo = leftEnd + kItemSpacing, hi = rightStart - kItemSpacing;
+        const double width = std::max(0.0, std::min(s.width, hi - lo));
+        double x = (w - width) / 2;  // centred on the bar when it fits there
+        if (x < lo) x = lo;
+        if (x + width > hi) x = hi - width;
+        titleShown_->setFrame({x, (h - s.height) / 2, width, s.height});
+    }
+}
+
+// --- NavigationController ---------------------------------------------------------------------------
+
+// The stack's view: lays out the bar and the top screen, and takes the touches while a slide runs.
+class NavigationView : public View {
+  public:
+    NavigationView(Rect frame, std::weak_ptr<ViewController> owner) : View(frame), owner_(std::move(owner)) {}
+    void layoutSubviews() override {
+        if (auto nav = std::static_pointer_cast<NavigationController>(owner_.lock())) nav->layoutContent();
+    }
+    View* hitTest(Point p) override {
+        View* hit = View::hitTest(p);
+        auto nav = std::static_pointer_cast<NavigationController>(owner_.lock());
+        if (hit && nav && nav->isTransitioning()) return this;
+        return hit;
+    }
+
+  private:
+    std::weak_ptr<ViewController> owner_;
+};
+
+// A push or pop on its way: `finish` runs once, when the slide ends or a newer change needs it done.
+struct NavigationController::Slide {
+    bool done = false;
+    std::function<void()> finish;
+};
+
+NavigationController::NavigationController() : bar_(std::make_shared<NavigationBar>()) {}
+
+NavigationController::NavigationController(ControllerPtr root) : NavigationController() {
+    if (!root) return;
+    addChildViewController(root);
+    stack_.push_back(root);
+    root->didMoveToParentViewController(this);
+    syncBarItems(false);
+}
+
+NavigationController::~NavigationController() = default;
+
+void NavigationController::loadView() {
+    auto v = std::make_shared<NavigationView>(screenBounds(), weak_from_this());
+    v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    v->setBackgroundColor(Color::whiteColor());
+    setView(v);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    bar_->setBackAction([weak] {
+        if (auto nav = std::static_pointer_cast<NavigationController>(weak.lock()))
+            nav->popViewController(true);
+    });
+    v->addSubview(bar_);
+    if (auto top = topViewController()) v->insertSubviewBelow(top->view(), bar_.get());
+    layoutContent();
+}
+
+NavigationController::ControllerPtr NavigationController::visibleViewController() const {
+    if (auto presented = presentedViewController()) return presented;
+    return topViewController();
+}
+
+Rect NavigationController::contentFrameFor(const ViewController& controller) const {
+    const Rect b =
+        isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds() : screenBounds();
+    const bool under =
+        barHidden_ || ((controller.edgesForExtendedLayout() & RectEdgeTop) && bar_->isTranslucent());
+    const double top = under ? 0 : kStatusBarHeight + kNavigationBarHeight;
+    return {0, top, b.width(), std::max(0.0, b.height() - top)};
+}
+
+void NavigationController::layoutContent() {
+    if (!isViewLoaded()) return;
+    const Rect b = view()->bounds();
+    const double barY = barHidden_ ? -kNavigationBarHeight : kStatusBarHeight;
+    bar_->setFrame({0, barY, b.width(), kNavigationBarHeight});
+    if (transition_) return;
+    if (auto top = topViewController();
+        top && top->isViewLoaded() && top->view()->superview() == view().get())
+        top->view()->setFrame(contentFrameFor(*top));
+}
+
+void NavigationController::syncBarItems(bool animated) {
+    std::vector<std::shared_ptr<NavigationItem>> items;
+    items.reserve(stack_.size());
+    for (auto& c : stack_) items.push_back(c->sharedNavigationItem());
+    bar_->setItems(std::move(items), animated);
+}
+
+void NavigationController::finishTransition() {
+    auto slide = transition_;
+    if (!slide || slide->done) return;
+    slide->done = true;
+    transition_.reset();
+    auto finish = std::move(slide->finish);
+    if (finish) finish();
+}
+
+void NavigationController::pushViewController(ControllerPtr controller, bool animated) {
+    if (!controller) return;
+    finishTransition();
+    if (controller->parentViewController() || controller->presentingViewController() ||
+        controller.get() == this) {
+        platform::log(
+            QStringLiteral("Warning: pushing %1, which is already shown elsewhere, is not supported")
+                .arg(controller->className()));
+        return;
+    }
+    auto from = topViewController();
+    addChildViewController(controller);
+    stack_.push_back(controller);
+    show(from, controller, {}, Direction::Push, animated, true);
+}
+
+NavigationController::ControllerPtr NavigationController::popViewController(bool animated) {
+    finishTransition();
+    if (stack_.size() < 2) return nullptr;
+    auto popped = stack_.back();
+    stack_.pop_back();
+    popped->willMoveToParentViewController(nullptr);
+    show(popped, stack_.back(), {popped}, Direction::Pop, animated, false);
+    return popped;
+}
+
+std::vector<NavigationController::ControllerPtr> NavigationController::popToViewController(
+    const ViewController* target, bool animated) {
+    finishTransition();
+    auto it = std::find_if(stack_.begin(), stack_.end(),
+                           [target](const ControllerPtr& c) { return c.get() == target; });
+    if (it == stack_.end() || it + 1 == stack_.end()) return {};
+    std::vector<ControllerPtr> popped(it + 1, stack_.end());
+    auto from = stack_.back();
+    stack_.erase(it + 1, stack_.end());
+    for (auto& c : popped) c->willMoveToParentViewController(nullptr);
+    show(from, stack_.back(), popped, Direction::Pop, animated, false);
+    return popped;
+}
+
+std::vector<NavigationController::ControllerPtr> NavigationController::popToRootViewController(
+    bool animated) {
+    if (stack_.empty()) return {};
+    return popToViewController(stack_.front().get(), animated);
+}
+
+void NavigationController::setViewControllers(std::vector<ControllerPtr> controllers, bool animated) {
+    finishTransition();
+    std::vector<ControllerPtr> list;
+    for (auto& c : controllers) {
+        if (!c || c.get() == this || std::find(list.begin(), list.end(), c) != list.end()) continue;
+        if (c->parentViewController() && c->parentViewController() != this) continue;
+        list.push_back(c);
+    }
+    auto from = topViewController();
+    std::vector<ControllerPtr> leaving, joining;
+    for (auto& c : stack_)
+        if (std::find(list.begin(), list.end(), c) == list.end()) leaving.push_back(c);
+    for (auto& c : list)
+        if (std::find(stack_.begin(), stack_.end(), c) == stack_.end()) joining.push_back(c);
+    for (auto& c : leaving) c->willMoveToParentViewController(nullptr);
+    for (auto& c : joining) addChildViewController(c);
+    stack_ = list;
+    auto to = topViewController();
+    const bool toJoins = to && std::find(joining.begin(), joining.end(), to) != joining.end();
+    for (auto& c : joining)
+        if (c != to) c->didMoveToParentViewController(this);
+    if (from == to || !to) {
+        syncBarItems(false);
+        if (!to && from && from->isViewLoaded()) {
+            from->beginAppearance(false, false);
+            from->view()->removeFromSuperview();
+            from->endAppearance(false);
+        }
+        for (auto& c : leaving) c->removeFromParentViewController();
+        return;
+    }
+    show(from, to, leaving, toJoins ? Direction::Push : Direction::Pop, animated, toJoins);
+}
+
+void NavigationController::show(const ControllerPtr& from, const ControllerPtr& to,
+                                std::vector<ControllerPtr> leaving, Direction direction, bool animated,
+                                bool toJoins) {
+    syncBarItems(animated);
+    if (!isViewLoaded()) {
+        for (auto& c : leaving) c->removeFromParentViewController();
+        if (toJoins) to->didMoveToParentViewController(this);
+        return;
+    }
+    const bool shown = isVisible();
+    // While the stack itself is appearing, the new top joins that appearance and ends with it.
+    const bool joinsAppearance = isAppearing();
+    if (!shown) animated = false;  // nothing to watch
+    if (auto d = delegate()) d->willShowViewController(*this, *to, animated);
+    const ViewPtr toView = to->view();  // loaded before anyone hears of the change
+    const ViewPtr fromView = from && from->isViewLoaded() ? from->view() : nullptr;
+    if ((shown || joinsAppearance) && from) from->beginAppearance(false, animated);
+    if (shown || joinsAppearance) to->beginAppearance(true, animated);
+    const Rect final = contentFrameFor(*to);
+    if (direction == Direction::Pop && fromView && fromView->superview() == view().get())
+        view()->insertSubviewBelow(toView, fromView.get());
+    else
+        view()->insertSubviewBelow(toView, bar_.get());
+
+    auto slide = std::make_shared<Slide>();
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    slide->finish = [weakSelf, from, to, fromView, leaving = std::move(leaving), animated, shown,
+                     joinsAppearance, toJoins] {
+        auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
+        if (fromView && from != to && self && fromView->superview() == self->view().get())
+            fromView->removeFromSuperview();
+        if (from && (shown || joinsAppearance)) from->endAppearance(animated);
+        if (shown) to->endAppearance(animated);
+        for (auto& c : leaving) c->removeFromParentViewController();
+        if (!self) return;
+        if (toJoins) to->didMoveToParentViewController(self.get());
+        if (auto d = self->delegate()) d->didShowViewController(*self, *to, animated);
+        self->layoutContent();
+        self->setNeedsStatusBarAppearanceUpdate();
+    };
+
+    if (!animated) {
+        Animation::performWithoutAnimation([&] { toView->setFrame(final); });
+        auto finish = std::move(slide->finish);
+        slide->done = true;
+        finish();
+        return;
+    }
+    const double w = view()->bounds().width();
+    const bool push = direction == Direction::Push;
+    Animation::performWithoutAnimation([&] { toView->setFrame(final.offsetBy(push ? w : -w * 0.3, 0)); });
+    transition_ = slide;
+    Animation::animate(
+        kTransitionDuration,
+        [&] {
+            toView->setFrame(final);
+            if (fromView) fromView->setFrame(fromView->frame().offsetBy(push ? -w * 0.3 : w, 0));
+        },
+        [weakSelf, slide](bool) {
+            if (slide->done) return;
+            slide->done = true;
+            if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
+                self && self->transition_ == slide)
+                self->transition_.reset();
+            auto finish = std::move(slide->finish);
+            if (finish) finish();
+        });
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    if (hidden == barHidden_) return;
+    barHidden_ = hidden;
+    const auto generation = ++barGeneration_;
+    if (!hidden) bar_->setHidden(false);
+    if (!isViewLoaded() || !animated) {
+        if (isViewLoaded()) Animation::performWithoutAnimation([&] { layoutContent(); });
+        bar_->setHidden(hidden);
+        return;
+    }
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    Animation::animate(
+        kBarHideDuration, [this] { layoutContent(); },
+        [weak, generation](bool) {
+            auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+            if (self && self->barGeneration_ == generation && self->barHidden_) self->bar_->setHidden(true);
+        });
+}
+
+}  // namespace ui

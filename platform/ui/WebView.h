@@ -1,0 +1,144 @@
+// A web page in a view: loads an http or https URL through the app's HTTP client (or takes an HTML
+// text with a base URL) and shows the page's HTML without running its scripts, in a scrolling area
+// whose content height is the page's. The delegate may refuse a load and hears start, finish and
+// failure, like the platform's; a tapped link asks the delegate, then loads. Any other scheme fails
+// with an error. Held by std::shared_ptr like every view; main thread only.
+#pragma once
+
+#include "View.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QTextDocument;
+
+namespace platform {
+class HttpTask;
+struct HttpResponse;
+}  // namespace platform
+
+namespace ui {
+
+class WebView;
+
+// Why a load failed: the platform's URL error domain and codes (-1002 unsupported URL, -1001 timed
+// out, -1003 host not found, -1004 cannot connect, -1005 connection lost, -1 unknown).
+struct WebError {
+    QString domain = QStringLiteral("NSURLErrorDomain");
+    int code = 0;
+    QString localizedDescription;
+    QUrl failingURL;
+};
+
+enum class WebViewNavigationType {
+    LinkClicked = 0,
+    FormSubmitted = 1,
+    BackForward = 2,
+    Reload = 3,
+    FormResubmitted = 4,
+    Other = 5
+};
+
+class WebViewDelegate {
+  public:
+    virtual ~WebViewDelegate() = default;
+    virtual bool shouldStartLoadWithRequest(WebView&, const QUrl& /*url*/, WebViewNavigationType) {
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView&) {}
+    virtual void webViewDidFinishLoad(WebView&) {}
+    virtual void didFailLoadWithError(WebView&, const WebError&) {}
+};
+
+// The web view's scrolling area: the page drawn at the content offset; dragging scrolls it, a tap
+// follows the link under the finger. (It stands in for the toolkit's scroll view here and keeps its
+// names: contentSize, contentOffset.)
+class WebScrollView : public View {
+  public:
+    explicit WebScrollView(WebView* owner);
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size);
+    Point contentOffset() const { return offset_; }
+    void setContentOffset(Point offset);
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool on) { scrollEnabled_ = on; }
+
+    void draw(QPainter& painter, const Rect& rect) override;
+    void touchesBegan(const Touches& touches) override;
+    void touchesMoved(const Touches& touches) override;
+    void touchesEnded(const Touches& touches) override;
+    void touchesCancelled(const Touches& touches) override;
+
+  private:
+    friend class WebView;
+    Point clamped(Point offset) const;
+    WebView* owner_;  // the web view owns this area; cleared when it goes
+    Size contentSize_;
+    Point offset_;
+    bool scrollEnabled_ = true;
+    Point touchStart_;
+    Point offsetAtStart_;
+    bool dragging_ = false;
+};
+
+class WebView : public View {
+  public:
+    explicit WebView(Rect frame = {});
+    ~WebView() override;
+
+    // An empty or malformed URL loads nothing (and tells the delegate nothing).
+    void loadRequest(const QUrl& url);
+    void loadHTMLString(const QString& html, const QUrl& baseURL = {});
+    // Ends the load in flight; its delegate calls never come.
+    void stopLoading();
+    void reload();
+
+    bool isLoading() const { return loading_; }
+    // The URL of the last load asked for ("about:blank" for an HTML text without a base URL).
+    QUrl request() const { return request_; }
+    // The page shown now, its title and its text.
+    QUrl url() const { return pageURL_; }
+    QString pageTitle() const;
+    QString shownText() const override;
+
+    WebScrollView& scrollView() const { return *scroll_; }
+
+    std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // The link at a point of the page (page coordinates), resolved against the page's URL; empty when
+    // there is none.
+    QUrl linkAt(Point pagePoint) const;
+    // What a tap on a link does: asks the delegate, then loads.
+    void followLink(const QUrl& url);
+
+    void layoutSubviews() override;
+
+  private:
+    friend class WebScrollView;
+    void start(const QUrl& url);
+    void finished(std::uint64_t generation, const QUrl& url, const platform::HttpResponse& response);
+    void fail(const QUrl& url, int code, const QString& description);
+    void showPage(const QString& html, const QUrl& base);
+    void showPlainText(const QString& text, const QUrl& base);
+    void pageChanged();
+    void fetchImage(const QUrl& resolved, const QUrl& name);
+    void forgetImages();
+
+    std::unique_ptr<QTextDocument> document_;
+    std::shared_ptr<WebScrollView> scroll_;
+    std::weak_ptr<WebViewDelegate> delegate_;
+    std::shared_ptr<platform::HttpTask> task_;
+    std::vector<std::shared_ptr<platform::HttpTask>> imageTasks_;
+    std::vector<QUrl> imagesAsked_;
+    QUrl request_;
+    QUrl pageURL_;
+    bool loading_ = false;
+    std::uint64_t generation_ = 0;
+    double laidOutWidth_ = -1;
+};
+
+}  // namespace ui

@@ -1,0 +1,160 @@
+#include "platform/ui/Alert.h"
+#include "platform/ui/Window.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+using testing_support::advance;
+
+namespace {
+
+struct AlertRecorder : AlertViewDelegate, ActionSheetDelegate {
+    QStringList seen;
+    void clickedButtonAtIndex(AlertView&, int i) override { seen << QStringLiteral("clicked %1").arg(i); }
+    void willDismissWithButtonIndex(AlertView&, int i) override { seen << QStringLiteral("will %1").arg(i); }
+    void didDismissWithButtonIndex(AlertView&, int i) override { seen << QStringLiteral("did %1").arg(i); }
+    void clickedButtonAtIndex(ActionSheet&, int i) override {
+        seen << QStringLiteral("sheet clicked %1").arg(i);
+    }
+    void willDismissWithButtonIndex(ActionSheet&, int) override {}
+    void didDismissWithButtonIndex(ActionSheet&, int i) override {
+        seen << QStringLiteral("sheet did %1").arg(i);
+    }
+};
+
+std::shared_ptr<Window> keyWindow() {
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    return window;
+}
+
+// The frame in the window of the button showing `title` inside `root`.
+std::optional<Rect> buttonFrame(View& root, const QString& title) {
+    if (root.shownText() == title) return root.convertRectTo(root.bounds(), nullptr);
+    for (auto& sub : root.subviews())
+        if (auto f = buttonFrame(*sub, title)) return f;
+    return std::nullopt;
+}
+
+void tap(Window& window, Point p) {
+    window.sendTouch(Touch::Phase::Began, p);
+    window.sendTouch(Touch::Phase::Ended, p);
+}
+
+}  // namespace
+
+TEST(Alert, ATappedButtonTellsTheDelegateThenTheAlertFadesAway) {
+    auto window = keyWindow();
+    auto recorder = std::make_shared<AlertRecorder>();
+    auto alert = std::make_shared<AlertView>(QStringLiteral("推送消息"), QStringLiteral("新公告"), recorder,
+                                             QStringLiteral("取消"), QStringList{QStringLiteral("查看")});
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+    alert->show();
+    ASSERT_EQ(Alert::showing().size(), 1u);
+    EXPECT_EQ(Alert::topmost(), alert);
+
+    // Two buttons side by side, cancel on the left, in a box centred over the dimmed window.
+    const auto cancel = buttonFrame(*window, QStringLiteral("取消"));
+    const auto look = buttonFrame(*window, QStringLiteral("查看"));
+    ASSERT_TRUE(cancel && look);
+    EXPECT_LT(cancel->x(), look->x());
+    EXPECT_EQ(cancel->y(), look->y());
+    EXPECT_NEAR(alert->frame().midX(), 160, 0.01);
+
+    tap(*window, look->center());
+    EXPECT_EQ(recorder->seen, (QStringList{"clicked 1", "will 1"}));
+    EXPECT_TRUE(Alert::showing().empty()) << "no longer showing once clicked";
+    advance(platform::Seconds(0.2));
+    EXPECT_EQ(recorder->seen, (QStringList{"clicked 1", "will 1", "did 1"}));
+    EXPECT_FALSE(alert->window()) << "gone from the window";
+}
+
+TEST(Alert, ButtonsStandInARowForTwoAndInAColumnOtherwiseWithCancelLast) {
+    auto window = keyWindow();
+    struct Case {
+        QString cancel;
+        QStringList others;
+        bool row;
+    };
+    for (const Case& c : {Case{"确定", {}, false}, Case{"取消", {"拍照", "从相册选择"}, false},
+                          Case{"", {"好", "不好"}, true}}) {
+        SCOPED_TRACE(c.others.join(",").toStdString());
+        auto alert = std::make_shared<AlertView>(QString(), QString(), std::weak_ptr<AlertViewDelegate>(),
+                                                 c.cancel, c.others);
+        alert->show();
+        std::vector<Rect> frames;
+        for (int i = 0; i < alert->numberOfButtons(); ++i)
+            frames.push_back(*buttonFrame(*window, alert->buttonTitleAtIndex(i)));
+        if (c.row) {
+            EXPECT_EQ(frames[0].y(), frames[1].y());
+        } else {
+            for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i].x(), frames[0].x());
+            if (alert->cancelButtonIndex() >= 0 && frames.size() > 1) {
+                const Rect cancel = frames[std::size_t(alert->cancelButtonIndex())];
+                for (const Rect& f : frames) EXPECT_LE(f.y(), cancel.y()) << "cancel stands last";
+            }
+        }
+        EXPECT_EQ(alert->frame().height(), c.row ? 44 : 44.0 * frames.size())
+            << "no title, no message: buttons only";
+        alert->dismissWithClickedButtonIndex(0, false);
+    }
+    EXPECT_TRUE(Alert::showing().empty());
+}
+
+TEST(Alert, ANewerAlertCoversTheOlderUntilItIsDismissed) {
+    auto window = keyWindow();
+    auto first =
+        std::make_shared<AlertView>("提示", "手机号不能为空", std::weak_ptr<AlertViewDelegate>(), "确定");
+    auto second =
+        std::make_shared<AlertView>("提示", "建议内容不能为空", std::weak_ptr<AlertViewDelegate>(), "确定");
+    first->show();
+    second->show();
+    EXPECT_EQ(Alert::showing(), (std::vector<std::shared_ptr<Alert>>{first, second}));
+    EXPECT_TRUE(first->superview()->isHidden());
+    second->click(0);
+    advance(platform::Seconds(0.2));
+    EXPECT_FALSE(first->superview()->isHidden());
+    EXPECT_EQ(Alert::topmost(), first);
+}
+
+TEST(Alert, AnAlertWithoutAWindowIsStillShownToTestsAndClicksAtOnce) {
+    auto recorder = std::make_shared<AlertRecorder>();
+    auto alert = std::make_shared<AlertView>("推送消息", "", recorder, "取消", QStringList{"查看"});
+    alert->show();
+    ASSERT_EQ(Alert::topmost(), alert);
+    alert->click(5);
+    EXPECT_TRUE(recorder->seen.isEmpty()) << "out of range";
+    alert->click(0);
+    EXPECT_EQ(recorder->seen, (QStringList{"clicked 0", "will 0", "did 0"}));
+}
+
+TEST(ActionSheet, IndicesRunDestructiveOthersCancelAndATapAboveCancels) {
+    auto window = keyWindow();
+    auto recorder = std::make_shared<AlertRecorder>();
+    auto sheet =
+        std::make_shared<ActionSheet>(QString(), recorder, QStringLiteral("取消"), QStringLiteral("删除"),
+                                      QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选择")});
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(2), "从相册选择");
+    EXPECT_EQ(sheet->cancelButtonIndex(), 3);
+    sheet->showInView(window.get());
+    advance(platform::Seconds(0.3));
+    EXPECT_NEAR(sheet->frame().maxY(), 568 - 8, 0.01) << "at the bottom";
+    const auto cancel = buttonFrame(*window, QStringLiteral("取消"));
+    const auto photo = buttonFrame(*window, QStringLiteral("拍照"));
+    ASSERT_TRUE(cancel && photo);
+    EXPECT_GT(cancel->y(), photo->y());
+
+    tap(*window, photo->center());
+    EXPECT_EQ(recorder->seen, (QStringList{"sheet clicked 1"}));
+    advance(platform::Seconds(0.3));
+    EXPECT_EQ(recorder->seen, (QStringList{"sheet clicked 1", "sheet did 1"}));
+
+    recorder->seen.clear();
+    sheet->showInView(window.get());
+    tap(*window, {160, 100});
+    advance(platform::Seconds(0.3));
+    EXPECT_EQ(recorder->seen, (QStringList{"sheet clicked 3", "sheet did 3"}));
+}

@@ -1,0 +1,259 @@
+#include "ControllerFixtures.h"
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "support/TestEnvironment.h"
+#include "support/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+using fixtures::Screen;
+using testing_support::advance;
+
+namespace {
+constexpr platform::Seconds kSlide{kTransitionDuration};
+
+void tapAt(Window& window, Point p) {
+    window.sendTouch(Touch::Phase::Began, p);
+    window.sendTouch(Touch::Phase::Ended, p);
+}
+}  // namespace
+
+TEST(Navigation, PushAndPopTellTheScreensInThePlatformsOrder) {
+    auto log = fixtures::journal();
+    auto a = std::make_shared<Screen>("A", log);
+    auto nav = std::make_shared<NavigationController>(a);
+    auto window = fixtures::showInWindow(nav);
+    EXPECT_EQ(*log, (QStringList{"A.load", "A.willAppear", "A.didAppear"}));
+
+    struct Case {
+        bool animated;
+    };
+    for (Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.animated ? "animated" : "at once");
+        log->clear();
+        auto b = std::make_shared<Screen>("B", log);
+        nav->pushViewController(b, c.animated);
+        EXPECT_EQ(nav->topViewController(), b);
+        EXPECT_EQ(b->navigationController(), nav);
+        const QStringList begun{"B.load", "A.willDisappear", "B.willAppear"};
+        const QStringList ended = begun + QStringList{"A.didDisappear", "B.didAppear"};
+        EXPECT_EQ(*log, c.animated ? begun : ended);
+        advance(kSlide);
+        EXPECT_EQ(*log, ended);
+        EXPECT_FALSE(a->view()->window()) << "the covered screen leaves the window after the slide";
+
+        log->clear();
+        std::weak_ptr<Screen> weakB = b;
+        b.reset();
+        auto popped = nav->popViewController(c.animated);
+        EXPECT_EQ(popped, weakB.lock());
+        EXPECT_EQ(nav->viewControllers().size(), 1u) << "the stack drops it at once";
+        if (c.animated) {
+            EXPECT_TRUE(popped->navigationController()) << "it knows its stack while it slides out";
+        }
+        popped.reset();
+        const QStringList popBegun{"B.willDisappear", "A.willAppear"};
+        const QStringList popEnded = popBegun + QStringList{"B.didDisappear", "A.didAppear"};
+        EXPECT_EQ(*log, c.animated ? popBegun : popEnded);
+        advance(kSlide);
+        EXPECT_EQ(*log, popEnded);
+        EXPECT_TRUE(weakB.expired()) << "a popped screen is released once its slide ends";
+    }
+}
+
+TEST(Navigation, TheNewScreenSlidesInFromTheRightAndFillsTheAreaUnderTheBar) {
+    auto root = std::make_shared<ViewController>();
+    auto nav = std::make_shared<NavigationController>(root);
+    auto window = fixtures::showInWindow(nav);
+    EXPECT_EQ(nav->navigationBar().frame(), (Rect{0, 20, 320, 44}));
+    EXPECT_EQ(root->view()->frame(), (Rect{0, 0, 320, 568})) << "all edges extend under a translucent bar";
+
+    auto next = std::make_shared<ViewController>();
+    next->setEdgesForExtendedLayout(RectEdgeNone);
+    nav->pushViewController(next, true);
+    EXPECT_EQ(next->view()->frame(), (Rect{0, 64, 320, 504}));
+    advance(kSlide / 2);
+    const double x = next->view()->presentationFrame().x();
+    EXPECT_GT(x, 0);
+    EXPECT_LT(x, 320);
+    EXPECT_TRUE(nav->isTransitioning());
+    const auto& record = *Animation::records().back();
+    EXPECT_DOUBLE_EQ(record.duration, kTransitionDuration);
+    advance(kSlide / 2);
+    EXPECT_EQ(next->view()->presentationFrame(), (Rect{0, 64, 320, 504}));
+    EXPECT_FALSE(nav->isTransitioning());
+
+    nav->setNavigationBarHidden(true, true);
+    EXPECT_EQ(next->view()->frame(), (Rect{0, 0, 320, 568})) << "a hidden bar leaves the whole view";
+    EXPECT_FALSE(nav->navigationBar().isHidden()) << "it slides away first";
+    advance(platform::Seconds(0.2));
+    EXPECT_TRUE(nav->navigationBar().isHidden());
+    nav->setNavigationBarHidden(false, false);
+    EXPECT_EQ(next->view()->frame(), (Rect{0, 64, 320, 504}));
+    EXPECT_FALSE(nav->navigationBar().isHidden());
+}
+
+TEST(Navigation, PopToRootAndSetViewControllersReleaseWhatLeavesTheStack) {
+    auto root = std::make_shared<ViewController>();
+    auto nav = std::make_shared<NavigationController>(root);
+    auto window = fixtures::showInWindow(nav);
+    std::vector<std::weak_ptr<ViewController>> pushed;
+    for (int i = 0; i < 3; ++i) {
+        auto c = std::make_shared<ViewController>();
+        pushed.push_back(c);
+        nav->pushViewController(c, true);  // each push ends the slide before it
+    }
+    advance(kSlide);
+    ASSERT_EQ(nav->viewControllers().size(), 4u);
+    EXPECT_EQ(nav->popToViewController(pushed[0].lock().get(), false).size(), 2u);
+    EXPECT_TRUE(pushed[2].expired());
+    EXPECT_EQ(nav->topViewController(), pushed[0].lock());
+    EXPECT_EQ(nav->popToRootViewController(true).size(), 1u);
+    EXPECT_EQ(nav->topViewController(), root);
+    advance(kSlide);
+    EXPECT_TRUE(pushed[0].expired());
+    EXPECT_EQ(nav->popViewController(true), nullptr) << "the root stays";
+
+    auto x = std::make_shared<ViewController>(), y = std::make_shared<ViewController>();
+    nav->setViewControllers({x, y}, false);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<NavigationController::ControllerPtr>{x, y}));
+    EXPECT_EQ(root->parentViewController(), nullptr);
+    EXPECT_TRUE(y->isVisible());
+    EXPECT_EQ(nav->navigationBar().items().size(), 2u);
+}
+
+TEST(Navigation, TheBarShowsTheTopItemAndABackButtonToTheScreenBelow) {
+    auto root = std::make_shared<ViewController>();
+    root->setTitle(QStringLiteral("行情"));
+    auto nav = std::make_shared<NavigationController>(root);
+    auto window = fixtures::showInWindow(nav);
+    NavigationBar& bar = nav->navigationBar();
+    EXPECT_EQ(bar.titleViewShown()->shownText(), "行情");
+    EXPECT_EQ(bar.backButtonView(), nullptr);
+
+    auto detail = std::make_shared<ViewController>();
+    detail->setTitle(QStringLiteral("详情"));
+    int shares = 0;
+    detail->navigationItem().setRightBarButtonItem(
+        BarButtonItem::withTitle(QStringLiteral("分享"), BarButtonItemStyle::Plain, [&] { ++shares; }));
+    nav->pushViewController(detail, false);
+    ASSERT_NE(bar.backButtonView(), nullptr);
+    EXPECT_EQ(bar.backButtonTitle(), "行情");
+    EXPECT_EQ(bar.titleViewShown()->shownText(), "详情");
+
+    // The right item sits at the bar's right margin and runs its action when tapped in the window.
+    View* share = bar.subviews().back().get();
+    for (auto& v : bar.subviews())
+        if (v->shownText() == "分享") share = v.get();
+    const Rect shareFrame = share->convertRectTo(share->bounds(), nullptr);
+    EXPECT_NEAR(shareFrame.maxX(), 304, 0.5);
+    tapAt(*window, shareFrame.center());
+    EXPECT_EQ(shares, 1);
+
+    // Titles follow their items while shown.
+    detail->setTitle(QStringLiteral("新标题"));
+    EXPECT_EQ(bar.titleViewShown()->shownText(), "新标题");
+    root->navigationItem().setBackBarButtonItem(
+        BarButtonItem::withTitle(QStringLiteral("返回行情"), BarButtonItemStyle::Plain, {}));
+    EXPECT_EQ(bar.backButtonTitle(), "返回行情");
+    root->navigationItem().setBackBarButtonItem(nullptr);
+    root->setTitle(QStringLiteral("一个长得放不进返回按钮里的标题文字"));
+    EXPECT_EQ(bar.backButtonTitle(), "返回");
+
+    // A left item takes the back button's place.
+    auto left =
+        BarButtonItem::withImage(Image::filled(Color::redColor(), {22, 22}), BarButtonItemStyle::Done, {});
+    detail->navigationItem().setLeftBarButtonItem(left);
+    EXPECT_EQ(bar.backButtonView(), nullptr);
+    detail->navigationItem().setLeftBarButtonItem(nullptr);
+    ASSERT_NE(bar.backButtonView(), nullptr);
+
+    // The back button pops.
+    tapAt(*window, bar.backButtonView()->convertRectTo(bar.backButtonView()->bounds(), nullptr).center());
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_TRUE(nav->isTransitioning());
+    EXPECT_TRUE(detail->isViewLoaded() && detail->view()->window()) << "it slides out first";
+    advance(kSlide);
+    EXPECT_FALSE(detail->view()->window());
+}
+
+TEST(Navigation, BarsTakeTheSharedAppearanceWhenTheyGoOnScreen) {
+    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    // Set after the bar exists, before it is on screen, as a stack's own view-did-load does.
+    auto& look = NavigationBar::appearance();
+    look.titleColor = Color::rgb(208, 188, 145);
+    look.titleFont = Font(20);
+    look.tintColor = Color::rgb(208, 188, 145);
+    look.backgroundColor = Color::rgb(202, 0, 11);
+    auto window = fixtures::showInWindow(nav);
+    NavigationBar& bar = nav->navigationBar();
+    EXPECT_EQ(bar.titleColor(), Color::rgb(208, 188, 145));
+    EXPECT_EQ(bar.titleFont(), Font(20));
+    EXPECT_EQ(bar.tintColor(), Color::rgb(208, 188, 145));
+    EXPECT_EQ(bar.barBackgroundColor(), Color::rgb(202, 0, 11));
+    bar.setBarTintColor(Color::whiteColor());
+    EXPECT_EQ(bar.tintColor(), Color::whiteColor()) << "a bar's own setting wins";
+}
+
+TEST(Navigation, ADelegateHearsEachShowAndPushingAScreenTwiceIsRefused) {
+    struct Recorder : NavigationControllerDelegate {
+        QStringList seen;
+        void willShowViewController(NavigationController&, ViewController& c, bool) override {
+            seen << "will " + c.title();
+        }
+        void didShowViewController(NavigationController&, ViewController& c, bool) override {
+            seen << "did " + c.title();
+        }
+    };
+    auto root = std::make_shared<ViewController>();
+    root->setTitle("root");
+    auto nav = std::make_shared<NavigationController>(root);
+    auto recorder = std::make_shared<Recorder>();
+    nav->setDelegate(recorder);
+    auto window = fixtures::showInWindow(nav);
+    auto next = std::make_shared<ViewController>();
+    next->setTitle("next");
+    nav->pushViewController(next, true);
+    nav->pushViewController(next, true);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    advance(kSlide);
+    EXPECT_EQ(recorder->seen, (QStringList{"will next", "did next"}));
+}
+
+namespace {
+struct LoggingBase : ViewController {
+    QString* out = nullptr;
+    ~LoggingBase() override {
+        if (out) *out = "dealloc " + className();
+    }
+};
+struct LoginViewController : LoggingBase {};
+}  // namespace
+
+TEST(ViewController, ABaseDestructorStillNamesTheScreensOwnClass) {
+    QString line;
+    {
+        auto screen = std::make_shared<LoginViewController>();
+        screen->out = &line;
+        auto nav = std::make_shared<NavigationController>(screen);
+    }
+    EXPECT_EQ(line, "dealloc LoginViewController");
+}
+
+TEST(Navigation, ACustomViewItemIsTheAppsOwnButtonAndHandlesItsTaps) {
+    auto screen = std::make_shared<ViewController>();
+    auto button = std::make_shared<Button>(Rect{0, 0, 44, 44});
+    button->setTitle(QStringLiteral("发表"));
+    int posts = 0;
+    button->addTarget([&](Control&) { ++posts; }, ControlEventTouchUpInside);
+    screen->navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(button));
+    auto nav = std::make_shared<NavigationController>(screen);
+    auto window = fixtures::showInWindow(nav);
+    testing_support::UiDriver driver;
+    EXPECT_EQ(button->convertRectTo(button->bounds(), nullptr), (Rect{260, 20, 44, 44}));
+    EXPECT_TRUE(driver.tapShown("发表"));
+    EXPECT_EQ(posts, 1);
+}
