@@ -12,25 +12,36 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 
 namespace list_test {
 
-// Collects the console lines written while it lives.
+// Collects the console lines written while it lives, from any thread.
 class ConsoleCapture {
   public:
-    ConsoleCapture() : lines_(std::make_shared<QStringList>()) {
-        platform::setLogSink([lines = lines_](const QString& line) { lines->append(line); });
+    ConsoleCapture() : state_(std::make_shared<State>()) {
+        platform::setLogSink([state = state_](const QString& line) {
+            std::lock_guard lock(state->mutex);
+            state->lines.append(line);
+        });
     }
     ~ConsoleCapture() { platform::setLogSink({}); }
-    const QStringList& lines() const { return *lines_; }
+    QStringList lines() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->lines;
+    }
     bool contains(const QString& text) const {
-        for (const QString& line : *lines_)
+        for (const QString& line : lines())
             if (line.contains(text)) return true;
         return false;
     }
 
   private:
-    std::shared_ptr<QStringList> lines_;
+    struct State {
+        std::mutex mutex;
+        QStringList lines;
+    };
+    std::shared_ptr<State> state_;
 };
 
 // A row with two text fields, listed under "news_list" of the reply's "data".
