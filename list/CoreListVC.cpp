@@ -1,0 +1,494 @@
+#include "list/CoreListVC.h"
+
+#include "app/frame/LumoProgressHUD.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "list/CoreArchive.h"
+#include "list/CoreHttp.h"
+#include "list/CoreViewNetWorkStausManager.h"
+#include "list/ListImages.h"
+#include "list/ScrollViewRefresh.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QString escaped(const QString& text) {
+    return QString::fromLatin1(platform::percentEscape(text));
+}
+
+const QString kLoadingMsg = QStringLiteral("数据加载中");
+const QString kLoadingSubMsg = QStringLiteral("请稍等，即将努力请求数据哦");
+const QString kNoDataMsg = QStringLiteral("暂无数据");
+const QString kNoDataSubMsg = QStringLiteral("没有新数据，点击屏幕获取试试");
+const QString kNetworkMsg = QStringLiteral("网络错误");
+const QString kNetworkSubMsg = QStringLiteral("当前网络出错，请点击屏幕重新加载。");
+
+}  // namespace
+
+// --- set-up -------------------------------------------------------------------------------------
+
+std::shared_ptr<CoreListVC> CoreListVC::self() {
+    return std::dynamic_pointer_cast<CoreListVC>(shared_from_this());
+}
+
+std::weak_ptr<CoreListVC> CoreListVC::weakSelf() {
+    return self();
+}
+
+void CoreListVC::viewDidLoad() {
+    CoreListBaseScreen::viewDidLoad();
+    vcPrepare();
+}
+
+void CoreListVC::vcPrepare() {
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    auto scroll = scrollView();
+    scroll->setBackgroundColor(ui::Color::clear());
+    scroll->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self()));
+}
+
+void CoreListVC::setConfigModel(std::shared_ptr<LTConfigModel> config) {
+    configModel_ = std::move(config);
+    workBegin();
+}
+
+void CoreListVC::workBegin() {
+    if (!configModel_) return;
+    if (canSetupHeaderRefreshControl()) {
+        std::weak_ptr<CoreListVC> weak = weakSelf();
+        ScrollViewRefresh::addHeaderWithTarget(
+            scrollView(), weak,
+            [weak](CoreRefreshView&) {
+                if (auto list = weak.lock()) list->headerRefreshAction();
+            },
+            configModel_->customeEndStatusMsg());
+    }
+    page_ = configModel_->pageStartValue();
+}
+
+bool CoreListVC::canSetupHeaderRefreshControl() const {
+    return configModel_ &&
+           (configModel_->refreshControlType() == 0 || configModel_->refreshControlType() == 1);
+}
+
+bool CoreListVC::canSetupFooterRefreshControl() const {
+    return configModel_ &&
+           (configModel_->refreshControlType() == 0 || configModel_->refreshControlType() == 2);
+}
+
+double CoreListVC::scrollH() {
+    return scrollView()->bounds().height();
+}
+
+// --- appearance and the refresh throttle ---------------------------------------------------------
+
+void CoreListVC::viewDidAppear(bool animated) {
+    CoreListBaseScreen::viewDidAppear(animated);
+    // A screen that has not configured its list yet has nothing to load.
+    if (!configModel_) return;
+    const QString lid = configModel_->lid();
+    if (lid.isEmpty()) {
+        triggerTopRefreshAction();
+    } else {
+        const double now = platform::Clock::current().now();
+        const double last = CoreArchive::floatForKey(lid);
+        if (now - last >= configModel_->cycle() || !hasData_) {
+            triggerTopRefreshAction();
+            CoreArchive::setFloat(now, lid);
+        }
+    }
+    if (!configModel_->removeBackToTopBtn() && oringinalOffset_ == ui::Point{})
+        oringinalOffset_ = scrollView()->contentOffset();
+}
+
+void CoreListVC::viewDidDisappear(bool animated) {
+    CoreListBaseScreen::viewDidDisappear(animated);
+}
+
+// --- starting loads -----------------------------------------------------------------------------
+
+void CoreListVC::triggerTopRefreshAction() {
+    if (!configModel_) return;
+    if (canSetupHeaderRefreshControl()) {
+        // The pair starts the header's refresh from whatever state it is in.
+        ScrollViewRefresh::headerSetState(scrollView(), 0);
+        ScrollViewRefresh::headerSetState(scrollView(), 2);
+    } else {
+        tempPage_ = page_;
+        requestWithRequestType(kFirstPage);
+    }
+    if (!hasData_) showLoadingOverlay();
+}
+
+void CoreListVC::headerRefreshAction() {
+    if (!configModel_) return;
+    if (!hasData_) showLoadingOverlay();
+    tempPage_ = page_;
+    page_ = configModel_->pageStartValue();
+    requestWithRequestType(kFirstPage);
+}
+
+void CoreListVC::footerRefreshAction() {
+    if (!configModel_) return;
+    page_ += 1;
+    requestWithRequestType(kNextPage);
+}
+
+void CoreListVC::requestWithRequestType(qint32 type) {
+    if (!configModel_) return;
+    currentType_ = type;
+    switch (configModel_->httpMethod()) {
+        case 0:
+            getMethodWithRequestType(type);
+            return;
+        case 1:
+            postMethodWithRequestType(type);
+            return;
+        default:
+            return;
+    }
+}
+
+QString CoreListVC::url() {
+    if (!configModel_) return QString();
+    const QString configured = configModel_->url();
+    const QString separator = configured.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?");
+    const QString size =
+        escaped(configModel_->pageSizeName()) + u'=' + QString::number(configModel_->pageSize());
+    const QString token = AppCache::getToken();
+    if (token.size() >= 1)
+        url_ = configured + separator + size + QStringLiteral("&token=") + escaped(token) + u'&' +
+               escaped(configModel_->pageName()) + u'=';
+    else
+        url_ = configured + separator + size + u'&' + escaped(configModel_->pageName()) + u'=';
+    return url_;
+}
+
+void CoreListVC::getMethodWithRequestType(qint32 type) {
+    if (!configModel_) return;
+    // The callbacks keep the controller until they have run, then hand the outcome to the main queue.
+    auto list = self();
+    CoreHttp::getUrl(
+        url() + QString::number(page_), configModel_->params(),
+        [list, type](const QJsonValue& reply) {
+            platform::dispatchMain([list, type, reply] { list->success(reply, type); });
+        },
+        [list, type](qint32 code) {
+            platform::dispatchMain([list, type, code] { list->error(code, type); });
+        });
+}
+
+void CoreListVC::postMethodWithRequestType(qint32 type) {
+    if (!configModel_) return;
+    auto list = self();
+    CoreHttp::postUrl(
+        url() + QString::number(page_), configModel_->params(),
+        [list, type](const QJsonValue& reply) {
+            platform::dispatchMain([list, type, reply] { list->success(reply, type); });
+        },
+        [list, type](qint32 code) {
+            platform::dispatchMain([list, type, code] { list->error(code, type); });
+        });
+}
+
+void CoreListVC::reloadDataWithheaderViewStateRefresh() {
+    std::weak_ptr<CoreListVC> weak = weakSelf();
+    platform::dispatchMain([weak] {
+        if (auto list = weak.lock()) ScrollViewRefresh::headerSetState(list->scrollView(), 2);
+    });
+}
+
+void CoreListVC::reloadDataDerectly() {
+    tempPage_ = page_;
+    requestWithRequestType(kFirstPage);
+}
+
+// --- overlays -----------------------------------------------------------------------------------
+
+void CoreListVC::showOverlay(qint32 type, const QString& msg, const QString& subMsg,
+                             std::function<void()> retry) {
+    CoreViewNetWorkStausManager::show(view(), type, msg, subMsg,
+                                      configModel_->CoreViewNetWorkStausManagerOffsetY(), std::move(retry));
+}
+
+void CoreListVC::showLoadingOverlay() {
+    const bool quiet = configModel_->hiddenNetWorkStausManager();
+    showOverlay(quiet ? CMView::Plain : CMView::Loading, quiet ? QString() : kLoadingMsg,
+                quiet ? QString() : kLoadingSubMsg, {});
+}
+
+// --- outcomes -----------------------------------------------------------------------------------
+
+void CoreListVC::success(const QJsonValue& reply, qint32 type) {
+    dealWithResponseData(reply);
+    if (!configModel_) return;
+    const QJsonValue code = reply.toObject().value(QStringLiteral("code"));
+    if (!reply.isObject() || !code.isString() || code.toString() != QLatin1String("0")) {
+        refused(reply, type);
+        return;
+    }
+    const RowModelClass* modelClass = configModel_->ModelClass() ? &*configModel_->ModelClass() : nullptr;
+    const QJsonValue rows = modelClass ? modelClass->modelPrepare(reply) : QJsonValue();
+    const bool empty = !rows.isArray() || rows.toArray().isEmpty();
+    if (empty && modelClass) {
+        if (type == kNextPage) {
+            page_ -= 1;
+            ScrollViewRefresh::footerSetState(scrollView(), 3);
+            platform::log(QStringLiteral("底部刷新结束，没有更多数据了。"));
+            return;
+        }
+        ScrollViewRefresh::headerSetState(scrollView(), 4);
+        platform::log(
+            QStringLiteral("顶部刷新没有任何数据，可能是列表没有任何数据或者page起始页设置有问题。"));
+        if (!configModel_->hiddenNetWorkStausManager()) {
+            std::weak_ptr<CoreListVC> weak = weakSelf();
+            showOverlay(CMView::Failed, kNoDataMsg, kNoDataSubMsg, [weak] {
+                if (auto list = weak.lock()) list->reloadDataWithheaderViewStateRefresh();
+            });
+        }
+        if (footerInstalled_) removeFooterRefreshControl();
+        // The overlay stays: it is inserted on a later turn than the dismissal that this causes.
+        setDataList(std::nullopt);
+        reloadData();
+        return;
+    }
+
+    QString mappingError = QStringLiteral("没有配置行模型");
+    const std::optional<Models> models =
+        modelClass ? modelClass->objectArrayWithKeyValuesArray(rows.toArray(), &mappingError) : std::nullopt;
+    if (!models) {
+        platform::log(QStringLiteral("字典数组转模型数组时出现错误：%1").arg(mappingError));
+        unusable(type);
+        return;
+    }
+    if (!modelClass->check(*models)) {
+        platform::log(QStringLiteral("模型数组校验失败，请检查！"));
+        unusable(type);
+        return;
+    }
+    CoreViewNetWorkStausManager::dismiss(view());
+
+    Models shown;
+    if (type == kFirstPage) {
+        if (!hasData_) {
+            const double h = scrollH();
+            const double r = configModel_->rowHeight() * double(models->size());
+            if (canSetupFooterRefreshControl() && !footerInstalled_ && r >= h)
+                addFooterRefreshControl();
+            else if (footerInstalled_ && r < h)
+                removeFooterRefreshControl();
+        }
+        if (CoreListCommonModel::ListModel(*models, rememberedFirstPage_)) {
+            page_ = tempPage_;
+            ScrollViewRefresh::headerSetState(scrollView(), 4);
+            return;
+        }
+        ScrollViewRefresh::headerSetState(scrollView(), 5);
+        // New first rows: whatever the footer said of the old pages (everything loaded, say) no
+        // longer holds, so it is ready to load the next page again.
+        if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), 0);
+        shown = *models;
+    } else {
+        shown = dataList_;
+        shown.insert(shown.end(), models->begin(), models->end());
+        ScrollViewRefresh::footerSetState(scrollView(), 4);
+    }
+    setDataList(shown);
+    reloadData();
+}
+
+void CoreListVC::refused(const QJsonValue& reply, qint32 type) {
+    const QString text = platform::textForm(reply.toObject().value(QStringLiteral("error")));
+    if (!text.isEmpty()) AppUtils::sharedAppUtilsInstance().showHint(text);
+    if (type == kFirstPage) {
+        ScrollViewRefresh::headerSetState(scrollView(), 4);
+        page_ = tempPage_;
+    } else {
+        // The refused page is asked again by the next load-more.
+        page_ -= 1;
+        ScrollViewRefresh::footerSetState(scrollView(), 0);
+    }
+    const bool quiet = configModel_->hiddenNetWorkStausManager();
+    QString subMsg = quiet ? QString() : kNoDataSubMsg;
+    if (!configModel_->customNoResultMsg().isEmpty()) subMsg = configModel_->customNoResultMsg();
+    std::function<void()> retry;
+    if (!quiet) {
+        std::weak_ptr<CoreListVC> weak = weakSelf();
+        retry = [weak] {
+            if (auto list = weak.lock()) list->reloadDataWithheaderViewStateRefresh();
+        };
+    }
+    showOverlay(CMView::Failed, quiet ? QString() : kNoDataMsg, subMsg, std::move(retry));
+}
+
+void CoreListVC::unusable(qint32 type) {
+    if (type == kFirstPage) {
+        page_ = tempPage_;
+        ScrollViewRefresh::headerSetState(scrollView(), 3);
+    } else {
+        page_ -= 1;
+        ScrollViewRefresh::footerSetState(scrollView(), 2);
+    }
+}
+
+void CoreListVC::error(qint32 code, qint32 type) {
+    if (!configModel_) return;
+    if (type == kNextPage)
+        page_ -= 1;
+    else
+        page_ = tempPage_;  // a failed header refresh leaves paging where it stood
+    if (!hasData_) {
+        std::weak_ptr<CoreListVC> weak = weakSelf();
+        showOverlay(CMView::Failed, kNetworkMsg, kNetworkSubMsg, [weak, type] {
+            auto list = weak.lock();
+            if (!list) return;
+            list->requestWithRequestType(type);
+            if (!list->hasData_) list->showLoadingOverlay();
+        });
+    }
+    if (type == kFirstPage)
+        ScrollViewRefresh::headerSetState(scrollView(), 3);
+    else
+        ScrollViewRefresh::footerSetState(scrollView(), 2);
+    if (errorBlock_) errorBlock_(code);
+}
+
+void CoreListVC::setDataList(const std::optional<Models>& rows) {
+    dataList_ = rows.value_or(Models{});
+    setHasData(!dataList_.empty());
+    if (currentType_ != kNextPage && !dataList_.empty()) rememberedFirstPage_ = dataList_;
+}
+
+void CoreListVC::setHasData(bool hasData) {
+    hasData_ = hasData;
+    CoreViewNetWorkStausManager::dismiss(view());
+}
+
+void CoreListVC::addFooterRefreshControl() {
+    std::weak_ptr<CoreListVC> weak = weakSelf();
+    ScrollViewRefresh::addFooterWithTarget(scrollView(), weak, [weak](CoreRefreshView&) {
+        if (auto list = weak.lock()) list->footerRefreshAction();
+    });
+    footerInstalled_ = true;
+}
+
+void CoreListVC::removeFooterRefreshControl() {
+    ScrollViewRefresh::removeFooter(scrollView());
+    footerInstalled_ = false;
+}
+
+// --- back to top --------------------------------------------------------------------------------
+
+void CoreListVC::scrollViewDidScroll(ui::ScrollView& scroll) {
+    if (!configModel_ || configModel_->removeBackToTopBtn()) return;
+    setIsHideBackTopBtn(scroll.contentOffset().y < kBackToTopOffset);
+}
+
+const std::shared_ptr<ui::Button>& CoreListVC::backTopBtn() {
+    if (backTopBtn_) return backTopBtn_;
+    backTopBtn_ = std::make_shared<ui::Button>();
+    backTopBtn_->setImage(ListImages::backTop());
+    backTopBtn_->setAlpha(0.5);
+    const ui::Rect b = view()->bounds();
+    backTopBtn_->setFrame({b.width() - 20 - 44, b.height() - 80 - 44, 44, 44});
+    backTopBtn_->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin);
+    std::weak_ptr<CoreListVC> weak = weakSelf();
+    backTopBtn_->addTarget(
+        [weak](ui::Control&) {
+            if (auto list = weak.lock()) list->backToTopAction();
+        },
+        ui::ControlEventTouchUpInside);
+    view()->addSubview(backTopBtn_);
+    return backTopBtn_;
+}
+
+void CoreListVC::setIsHideBackTopBtn(bool hide) {
+    if (hide == isHideBackTopBtn_) return;
+    auto button = backTopBtn();
+    ui::Animation::animate(0.25, [&] { button->setAlpha(hide ? 0 : 1.0); });
+    isHideBackTopBtn_ = hide;
+}
+
+void CoreListVC::backToTopAction() {
+    scrollView()->setContentOffset(oringinalOffset_, true);
+}
+
+// --- the table flavour --------------------------------------------------------------------------
+
+void CoreLTVC::viewDidLoad() {
+    CoreListVC::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::rgb(246, 242, 233));
+    // An empty footer view: no separator lines below the last row.
+    tableView()->setTableFooterView(std::make_shared<ui::View>());
+}
+
+void CoreLTVC::viewWillDisappear(bool animated) {
+    CoreListVC::viewWillDisappear(animated);
+    LumoProgressHUD::dismiss();
+}
+
+const std::shared_ptr<ui::TableView>& CoreLTVC::tableView() {
+    if (tableView_) return tableView_;
+    const ui::Rect screen = ui::screenBounds();
+    tableView_ = std::make_shared<ui::TableView>(
+        ui::Rect{0, 0, screen.width(), screen.height() - ui::kNavigationBarHeight - ui::kStatusBarHeight},
+        ui::TableViewStyle::Plain);
+    auto me = std::dynamic_pointer_cast<CoreLTVC>(shared_from_this());
+    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(me));
+    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(me));
+    view()->addSubview(tableView_);
+    return tableView_;
+}
+
+void CoreLTVC::workBegin() {
+    CoreListVC::workBegin();
+    if (configModel()) tableView()->setRowHeight(configModel()->rowHeight());
+}
+
+void CoreLTVC::reloadData() {
+    if (platform::isMainThread()) {
+        tableView()->reloadData();
+        return;
+    }
+    std::weak_ptr<CoreListVC> weak = weakSelf();
+    platform::dispatchMain([weak] {
+        if (auto list = weak.lock()) list->reloadData();
+    });
+}
+
+int CoreLTVC::numberOfRowsInSection(ui::TableView&, int) {
+    return int(dataList().size());
+}
+
+std::shared_ptr<ui::TableViewCell> CoreLTVC::cellForRowAtIndexPath(ui::TableView& table,
+                                                                   const ui::IndexPath& path) {
+    const auto& rows = dataList();
+    const auto& cellClass = configModel() ? configModel()->ViewForCellClass() : std::nullopt;
+    // A row the list does not hold (a screen that counts its rows its own way) gets an empty cell.
+    if (path.row < 0 || std::size_t(path.row) >= rows.size() || !cellClass)
+        return std::make_shared<ui::TableViewCell>();
+    auto cell = cellClass->cellWithTableView(table);
+    cell->setIndexPath(path);
+    cell->setModel(rows[std::size_t(path.row)]);
+    return cell;
+}
+
+void CoreLTVC::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, const ui::IndexPath&) {
+    cell.setSeparatorInset({0, 0, 0, 0});
+    cell.setLayoutMargins({0, 0, 0, 0});
+}
+
+void CoreLTVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    table.selectRowAtIndexPath(path, true, ui::TableViewScrollPosition::None);
+}
+
+void CoreLTVC::didDeselectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRowAtIndexPath(path, true);
+}

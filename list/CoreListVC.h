@@ -1,0 +1,157 @@
+// The base screen of every paged list of the service. A list screen fills an LTConfigModel and hands
+// it over; from then on the controller installs the pull-down header, refreshes the list when its
+// screen comes into view (unless the same list id refreshed less than a cycle ago), builds each page's
+// address with the paging parameters and the signed-in user's token, loads it through CoreHttp, maps
+// the rows, tells a refreshed first page that brings nothing new, appends next pages, installs or
+// removes the load-more footer, sets the header's and footer's outcomes, shows the status overlay and
+// offers a back-to-top button. CoreLTVC shows the rows in a plain table. Held by shared_ptr like every
+// screen; all of its work runs on the main thread.
+#pragma once
+
+#include "core/models/CoreListCommonModel.h"
+#include "list/CoreHeaderView.h"
+#include "list/CoreListBaseScreen.h"
+#include "list/LTConfigModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CoreListVC : public CoreListBaseScreen,
+                   public virtual ui::ScrollViewDelegate,
+                   public CoreHeaderViewDelegate {
+  public:
+    using Models = CoreListCommonModel::Models;
+    // Request types.
+    static constexpr qint32 kFirstPage = 0;
+    static constexpr qint32 kNextPage = 1;
+    static constexpr double kBackToTopOffset = 800;
+
+    CoreListVC() = default;
+
+    void viewDidLoad() override;
+    // View background white, the scroll view clear with the controller as its delegate.
+    virtual void vcPrepare();
+    // The refresh throttle, then the offset that back-to-top returns to.
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    const std::shared_ptr<LTConfigModel>& configModel() const { return configModel_; }
+    // Stores the record, installs the header when the record allows one and sets the page counter
+    // to the first page. Sends nothing.
+    void setConfigModel(std::shared_ptr<LTConfigModel> config);
+    virtual void workBegin();
+
+    const Models& dataList() const { return dataList_; }
+    // Shows these rows (nothing: none); remembers a non-empty first page for the equality test.
+    void setDataList(const std::optional<Models>& rows);
+    bool hasData() const { return hasData_; }
+    void setHasData(bool hasData);
+
+    qint64 page() const { return page_; }
+    void setPage(qint64 page) { page_ = page; }
+    qint64 tempPage() const { return tempPage_; }
+    qint32 currentType() const { return currentType_; }
+    const std::optional<Models>& headerRefreshDataListModelArray() const { return rememberedFirstPage_; }
+
+    // The list's scroll view: each flavour gives its own.
+    virtual std::shared_ptr<ui::ScrollView> scrollView() = 0;
+    double scrollH();
+
+    using ErrorBlock = std::function<void(qint32 code)>;
+    void setErrorBlock(ErrorBlock block) { errorBlock_ = std::move(block); }
+
+    // The address of a page without its number: the configured address, the page size, the token
+    // (when someone is signed in) and the page name, each value escaped.
+    QString url();
+
+    bool canSetupHeaderRefreshControl() const;
+    bool canSetupFooterRefreshControl() const;
+    bool alreadySetupFooterRefreshControl() const { return footerInstalled_; }
+
+    // --- starting loads ---
+    void triggerTopRefreshAction();
+    void headerRefreshAction();
+    void footerRefreshAction();
+    void requestWithRequestType(qint32 type);
+    void getMethodWithRequestType(qint32 type);
+    void postMethodWithRequestType(qint32 type);
+    // A header refresh from the start page, once the header is at rest.
+    void reloadDataWithheaderViewStateRefresh();
+    // A first-page request for the page the counter holds, without the header.
+    void reloadDataDerectly();
+
+    // --- outcomes ---
+    void success(const QJsonValue& reply, qint32 type);
+    void error(qint32 code, qint32 type);
+    // Sees every reply first, a refused one too; the base does nothing.
+    virtual void dealWithResponseData(const QJsonValue&) {}
+    // Shows dataList; each flavour redraws its own view.
+    virtual void reloadData() {}
+
+    void addFooterRefreshControl();
+    void removeFooterRefreshControl();
+
+    // --- back to top ---
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    const std::shared_ptr<ui::Button>& backTopBtn();
+    bool isHideBackTopBtn() const { return isHideBackTopBtn_; }
+    void setIsHideBackTopBtn(bool hide);
+    void backToTopAction();
+    ui::Point oringinalOffset() const { return oringinalOffset_; }
+
+  protected:
+    std::weak_ptr<CoreListVC> weakSelf();
+
+  private:
+    std::shared_ptr<CoreListVC> self();
+    void showLoadingOverlay();
+    void showOverlay(qint32 type, const QString& msg, const QString& subMsg, std::function<void()> retry);
+    void refused(const QJsonValue& reply, qint32 type);
+    // A page that could not be used: the header and footer show a failure and paging stays where it
+    // was, so the list can be pulled and loaded again.
+    void unusable(qint32 type);
+
+    std::shared_ptr<LTConfigModel> configModel_;
+    Models dataList_;
+    qint64 page_ = 0;
+    qint64 tempPage_ = 0;
+    ErrorBlock errorBlock_;
+    bool hasData_ = false;
+    QString url_;
+    bool footerInstalled_ = false;
+    std::optional<Models> rememberedFirstPage_;
+    qint32 currentType_ = kFirstPage;
+    std::shared_ptr<ui::Button> backTopBtn_;
+    bool isHideBackTopBtn_ = false;
+    ui::Point oringinalOffset_;
+};
+
+// The table flavour: one section of rows, each a cell of the configured cell class.
+class CoreLTVC : public CoreListVC, public ui::TableViewDataSource, public ui::TableViewDelegate {
+  public:
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+    void workBegin() override;
+    void reloadData() override;
+    std::shared_ptr<ui::ScrollView> scrollView() override { return tableView(); }
+    // Made on first use: a plain table under the bars, with the controller as data source and
+    // delegate.
+    const std::shared_ptr<ui::TableView>& tableView();
+
+    int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
+    int numberOfRowsInSection(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath& path) override;
+    void willDisplayCell(ui::TableView&, ui::TableViewCell& cell, const ui::IndexPath&) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void didDeselectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+  private:
+    std::shared_ptr<ui::TableView> tableView_;
+};

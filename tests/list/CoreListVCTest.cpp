@@ -1,0 +1,312 @@
+#include "ListScreenFixture.h"
+
+#include "core/models/LocalUserInfoModelClass.h"
+#include "list/CoreArchive.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/Reset.h"
+
+using list_test::ListScreenFixture;
+using testing_support::FakeReply;
+using Items = std::vector<std::pair<QString, QString>>;
+
+namespace {
+void signIn(const QString& token) {
+    LocalUserInfoModelClass record;
+    record.setUser_id(QStringLiteral("7"));
+    record.setToken(token);
+    AppCache::cacheObject(record, AppCache::kUserInfoKey);
+}
+}  // namespace
+
+TEST_F(ListScreenFixture, TheFirstPageCarriesThePagingAndTheTokenAndFillsTheTable) {
+    signIn(QStringLiteral("Tk+/9w=="));  // Base64 text reaches the service as it is
+    showAndLoad();
+    ASSERT_EQ(service.countTo(kPath), 1u);
+    EXPECT_EQ(service.requestsTo(kPath)[0].query, (Items{{"req_num", "20"},
+                                                         {"token", "Tk+/9w=="},
+                                                         {"page_flag", "1"},
+                                                         {"market_id", "3"},
+                                                         {"sort_str", "stockCode"},
+                                                         {"orderby", "ASC"}}));
+    ASSERT_EQ(screen->dataList().size(), 20u);
+    EXPECT_EQ(shownNames().front(), "熊猫金币第1号");
+    EXPECT_EQ(table()->numberOfRowsInSection(0), 20);
+    auto cell = table()->cellForRowAtIndexPath({0, 2});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), "熊猫金币第3号  10.75");
+    EXPECT_EQ(header()->messageLabel()->text(), "刷新成功");
+    EXPECT_TRUE(screen->alreadySetupFooterRefreshControl()) << "880 points of rows fill the 504-point view";
+    EXPECT_FALSE(overlay()) << "the loading overlay went with the rows";
+    advance(CoreHeaderView::kSuccessPause + CoreHeaderView::kEndDuration);
+    EXPECT_EQ(header()->state(), 0);
+    EXPECT_EQ(table()->contentInset().top, 0);
+}
+
+TEST_F(ListScreenFixture, SignedOutTheTokenIsLeftOut) {
+    showAndLoad();
+    EXPECT_EQ(service.requestsTo(kPath)[0].queryKeys(),
+              (std::vector<QString>{"req_num", "page_flag", "market_id", "sort_str", "orderby"}));
+    EXPECT_TRUE(screen->url().endsWith("/market/marketStockPrice?req_num=20&page_flag="));
+}
+
+TEST_F(ListScreenFixture, LoadMoreAppendsPagesUntilAnEmptyOneEndsTheList) {
+    showAndLoad();
+    advance(CoreFooterView::kInsetDelay);
+    flingPastTheEnd();
+    waitOutcomes(2);
+    EXPECT_EQ(requestedPages(), (std::vector<int>{1, 2}));
+    ASSERT_EQ(screen->dataList().size(), 40u);
+    EXPECT_EQ(shownNames().back(), "熊猫金币第40号");
+    EXPECT_EQ(footer()->messageLabel()->text(), "数据正在展示中");
+    advance(CoreFooterView::kShownDuration);
+    EXPECT_EQ(footer()->state(), 0);
+
+    flingPastTheEnd();
+    waitOutcomes(3);
+    EXPECT_EQ(requestedPages(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(footer()->messageLabel()->text(), "数据已全部加载");
+    EXPECT_EQ(screen->page(), 2) << "the empty page is not asked again";
+    EXPECT_EQ(screen->dataList().size(), 40u);
+    flingPastTheEnd();
+    advance(1);
+    EXPECT_EQ(service.countTo(kPath), 3u) << "the end of the list stays";
+}
+
+TEST_F(ListScreenFixture, ARefusedPageShowsTheServicesTextAndTheRetryOverlay) {
+    service.on(kPath, FakeReply::envelope(QJsonValue(), "1", QStringLiteral("市场暂停交易，请稍后再试")));
+    showAndLoad();
+    EXPECT_EQ(toasts(), QStringList{"市场暂停交易，请稍后再试"});
+    EXPECT_EQ(overlayTexts(), (QStringList{"暂无数据", "没有新数据，点击屏幕获取试试"}));
+    EXPECT_EQ(header()->messageLabel()->text(), "没有新数据");
+    advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration);
+    EXPECT_EQ(header()->state(), 0) << "back at rest";
+
+    // A tap on the overlay refreshes through the header.
+    service.on(kPath, [this](const testing_support::RecordedRequest& r) { return page(r); });
+    ui::Automation driver(window.get());
+    ASSERT_TRUE(driver.tap(*overlay()));
+    advance(CoreHeaderView::kStartDuration);
+    waitOutcomes(2);
+    EXPECT_EQ(screen->dataList().size(), 20u);
+    EXPECT_FALSE(overlay());
+}
+
+TEST_F(ListScreenFixture, AQuietListWithItsOwnTextTakesNoRetry) {
+    screen->quiet = true;
+    screen->customNoResultMsg = QStringLiteral("亲，没有找到任何藏品哦～");
+    service.on(kPath, FakeReply::envelope(QJsonValue(), "1", QStringLiteral("没有结果")));
+    showAndLoad();
+    EXPECT_EQ(overlayTexts(), (QStringList{"", "亲，没有找到任何藏品哦～"}));
+    EXPECT_EQ(toasts(), QStringList{"没有结果"});
+    advance(2);
+    ui::Automation driver(window.get());
+    driver.tap(*overlay());
+    advance(1);
+    EXPECT_EQ(service.countTo(kPath), 1u) << "a tap does nothing";
+}
+
+TEST_F(ListScreenFixture, AnEmptyFirstPageShowsTheNoDataOverlayUnlessQuiet) {
+    for (bool quiet : {false, true}) {
+        screen = std::make_shared<list_test::StockListScreen>();
+        screen->quiet = quiet;
+        lastPage = 0;
+        showAndLoad();
+        EXPECT_TRUE(screen->dataList().empty());
+        if (quiet)
+            EXPECT_FALSE(overlay());
+        else
+            EXPECT_EQ(overlayTexts(), (QStringList{"暂无数据", "没有新数据，点击屏幕获取试试"}));
+        EXPECT_EQ(header()->messageLabel()->text(), "没有新数据");
+    }
+}
+
+TEST_F(ListScreenFixture, AFailedLoadShowsTheNetworkOverlayAndATapSendsItAgain) {
+    platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+    show();
+    testing_support::pumpEvents();
+    EXPECT_EQ(overlayTexts(), (QStringList{"数据加载中", "请稍等，即将努力请求数据哦"}));
+    ASSERT_TRUE(overlay()->idv()->isAnimating());
+    // No connectivity answers a second after the attempt, which runs off the main thread.
+    for (int i = 0; i < 200 && screen->outcomes() < 1; ++i) {
+        testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(2));
+        advance(0.1);
+    }
+    waitOutcomes(1);
+    EXPECT_EQ(overlayTexts(), (QStringList{"网络错误", "当前网络出错，请点击屏幕重新加载。"}));
+    EXPECT_EQ(header()->messageLabel()->text(), "刷新失败");
+    EXPECT_TRUE(toasts().isEmpty());
+    EXPECT_EQ(service.countTo(kPath), 0u);
+
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    ui::Automation driver(window.get());
+    ASSERT_TRUE(driver.tap(*overlay()));
+    testing_support::pumpEvents();
+    EXPECT_EQ(overlayTexts().value(0), "数据加载中") << "the retry shows the loading overlay again";
+    waitOutcomes(2);
+    ASSERT_EQ(service.countTo(kPath), 1u);
+    EXPECT_EQ(service.requestsTo(kPath)[0].queryValue("page_flag"), "1");
+    EXPECT_EQ(screen->dataList().size(), 20u);
+    EXPECT_FALSE(overlay());
+}
+
+TEST_F(ListScreenFixture, AFailureOverShownRowsOnlyTellsTheHeaderAndKeepsPaging) {
+    lastPage = 3;
+    showAndLoad();
+    advance(CoreFooterView::kInsetDelay);
+    flingPastTheEnd();
+    waitOutcomes(2);
+    EXPECT_EQ(screen->page(), 2);
+
+    service.on(kPath, FakeReply::drop());
+    advance(2);
+    pullToRefresh();
+    waitOutcomes(3);
+    EXPECT_FALSE(overlay()) << "rows are shown: no overlay";
+    EXPECT_EQ(header()->messageLabel()->text(), "刷新失败");
+    EXPECT_EQ(screen->page(), 2) << "the failed refresh put paging back";
+    EXPECT_EQ(screen->dataList().size(), 40u);
+
+    // The next load-more asks the third page, so no row is shown twice.
+    service.on(kPath, [this](const testing_support::RecordedRequest& r) { return page(r); });
+    advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration);
+    flingPastTheEnd();
+    waitOutcomes(4);
+    EXPECT_EQ(requestedPages().back(), 3);
+    EXPECT_EQ(screen->dataList().size(), 60u);
+    EXPECT_EQ(shownNames().removeDuplicates(), 0);
+}
+
+TEST_F(ListScreenFixture, TheSameFirstPageChangesNothingButANewOrderReplacesTheRows) {
+    lastPage = 3;
+    showAndLoad();
+    advance(CoreFooterView::kInsetDelay);
+    flingPastTheEnd();
+    waitOutcomes(2);
+    advance(2);
+
+    // The same rows: the header says so, the rows and paging stay.
+    pullToRefresh();
+    waitOutcomes(3);
+    EXPECT_EQ(header()->messageLabel()->text(), "没有新数据");
+    EXPECT_EQ(screen->dataList().size(), 40u);
+    EXPECT_EQ(screen->page(), 2);
+    advance(2);
+
+    // The same rows sorted the other way: a new first page.
+    service.on(kPath, [this](const testing_support::RecordedRequest& r) {
+        auto reply = page(r);
+        QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
+        QJsonObject data = envelope["data"].toObject();
+        QJsonArray rows = data["market_price"].toArray(), reversed;
+        for (auto it = rows.end(); it != rows.begin();) reversed.append(*--it);
+        data["market_price"] = reversed;
+        envelope["data"] = data;
+        return FakeReply::json(QJsonDocument(envelope).toJson());
+    });
+    pullToRefresh();
+    waitOutcomes(4);
+    EXPECT_EQ(header()->messageLabel()->text(), "刷新成功");
+    ASSERT_EQ(screen->dataList().size(), 20u) << "the footer pages went with the old rows";
+    EXPECT_EQ(shownNames().front(), "熊猫金币第20号");
+    EXPECT_EQ(screen->page(), 1);
+    EXPECT_EQ(footer()->state(), 0) << "ready to load the second page of the new order";
+}
+
+TEST_F(ListScreenFixture, TheRefreshThrottleHoldsPerListIdAcrossARestart) {
+    screen->lid = QStringLiteral("BoardViewController");
+    showAndLoad();
+    const double stored = CoreArchive::floatForKey("BoardViewController");
+    EXPECT_NEAR(stored, platform::Clock::current().now(), 64);
+
+    advance(200);
+    reappear();
+    advance(1);
+    EXPECT_EQ(service.countTo(kPath), 1u) << "200 s after the last refresh: nothing";
+    advance(200);
+    reappear();
+    advance(CoreHeaderView::kStartDuration);
+    waitOutcomes(2);
+    EXPECT_EQ(service.countTo(kPath), 2u) << "400 s after: a refresh";
+
+    // A new run of the app: the time is still there for every list of that id.
+    const double before = CoreArchive::floatForKey("BoardViewController");
+    window->setRootViewController(nullptr);
+    platform::resetAll();
+    EXPECT_EQ(CoreArchive::floatForKey("BoardViewController"), before);
+}
+
+TEST_F(ListScreenFixture, BackToTopShowsFrom800PointsAndReturnsToTheFirstOffset) {
+    lastPage = 3;
+    showAndLoad();
+    const ui::Point original = screen->oringinalOffset();
+    table()->setContentOffset({0, 100});
+    auto button = screen->backTopBtn();
+    advance(0.25);
+    EXPECT_EQ(button->alpha(), 0.0) << "the first scroll fades it out";
+    table()->setContentOffset({0, 799});
+    advance(0.25);
+    EXPECT_EQ(button->alpha(), 0.0);
+    table()->setContentOffset({0, 800});
+    advance(0.25);
+    EXPECT_EQ(button->alpha(), 1.0);
+
+    ui::Automation driver(window.get());
+    ASSERT_TRUE(driver.tap(*button));
+    advance(0.3);
+    EXPECT_EQ(table()->contentOffset(), original);
+    EXPECT_EQ(button->alpha(), 0.0);
+}
+
+TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsLeaveTheListUsable) {
+    struct Case {
+        const char* what;
+        FakeReply reply;
+        const char* headerText;
+    } cases[] = {
+        {"a list at the top", FakeReply::json("[1, 2]"), "没有新数据"},
+        {"a bare text", FakeReply::json(R"("busy")"), "没有新数据"},
+        {"rows that are no dictionaries",
+         FakeReply::envelope(QJsonObject{{"market_price", QJsonArray{1, 2}}}), "刷新失败"},
+    };
+    show();
+    for (Case& c : cases) {
+        service.on(kPath, c.reply);
+        advance(2);
+        pullToRefresh();
+        waitOutcomes(screen->outcomes() + 1);
+        EXPECT_EQ(header()->messageLabel()->text(), QString::fromUtf8(c.headerText)) << c.what;
+        EXPECT_TRUE(toasts().isEmpty()) << c.what;
+        advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration);
+        EXPECT_EQ(header()->state(), 0) << c.what << ": the header is back at rest";
+    }
+    service.on(kPath, [this](const testing_support::RecordedRequest& r) { return page(r); });
+    pullToRefresh();
+    waitOutcomes(screen->outcomes() + 1);
+    EXPECT_EQ(screen->dataList().size(), 20u);
+}
+
+namespace {
+// A screen that counts one row more than its list holds, and one that never configures its list.
+class OneRowTooMany : public list_test::StockListScreen {
+  public:
+    int numberOfRowsInSection(ui::TableView& t, int s) override {
+        return CoreLTVC::numberOfRowsInSection(t, s) + 1;
+    }
+};
+class Unconfigured : public CoreLTVC {};
+}  // namespace
+
+TEST_F(ListScreenFixture, NoRowBeyondTheListAndNoRequestWithoutAConfiguration) {
+    screen = std::make_shared<OneRowTooMany>();
+    showAndLoad();
+    table()->setContentOffset({0, table()->maximumContentOffset().y});
+    window->layoutIfNeeded();
+    EXPECT_TRUE(table()->cellForRowAtIndexPath({0, 20})) << "an empty cell, no crash";
+
+    auto bare = std::make_shared<Unconfigured>();
+    window->setRootViewController(bare);
+    bare->triggerTopRefreshAction();
+    bare->reloadDataDerectly();
+    advance(2);
+    EXPECT_EQ(service.countTo(kPath), 1u);
+}

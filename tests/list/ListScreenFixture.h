@@ -1,0 +1,184 @@
+// A market list screen configured as the board configures its list, against FakeService: the item
+// rows of "/market/marketStockPrice" with "market_id", "sort_str" and "orderby", 20 a page, paged by
+// "page_flag" and "req_num". The service answers page n with 20 rows (ids 20n−19 … 20n) up to the last
+// page set by the test, then an empty page.
+#pragma once
+
+#include "ListTestSupport.h"
+
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/ServiceConfig.h"
+#include "core/models/StockModel.h"
+#include "list/CoreListVC.h"
+#include "list/CoreViewNetWorkStausManager.h"
+#include "list/ScrollViewRefresh.h"
+#include "platform/ui/Automation.h"
+#include "platform/ui/NavigationController.h"
+#include "support/FakeService.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+namespace list_test {
+
+// The item row: name and price.
+class StockRowCell : public LTCell {
+  public:
+    StockRowCell() : LTCell(QStringLiteral("StockRowCell")) {}
+    void dataFill() override {
+        auto stock = std::dynamic_pointer_cast<StockModel>(model());
+        textLabel()->setText(stock ? stock->stock_name() + QStringLiteral("  ") + stock->price_curr()
+                                   : QString());
+    }
+};
+
+class StockListScreen : public CoreLTVC {
+  public:
+    QString lid;
+    qint32 refreshType = 0;
+    bool quiet = false;
+    QString customNoResultMsg;
+    int replies = 0;
+    int failures = 0;
+
+    void viewDidLoad() override {
+        CoreLTVC::viewDidLoad();
+        config();
+        setErrorBlock([this](qint32) { ++failures; });
+    }
+    void config() {
+        auto c = std::make_shared<LTConfigModel>();
+        c->setUrl(ServiceConfig::baseUrl() + QStringLiteral("/market/marketStockPrice"));
+        c->setParams({{"market_id", "3"}, {"sort_str", "stockCode"}, {"orderby", "ASC"}});
+        c->setModelClass(RowModelClass::of<StockModel>());
+        c->setViewForCellClass(CellClass::of<StockRowCell>());
+        c->setPageName(QStringLiteral("page_flag"));
+        c->setPageSizeName(QStringLiteral("req_num"));
+        c->setPageSize(20);
+        c->setLid(lid);
+        c->setRefreshControlType(refreshType);
+        c->setHiddenNetWorkStausManager(quiet);
+        c->setCustomNoResultMsg(customNoResultMsg);
+        setConfigModel(c);
+    }
+    void dealWithResponseData(const QJsonValue&) override { ++replies; }
+    int outcomes() const { return replies + failures; }
+};
+
+inline QJsonObject stockRow(int id, const QString& name, double price) {
+    return QJsonObject{{"id", id},
+                       {"market_id", "3"},
+                       {"stock_code", QStringLiteral("6%1").arg(id, 5, 10, QLatin1Char('0'))},
+                       {"stock_name", name},
+                       {"price_curr", price},
+                       {"percent_change", "1.25"}};
+}
+
+struct ListScreenFixture : ::testing::Test {
+    static inline const QString kPath = QStringLiteral("/market/marketStockPrice");
+    testing_support::FakeService service;
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<StockListScreen> screen = std::make_shared<StockListScreen>();
+    std::shared_ptr<ui::NavigationController> nav;
+    int lastPage = 2;
+
+    void SetUp() override {
+        ServiceConfig::setBaseUrl(service.baseUrl().toString());
+        service.on(kPath, [this](const testing_support::RecordedRequest& r) { return page(r); });
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window->setRootViewController(nullptr);
+        testing_support::advance(platform::Seconds(2));
+    }
+
+    // Page n of the market, named in Chinese.
+    testing_support::FakeReply page(const testing_support::RecordedRequest& r) {
+        const int n = r.queryValue("page_flag").value_or("1").toInt();
+        QJsonArray rows;
+        if (n >= 1 && n <= lastPage)
+            for (int id = 20 * n - 19; id <= 20 * n; ++id)
+                rows.append(stockRow(id, QStringLiteral("熊猫金币第%1号").arg(id), 10 + id / 4.0));
+        return testing_support::FakeReply::envelope(QJsonObject{{"market_price", rows}});
+    }
+
+    static void advance(double seconds) { testing_support::advance(platform::Seconds(seconds)); }
+    std::shared_ptr<ui::TableView> table() const { return screen->tableView(); }
+    std::shared_ptr<CoreHeaderView> header() const { return ScrollViewRefresh::header(*table()); }
+    std::shared_ptr<CoreFooterView> footer() const { return ScrollViewRefresh::footer(*table()); }
+
+    // Shows the screen; the header's refresh reaches the target after its 0.3 s inset animation.
+    void show() {
+        nav = std::make_shared<ui::NavigationController>(screen);
+        window->setRootViewController(nav);
+        window->layoutIfNeeded();
+        testing_support::pumpEvents();
+        advance(CoreHeaderView::kStartDuration);
+    }
+    // Waits until the screen has handled `n` outcomes in all, then runs what they queued.
+    void waitOutcomes(int n) {
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return screen->outcomes() >= n; })) << "outcome " << n;
+        testing_support::pumpEvents();
+    }
+    void showAndLoad() {
+        show();
+        waitOutcomes(screen->outcomes() + 1);
+    }
+    // Goes away under a pushed screen and comes back.
+    void reappear() {
+        nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+        nav->popViewController(false);
+        testing_support::pumpEvents();
+    }
+    // Pulls the list down past the trigger and lets go; the refresh starts 0.3 s later.
+    void pullToRefresh() {
+        auto t = table();
+        t->beginDrag();
+        t->dragTo({0, -100 - t->contentInset().top});
+        t->endDrag();
+        advance(1.0 / 60);
+        advance(CoreHeaderView::kStartDuration);
+    }
+    // Flings past the end; the footer's action follows half a second later.
+    void flingPastTheEnd() {
+        auto t = table();
+        const double end = t->maximumContentOffset().y;
+        t->setContentOffset({0, std::max(0.0, end - 40)});
+        t->beginDrag();
+        t->dragTo({0, end});
+        t->endDrag({0, 1500});
+        for (int i = 0; i < 30 && t->isDecelerating(); ++i) advance(1.0 / 60);
+        advance(CoreFooterView::kActionDelay);
+    }
+    std::shared_ptr<CMView> overlay() const {
+        for (const auto& sub : screen->view()->subviews())
+            if (auto o = std::dynamic_pointer_cast<CMView>(sub)) return o;
+        return nullptr;
+    }
+    QStringList overlayTexts() const {
+        auto o = overlay();
+        return o ? QStringList{o->msgLabel()->text(), o->subMsgLabel()->text()} : QStringList{};
+    }
+    QStringList toasts() const {
+        QStringList texts;
+        for (const auto& t : AppUtils::sharedAppUtilsInstance().visibleToasts()) texts << t.text;
+        return texts;
+    }
+    std::vector<int> requestedPages() const {
+        std::vector<int> pages;
+        for (const auto& r : service.requestsTo(kPath))
+            pages.push_back(r.queryValue("page_flag").value_or("").toInt());
+        return pages;
+    }
+    QStringList shownNames() const {
+        QStringList names;
+        for (const auto& m : screen->dataList())
+            names << std::static_pointer_cast<StockModel>(m)->stock_name();
+        return names;
+    }
+};
+
+}  // namespace list_test
