@@ -43,7 +43,7 @@ std::weak_ptr<CoreListVC> CoreListVC::weakSelf() {
 }
 
 void CoreListVC::viewDidLoad() {
-    CoreListBaseScreen::viewDidLoad();
+    CommonViewController::viewDidLoad();
     vcPrepare();
 }
 
@@ -90,7 +90,7 @@ double CoreListVC::scrollH() {
 // --- appearance and the refresh throttle ---------------------------------------------------------
 
 void CoreListVC::viewDidAppear(bool animated) {
-    CoreListBaseScreen::viewDidAppear(animated);
+    CommonViewController::viewDidAppear(animated);
     // A screen that has not configured its list yet has nothing to load.
     if (!configModel_) return;
     const QString lid = configModel_->lid();
@@ -109,7 +109,7 @@ void CoreListVC::viewDidAppear(bool animated) {
 }
 
 void CoreListVC::viewDidDisappear(bool animated) {
-    CoreListBaseScreen::viewDidDisappear(animated);
+    CommonViewController::viewDidDisappear(animated);
 }
 
 // --- starting loads -----------------------------------------------------------------------------

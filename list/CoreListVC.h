@@ -8,9 +8,9 @@
 // screen; all of its work runs on the main thread.
 #pragma once
 
+#include "app/frame/CommonViewController.h"
 #include "core/models/CoreListCommonModel.h"
 #include "list/CoreHeaderView.h"
-#include "list/CoreListBaseScreen.h"
 #include "list/LTConfigModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -22,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-class CoreListVC : public CoreListBaseScreen,
+class CoreListVC : public CommonViewController,
                    public virtual ui::ScrollViewDelegate,
                    public CoreHeaderViewDelegate {
   public:

@@ -310,3 +310,50 @@ TEST_F(ListScreenFixture, NoRowBeyondTheListAndNoRequestWithoutAConfiguration) {
     advance(2);
     EXPECT_EQ(service.countTo(kPath), 1u);
 }
+
+TEST_F(ListScreenFixture, TheFingerPullsTheHeaderAndFlingsTheFooterAsTheUserDoes) {
+    showAndLoad();
+    advance(2);
+    auto moveFinger = [&](double fromY, double toY, int frames) {
+        for (int i = 1; i <= frames; ++i) {
+            advance(1.0 / 60);
+            window->sendTouch(ui::Touch::Phase::Moved, {160, fromY + (toY - fromY) * i / frames});
+        }
+        testing_support::pumpEvents();
+    };
+    window->sendTouch(ui::Touch::Phase::Began, {160, 150});
+    moveFinger(150, 220, 6);
+    EXPECT_EQ(header()->state(), 0);
+    EXPECT_EQ(header()->messageLabel()->text(), "继续向下拉动");
+    moveFinger(220, 450, 14);
+    EXPECT_EQ(header()->state(), 1);
+    EXPECT_EQ(header()->messageLabel()->text(), "松手立即刷新");
+    EXPECT_DOUBLE_EQ(header()->showView()->progress(), 1.0);
+    moveFinger(450, 200, 10);
+    EXPECT_EQ(header()->messageLabel()->text(), "继续向下拉动");
+    moveFinger(200, 450, 10);
+    advance(0.2);  // held still, so it lifts without speed
+    window->sendTouch(ui::Touch::Phase::Ended, {160, 450});
+    advance(1.0 / 60);
+    EXPECT_EQ(header()->state(), 2);
+    testing_support::pumpEvents();
+    advance(CoreHeaderView::kStartDuration);
+    EXPECT_EQ(header()->messageLabel()->text(), "正在刷新中");
+    waitOutcomes(2);
+    EXPECT_EQ(service.countTo(kPath), 2u);
+    EXPECT_EQ(header()->messageLabel()->text(), "没有新数据") << "the same first page again";
+    advance(2);
+
+    ui::Automation driver(window.get());
+    for (int i = 0; i < 4 && footer()->state() != 1; ++i) {
+        driver.fling({160, 500}, {160, 150});
+        for (int f = 0; f < 60 && table()->isDecelerating() && footer()->state() != 1; ++f) advance(1.0 / 60);
+    }
+    ASSERT_EQ(footer()->state(), 1);
+    EXPECT_EQ(footer()->messageLabel()->text(), "正在载入数据");
+    advance(CoreFooterView::kActionDelay);
+    waitOutcomes(3);
+    EXPECT_EQ(requestedPages().back(), 2);
+    EXPECT_EQ(footer()->messageLabel()->text(), "数据正在展示中");
+    EXPECT_EQ(screen->dataList().size(), 40u);
+}
