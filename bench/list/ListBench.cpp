@@ -1,0 +1,118 @@
+// A first page of 500 item rows, as the market board receives it, against the 16.7 ms budget of a
+// 60 Hz frame: mapping the reply's rows into row models (with the page check and the comparison with
+// the page shown before), and the whole first-page handling of a table list screen on a window, from
+// the decoded reply to the laid-out table with its visible cells filled.
+#include "core/models/StockModel.h"
+#include "list/CoreListVC.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Window.h"
+#include "support/TestEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+constexpr double kBudgetMs = 1000.0 / 60.0;
+constexpr int kRows = 500;
+
+// The reply of a first page; `round` changes every price so that consecutive pages differ.
+QJsonObject page(int round) {
+    QJsonArray rows;
+    for (int id = 1; id <= kRows; ++id) {
+        rows.append(QJsonObject{{"id", id},
+                                {"market_id", "3"},
+                                {"market_name", QStringLiteral("南京文交所")},
+                                {"stock_code", QStringLiteral("6%1").arg(id, 5, 10, QLatin1Char('0'))},
+                                {"stock_name", QStringLiteral("熊猫金币第%1号").arg(id)},
+                                {"price_today_open", 10 + id / 8.0},
+                                {"price_curr", 10 + id / 4.0 + round % 2},
+                                {"price_min", 9.5},
+                                {"price_max", 30.25},
+                                {"all_num", 1200 + id},
+                                {"all_money", "35888.50"},
+                                {"percent_change", "1.25"},
+                                {"data_time", "2026-01-01 15:00:00"}});
+    }
+    return QJsonObject{{"code", "0"}, {"data", QJsonObject{{"market_price", rows}}}, {"error", ""}};
+}
+
+class RowCell : public LTCell {
+  public:
+    RowCell() : LTCell(QStringLiteral("RowCell")) {}
+    void dataFill() override {
+        auto stock = std::static_pointer_cast<StockModel>(model());
+        textLabel()->setText(stock->stock_name() + QStringLiteral("  ") + stock->price_curr());
+    }
+};
+
+class BoardList : public CoreLTVC {};
+
+void report(benchmark::State& state, double totalMs) {
+    const double frameMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
+    state.counters["frame_ms"] = frameMs;
+    state.counters["budget_ms"] = kBudgetMs;
+    state.counters["share_of_budget"] = frameMs / kBudgetMs;
+}
+
+void BM_MapPageOf500Rows(benchmark::State& state) {
+    platform::setLogSink([](const QString&) {});
+    const auto stocks = RowModelClass::of<StockModel>();
+    const QJsonObject replies[2] = {page(0), page(1)};
+    std::optional<CoreListCommonModel::Models> shown;
+    double totalMs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QJsonObject& reply = replies[round++ % 2];
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        const auto models =
+            stocks.objectArrayWithKeyValuesArray(stocks.modelPrepare(reply).toArray(), &error);
+        const bool usable = models && stocks.check(*models);
+        const bool same = usable && CoreListCommonModel::ListModel(*models, shown);
+        benchmark::DoNotOptimize(same);
+        shown = models;
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    report(state, totalMs);
+}
+BENCHMARK(BM_MapPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
+    platform::setLogSink([](const QString&) {});
+    auto window = std::make_shared<ui::Window>();
+    auto screen = std::make_shared<BoardList>();
+    window->makeKeyAndVisible();
+    window->setRootViewController(screen);
+    auto config = std::make_shared<LTConfigModel>();
+    config->setUrl(QStringLiteral("http://127.0.0.1:9/market/marketStockPrice"));
+    config->setModelClass(RowModelClass::of<StockModel>());
+    config->setViewForCellClass(CellClass::of<RowCell>());
+    config->setPageSize(kRows);
+    config->setRemoveBackToTopBtn(true);
+    screen->setConfigModel(config);
+    testing_support::pumpEvents();
+    const QJsonObject replies[2] = {page(0), page(1)};
+    double totalMs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QJsonObject& reply = replies[round++ % 2];
+        QElapsedTimer timer;
+        timer.start();
+        screen->success(reply, CoreListVC::kFirstPage);
+        window->layoutIfNeeded();
+        // The cells fill themselves on the next turn of the main queue.
+        testing_support::pumpEvents();
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    if (screen->dataList().size() != std::size_t(kRows)) state.SkipWithError("the rows were not shown");
+    report(state, totalMs);
+    window->setRootViewController(nullptr);
+}
+BENCHMARK(BM_ShowFirstPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
