@@ -32,13 +32,17 @@ class AppDelegate : public ui::ApplicationDelegate,
     const std::shared_ptr<ui::Window>& window() const { return window_; }
     void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
 
-    const std::shared_ptr<BaseNavigationController>& rootNavigationController() const { return rootNavigation_; }
+    const std::shared_ptr<BaseNavigationController>& rootNavigationController() const {
+        return rootNavigation_;
+    }
     void setRootNavigationController(std::shared_ptr<BaseNavigationController> navigation) {
         rootNavigation_ = std::move(navigation);
     }
 
     std::shared_ptr<LocalUserInfoModelClass> loginUser() const override { return loginUser_; }
-    void setLoginUser(std::shared_ptr<LocalUserInfoModelClass> user) override { loginUser_ = std::move(user); }
+    void setLoginUser(std::shared_ptr<LocalUserInfoModelClass> user) override {
+        loginUser_ = std::move(user);
+    }
 
     // The window and root drawer of start-up: a window as large as the screen, the drawer with the
     // side menu on the left and `center` in the middle, `center` as rootNavigationController, the

@@ -14,7 +14,8 @@ ui::Rect withX(ui::Rect frame, double x) {
 
 std::shared_ptr<PellDrawerController> PellDrawerController::initWithLeftViewController(
     std::shared_ptr<ui::ViewController> left, std::shared_ptr<ui::ViewController> center) {
-    std::shared_ptr<PellDrawerController> drawer(new PellDrawerController(std::move(left), std::move(center)));
+    std::shared_ptr<PellDrawerController> drawer(
+        new PellDrawerController(std::move(left), std::move(center)));
     drawer->tellChildDrawer(drawer->left_.get(), true);
     drawer->tellChildDrawer(drawer->center_.get(), true);
     return drawer;
@@ -34,7 +35,8 @@ void PellDrawerController::tellChildDrawer(ui::ViewController* child, bool attac
     adopting->setDrawer(self);
 }
 
-void PellDrawerController::forEachChildHook(const std::function<void(PellDrawerControllerPresenting&)>& hook) {
+void PellDrawerController::forEachChildHook(
+    const std::function<void(PellDrawerControllerPresenting&)>& hook) {
     // Held here, so that a hook that swaps the centre does not pull the child away under the call.
     const auto left = left_;
     const auto center = center_;
@@ -113,7 +115,8 @@ void PellDrawerController::willOpen() {
         leftView_->addSubview(left_->view());
     }
     view()->insertSubviewBelow(leftView_, centerView_.get());
-    forEachChildHook([this](PellDrawerControllerPresenting& child) { child.drawerControllerWillOpen(*this); });
+    forEachChildHook(
+        [this](PellDrawerControllerPresenting& child) { child.drawerControllerWillOpen(*this); });
 }
 
 void PellDrawerController::didOpen() {
@@ -127,7 +130,8 @@ void PellDrawerController::willClose() {
     view();
     if (left_) left_->willMoveToParentViewController(nullptr);
     drawerState_ = PellDrawerState::Closing;
-    forEachChildHook([this](PellDrawerControllerPresenting& child) { child.drawerControllerWillClose(*this); });
+    forEachChildHook(
+        [this](PellDrawerControllerPresenting& child) { child.drawerControllerWillClose(*this); });
 }
 
 void PellDrawerController::didClose() {
@@ -138,7 +142,8 @@ void PellDrawerController::didClose() {
     leftView_->removeFromSuperview();
     centerView_->removeGestureRecognizer(tap_.get());
     drawerState_ = PellDrawerState::Closed;
-    forEachChildHook([this](PellDrawerControllerPresenting& child) { child.drawerControllerDidClose(*this); });
+    forEachChildHook(
+        [this](PellDrawerControllerPresenting& child) { child.drawerControllerDidClose(*this); });
 }
 
 // --- animations -------------------------------------------------------------------------------------
@@ -269,15 +274,16 @@ void PellDrawerController::reloadCenterViewControllerUsingBlock(std::function<vo
     willClose();
     const std::uint64_t id = beginAnimation();
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    ui::Animation::animate(kSlideOutDuration, [this] { setCenterX(view()->bounds().width()); },
-                           [weakSelf, id, block = std::move(block)](bool) {
-                               auto self = std::static_pointer_cast<PellDrawerController>(weakSelf.lock());
-                               if (!self) return;
-                               if (block) block();
-                               if (!self->isCurrentAnimation(id)) return;
-                               self->running_ = false;
-                               self->animateClosing();
-                           });
+    ui::Animation::animate(
+        kSlideOutDuration, [this] { setCenterX(view()->bounds().width()); },
+        [weakSelf, id, block = std::move(block)](bool) {
+            auto self = std::static_pointer_cast<PellDrawerController>(weakSelf.lock());
+            if (!self) return;
+            if (block) block();
+            if (!self->isCurrentAnimation(id)) return;
+            self->running_ = false;
+            self->animateClosing();
+        });
 }
 
 // --- drags ------------------------------------------------------------------------------------------

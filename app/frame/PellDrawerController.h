@@ -24,7 +24,7 @@ class PellDrawerController : public ui::ViewController, public ui::GestureRecogn
     static constexpr double kSpringDuration = 0.5;
     static constexpr double kOpenDamping = 0.7, kOpenVelocity = 0.1;
     static constexpr double kCloseDamping = 1.0, kCloseVelocity = 0.5;
-    static constexpr double kPlainDuration = 0.2;   // below system version 7, no spring
+    static constexpr double kPlainDuration = 0.2;  // below system version 7, no spring
     static constexpr double kSlideOutDuration = 0.25;
 
     // Both children are kept; each that is a PellDrawerControllerChild is handed the drawer.
@@ -65,7 +65,8 @@ class PellDrawerController : public ui::ViewController, public ui::GestureRecogn
     bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
 
   private:
-    PellDrawerController(std::shared_ptr<ui::ViewController> left, std::shared_ptr<ui::ViewController> center);
+    PellDrawerController(std::shared_ptr<ui::ViewController> left,
+                         std::shared_ptr<ui::ViewController> center);
 
     void addCenterViewController();
     void setupGestureRecognizers();

@@ -54,7 +54,9 @@ class SideMenu : public CommonViewController,
     }
     void drawerControllerWillOpen(PellDrawerController&) override { noteHooks(journal_, "menu", "willOpen"); }
     void drawerControllerDidOpen(PellDrawerController&) override { noteHooks(journal_, "menu", "didOpen"); }
-    void drawerControllerWillClose(PellDrawerController&) override { noteHooks(journal_, "menu", "willClose"); }
+    void drawerControllerWillClose(PellDrawerController&) override {
+        noteHooks(journal_, "menu", "willClose");
+    }
     void drawerControllerDidClose(PellDrawerController&) override { noteHooks(journal_, "menu", "didClose"); }
 
   private:
@@ -105,11 +107,12 @@ class BoardScreen : public CommonViewController, public PellDrawerControllerChil
             }));
         configureBarbuttonItemStyle(BarButtonItemStyle::Search, [this] { ++searches; });
         if (forwardsDrags_) {
-            view()->addGestureRecognizer(std::make_shared<ui::PanGestureRecognizer>([weakSelf](ui::GestureRecognizer& g) {
-                auto self = std::dynamic_pointer_cast<BoardScreen>(weakSelf.lock());
-                if (auto drawer = self ? self->drawer() : nullptr)
-                    drawer->panGestureRecognized(static_cast<ui::PanGestureRecognizer&>(g));
-            }));
+            view()->addGestureRecognizer(
+                std::make_shared<ui::PanGestureRecognizer>([weakSelf](ui::GestureRecognizer& g) {
+                    auto self = std::dynamic_pointer_cast<BoardScreen>(weakSelf.lock());
+                    if (auto drawer = self ? self->drawer() : nullptr)
+                        drawer->panGestureRecognized(static_cast<ui::PanGestureRecognizer&>(g));
+                }));
         }
         auto button = std::make_shared<ui::Button>(ui::Rect{20, 200, 120, 44});
         button->setTitle("沪深藏品");

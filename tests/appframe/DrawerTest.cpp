@@ -114,18 +114,46 @@ TEST(Drawer, ADragSettlesByWhereAndHowFastItIsReleased) {
     // Opening: the centre's x is the finger's x less 32. Closing: the finger's x less 48.
     const Case cases[] = {
         {"opening at 110 moving right", true, {{20, 300}, {32, 300}, {132, 300}, {142, 300}}, 0, State::Open},
-        {"opening at 100 moving right", true, {{20, 300}, {32, 300}, {122, 300}, {132, 300}}, 0, State::Closed},
+        {"opening at 100 moving right",
+         true,
+         {{20, 300}, {32, 300}, {122, 300}, {132, 300}},
+         0,
+         State::Closed},
         {"opening at 110 moving left",
          true,
-         {{20, 300}, {32, 300}, {172, 300}, {167, 300}, {162, 300}, {157, 300}, {152, 300}, {147, 300}, {142, 300}},
+         {{20, 300},
+          {32, 300},
+          {172, 300},
+          {167, 300},
+          {162, 300},
+          {157, 300},
+          {152, 300},
+          {147, 300},
+          {142, 300}},
          0,
          State::Closed},
         {"opening at 110 at rest", true, {{20, 300}, {32, 300}, {142, 300}}, 0.15, State::Closed},
-        {"closing at 200 moving left", false, {{300, 300}, {288, 300}, {258, 300}, {248, 300}}, 0, State::Closed},
-        {"closing at 220 moving left", false, {{300, 300}, {288, 300}, {278, 300}, {268, 300}}, 0, State::Open},
+        {"closing at 200 moving left",
+         false,
+         {{300, 300}, {288, 300}, {258, 300}, {248, 300}},
+         0,
+         State::Closed},
+        {"closing at 220 moving left",
+         false,
+         {{300, 300}, {288, 300}, {278, 300}, {268, 300}},
+         0,
+         State::Open},
         {"closing at 200 moving right",
          false,
-         {{300, 300}, {288, 300}, {218, 300}, {223, 300}, {228, 300}, {233, 300}, {238, 300}, {243, 300}, {248, 300}},
+         {{300, 300},
+          {288, 300},
+          {218, 300},
+          {223, 300},
+          {228, 300},
+          {233, 300},
+          {238, 300},
+          {243, 300},
+          {248, 300}},
          0,
          State::Open},
         {"closing at 200 at rest", false, {{300, 300}, {288, 300}, {248, 300}}, 0.15, State::Open},
@@ -236,7 +264,8 @@ TEST(Drawer, CommandsDuringASlideFinishItsPhaseFirst) {
     EXPECT_TRUE(f.menuShown());
     f.settle();
     EXPECT_EQ(f.drawer->drawerState(), State::Open);
-    EXPECT_EQ(*f.journal, (QStringList{"menu.willOpen", "centre.willOpen", "menu.didOpen", "centre.didOpen"}));
+    EXPECT_EQ(*f.journal,
+              (QStringList{"menu.willOpen", "centre.willOpen", "menu.didOpen", "centre.didOpen"}));
 }
 
 TEST(Drawer, ReplacingTheCentreSlidesTheOldOneOutAndSpringsTheNewOneBack) {
@@ -265,7 +294,8 @@ TEST(Drawer, ReplacingTheCentreSlidesTheOldOneOutAndSpringsTheNewOneBack) {
     EXPECT_EQ(f.centreX(), 0);
     f.settle();
     EXPECT_EQ(f.drawer->drawerState(), State::Closed);
-    EXPECT_EQ(*f.journal, (QStringList{"menu.willClose", "centre.willClose", "menu.didClose", "next.didClose"}))
+    EXPECT_EQ(*f.journal,
+              (QStringList{"menu.willClose", "centre.willClose", "menu.didClose", "next.didClose"}))
         << "the new centre hears the end of closing, the old one does not";
     EXPECT_TRUE(f.driver.viewWithText("圈子动态"));
     EXPECT_EQ(f.driver.viewWithText("行情中心"), nullptr);
@@ -308,7 +338,9 @@ TEST(Drawer, HalfAndFullyOpenOverABaseScreen) {
     f.board->configureBarbuttonItemStyle(BarButtonItemStyle::Share, [] {});
     f.driver.step();
     const QColor menu(60, 52, 48), page(246, 242, 233), bar(202, 0, 11);
-    auto colourAt = [](const QImage& shot, double x, double y) { return shot.pixelColor(int(x * 2), int(y * 2)); };
+    auto colourAt = [](const QImage& shot, double x, double y) {
+        return shot.pixelColor(int(x * 2), int(y * 2));
+    };
     // Share of the pixels of a rectangle (points) that differ from the colour.
     auto inkIn = [](const QImage& shot, ui::Rect r, const QColor& ground) {
         int ink = 0, all = 0;
@@ -324,7 +356,8 @@ TEST(Drawer, HalfAndFullyOpenOverABaseScreen) {
     const double indicatorInk = inkIn(closed, indicator->convertRectTo(indicator->bounds(), nullptr), bar);
     EXPECT_GT(indicatorInk, 0.15);
     EXPECT_LT(indicatorInk, 0.6) << "a chevron, not a filled block";
-    const double shareInk = inkIn(closed, f.board->rightBarButton()->convertRectTo({0, 10, 22, 24}, nullptr), bar);
+    const double shareInk =
+        inkIn(closed, f.board->rightBarButton()->convertRectTo({0, 10, 22, 24}, nullptr), bar);
     EXPECT_GT(shareInk, 0.1);
     EXPECT_LT(shareInk, 0.7);
 
