@@ -83,7 +83,8 @@ std::optional<QString> mimeType(const QUrl& url) {
     }
     const QString type = QMimeDatabase().mimeTypeForFile(*path).name();
     if (type.isEmpty()) {
-        platform::log(QStringLiteral("获取指定文件的mimeType时为空：%1出错文件：%2").arg(*path, url.toString()));
+        platform::log(
+            QStringLiteral("获取指定文件的mimeType时为空：%1出错文件：%2").arg(*path, url.toString()));
         return std::nullopt;
     }
     return type;
@@ -115,9 +116,9 @@ namespace StringFile {
 
 QByteArray strData(const QString& text) {
     if (text.contains(QLatin1String("file://")))
-        platform::log(QStringLiteral(
-                          "请注意：您可能是想要获取本地文件(%1)数据,而不是将此URL地址直接转为对应的NSData。")
-                          .arg(text));
+        platform::log(
+            QStringLiteral("请注意：您可能是想要获取本地文件(%1)数据,而不是将此URL地址直接转为对应的NSData。")
+                .arg(text));
     return text.toUtf8();
 }
 

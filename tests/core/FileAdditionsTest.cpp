@@ -75,7 +75,8 @@ TEST(FileAdditions, LocalFilesByURLWithConsoleLinesForWhatCannotBeRead) {
     f.close();
 
     EXPECT_EQ(URLFile::mimeType(QUrl::fromLocalFile(path)), "image/jpeg");
-    EXPECT_EQ(URLFile::dataForFileResource(QUrl::fromLocalFile(path)), QByteArray::fromHex("ffd8ffe000104a464946"));
+    EXPECT_EQ(URLFile::dataForFileResource(QUrl::fromLocalFile(path)),
+              QByteArray::fromHex("ffd8ffe000104a464946"));
     EXPECT_TRUE(lines.isEmpty());
 
     EXPECT_FALSE(URLFile::mimeType(QUrl::fromLocalFile(path + ".none")));
