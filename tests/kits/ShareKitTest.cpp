@@ -1,4 +1,5 @@
 #include "platform/foundation/Reset.h"
+#include "platform/kits/QQLoginKit.h"
 #include "platform/kits/ShareKit.h"
 #include "platform/kits/ShareSheet.h"
 #include "platform/ui/ViewController.h"
@@ -160,4 +161,46 @@ TEST_F(ShareKitTest, WithoutAWindowTheSheetIsStillDrivenAndADelegateThatLeftHear
     recorder.reset();
     EXPECT_TRUE(driver.clickAlertButton("新浪微博"));
     EXPECT_EQ(ShareKit::shared().shares().size(), 2u);
+}
+
+// The app hands an opened URL to the share kit first and to the QQ login kit only when the share kit
+// does not claim it.
+TEST_F(ShareKitTest, EachKitClaimsOnlyTheURLsOfItsOwnSchemes) {
+    auto qq = std::make_shared<kits::QQLoginKit>("1104719", std::weak_ptr<kits::QQLoginKitDelegate>());
+    auto route = [](const QUrl& url) {
+        return ShareKit::shared().handleOpenURL(url) || kits::QQLoginKit::handleOpenURL(url);
+    };
+    struct Case {
+        QString url;
+        bool byShareKit;
+        bool byQQ;
+    };
+    const std::vector<Case> cases = {
+        {"wx7d1e22://platformId=wechat", true, false},
+        {"WX7D1E22://oauth?code=1", true, false},
+        {"sina.5f0c1a://response", true, false},
+        {"tencent1104719://qzapp/mqzone/0?generalpastboard=1", false, true},
+        {"tencent1104720://qzapp", false, false},
+        {"wx7d1e2://x", false, false},
+        {"vantorel://news?id=3", false, false},
+        {"http://vantorel.example/", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const std::size_t offeredToQQ = kits::QQLoginKit::log().offeredURLs.size();
+        EXPECT_EQ(route(QUrl(c.url)), c.byShareKit || c.byQQ);
+        EXPECT_EQ(ShareKit::shared().offeredURLs().back().claimed, c.byShareKit);
+        const auto& qqOffers = kits::QQLoginKit::log().offeredURLs;
+        if (c.byShareKit) {
+            EXPECT_EQ(qqOffers.size(), offeredToQQ) << "a share kit URL never reaches the QQ login kit";
+        } else {
+            ASSERT_EQ(qqOffers.size(), offeredToQQ + 1);
+            EXPECT_EQ(qqOffers.back().claimed, c.byQQ);
+        }
+    }
+
+    // A kit that has not been told its ids claims nothing.
+    platform::resetAll();
+    EXPECT_FALSE(ShareKit::shared().handleOpenURL(QUrl("sina.://x")));
+    EXPECT_FALSE(ShareKit::shared().handleOpenURL(QUrl("wx7d1e22://x")));
 }
