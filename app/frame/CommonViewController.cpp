@@ -51,8 +51,6 @@ void CommonViewController::configureBarbuttonItemStyle(BarButtonItemStyle style,
                 self->clickedBarButtonItemAction();
         },
         ui::ControlEventTouchUpInside);
-    item.setRightBarButtonItem(ui::BarButtonItem::withCustomView(button));
-
     auto setTitleClearingImage = [&](const QString& title) {
         button->setImage(ui::Image(), ui::ControlStateNormal);
         button->setTitle(title, ui::ControlStateNormal);
@@ -67,7 +65,6 @@ void CommonViewController::configureBarbuttonItemStyle(BarButtonItemStyle style,
     };
     switch (static_cast<int>(style)) {
         case 0:
-            item.setRightBarButtonItem(nullptr);
             break;
         case 1:
             setTitleClearingImage(QStringLiteral("发表"));
@@ -101,6 +98,9 @@ void CommonViewController::configureBarbuttonItemStyle(BarButtonItemStyle style,
         default:
             break;
     }
+    // The bar places a custom view by the size it has when it is set, so the button is styled first.
+    if (style != BarButtonItemStyle::None)
+        item.setRightBarButtonItem(ui::BarButtonItem::withCustomView(button));
     barbuttonItemAction_ = std::move(action);
 }
 

@@ -43,10 +43,10 @@ TEST(CommonViewController, RightBarButtonByStyleCode) {
         double fontSize;  // 0: the button's default
         bool framed;
     } cases[] = {
-        {1, "发表", "", 44, 44, 0, false},          {2, "发送", "", 44, 44, 0, false},
-        {3, "圈友", "", 44, 44, 0, false},          {4, "查找圈友", "", 60, 25, 13, true},
-        {5, "全部已读", "", 60, 25, 13, true},      {6, "提交", "", 44, 44, 0, false},
-        {7, "🔍", "", 44, 44, 0, false},           {8, "分享", "Image_share", 60, 44, 0, false},
+        {1, "发表", "", 44, 44, 0, false},     {2, "发送", "", 44, 44, 0, false},
+        {3, "圈友", "", 44, 44, 0, false},     {4, "查找圈友", "", 60, 25, 13, true},
+        {5, "全部已读", "", 60, 25, 13, true}, {6, "提交", "", 44, 44, 0, false},
+        {7, "🔍", "", 44, 44, 0, false},        {8, "分享", "Image_share", 60, 44, 0, false},
         {9, "", "", 44, 44, 0, false},
     };
     for (const Case& c : cases) {
@@ -67,6 +67,10 @@ TEST(CommonViewController, RightBarButtonByStyleCode) {
         if (c.fontSize > 0) {
             EXPECT_EQ(button->titleLabel()->font().pointSize(), c.fontSize);
         }
+        const ui::Rect shown = button->convertRectTo(button->bounds(), nullptr);
+        EXPECT_GT(shown.minX(), 160) << "at the right end of the bar";
+        EXPECT_LE(shown.maxX(), 320);
+        EXPECT_DOUBLE_EQ(shown.midY(), 20 + 22) << "in the middle of the bar's height";
         EXPECT_EQ(button->layer().borderWidth(), c.framed ? 0.5 : 0.0);
         if (c.framed) {
             EXPECT_EQ(button->layer().borderColor(), ui::Color::rgb(200, 199, 204));
@@ -119,10 +123,7 @@ TEST(CommonViewController, WaitingHUDsGoAwayWithTheScreenThatShowedThem) {
         std::function<void(Stack&)> leave;
     } cases[] = {
         {"push", [](Stack& s) { s.navigation->pushViewController(std::make_shared<PlainScreen>(), true); }},
-        {"pop",
-         [](Stack& s) {
-             s.navigation->popViewController(true);
-         }},
+        {"pop", [](Stack& s) { s.navigation->popViewController(true); }},
         {"present",
          [](Stack& s) {
              s.screen->present(std::make_shared<BaseNavigationController>(std::make_shared<PlainScreen>()),
