@@ -108,10 +108,11 @@ SearchBar::SearchBar(Rect frame)
     field_->setEnablesReturnKeyAutomatically(true);
     field_->setDelegate(events_);
     // The field and the button may be kept by others; they reach the bar only while it lives.
-    field_->addTarget(TextField::Event::EditingChanged,
-                      [events = std::weak_ptr<FieldEvents>(events_)](TextField&) {
-                          if (auto e = events.lock()) e->textChanged();
-                      });
+    field_->addTarget(
+        [events = std::weak_ptr<FieldEvents>(events_)](Control&) {
+            if (auto e = events.lock()) e->textChanged();
+        },
+        ControlEventEditingChanged);
     addSubview(field_);
     layoutSubviews();
 }
