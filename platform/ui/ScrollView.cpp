@@ -175,12 +175,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 void ScrollView::setContentInset(EdgeInsets inset) {
     if (inset == contentInset_) return;
     contentInset_ = inset;
-    if (!dragging_ && !tracking_ && !decelerating_) {
-        const Point lo = minimumContentOffset(), hi = maximumContentOffset();
-        const Point o = contentOffset();
-        const Point clamped{std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y)};
-        if (!samePoint(clamped, o)) applyOffset(clamped);
-    }
+    moveOffsetIntoRange();
     visibleAreaDidChange(areaToShow());
     updateIndicators();
 }
@@ -188,6 +183,14 @@ void ScrollView::setContentInset(EdgeInsets inset) {
 void ScrollView::setScrollIndicatorInsets(EdgeInsets insets) {
     indicatorInsets_ = insets;
     updateIndicators();
+}
+
+void ScrollView::moveOffsetIntoRange() {
+    if (dragging_ || tracking_ || decelerating_) return;
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    const Point o = contentOffset();
+    const Point clamped{std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y)};
+    if (!samePoint(clamped, o)) applyOffset(clamped);
 }
 
 Point ScrollView::minimumContentOffset() const {
@@ -307,13 +310,13 @@ void ScrollView::removeObservers(const void* owner) {
 }
 
 void ScrollView::notifyOffset() {
-    auto keep = sharedFromThis();
+    auto keep = weak_from_this().lock();
     for (const auto& o : std::vector<std::shared_ptr<Observer>>(observers_))
         if (!o->removed && o->onOffset) o->onOffset(*this, contentOffset());
 }
 
 void ScrollView::notifySize() {
-    auto keep = sharedFromThis();
+    auto keep = weak_from_this().lock();
     for (const auto& o : std::vector<std::shared_ptr<Observer>>(observers_))
         if (!o->removed && o->onSize) o->onSize(*this, contentSize_);
 }

@@ -128,6 +128,8 @@ class ScrollView : public View {
     virtual void visibleAreaDidChange(const Rect& area) { (void)area; }
     // The content area to lay out for now: the bounds, plus what an animation shows on its way.
     Rect areaToShow() const;
+    // When the offset is at rest and falls outside the range, moves it to the nearest edge.
+    void moveOffsetIntoRange();
     // Whether the touch in progress came down on moving content and stopped it (such a touch selects
     // nothing).
     bool touchStoppedMotion() const { return tracking_ && stoppedMotionOnTouch_; }
