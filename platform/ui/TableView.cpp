@@ -48,7 +48,7 @@ class FillerSeparators : public View {
 // The header or footer of a section that has a title and no view of its own.
 class SectionTitleView : public View {
   public:
-    explicit SectionTitleView(const QString& title) : label_(std::make_shared<CellLabel>()) {
+    explicit SectionTitleView(const QString& title) : label_(std::make_shared<Label>()) {
         setBackgroundColor(kHeaderBackground);
         label_->setFont(Font::boldSystemFont(14));
         label_->setTextColor(kHeaderText);
@@ -61,7 +61,7 @@ class SectionTitleView : public View {
     }
 
   private:
-    std::shared_ptr<CellLabel> label_;
+    std::shared_ptr<Label> label_;
 };
 
 QString describe(const IndexPath& p) {
