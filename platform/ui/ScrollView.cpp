@@ -334,6 +334,34 @@ bool ScrollView::scrollToTop() {
     return true;
 }
 
+void ScrollView::scrollByWheel(Point delta) {
+    if (!scrollEnabled_ || dragging_) return;
+    if (!canScrollHorizontally()) delta.x = 0;
+    if (!canScrollVertically()) delta.y = 0;
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    const Point o = contentOffset() + delta;
+    setContentOffset({std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y)});
+}
+
+namespace {
+void collectScrollsToTop(View& view, const Rect& screen, std::vector<ScrollView*>& found) {
+    if (view.isHidden() || view.alpha() <= 0.01) return;
+    if (auto* scroll = dynamic_cast<ScrollView*>(&view);
+        scroll && scroll->scrollsToTop() &&
+        !view.convertRectTo(view.bounds(), nullptr).intersected(screen).isEmpty())
+        found.push_back(scroll);
+    for (const ViewPtr& sub : view.subviews()) collectScrollsToTop(*sub, screen, found);
+}
+}  // namespace
+
+bool scrollToTopForStatusBarTap(View& window) {
+    std::vector<ScrollView*> found;
+    collectScrollsToTop(window, window.bounds(), found);
+    if (found.size() != 1) return false;
+    auto keep = found.front()->weak_from_this().lock();
+    return found.front()->scrollToTop();
+}
+
 // --- the finger -------------------------------------------------------------------------------------
 
 void ScrollView::touchDown() {

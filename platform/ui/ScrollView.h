@@ -102,6 +102,15 @@ class ScrollView : public View {
     // A tap on the status bar: scrolls to the top (animated) when allowed and the delegate agrees.
     bool scrollToTop();
 
+    // Whether the content can move along an axis: larger than the view, or bouncing always. The pan
+    // begins, and the mouse wheel scrolls, only along such an axis.
+    bool canScrollVertically() const;
+    bool canScrollHorizontally() const;
+    // The mouse wheel: the offset moves by `delta` (positive towards larger offsets) at once, kept in
+    // range, stopping any motion; the delegate and observers hear it as any other scroll. Nothing
+    // happens while the finger drags or when scrolling is off.
+    void scrollByWheel(Point delta);
+
     // --- the finger, for the pan recogniser and for tests (both take the same path) ---
     // Finger down and the pan recognised: stops any motion, then tracking and dragging begin.
     void beginDrag();
@@ -151,8 +160,6 @@ class ScrollView : public View {
     void endDeceleration();
     void followAnimation(double duration);
     void updateIndicators();
-    bool canScrollVertically() const;
-    bool canScrollHorizontally() const;
     double rubberBand(double overshoot, double dimension) const;
     double unrubberBand(double shown, double dimension) const;
     Point rawFromShown(Point shown) const;
@@ -196,5 +203,9 @@ class ScrollView : public View {
     std::shared_ptr<View> verticalIndicator_;
     std::shared_ptr<View> horizontalIndicator_;
 };
+
+// A tap on the status bar: the one scroll view on screen in `window` that has scrollsToTop scrolls to
+// its top. The platform asks for exactly one: when several have it, none scrolls. False when none did.
+bool scrollToTopForStatusBarTap(View& window);
 
 }  // namespace ui
