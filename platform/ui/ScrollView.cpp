@@ -466,6 +466,53 @@ void ScrollView::endDrag(Point velocity) {
     panEnded(velocity);
 }
 
+// --- selection by tap ------------------------------------------------------------------------------
+
+void ScrollView::touchesBegan(const Touches& touches) {
+    touchedCell_.reset();
+    touchSelects_ = false;
+    std::shared_ptr<View> cell;
+    if (!touches.empty() && !touchStoppedMotion()) {
+        auto hit = touches.front()->view.lock();
+        for (View* v = hit.get(); v && v != this && !cell; v = v->superview())
+            if (v->superview() == this) cell = selectableCell(*v);
+    }
+    if (!cell) {
+        View::touchesBegan(touches);
+        return;
+    }
+    touchedCell_ = cell;
+    touchSelects_ = true;
+    setCellHighlighted(*cell, true);
+}
+
+void ScrollView::touchesMoved(const Touches& touches) {
+    if (!touchSelects_) View::touchesMoved(touches);
+}
+
+void ScrollView::touchesEnded(const Touches& touches) {
+    if (!touchSelects_) {
+        View::touchesEnded(touches);
+        return;
+    }
+    touchSelects_ = false;
+    auto cell = touchedCell_.lock();
+    touchedCell_.reset();
+    if (!cell) return;
+    setCellHighlighted(*cell, false);
+    if (!touches.empty() && cell->pointInside(touches.front()->locationIn(cell.get()))) cellTapped(*cell);
+}
+
+void ScrollView::touchesCancelled(const Touches& touches) {
+    if (!touchSelects_) {
+        View::touchesCancelled(touches);
+        return;
+    }
+    touchSelects_ = false;
+    if (auto cell = touchedCell_.lock()) setCellHighlighted(*cell, false);
+    touchedCell_.reset();
+}
+
 // --- rubber band ------------------------------------------------------------------------------------
 
 double ScrollView::rubberBand(double overshoot, double dimension) const {

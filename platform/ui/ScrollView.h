@@ -130,6 +130,11 @@ class ScrollView : public View {
     void setBounds(const Rect& bounds) override;
     void setFrame(const Rect& frame) override;
     void layoutSubviews() override;
+    // Selection by tap for lists (below); other touches go up the responder chain.
+    void touchesBegan(const Touches& touches) override;
+    void touchesMoved(const Touches& touches) override;
+    void touchesEnded(const Touches& touches) override;
+    void touchesCancelled(const Touches& touches) override;
 
   protected:
     // The area shown moved or changed size: subclasses bring in the content for it. `area` is the
@@ -142,6 +147,15 @@ class ScrollView : public View {
     // Whether the touch in progress came down on moving content and stopped it (such a touch selects
     // nothing).
     bool touchStoppedMotion() const { return tracking_ && stoppedMotionOnTouch_; }
+
+    // --- selection by tap, for lists ---
+    // A list names the cell under a touch: the subview of this view that the finger came down in,
+    // when the list would select it. The cell is highlighted while the finger stays and tapped when it
+    // lifts inside it; a drag that the pan takes over, or a touch that stopped the content, selects
+    // nothing.
+    virtual std::shared_ptr<View> selectableCell(View& /*subview*/) { return nullptr; }
+    virtual void setCellHighlighted(View& /*cell*/, bool /*highlighted*/) {}
+    virtual void cellTapped(View& /*cell*/) {}
 
   private:
     class Pan;
@@ -196,6 +210,9 @@ class ScrollView : public View {
     std::uint64_t animatingGeneration_ = 0;
     std::uint64_t nextAnimation_ = 0;
     bool scrollingToTop_ = false;
+
+    std::weak_ptr<View> touchedCell_;
+    bool touchSelects_ = false;
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
