@@ -176,8 +176,11 @@ class ScrollView : public View {
     void updateIndicators();
     double rubberBand(double overshoot, double dimension) const;
     double unrubberBand(double shown, double dimension) const;
+    Point inRange(Point offset) const;
     Point rawFromShown(Point shown) const;
     Point shownFromRaw(Point raw) const;
+    // Maps how far each axis lies past its edges through `band` (or clamps without bounce).
+    Point pastEdges(Point p, double (ScrollView::*band)(double, double) const) const;
     void notifyOffset();
     void notifySize();
 
