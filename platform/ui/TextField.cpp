@@ -16,15 +16,7 @@ namespace ui {
 
 namespace {
 
-const Color kCaretColor = Color::rgb(0, 122, 255);
 constexpr QChar kSecureDot = QChar(0x25CF);
-
-int previousGrapheme(const QString& text, int index) {
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.setPosition(index);
-    const qsizetype previous = graphemes.toPreviousBoundary();
-    return previous < 0 ? index - 1 : int(previous);
-}
 
 int graphemeCount(const QString& text) {
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
@@ -271,7 +263,7 @@ void TextField::draw(QPainter& painter, const Rect& rect) {
         QTextLayout::FormatRange selected;
         selected.start = displayIndex(selectedRange_.location);
         selected.length = caretIndex - selected.start;
-        selected.format.setBackground(kCaretColor.withAlpha(0.25).toQt());
+        selected.format.setBackground(tintColor().withAlpha(0.25).toQt());
         selected.format.setForeground(textColor_.toQt());
         selections.push_back(selected);
     }
@@ -280,7 +272,7 @@ void TextField::draw(QPainter& painter, const Rect& rect) {
     if (selectedRange_.length == 0) {
         const double cx =
             text_.isEmpty() ? std::min(alignedX(alignment_, area, 0), area.maxX() - 2) : x + caretX;
-        painter.fillRect(QRectF(cx, top, 2, font_.lineHeight()), kCaretColor.toQt());
+        painter.fillRect(QRectF(cx, top, 2, font_.lineHeight()), tintColor().toQt());
     }
     painter.restore();
 }
@@ -322,13 +314,8 @@ void TextField::insertText(const QString& text) {
 }
 
 void TextField::deleteBackward() {
-    TextRange range = selectedRange_;
-    if (range.length == 0) {
-        if (range.location == 0) return;
-        const int start = previousGrapheme(text_, range.location);
-        range = {start, range.location - start};
-    }
-    change(range, QString());
+    const TextRange range = backspaceRange(text_, selectedRange_);
+    if (range.length > 0) change(range, QString());
 }
 
 void TextField::cut() {

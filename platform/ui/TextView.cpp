@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -24,7 +23,6 @@ constexpr int kFontSizeProperty = QTextFormat::UserProperty + 1;
 constexpr int kFontBoldProperty = QTextFormat::UserProperty + 2;
 constexpr int kFontNameProperty = QTextFormat::UserProperty + 3;
 
-const Color kCaretColor = Color::rgb(0, 122, 255);
 // How far a finger may wander and still place the caret where it lifts.
 constexpr double kTapSlop = 10;
 
@@ -52,10 +50,6 @@ Qt::Alignment qtAlignment(TextAlignment alignment) {
         default:
             return Qt::AlignLeft;
     }
-}
-
-Color colorFromQt(const QColor& c) {
-    return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
 }
 
 TextAlignment fromQt(Qt::Alignment alignment) {
@@ -177,11 +171,11 @@ AttributedString TextView::attributedText() const {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             TextAttributes attributes{{kFontAttribute, fontOf(format, font_)},
-                                      {kForegroundColorAttribute, colorFromQt(format.foreground().color())},
+                                      {kForegroundColorAttribute, Color::fromQt(format.foreground().color())},
                                       {kParagraphStyleAttribute, style}};
             if (format.background().style() != Qt::NoBrush)
                 attributes.insert_or_assign(kBackgroundColorAttribute,
-                                            colorFromQt(format.background().color()));
+                                            Color::fromQt(format.background().color()));
             if (format.fontUnderline())
                 attributes.insert_or_assign(kUnderlineStyleAttribute, int(UnderlineStyle::Single));
             out.append(text_.mid(fragment.position(), fragment.length()), attributes);
@@ -317,17 +311,8 @@ void TextView::insertText(const QString& text) {
 }
 
 void TextView::deleteBackward() {
-    TextRange range = selectedRange_;
-    if (range.length == 0 && range.location > 0) {
-        // One whole character as the user sees it: both halves of a surrogate pair, a base with
-        // its combining marks, an emoji sequence.
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text_);
-        graphemes.setPosition(range.location);
-        const qsizetype previous = graphemes.toPreviousBoundary();
-        const int start = previous < 0 ? range.location - 1 : int(previous);
-        range = {start, range.location - start};
-    }
-    change(range, QString());
+    // At the start nothing goes, but the delegate is still asked.
+    change(backspaceRange(text_, selectedRange_), QString());
 }
 
 void TextView::cut() {
@@ -430,14 +415,14 @@ void TextView::draw(QPainter& painter, const Rect& rect) {
         selection.cursor = QTextCursor(document_.get());
         selection.cursor.setPosition(selectedRange_.location);
         selection.cursor.setPosition(selectedRange_.end(), QTextCursor::KeepAnchor);
-        selection.format.setBackground(kCaretColor.withAlpha(0.25).toQt());
+        selection.format.setBackground(tintColor().withAlpha(0.25).toQt());
         context.selections.push_back(selection);
     }
     document_->documentLayout()->draw(&painter, context);
     painter.restore();
     if (editing && selectedRange_.length == 0) {
         const Rect caret = caretRect(selectedRange_.location).offsetBy(-offset.x, -offset.y);
-        painter.fillRect(caret.toQt(), kCaretColor.toQt());
+        painter.fillRect(caret.toQt(), tintColor().toQt());
     }
 }
 
