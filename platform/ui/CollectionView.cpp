@@ -410,57 +410,19 @@ void CollectionView::tapItemAtIndexPath(const IndexPath& path) {
     select(path, true);
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::cellUnderTouch(const Touches& touches) const {
-    if (touches.empty()) return nullptr;
-    auto hit = touches.front()->view.lock();
-    for (View* v = hit.get(); v && v != this; v = v->superview()) {
-        if (v->superview() != this) continue;
-        for (const auto& [path, cell] : visible_)
-            if (cell.get() == v) return cell;
-    }
+std::shared_ptr<View> CollectionView::selectableCell(View& subview) {
+    if (!allowsSelection_) return nullptr;
+    for (const auto& [path, cell] : visible_)
+        if (cell.get() == &subview) return cell;
     return nullptr;
 }
 
-void CollectionView::touchesBegan(const Touches& touches) {
-    touchedCell_.reset();
-    touchSelects_ = false;
-    auto cell = cellUnderTouch(touches);
-    if (!cell || !allowsSelection_ || touchStoppedMotion()) {
-        ScrollView::touchesBegan(touches);
-        return;
-    }
-    touchedCell_ = cell;
-    touchSelects_ = true;
-    cell->setHighlighted(true);
+void CollectionView::setCellHighlighted(View& cell, bool highlighted) {
+    static_cast<CollectionViewCell&>(cell).setHighlighted(highlighted);
 }
 
-void CollectionView::touchesMoved(const Touches& touches) {
-    if (!touchSelects_) ScrollView::touchesMoved(touches);
-}
-
-void CollectionView::touchesEnded(const Touches& touches) {
-    if (!touchSelects_) {
-        ScrollView::touchesEnded(touches);
-        return;
-    }
-    touchSelects_ = false;
-    auto cell = touchedCell_.lock();
-    touchedCell_.reset();
-    if (!cell) return;
-    cell->setHighlighted(false);
-    const auto path = indexPathForCell(*cell);
-    if (!path || touches.empty() || !cell->pointInside(touches.front()->locationIn(cell.get()))) return;
-    tapItemAtIndexPath(*path);
-}
-
-void CollectionView::touchesCancelled(const Touches& touches) {
-    if (!touchSelects_) {
-        ScrollView::touchesCancelled(touches);
-        return;
-    }
-    touchSelects_ = false;
-    if (auto cell = touchedCell_.lock()) cell->setHighlighted(false);
-    touchedCell_.reset();
+void CollectionView::cellTapped(View& cell) {
+    if (const auto path = indexPathForCell(static_cast<CollectionViewCell&>(cell))) tapItemAtIndexPath(*path);
 }
 
 // --- geometry ---------------------------------------------------------------------------------------

@@ -200,13 +200,12 @@ class CollectionView : public ScrollView {
                                                                         int section) const;
 
     void layoutSubviews() override;
-    void touchesBegan(const Touches& touches) override;
-    void touchesMoved(const Touches& touches) override;
-    void touchesEnded(const Touches& touches) override;
-    void touchesCancelled(const Touches& touches) override;
 
   protected:
     void visibleAreaDidChange(const Rect& area) override;
+    std::shared_ptr<View> selectableCell(View& subview) override;
+    void setCellHighlighted(View& cell, bool highlighted) override;
+    void cellTapped(View& cell) override;
 
   private:
     struct Section {
@@ -223,7 +222,6 @@ class CollectionView : public ScrollView {
     void enqueue(const std::shared_ptr<CollectionViewCell>& cell);
     void select(const IndexPath& path, bool tellDelegate);
     void deselect(const IndexPath& path, bool tellDelegate);
-    std::shared_ptr<CollectionViewCell> cellUnderTouch(const Touches& touches) const;
 
     std::shared_ptr<CollectionViewFlowLayout> layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
@@ -247,8 +245,6 @@ class CollectionView : public ScrollView {
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> supplementary_;
     std::set<IndexPath> selected_;
-    std::weak_ptr<CollectionViewCell> touchedCell_;
-    bool touchSelects_ = false;
 };
 
 }  // namespace ui

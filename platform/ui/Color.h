@@ -27,6 +27,7 @@ struct Color {
     Color withAlpha(double alpha) const { return {r, g, b, alpha}; }
     bool isClear() const { return a <= 0; }
     QColor toQt() const { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
+    static Color fromQt(const QColor& c) { return {c.redF(), c.greenF(), c.blueF(), c.alphaF()}; }
 };
 
 }  // namespace ui

@@ -2,13 +2,27 @@
 
 #include "Animation.h"
 #include "Application.h"
+#include "ScrollView.h"
 #include "Window.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <utility>
 
 namespace ui {
+
+namespace {
+// How far one notch of a mouse wheel scrolls.
+constexpr double kPointsPerWheelNotch = 40;
+
+bool inStatusBar(const Window& window, QPointF position) {
+    return !window.isStatusBarHidden() && position.y() < kStatusBarHeight;
+}
+}  // namespace
 
 HostWidget::HostWidget(std::shared_ptr<Window> window, QWidget* parent)
     : QWidget(parent), window_(std::move(window)) {
@@ -66,6 +80,9 @@ void HostWidget::closeEvent(QCloseEvent* event) {
 
 void HostWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    // The status bar stands above the app's views and keeps the clicks on it.
+    statusBarPressed_ = inStatusBar(*window_, event->position());
+    if (statusBarPressed_) return;
     pressed_ = true;
     window_->sendTouch(Touch::Phase::Began, Point::fromQt(event->position()));
 }
@@ -75,6 +92,11 @@ void HostWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void HostWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && std::exchange(statusBarPressed_, false)) {
+        if (Window* key = Window::keyWindow(); key && inStatusBar(*window_, event->position()))
+            scrollToTopForStatusBarTap(*key);
+        return;
+    }
     if (event->button() != Qt::LeftButton || !pressed_) return;
     pressed_ = false;
     window_->sendTouch(Touch::Phase::Ended, Point::fromQt(event->position()));
@@ -102,6 +124,29 @@ void HostWidget::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     return QWidget::inputMethodQuery(query);
+}
+
+void HostWidget::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (pressed_) return;
+    // Trackpads give points; a wheel gives notches of 120 eighths of a degree.
+    const QPointF turned = event->pixelDelta().isNull()
+                               ? QPointF(event->angleDelta()) / 120.0 * kPointsPerWheelNotch
+                               : QPointF(event->pixelDelta());
+    // Turning away from the user shows what is above: the offset goes down. Only the main direction
+    // counts, as for a drag.
+    const bool vertical = std::fabs(turned.y()) >= std::fabs(turned.x());
+    const Point delta = vertical ? Point{0, -turned.y()} : Point{-turned.x(), 0};
+    if (delta == Point{}) return;
+    window_->layoutIfNeeded();
+    for (View* v = window_->hitTest(Point::fromQt(event->position())); v; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (!scroll || !scroll->isScrollEnabled()) continue;
+        if (vertical ? scroll->canScrollVertically() : scroll->canScrollHorizontally()) {
+            scroll->scrollByWheel(delta);
+            return;
+        }
+    }
 }
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 // The desktop window that shows a ui::Window: it paints the view tree at the phone's size, turns the
 // mouse into touches and the keyboard into typed text, and repaints only what changed (every frame
-// while an animation runs). Owned by the program's main(); main thread only.
+// while an animation runs). The mouse wheel scrolls the scroll view under the pointer; a click on
+// the status bar is the status bar's tap (scroll to top). Owned by the program's main(); main thread
+// only.
 #pragma once
 
 #include <QTimer>
@@ -32,12 +34,14 @@ class HostWidget : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void scheduleRepaint();
     std::shared_ptr<Window> window_;
     QTimer frameTimer_;
     bool pressed_ = false;
+    bool statusBarPressed_ = false;
 };
 
 }  // namespace ui

@@ -49,8 +49,11 @@ ImageView::~ImageView() {
 
 void ImageView::show(const Image& image) {
     if (image == image_) return;
+    const bool resized = image.size() != image_.size();
     image_ = image;
     setNeedsDisplay();
+    // A container that places the image by its size (a table cell) lays out again.
+    if (View* parent = superview(); parent && resized) parent->setNeedsLayout();
 }
 
 void ImageView::setImage(const Image& image) {

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 
 #include <vector>
 
@@ -265,6 +266,15 @@ class KeyboardView : public View {
 
 TextInput::~TextInput() {
     Keyboard::shared().inputDestroyed(*this);
+}
+
+TextRange TextInput::backspaceRange(const QString& text, TextRange selection) {
+    if (selection.length > 0 || selection.location <= 0) return {selection.location, selection.length};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(selection.location);
+    const qsizetype previous = graphemes.toPreviousBoundary();
+    const int start = previous < 0 ? selection.location - 1 : int(previous);
+    return {start, selection.location - start};
 }
 
 void TextInput::setReturnKeyType(ReturnKeyType type) {

@@ -7,6 +7,7 @@
 // One shared instance; main thread only.
 #pragma once
 
+#include "TextLayout.h"
 #include "View.h"
 #include "Window.h"
 
@@ -87,6 +88,12 @@ class TextInput : public KeyInput {
 
     // Whether Return may be pressed now.
     bool isReturnKeyEnabled() const { return !enablesReturnKeyAutomatically_ || hasText(); }
+
+  protected:
+    // What Backspace removes from `text`: the selection, else the one character before the caret as
+    // the user sees it (both halves of a surrogate pair, a base with its marks, an emoji sequence);
+    // nothing at the start.
+    static TextRange backspaceRange(const QString& text, TextRange selection);
 
   private:
     KeyboardType keyboardType_ = KeyboardType::Default;

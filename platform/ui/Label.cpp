@@ -55,17 +55,36 @@ void Label::setLineBreakMode(LineBreakMode mode) {
     contentChanged();
 }
 
+void Label::setHighlightedTextColor(std::optional<Color> color) {
+    if (color == highlightedColor_) return;
+    highlightedColor_ = color;
+    if (highlighted_) setNeedsDisplay();
+}
+
+void Label::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
+    if (highlightedColor_) setNeedsDisplay();
+}
+
+TextStyle Label::textStyle() const {
+    TextStyle style = style_;
+    if (highlighted_ && highlightedColor_) style.color = *highlightedColor_;
+    return style;
+}
+
 Size Label::sizeThatFits(Size size) const {
     const double width = style_.numberOfLines == 1 ? 0 : size.width;
     return measureText(text_, style_, {width, 0});
 }
 
 void Label::draw(QPainter& painter, const Rect& rect) {
-    if (text_.isEmpty() || style_.color.isClear()) {
+    const TextStyle style = textStyle();
+    if (text_.isEmpty() || style.color.isClear()) {
         View::draw(painter, rect);  // nothing to cache until the text changes
         return;
     }
-    drawText(painter, text_, style_, rect);
+    drawText(painter, text_, style, rect);
 }
 
 }  // namespace ui

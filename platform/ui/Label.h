@@ -6,6 +6,8 @@
 #include "Font.h"
 #include "View.h"
 
+#include <optional>
+
 namespace ui {
 
 class Label : public View {
@@ -25,9 +27,15 @@ class Label : public View {
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return style_.lineBreak; }
     void setLineBreakMode(LineBreakMode mode);
+    // The text colour while highlighted (a selected table row highlights its labels); none keeps the
+    // text colour.
+    std::optional<Color> highlightedTextColor() const { return highlightedColor_; }
+    void setHighlightedTextColor(std::optional<Color> color);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
 
-    // Everything the text is drawn with.
-    const TextStyle& textStyle() const { return style_; }
+    // Everything the text is drawn with now.
+    TextStyle textStyle() const;
 
     // One line: the whole text's width. Several: wrapped at `size.width` (unbounded when not
     // positive), up to numberOfLines. The height is never a limit.
@@ -41,6 +49,8 @@ class Label : public View {
 
     QString text_;
     TextStyle style_;
+    std::optional<Color> highlightedColor_;
+    bool highlighted_ = false;
 };
 
 }  // namespace ui

@@ -39,10 +39,6 @@ void springStep(double& x, double& v, double dt) {
     x = nx;
     v = nv;
 }
-
-bool samePoint(Point a, Point b) {
-    return a == b;
-}
 }  // namespace
 
 struct ScrollView::Observer {
@@ -150,7 +146,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
         return;
     }
     stopMotion();
-    if (samePoint(offset, contentOffset())) return;
+    if (offset == contentOffset()) return;
     const std::uint64_t generation = ++nextAnimation_;
     animatingGeneration_ = generation;
     std::weak_ptr<View> weak = weak_from_this();
@@ -175,12 +171,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 void ScrollView::setContentInset(EdgeInsets inset) {
     if (inset == contentInset_) return;
     contentInset_ = inset;
-    if (!dragging_ && !tracking_ && !decelerating_) {
-        const Point lo = minimumContentOffset(), hi = maximumContentOffset();
-        const Point o = contentOffset();
-        const Point clamped{std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y)};
-        if (!samePoint(clamped, o)) applyOffset(clamped);
-    }
+    moveOffsetIntoRange();
     visibleAreaDidChange(areaToShow());
     updateIndicators();
 }
@@ -188,6 +179,17 @@ void ScrollView::setContentInset(EdgeInsets inset) {
 void ScrollView::setScrollIndicatorInsets(EdgeInsets insets) {
     indicatorInsets_ = insets;
     updateIndicators();
+}
+
+void ScrollView::moveOffsetIntoRange() {
+    if (dragging_ || tracking_ || decelerating_) return;
+    const Point clamped = inRange(contentOffset());
+    if (clamped != contentOffset()) applyOffset(clamped);
+}
+
+Point ScrollView::inRange(Point offset) const {
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    return {std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)};
 }
 
 Point ScrollView::minimumContentOffset() const {
@@ -242,7 +244,7 @@ void ScrollView::setBounds(const Rect& newBounds) {
         followAnimation(record->options.delay + record->duration);
     visibleAreaDidChange(areaToShow());
     updateIndicators();
-    if (samePoint(old.origin, newBounds.origin)) return;
+    if (old.origin == newBounds.origin) return;
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
     notifyOffset();
 }
@@ -307,13 +309,13 @@ void ScrollView::removeObservers(const void* owner) {
 }
 
 void ScrollView::notifyOffset() {
-    auto keep = sharedFromThis();
+    auto keep = weak_from_this().lock();
     for (const auto& o : std::vector<std::shared_ptr<Observer>>(observers_))
         if (!o->removed && o->onOffset) o->onOffset(*this, contentOffset());
 }
 
 void ScrollView::notifySize() {
-    auto keep = sharedFromThis();
+    auto keep = weak_from_this().lock();
     for (const auto& o : std::vector<std::shared_ptr<Observer>>(observers_))
         if (!o->removed && o->onSize) o->onSize(*this, contentSize_);
 }
@@ -322,13 +324,39 @@ bool ScrollView::scrollToTop() {
     if (!scrollsToTop_) return false;
     if (auto d = delegate(); d && !d->scrollViewShouldScrollToTop(*this)) return false;
     const Point top{contentOffset().x, -contentInset_.top};
-    if (samePoint(top, contentOffset())) {
+    if (top == contentOffset()) {
         if (auto d = delegate()) d->scrollViewDidScrollToTop(*this);
         return true;
     }
     setContentOffset(top, true);
     scrollingToTop_ = true;
     return true;
+}
+
+void ScrollView::scrollByWheel(Point delta) {
+    if (!scrollEnabled_ || dragging_) return;
+    if (!canScrollHorizontally()) delta.x = 0;
+    if (!canScrollVertically()) delta.y = 0;
+    setContentOffset(inRange(contentOffset() + delta));
+}
+
+namespace {
+void collectScrollsToTop(View& view, const Rect& screen, std::vector<ScrollView*>& found) {
+    if (view.isHidden() || view.alpha() <= 0.01) return;
+    if (auto* scroll = dynamic_cast<ScrollView*>(&view);
+        scroll && scroll->scrollsToTop() &&
+        !view.convertRectTo(view.bounds(), nullptr).intersected(screen).isEmpty())
+        found.push_back(scroll);
+    for (const ViewPtr& sub : view.subviews()) collectScrollsToTop(*sub, screen, found);
+}
+}  // namespace
+
+bool scrollToTopForStatusBarTap(View& window) {
+    std::vector<ScrollView*> found;
+    collectScrollsToTop(window, window.bounds(), found);
+    if (found.size() != 1) return false;
+    auto keep = found.front()->weak_from_this().lock();
+    return found.front()->scrollToTop();
 }
 
 // --- the finger -------------------------------------------------------------------------------------
@@ -400,7 +428,7 @@ void ScrollView::panEnded(Point velocity) {
         pageTarget_ = {
             canScrollHorizontally() ? page(o.x, dragStartOffset_.x, velocity.x, b.width(), lo.x, hi.x) : o.x,
             canScrollVertically() ? page(o.y, dragStartOffset_.y, velocity.y, b.height(), lo.y, hi.y) : o.y};
-        toPage_ = !samePoint(pageTarget_, o);
+        toPage_ = pageTarget_ != o;
     }
     const bool fast = std::fabs(velocity.x) >= kStopVelocity || std::fabs(velocity.y) >= kStopVelocity;
     const bool willDecelerate = outside || toPage_ || (fast && !pagingEnabled_);
@@ -435,6 +463,53 @@ void ScrollView::endDrag(Point velocity) {
     panEnded(velocity);
 }
 
+// --- selection by tap ------------------------------------------------------------------------------
+
+void ScrollView::touchesBegan(const Touches& touches) {
+    touchedCell_.reset();
+    touchSelects_ = false;
+    std::shared_ptr<View> cell;
+    if (!touches.empty() && !touchStoppedMotion()) {
+        auto hit = touches.front()->view.lock();
+        for (View* v = hit.get(); v && v != this && !cell; v = v->superview())
+            if (v->superview() == this) cell = selectableCell(*v);
+    }
+    if (!cell) {
+        View::touchesBegan(touches);
+        return;
+    }
+    touchedCell_ = cell;
+    touchSelects_ = true;
+    setCellHighlighted(*cell, true);
+}
+
+void ScrollView::touchesMoved(const Touches& touches) {
+    if (!touchSelects_) View::touchesMoved(touches);
+}
+
+void ScrollView::touchesEnded(const Touches& touches) {
+    if (!touchSelects_) {
+        View::touchesEnded(touches);
+        return;
+    }
+    touchSelects_ = false;
+    auto cell = touchedCell_.lock();
+    touchedCell_.reset();
+    if (!cell) return;
+    setCellHighlighted(*cell, false);
+    if (!touches.empty() && cell->pointInside(touches.front()->locationIn(cell.get()))) cellTapped(*cell);
+}
+
+void ScrollView::touchesCancelled(const Touches& touches) {
+    if (!touchSelects_) {
+        View::touchesCancelled(touches);
+        return;
+    }
+    touchSelects_ = false;
+    if (auto cell = touchedCell_.lock()) setCellHighlighted(*cell, false);
+    touchedCell_.reset();
+}
+
 // --- rubber band ------------------------------------------------------------------------------------
 
 double ScrollView::rubberBand(double overshoot, double dimension) const {
@@ -449,27 +524,23 @@ double ScrollView::unrubberBand(double shown, double dimension) const {
 }
 
 Point ScrollView::rawFromShown(Point shown) const {
-    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
-    const Rect b = bounds();
-    auto axis = [&](double p, double low, double high, double dim) {
-        if (!bounces_) return std::clamp(p, low, high);
-        if (p < low) return low - unrubberBand(low - p, dim);
-        if (p > high) return high + unrubberBand(p - high, dim);
-        return p;
-    };
-    return {axis(shown.x, lo.x, hi.x, b.width()), axis(shown.y, lo.y, hi.y, b.height())};
+    return pastEdges(shown, &ScrollView::unrubberBand);
 }
 
 Point ScrollView::shownFromRaw(Point raw) const {
+    return pastEdges(raw, &ScrollView::rubberBand);
+}
+
+Point ScrollView::pastEdges(Point p, double (ScrollView::*band)(double, double) const) const {
     const Point lo = minimumContentOffset(), hi = maximumContentOffset();
     const Rect b = bounds();
-    auto axis = [&](double p, double low, double high, double dim) {
-        if (!bounces_) return std::clamp(p, low, high);
-        if (p < low) return low - rubberBand(low - p, dim);
-        if (p > high) return high + rubberBand(p - high, dim);
-        return p;
+    auto axis = [&](double v, double low, double high, double dim) {
+        if (!bounces_) return std::clamp(v, low, high);
+        if (v < low) return low - (this->*band)(low - v, dim);
+        if (v > high) return high + (this->*band)(v - high, dim);
+        return v;
     };
-    return {axis(raw.x, lo.x, hi.x, b.width()), axis(raw.y, lo.y, hi.y, b.height())};
+    return {axis(p.x, lo.x, hi.x, b.width()), axis(p.y, lo.y, hi.y, b.height())};
 }
 
 // --- deceleration -----------------------------------------------------------------------------------

@@ -102,6 +102,15 @@ class ScrollView : public View {
     // A tap on the status bar: scrolls to the top (animated) when allowed and the delegate agrees.
     bool scrollToTop();
 
+    // Whether the content can move along an axis: larger than the view, or bouncing always. The pan
+    // begins, and the mouse wheel scrolls, only along such an axis.
+    bool canScrollVertically() const;
+    bool canScrollHorizontally() const;
+    // The mouse wheel: the offset moves by `delta` (positive towards larger offsets) at once, kept in
+    // range, stopping any motion; the delegate and observers hear it as any other scroll. Nothing
+    // happens while the finger drags or when scrolling is off.
+    void scrollByWheel(Point delta);
+
     // --- the finger, for the pan recogniser and for tests (both take the same path) ---
     // Finger down and the pan recognised: stops any motion, then tracking and dragging begin.
     void beginDrag();
@@ -121,6 +130,11 @@ class ScrollView : public View {
     void setBounds(const Rect& bounds) override;
     void setFrame(const Rect& frame) override;
     void layoutSubviews() override;
+    // Selection by tap for lists (below); other touches go up the responder chain.
+    void touchesBegan(const Touches& touches) override;
+    void touchesMoved(const Touches& touches) override;
+    void touchesEnded(const Touches& touches) override;
+    void touchesCancelled(const Touches& touches) override;
 
   protected:
     // The area shown moved or changed size: subclasses bring in the content for it. `area` is the
@@ -128,9 +142,20 @@ class ScrollView : public View {
     virtual void visibleAreaDidChange(const Rect& area) { (void)area; }
     // The content area to lay out for now: the bounds, plus what an animation shows on its way.
     Rect areaToShow() const;
+    // When the offset is at rest and falls outside the range, moves it to the nearest edge.
+    void moveOffsetIntoRange();
     // Whether the touch in progress came down on moving content and stopped it (such a touch selects
     // nothing).
     bool touchStoppedMotion() const { return tracking_ && stoppedMotionOnTouch_; }
+
+    // --- selection by tap, for lists ---
+    // A list names the cell under a touch: the subview of this view that the finger came down in,
+    // when the list would select it. The cell is highlighted while the finger stays and tapped when it
+    // lifts inside it; a drag that the pan takes over, or a touch that stopped the content, selects
+    // nothing.
+    virtual std::shared_ptr<View> selectableCell(View& /*subview*/) { return nullptr; }
+    virtual void setCellHighlighted(View& /*cell*/, bool /*highlighted*/) {}
+    virtual void cellTapped(View& /*cell*/) {}
 
   private:
     class Pan;
@@ -149,12 +174,13 @@ class ScrollView : public View {
     void endDeceleration();
     void followAnimation(double duration);
     void updateIndicators();
-    bool canScrollVertically() const;
-    bool canScrollHorizontally() const;
     double rubberBand(double overshoot, double dimension) const;
     double unrubberBand(double shown, double dimension) const;
+    Point inRange(Point offset) const;
     Point rawFromShown(Point shown) const;
     Point shownFromRaw(Point raw) const;
+    // Maps how far each axis lies past its edges through `band` (or clamps without bounce).
+    Point pastEdges(Point p, double (ScrollView::*band)(double, double) const) const;
     void notifyOffset();
     void notifySize();
 
@@ -188,11 +214,18 @@ class ScrollView : public View {
     std::uint64_t nextAnimation_ = 0;
     bool scrollingToTop_ = false;
 
+    std::weak_ptr<View> touchedCell_;
+    bool touchSelects_ = false;
+
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::vector<std::shared_ptr<Observer>> observers_;
     std::shared_ptr<View> verticalIndicator_;
     std::shared_ptr<View> horizontalIndicator_;
 };
+
+// A tap on the status bar: the one scroll view on screen in `window` that has scrollsToTop scrolls to
+// its top. The platform asks for exactly one: when several have it, none scrolls. False when none did.
+bool scrollToTopForStatusBarTap(View& window);
 
 }  // namespace ui

@@ -1,9 +1,6 @@
 #include "SearchBar.h"
 
 #include <QPainter>
-#include <QPainterPath>
-
-#include <functional>
 
 namespace ui {
 
@@ -12,6 +9,7 @@ namespace {
 constexpr double kFieldHeight = 28;
 constexpr double kMargin = 8;
 constexpr double kCancelWidth = 52;
+const QString kCancelTitle = QStringLiteral("取消");
 const Color kGlyphGrey = Color::rgb(142, 142, 147);
 
 // The magnifier at the start of the search field.
@@ -26,34 +24,6 @@ class MagnifierView : public View {
         painter.drawEllipse(c, 5, 5);
         painter.drawLine(c + QPointF(3.6, 3.6), c + QPointF(7.5, 7.5));
     }
-};
-
-// The text button that ends a search.
-class CancelButton : public View {
-  public:
-    explicit CancelButton(std::function<void()> action) : action_(std::move(action)) {}
-    void draw(QPainter& painter, const Rect& rect) override {
-        TextStyle style;
-        style.font = Font(16);
-        style.color = highlighted_ ? tintColor().withAlpha(0.4) : tintColor();
-        style.alignment = TextAlignment::Center;
-        drawText(painter, QStringLiteral("取消"), style, rect);
-    }
-    QString shownText() const override { return QStringLiteral("取消"); }
-    void touchesBegan(const Touches&) override { setHighlighted(true); }
-    void touchesCancelled(const Touches&) override { setHighlighted(false); }
-    void touchesEnded(const Touches& touches) override {
-        setHighlighted(false);
-        if (bounds().insetBy(-10, -10).contains(touches.front()->locationIn(this)) && action_) action_();
-    }
-
-  private:
-    void setHighlighted(bool on) {
-        highlighted_ = on;
-        setNeedsDisplay();
-    }
-    std::function<void()> action_;
-    bool highlighted_ = false;
 };
 
 }  // namespace
@@ -108,10 +78,11 @@ SearchBar::SearchBar(Rect frame)
     field_->setEnablesReturnKeyAutomatically(true);
     field_->setDelegate(events_);
     // The field and the button may be kept by others; they reach the bar only while it lives.
-    field_->addTarget(TextField::Event::EditingChanged,
-                      [events = std::weak_ptr<FieldEvents>(events_)](TextField&) {
-                          if (auto e = events.lock()) e->textChanged();
-                      });
+    field_->addTarget(
+        [events = std::weak_ptr<FieldEvents>(events_)](Control&) {
+            if (auto e = events.lock()) e->textChanged();
+        },
+        ControlEventEditingChanged);
     addSubview(field_);
     layoutSubviews();
 }
@@ -129,9 +100,14 @@ void SearchBar::setShowsCancelButton(bool shows) {
     if (shows == showsCancelButton_) return;
     showsCancelButton_ = shows;
     if (shows) {
-        cancelButton_ = std::make_shared<CancelButton>([events = std::weak_ptr<FieldEvents>(events_)] {
-            if (auto e = events.lock()) e->cancelTapped();
-        });
+        cancelButton_ = std::make_shared<Button>();
+        cancelButton_->setTitle(kCancelTitle);
+        cancelButton_->titleLabel()->setFont(Font(16));
+        cancelButton_->addTarget(
+            [events = std::weak_ptr<FieldEvents>(events_)](Control&) {
+                if (auto e = events.lock()) e->cancelTapped();
+            },
+            ControlEventTouchUpInside);
         addSubview(cancelButton_);
     } else if (cancelButton_) {
         cancelButton_->removeFromSuperview();
@@ -146,7 +122,12 @@ void SearchBar::layoutSubviews() {
     const double height = std::min(kFieldHeight, std::max(0.0, b.height() - 4));
     field_->setFrame(
         {kMargin, (b.height() - height) / 2, std::max(0.0, b.width() - 2 * kMargin - cancel), height});
-    if (cancelButton_) cancelButton_->setFrame({b.width() - cancel - kMargin / 2, 0, cancel, b.height()});
+    if (cancelButton_) {
+        cancelButton_->setFrame({b.width() - cancel - kMargin / 2, 0, cancel, b.height()});
+        // In the tint of the bar, as the platform's system buttons are.
+        cancelButton_->setTitleColor(tintColor());
+        cancelButton_->setTitleColor(tintColor().withAlpha(0.4), ControlStateHighlighted);
+    }
 }
 
 void SearchBar::setFrame(const Rect& frame) {

@@ -4,9 +4,9 @@
 // one. Built on TextField; held by std::shared_ptr; main thread only.
 #pragma once
 
+#include "Button.h"
 #include "Image.h"
 #include "TextField.h"
-#include "View.h"
 
 #include <memory>
 
@@ -62,7 +62,7 @@ class SearchBar : public View {
   private:
     class FieldEvents;
     std::shared_ptr<TextField> field_;
-    std::shared_ptr<View> cancelButton_;
+    std::shared_ptr<Button> cancelButton_;
     std::shared_ptr<FieldEvents> events_;
     std::weak_ptr<SearchBarDelegate> delegate_;
     Image backgroundImage_;

@@ -1,9 +1,8 @@
 #include "SwipeableTableViewCell.h"
 
 #include "Animation.h"
+#include "Button.h"
 #include "Gesture.h"
-
-#include <QPainter>
 
 #include <cmath>
 
@@ -15,37 +14,15 @@ constexpr double kButtonMinimumWidth = 64;
 constexpr double kSwipeSlop = 10;
 constexpr double kOpenVelocity = 300;  // points per second that open or close the cell whatever its place
 const Font kButtonFont = Font::systemFont(15);
+
+// A utility button's width: its title with padding, and no narrower than the minimum.
+double buttonWidth(const UtilityButton& button) {
+    TextStyle style;
+    style.font = kButtonFont;
+    return std::max(kButtonMinimumWidth,
+                    std::ceil(measureText(button.title, style, {}).width) + 2 * kButtonPadding);
+}
 }  // namespace
-
-// One utility button: its title in white on its colour.
-class SwipeableTableViewCell::ButtonView : public View {
-  public:
-    ButtonView(SwipeableTableViewCell* cell, int index, const UtilityButton& button)
-        : cell_(cell), index_(index), title_(button.title) {
-        setBackgroundColor(button.color);
-    }
-    QString shownText() const override { return title_; }
-    void draw(QPainter& painter, const Rect& rect) override {
-        TextStyle style;
-        style.font = kButtonFont;
-        style.color = Color::whiteColor();
-        style.alignment = TextAlignment::Center;
-        drawText(painter, title_, style, rect);
-    }
-    void touchesBegan(const Touches&) override {}
-    void touchesMoved(const Touches&) override {}
-    void touchesCancelled(const Touches&) override {}
-    void touchesEnded(const Touches& touches) override {
-        if (!touches.empty() && pointInside(touches.front()->locationIn(this)) && superview())
-            cell_->buttonTapped(index_);
-    }
-    void detach() { cell_ = nullptr; }
-
-  private:
-    SwipeableTableViewCell* cell_;
-    int index_;
-    QString title_;
-};
 
 // The horizontal pan of the cell: it begins only for a sideways move that opens (left) or closes the
 // cell, so that vertical drags stay with the table.
@@ -95,9 +72,7 @@ SwipeableTableViewCell::SwipeableTableViewCell(TableViewCellStyle style, const Q
     addGestureRecognizer(pan_);
 }
 
-SwipeableTableViewCell::~SwipeableTableViewCell() {
-    for (const auto& v : buttonsView_->subviews()) static_cast<ButtonView&>(*v).detach();
-}
+SwipeableTableViewCell::~SwipeableTableViewCell() = default;
 
 void SwipeableTableViewCell::setRightUtilityButtons(std::vector<UtilityButton> buttons) {
     buttons_ = std::move(buttons);
@@ -110,11 +85,7 @@ void SwipeableTableViewCell::setRightUtilityButtons(std::vector<UtilityButton> b
 
 double SwipeableTableViewCell::utilityButtonsWidth() const {
     double total = 0;
-    TextStyle style;
-    style.font = kButtonFont;
-    for (const auto& b : buttons_)
-        total += std::max(kButtonMinimumWidth,
-                          std::ceil(measureText(b.title, style, {}).width) + 2 * kButtonPadding);
+    for (const auto& b : buttons_) total += buttonWidth(b);
     return total;
 }
 
@@ -123,12 +94,23 @@ std::vector<ViewPtr> SwipeableTableViewCell::utilityButtonViews() const {
 }
 
 void SwipeableTableViewCell::rebuildButtons() {
-    for (const auto& v : std::vector<ViewPtr>(buttonsView_->subviews())) {
-        static_cast<ButtonView&>(*v).detach();
-        v->removeFromSuperview();
+    for (const auto& v : std::vector<ViewPtr>(buttonsView_->subviews())) v->removeFromSuperview();
+    for (int i = 0; i < int(buttons_.size()); ++i) {
+        auto button = std::make_shared<Button>();
+        button->setTag(i);
+        button->setBackgroundColor(buttons_[std::size_t(i)].color);
+        button->setTitle(buttons_[std::size_t(i)].title);
+        button->setTitleColor(Color::whiteColor());
+        button->titleLabel()->setFont(kButtonFont);
+        // A button reaches its cell through the tree, so one that was let go reaches nothing.
+        button->addTarget(
+            [](Control& sender) {
+                View* row = sender.superview() ? sender.superview()->superview() : nullptr;
+                if (auto* cell = dynamic_cast<SwipeableTableViewCell*>(row)) cell->buttonTapped(sender.tag());
+            },
+            ControlEventTouchUpInside);
+        buttonsView_->addSubview(button);
     }
-    for (int i = 0; i < int(buttons_.size()); ++i)
-        buttonsView_->addSubview(std::make_shared<ButtonView>(this, i, buttons_[std::size_t(i)]));
     layoutSubviews();
 }
 
@@ -137,14 +119,10 @@ void SwipeableTableViewCell::layoutSubviews() {
     const Rect b = bounds();
     const double total = utilityButtonsWidth();
     buttonsView_->setFrame({b.width() - total, 0, total, b.height()});
-    TextStyle style;
-    style.font = kButtonFont;
     double x = 0;
     const auto& views = buttonsView_->subviews();
     for (std::size_t i = 0; i < views.size() && i < buttons_.size(); ++i) {
-        const double w =
-            std::max(kButtonMinimumWidth,
-                     std::ceil(measureText(buttons_[i].title, style, {}).width) + 2 * kButtonPadding);
+        const double w = buttonWidth(buttons_[i]);
         views[i]->setFrame({x, 0, w, b.height()});
         x += w;
     }

@@ -45,7 +45,7 @@ class SwipeableTableViewCell : public TableViewCell {
     // How far the content is slid aside now (the buttons' total width when open).
     double revealedWidth() const { return revealed_; }
     double utilityButtonsWidth() const;
-    // The button views, left to right, for tests and the automation driver.
+    // The buttons (toolkit buttons), left to right, for tests and the automation driver.
     std::vector<ViewPtr> utilityButtonViews() const;
 
     static constexpr double kSlideDuration = 0.25;
@@ -62,9 +62,7 @@ class SwipeableTableViewCell : public TableViewCell {
 
   private:
     class SwipePan;
-    class ButtonView;
     friend class SwipePan;
-    friend class ButtonView;
 
     void setRevealed(double width, bool animated);
     void buttonTapped(int index);

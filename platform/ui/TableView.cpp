@@ -48,7 +48,7 @@ class FillerSeparators : public View {
 // The header or footer of a section that has a title and no view of its own.
 class SectionTitleView : public View {
   public:
-    explicit SectionTitleView(const QString& title) : label_(std::make_shared<CellLabel>()) {
+    explicit SectionTitleView(const QString& title) : label_(std::make_shared<Label>()) {
         setBackgroundColor(kHeaderBackground);
         label_->setFont(Font::boldSystemFont(14));
         label_->setTextColor(kHeaderText);
@@ -61,7 +61,7 @@ class SectionTitleView : public View {
     }
 
   private:
-    std::shared_ptr<CellLabel> label_;
+    std::shared_ptr<Label> label_;
 };
 
 QString describe(const IndexPath& p) {
@@ -682,57 +682,19 @@ void TableView::tapRowAtIndexPath(const IndexPath& path) {
         select(path, false, true);
 }
 
-std::shared_ptr<TableViewCell> TableView::cellUnderTouch(const Touches& touches) const {
-    if (touches.empty()) return nullptr;
-    auto hit = touches.front()->view.lock();
-    for (View* v = hit.get(); v && v != this; v = v->superview()) {
-        if (v->superview() != this) continue;
-        for (const auto& [path, cell] : visible_)
-            if (cell.get() == v) return cell;
-    }
+std::shared_ptr<View> TableView::selectableCell(View& subview) {
+    if (!allowsSelection_) return nullptr;
+    for (const auto& [path, cell] : visible_)
+        if (cell.get() == &subview) return cell;
     return nullptr;
 }
 
-void TableView::touchesBegan(const Touches& touches) {
-    touchedCell_.reset();
-    touchSelects_ = false;
-    auto cell = cellUnderTouch(touches);
-    if (!cell || !allowsSelection_ || touchStoppedMotion()) {
-        ScrollView::touchesBegan(touches);
-        return;
-    }
-    touchedCell_ = cell;
-    touchSelects_ = true;
-    cell->setHighlighted(true);
+void TableView::setCellHighlighted(View& cell, bool highlighted) {
+    static_cast<TableViewCell&>(cell).setHighlighted(highlighted);
 }
 
-void TableView::touchesMoved(const Touches& touches) {
-    if (!touchSelects_) ScrollView::touchesMoved(touches);
-}
-
-void TableView::touchesEnded(const Touches& touches) {
-    if (!touchSelects_) {
-        ScrollView::touchesEnded(touches);
-        return;
-    }
-    touchSelects_ = false;
-    auto cell = touchedCell_.lock();
-    touchedCell_.reset();
-    if (!cell) return;
-    cell->setHighlighted(false);
-    const auto path = indexPathForCell(*cell);
-    if (!path || touches.empty() || !cell->pointInside(touches.front()->locationIn(cell.get()))) return;
-    tapRowAtIndexPath(*path);
-}
-
-void TableView::touchesCancelled(const Touches& touches) {
-    if (!touchSelects_) {
-        ScrollView::touchesCancelled(touches);
-        return;
-    }
-    touchSelects_ = false;
-    if (auto cell = touchedCell_.lock()) cell->setHighlighted(false);
-    touchedCell_.reset();
+void TableView::cellTapped(View& cell) {
+    if (const auto path = indexPathForCell(static_cast<TableViewCell&>(cell))) tapRowAtIndexPath(*path);
 }
 
 // --- geometry ---------------------------------------------------------------------------------------

@@ -145,13 +145,12 @@ class TableView : public ScrollView {
     std::size_t reusableCellCount() const;
 
     void layoutSubviews() override;
-    void touchesBegan(const Touches& touches) override;
-    void touchesMoved(const Touches& touches) override;
-    void touchesEnded(const Touches& touches) override;
-    void touchesCancelled(const Touches& touches) override;
 
   protected:
     void visibleAreaDidChange(const Rect& area) override;
+    std::shared_ptr<View> selectableCell(View& subview) override;
+    void setCellHighlighted(View& cell, bool highlighted) override;
+    void cellTapped(View& cell) override;
 
   private:
     struct Section {
@@ -189,7 +188,6 @@ class TableView : public ScrollView {
     double rowHeightAt(const Section& s, int row) const;
     ViewPtr makeDefaultHeader(const QString& title) const;
     std::size_t cellInsertionIndex() const;
-    std::shared_ptr<TableViewCell> cellUnderTouch(const Touches& touches) const;
     void select(const IndexPath& path, bool animated, bool tellDelegate);
     void deselect(const IndexPath& path, bool animated, bool tellDelegate);
 
@@ -227,9 +225,6 @@ class TableView : public ScrollView {
     bool retileRequested_ = false;
     int followUps_ = 0;
     bool holdTiling_ = false;
-
-    std::weak_ptr<TableViewCell> touchedCell_;
-    bool touchSelects_ = false;
 };
 
 }  // namespace ui

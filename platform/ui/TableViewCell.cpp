@@ -2,8 +2,6 @@
 
 #include "Animation.h"
 
-#include <QPainter>
-
 #include <cmath>
 
 namespace ui {
@@ -16,98 +14,21 @@ const Color kSelectedGray = Color::rgb(217, 217, 217);
 const Color kDetailGray = Color::rgb(142, 142, 147);
 }  // namespace
 
-// --- CellLabel --------------------------------------------------------------------------------------
-
-CellLabel::CellLabel(Rect frame) : View(frame) {
-    setUserInteractionEnabled(false);
-    setOpaque(false);
-    style_.font = Font::systemFont(17);
-}
-
-void CellLabel::setText(const QString& text) {
-    if (text == text_) return;
-    text_ = text;
-    setNeedsDisplay();
-}
-
-void CellLabel::setFont(const Font& font) {
-    style_.font = font;
-    setNeedsDisplay();
-}
-
-void CellLabel::setTextColor(Color color) {
-    style_.color = color;
-    setNeedsDisplay();
-}
-
-void CellLabel::setHighlightedTextColor(std::optional<Color> color) {
-    highlightedColor_ = color;
-    setNeedsDisplay();
-}
-
-void CellLabel::setTextAlignment(TextAlignment alignment) {
-    style_.alignment = alignment;
-    setNeedsDisplay();
-}
-
-void CellLabel::setNumberOfLines(int lines) {
-    style_.numberOfLines = lines;
-    setNeedsDisplay();
-}
-
-void CellLabel::setLineBreakMode(LineBreakMode mode) {
-    style_.lineBreak = mode;
-    setNeedsDisplay();
-}
-
-void CellLabel::setHighlighted(bool highlighted) {
-    if (highlighted == highlighted_) return;
-    highlighted_ = highlighted;
-    if (highlightedColor_) setNeedsDisplay();
-}
-
-Size CellLabel::sizeThatFits(Size size) const {
-    const Size s = measureText(text_, style_, {size.width, 0});
-    return {std::ceil(s.width), std::ceil(s.height)};
-}
-
-void CellLabel::draw(QPainter& painter, const Rect& rect) {
-    if (text_.isEmpty()) return;
-    TextStyle style = style_;
-    if (highlighted_ && highlightedColor_) style.color = *highlightedColor_;
-    drawText(painter, text_, style, rect);
-}
-
-// --- CellImageView ----------------------------------------------------------------------------------
-
-CellImageView::CellImageView(Rect frame) : View(frame) {
-    setUserInteractionEnabled(false);
-    setOpaque(false);
-}
-
-void CellImageView::setImage(const Image& image) {
-    if (image == image_) return;
-    image_ = image;
-    setNeedsDisplay();
-    if (superview()) superview()->setNeedsLayout();
-}
-
-Size CellImageView::sizeThatFits(Size) const {
-    return image_.isNull() ? Size{} : image_.size();
-}
-
-void CellImageView::draw(QPainter& painter, const Rect& rect) {
-    if (image_.isNull()) return;
-    const Size s = image_.size();
-    image_.draw(painter, {rect.midX() - s.width / 2, rect.midY() - s.height / 2, s.width, s.height});
-}
+// The content view places the cell's default parts whenever one of them changes.
+class TableViewCell::ContentView : public View {
+  public:
+    using View::View;
+    void layoutSubviews() override {
+        if (auto* cell = dynamic_cast<TableViewCell*>(superview())) cell->layoutDefaultParts();
+    }
+};
 
 // --- TableViewCell ----------------------------------------------------------------------------------
 
 TableViewCell::TableViewCell(TableViewCellStyle style, const QString& reuseIdentifier)
     : View(Rect{0, 0, 320, 44}), style_(style), reuseIdentifier_(reuseIdentifier) {
     setBackgroundColor(Color::whiteColor());
-    contentView_ = std::make_shared<View>(bounds());
+    contentView_ = std::make_shared<ContentView>(bounds());
     addSubview(contentView_);
     separatorView_ = std::make_shared<View>();
     separatorView_->setUserInteractionEnabled(false);
@@ -115,19 +36,19 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const QString& reuseIdent
     addSubview(separatorView_);
 }
 
-const std::shared_ptr<CellLabel>& TableViewCell::textLabel() {
+const std::shared_ptr<Label>& TableViewCell::textLabel() {
     if (!textLabel_) {
-        textLabel_ = std::make_shared<CellLabel>();
+        textLabel_ = std::make_shared<Label>();
         contentView_->addSubview(textLabel_);
         setNeedsLayout();
     }
     return textLabel_;
 }
 
-std::shared_ptr<CellLabel> TableViewCell::detailTextLabel() {
+std::shared_ptr<Label> TableViewCell::detailTextLabel() {
     if (style_ == TableViewCellStyle::Default) return nullptr;
     if (!detailTextLabel_) {
-        detailTextLabel_ = std::make_shared<CellLabel>();
+        detailTextLabel_ = std::make_shared<Label>();
         if (style_ == TableViewCellStyle::Subtitle) {
             detailTextLabel_->setFont(Font::systemFont(12));
             detailTextLabel_->setTextColor(Color::blackColor());
@@ -142,9 +63,9 @@ std::shared_ptr<CellLabel> TableViewCell::detailTextLabel() {
     return detailTextLabel_;
 }
 
-const std::shared_ptr<CellImageView>& TableViewCell::imageView() {
+const std::shared_ptr<ImageView>& TableViewCell::imageView() {
     if (!imageView_) {
-        imageView_ = std::make_shared<CellImageView>();
+        imageView_ = std::make_shared<ImageView>();
         contentView_->addSubview(imageView_);
         setNeedsLayout();
     }
@@ -263,7 +184,8 @@ void TableViewCell::layoutSubviews() {
     }
     setSeparator(separatorShown_, separatorView_->backgroundColor(), tableSeparatorInset_);
     if (subviews().back() != separatorView_) bringSubviewToFront(separatorView_.get());
-    layoutDefaultParts();
+    contentView_->setNeedsLayout();
+    contentView_->layoutIfNeeded();
 }
 
 void TableViewCell::layoutDefaultParts() {
@@ -278,7 +200,7 @@ void TableViewCell::layoutDefaultParts() {
     }
     const double right = c.width() - kMargin;
     const double width = std::max(0.0, right - x);
-    auto lineHeight = [](const std::shared_ptr<CellLabel>& l) {
+    auto lineHeight = [](const std::shared_ptr<Label>& l) {
         return l->text().isEmpty() ? 0.0 : std::ceil(l->sizeThatFits({0, 0}).height);
     };
     switch (style_) {

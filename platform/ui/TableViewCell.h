@@ -4,9 +4,8 @@
 // table while shown and kept for reuse when they scroll away. Main thread only.
 #pragma once
 
-#include "Font.h"
-#include "Image.h"
-#include "View.h"
+#include "ImageView.h"
+#include "Label.h"
 
 #include <QString>
 
@@ -14,53 +13,6 @@
 #include <optional>
 
 namespace ui {
-
-// The small text view of the cells' default styles: one or more lines of text in a font and colour,
-// drawn as the toolkit measures them.
-class CellLabel : public View {
-  public:
-    explicit CellLabel(Rect frame = {});
-
-    QString text() const { return text_; }
-    void setText(const QString& text);
-    Font font() const { return style_.font; }
-    void setFont(const Font& font);
-    Color textColor() const { return style_.color; }
-    void setTextColor(Color color);
-    std::optional<Color> highlightedTextColor() const { return highlightedColor_; }
-    void setHighlightedTextColor(std::optional<Color> color);
-    TextAlignment textAlignment() const { return style_.alignment; }
-    void setTextAlignment(TextAlignment alignment);
-    int numberOfLines() const { return style_.numberOfLines; }
-    void setNumberOfLines(int lines);
-    LineBreakMode lineBreakMode() const { return style_.lineBreak; }
-    void setLineBreakMode(LineBreakMode mode);
-    bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted);
-
-    QString shownText() const override { return text_; }
-    Size sizeThatFits(Size size) const override;
-    void draw(QPainter& painter, const Rect& rect) override;
-
-  private:
-    QString text_;
-    TextStyle style_;
-    std::optional<Color> highlightedColor_;
-    bool highlighted_ = false;
-};
-
-// The image of the cells' default styles, drawn at its size in the middle of its frame.
-class CellImageView : public View {
-  public:
-    explicit CellImageView(Rect frame = {});
-    Image image() const { return image_; }
-    void setImage(const Image& image);
-    Size sizeThatFits(Size size) const override;
-    void draw(QPainter& painter, const Rect& rect) override;
-
-  private:
-    Image image_;
-};
 
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
@@ -75,11 +27,12 @@ class TableViewCell : public View {
 
     // The view that a cell's own subviews go into; it leaves room for the accessory view.
     const ViewPtr& contentView() const { return contentView_; }
-    // The default styles' parts, made on first use. The detail label exists only in the styles that
-    // show one (null in the default style).
-    const std::shared_ptr<CellLabel>& textLabel();
-    std::shared_ptr<CellLabel> detailTextLabel();
-    const std::shared_ptr<CellImageView>& imageView();
+    // The default styles' parts, made on first use; they are placed again whenever their text or
+    // image changes. The detail label exists only in the styles that show one (null in the default
+    // style). The image is shown at its own size.
+    const std::shared_ptr<Label>& textLabel();
+    std::shared_ptr<Label> detailTextLabel();
+    const std::shared_ptr<ImageView>& imageView();
 
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle style);
@@ -120,14 +73,15 @@ class TableViewCell : public View {
     void updateSelectionLook(bool animated);
 
   private:
+    class ContentView;
     void layoutDefaultParts();
 
     TableViewCellStyle style_;
     QString reuseIdentifier_;
     ViewPtr contentView_;
-    std::shared_ptr<CellLabel> textLabel_;
-    std::shared_ptr<CellLabel> detailTextLabel_;
-    std::shared_ptr<CellImageView> imageView_;
+    std::shared_ptr<Label> textLabel_;
+    std::shared_ptr<Label> detailTextLabel_;
+    std::shared_ptr<ImageView> imageView_;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
     ViewPtr backgroundView_;
     ViewPtr selectedBackgroundView_;

@@ -16,15 +16,7 @@ namespace ui {
 
 namespace {
 
-const Color kCaretColor = Color::rgb(0, 122, 255);
 constexpr QChar kSecureDot = QChar(0x25CF);
-
-int previousGrapheme(const QString& text, int index) {
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.setPosition(index);
-    const qsizetype previous = graphemes.toPreviousBoundary();
-    return previous < 0 ? index - 1 : int(previous);
-}
 
 int graphemeCount(const QString& text) {
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
@@ -65,7 +57,7 @@ double alignedX(TextAlignment alignment, const Rect& area, double width) {
 
 }  // namespace
 
-TextField::TextField(Rect frame) : View(frame), document_(std::make_unique<QTextDocument>()) {
+TextField::TextField(Rect frame) : Control(frame), document_(std::make_unique<QTextDocument>()) {
     document_->setUndoRedoEnabled(false);
     setContentMode(ContentMode::Redraw);
 }
@@ -73,7 +65,7 @@ TextField::TextField(Rect frame) : View(frame), document_(std::make_unique<QText
 TextField::~TextField() {
     if (isFirstResponder()) {
         destroying_ = true;
-        View::resignFirstResponder();
+        Control::resignFirstResponder();
     }
 }
 
@@ -139,7 +131,7 @@ void TextField::setBackground(const Image& image) {
 }
 
 void TextField::setEnabled(bool enabled) {
-    enabled_ = enabled;
+    Control::setEnabled(enabled);
     if (!enabled && isFirstResponder()) resignFirstResponder();
 }
 
@@ -148,21 +140,6 @@ void TextField::setSelectedRange(TextRange range) {
     const int location = std::clamp(range.location, 0, size);
     selectedRange_ = {location, std::clamp(range.length, 0, size - location)};
     setNeedsDisplay();
-}
-
-void TextField::addTarget(Event event, Action action) {
-    targets_.emplace_back(event, std::move(action));
-}
-
-bool TextField::hasTargets(Event event) const {
-    return std::any_of(targets_.begin(), targets_.end(), [event](const auto& t) { return t.first == event; });
-}
-
-void TextField::sendActions(Event event) {
-    auto keep = weak_from_this().lock();
-    const auto targets = targets_;  // an action may add or remove targets
-    for (const auto& [e, action] : targets)
-        if (e == event && action) action(*this);
 }
 
 // --- geometry -------------------------------------------------------------------------------------
@@ -205,7 +182,7 @@ void TextField::layoutSubviews() {
 }
 
 void TextField::setFrame(const Rect& frame) {
-    View::setFrame(frame);
+    Control::setFrame(frame);
     updateLeftView();
 }
 
@@ -286,7 +263,7 @@ void TextField::draw(QPainter& painter, const Rect& rect) {
         QTextLayout::FormatRange selected;
         selected.start = displayIndex(selectedRange_.location);
         selected.length = caretIndex - selected.start;
-        selected.format.setBackground(kCaretColor.withAlpha(0.25).toQt());
+        selected.format.setBackground(tintColor().withAlpha(0.25).toQt());
         selected.format.setForeground(textColor_.toQt());
         selections.push_back(selected);
     }
@@ -295,7 +272,7 @@ void TextField::draw(QPainter& painter, const Rect& rect) {
     if (selectedRange_.length == 0) {
         const double cx =
             text_.isEmpty() ? std::min(alignedX(alignment_, area, 0), area.maxX() - 2) : x + caretX;
-        painter.fillRect(QRectF(cx, top, 2, font_.lineHeight()), kCaretColor.toQt());
+        painter.fillRect(QRectF(cx, top, 2, font_.lineHeight()), tintColor().toQt());
     }
     painter.restore();
 }
@@ -303,7 +280,7 @@ void TextField::draw(QPainter& painter, const Rect& rect) {
 // --- editing --------------------------------------------------------------------------------------
 
 bool TextField::change(TextRange range, const QString& replacement) {
-    if (!enabled_) return false;
+    if (!isEnabled()) return false;
     auto keep = weak_from_this().lock();
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
     const int size = int(text_.size());
@@ -318,7 +295,7 @@ bool TextField::change(TextRange range, const QString& replacement) {
     selectedRange_ = {range.location + int(replacement.size()), 0};
     setNeedsDisplay();
     if (enablesReturnKeyAutomatically()) Keyboard::shared().inputTraitsChanged(*this);
-    sendActions(Event::EditingChanged);
+    sendActionsForControlEvents(ControlEventEditingChanged);
     platform::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
     return true;
 }
@@ -329,21 +306,16 @@ void TextField::insertText(const QString& text) {
         auto keep = weak_from_this().lock();
         const auto d = delegate();
         if (d && !d->textFieldShouldReturn(*this)) return;
-        sendActions(Event::EditingDidEndOnExit);
-        if (hasTargets(Event::EditingDidEndOnExit)) resignFirstResponder();
+        sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+        if (actionCount(ControlEventEditingDidEndOnExit) > 0) resignFirstResponder();
         return;
     }
     change(selectedRange_, text);
 }
 
 void TextField::deleteBackward() {
-    TextRange range = selectedRange_;
-    if (range.length == 0) {
-        if (range.location == 0) return;
-        const int start = previousGrapheme(text_, range.location);
-        range = {start, range.location - start};
-    }
-    change(range, QString());
+    const TextRange range = backspaceRange(text_, selectedRange_);
+    if (range.length > 0) change(range, QString());
 }
 
 void TextField::cut() {
@@ -358,16 +330,16 @@ void TextField::cut() {
 
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
-    if (!enabled_) return false;
+    if (!isEnabled()) return false;
     if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
-    return View::becomeFirstResponder();
+    return Control::becomeFirstResponder();
 }
 
 bool TextField::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (!destroying_)
         if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
-    return View::resignFirstResponder();
+    return Control::resignFirstResponder();
 }
 
 void TextField::didBecomeFirstResponder() {
@@ -376,7 +348,7 @@ void TextField::didBecomeFirstResponder() {
     updateLeftView();
     setNeedsDisplay();
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
-    sendActions(Event::EditingDidBegin);
+    sendActionsForControlEvents(ControlEventEditingDidBegin);
     platform::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, this);
     if (isFirstResponder()) Keyboard::shared().inputDidBeginEditing(*this);
 }
@@ -387,24 +359,20 @@ void TextField::didResignFirstResponder() {
         updateLeftView();
         setNeedsDisplay();
         if (auto d = delegate()) d->textFieldDidEndEditing(*this);
-        sendActions(Event::EditingDidEnd);
+        sendActionsForControlEvents(ControlEventEditingDidEnd);
         platform::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, this);
     }
     Keyboard::shared().inputDidEndEditing(*this);
 }
 
-void TextField::touchesBegan(const Touches&) {
-    touchInside_ = true;
-}
-void TextField::touchesCancelled(const Touches&) {
-    touchInside_ = false;
+bool TextField::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    return View::gestureRecognizerShouldBegin(recognizer);
 }
 
-void TextField::touchesEnded(const Touches& touches) {
-    if (!touchInside_) return;
-    touchInside_ = false;
-    const Point p = touches.front()->locationIn(this);
-    if (!bounds().contains(p) || !enabled_) return;
+void TextField::endTracking(const Touch* touch) {
+    if (!touch) return;
+    const Point p = touch->locationIn(this);
+    if (!pointInside(p) || !isEnabled()) return;
     auto keep = weak_from_this().lock();
     if (!isFirstResponder()) {
         becomeFirstResponder();

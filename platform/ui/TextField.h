@@ -1,20 +1,17 @@
 // A one-line text input: text or a grey placeholder, secure entry as dots, a left view, a background
 // image, and the keyboard traits. A tap makes it first responder; typing goes through the delegate's
-// should-change, then the editing-changed event and the text-did-change notification; Return asks
-// the delegate whether to return. Setting the text from code tells no one. The text lives in a
-// QTextDocument edited through QTextCursor; ranges count UTF-16 units.
-// Handles its own touches and events until it moves onto the control base. Held by std::shared_ptr;
-// main thread only.
+// should-change, then the editing-changed control event and the text-did-change notification; Return
+// asks the delegate whether to return. Setting the text from code tells no one. The text lives in a
+// QTextDocument edited through QTextCursor; ranges count UTF-16 units. Held by std::shared_ptr; main
+// thread only.
 #pragma once
 
+#include "Control.h"
 #include "Image.h"
 #include "Keyboard.h"
 #include "TextLayout.h"
-#include "View.h"
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 class QTextDocument;
 
@@ -46,13 +43,11 @@ inline const QString kTextFieldTextDidEndEditingNotification =
 
 enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, Always = 3 };
 
-class TextField : public View, public TextInput {
+// The control events of editing: ControlEventEditingDidBegin and ControlEventEditingDidEnd as the field
+// becomes and stops being first responder, ControlEventEditingChanged after each typed change, and
+// ControlEventEditingDidEndOnExit for Return; a field with targets for that last one then ends editing.
+class TextField : public Control, public TextInput {
   public:
-    // The editing events a control sends; Return sends EditingDidEndOnExit, and a field with targets
-    // for it then ends editing.
-    enum class Event { EditingDidBegin, EditingChanged, EditingDidEnd, EditingDidEndOnExit };
-    using Action = std::function<void(TextField&)>;
-
     explicit TextField(Rect frame = {});
     ~TextField() override;
 
@@ -78,18 +73,14 @@ class TextField : public View, public TextInput {
     // Drawn stretched over the bounds, under the text.
     Image background() const { return background_; }
     void setBackground(const Image& image);
-    bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    // A field disabled while edited stops editing.
+    void setEnabled(bool enabled) override;
     bool isEditing() const { return isFirstResponder(); }
     TextRange selectedRange() const { return selectedRange_; }
     void setSelectedRange(TextRange range);
 
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
-
-    void addTarget(Event event, Action action);
-    bool hasTargets(Event event) const;
-    void sendActions(Event event);
 
     // Where the text goes, while shown and while edited; subclasses move it.
     virtual Rect textRectForBounds(const Rect& bounds) const;
@@ -104,7 +95,7 @@ class TextField : public View, public TextInput {
     void cut() override;
 
     // --- view ---
-    bool canBecomeFirstResponder() const override { return enabled_; }
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void layoutSubviews() override;
@@ -113,13 +104,17 @@ class TextField : public View, public TextInput {
     void draw(QPainter& painter, const Rect& rect) override;
     // The text, as dots when secure, or the placeholder while the text is empty.
     QString shownText() const override;
-    void touchesBegan(const Touches& touches) override;
-    void touchesEnded(const Touches& touches) override;
-    void touchesCancelled(const Touches& touches) override;
+    // A tap recogniser around the field may take a tap on it (the control base keeps taps only for
+    // buttons and the like).
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
   protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    // The field looks the same in every control state.
+    void stateDidChange() override {}
+    // A tap that lifts inside begins editing, or moves the caret in the field being edited.
+    void endTracking(const Touch* touch) override;
 
   private:
     bool change(TextRange range, const QString& replacement);
@@ -141,11 +136,8 @@ class TextField : public View, public TextInput {
     ViewPtr leftView_;
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
     Image background_;
-    bool enabled_ = true;
     TextRange selectedRange_;
     std::weak_ptr<TextFieldDelegate> delegate_;
-    std::vector<std::pair<Event, Action>> targets_;
-    bool touchInside_ = false;
     bool destroying_ = false;
 };
 

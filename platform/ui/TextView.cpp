@@ -1,7 +1,5 @@
 #include "TextView.h"
 
-#include "Animation.h"
-
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -9,12 +7,12 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -25,7 +23,8 @@ constexpr int kFontSizeProperty = QTextFormat::UserProperty + 1;
 constexpr int kFontBoldProperty = QTextFormat::UserProperty + 2;
 constexpr int kFontNameProperty = QTextFormat::UserProperty + 3;
 
-const Color kCaretColor = Color::rgb(0, 122, 255);
+// How far a finger may wander and still place the caret where it lifts.
+constexpr double kTapSlop = 10;
 
 void applyFont(QTextCharFormat& format, const Font& font) {
     format.setFont(font.toQt(), QTextCharFormat::FontPropertiesAll);
@@ -53,10 +52,6 @@ Qt::Alignment qtAlignment(TextAlignment alignment) {
     }
 }
 
-Color colorFromQt(const QColor& c) {
-    return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
-}
-
 TextAlignment fromQt(Qt::Alignment alignment) {
     if (alignment & Qt::AlignHCenter) return TextAlignment::Center;
     if (alignment & Qt::AlignRight) return TextAlignment::Right;
@@ -66,9 +61,8 @@ TextAlignment fromQt(Qt::Alignment alignment) {
 
 }  // namespace
 
-TextView::TextView(Rect frame) : View(frame), document_(std::make_unique<QTextDocument>()) {
+TextView::TextView(Rect frame) : ScrollView(frame), document_(std::make_unique<QTextDocument>()) {
     setBackgroundColor(Color::whiteColor());
-    setClipsToBounds(true);
     document_->setDocumentMargin(0);
     document_->setUndoRedoEnabled(false);
     restyleAll();
@@ -79,7 +73,7 @@ TextView::~TextView() {
     if (isFirstResponder()) {
         // Going away while being edited: the keyboard goes, but no one is told about this view.
         destroying_ = true;
-        View::resignFirstResponder();
+        ScrollView::resignFirstResponder();
     }
 }
 
@@ -177,11 +171,11 @@ AttributedString TextView::attributedText() const {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             TextAttributes attributes{{kFontAttribute, fontOf(format, font_)},
-                                      {kForegroundColorAttribute, colorFromQt(format.foreground().color())},
+                                      {kForegroundColorAttribute, Color::fromQt(format.foreground().color())},
                                       {kParagraphStyleAttribute, style}};
             if (format.background().style() != Qt::NoBrush)
                 attributes.insert_or_assign(kBackgroundColorAttribute,
-                                            colorFromQt(format.background().color()));
+                                            Color::fromQt(format.background().color()));
             if (format.fontUnderline())
                 attributes.insert_or_assign(kUnderlineStyleAttribute, int(UnderlineStyle::Single));
             out.append(text_.mid(fragment.position(), fragment.length()), attributes);
@@ -260,8 +254,8 @@ double TextView::textWidth() const {
 
 void TextView::updateContentSize() {
     if (document_->textWidth() != textWidth()) document_->setTextWidth(textWidth());
-    contentSize_ = {bounds().width(),
-                    document_->size().height() + textContainerInset_.top + textContainerInset_.bottom};
+    setContentSize({bounds().width(),
+                    document_->size().height() + textContainerInset_.top + textContainerInset_.bottom});
 }
 
 Size TextView::sizeThatFits(Size size) const {
@@ -303,7 +297,7 @@ bool TextView::change(TextRange range, const QString& replacement) {
     if (range.length == 0 && replacement.isEmpty()) return true;
     const TextRange selectionBefore = selectedRange_;
     applyChange(range, replacement);
-    if (scrollEnabled_) scrollRangeToVisible(selectedRange_);
+    if (isScrollEnabled()) scrollRangeToVisible(selectedRange_);
     if (selectedRange_ != selectionBefore)
         if (auto d = delegate()) d->textViewDidChangeSelection(*this);
     if (auto d = delegate()) d->textViewDidChange(*this);
@@ -317,17 +311,8 @@ void TextView::insertText(const QString& text) {
 }
 
 void TextView::deleteBackward() {
-    TextRange range = selectedRange_;
-    if (range.length == 0 && range.location > 0) {
-        // One whole character as the user sees it: both halves of a surrogate pair, a base with
-        // its combining marks, an emoji sequence.
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text_);
-        graphemes.setPosition(range.location);
-        const qsizetype previous = graphemes.toPreviousBoundary();
-        const int start = previous < 0 ? range.location - 1 : int(previous);
-        range = {start, range.location - start};
-    }
-    change(range, QString());
+    // At the start nothing goes, but the delegate is still asked.
+    change(backspaceRange(text_, selectedRange_), QString());
 }
 
 void TextView::cut() {
@@ -343,14 +328,14 @@ bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!editable_) return false;
     if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
-    return View::becomeFirstResponder();
+    return ScrollView::becomeFirstResponder();
 }
 
 bool TextView::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (!destroying_)
         if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
-    return View::resignFirstResponder();
+    return ScrollView::resignFirstResponder();
 }
 
 void TextView::didBecomeFirstResponder() {
@@ -361,7 +346,6 @@ void TextView::didBecomeFirstResponder() {
 }
 
 void TextView::didResignFirstResponder() {
-    dragging_ = false;
     if (!destroying_) {
         setNeedsDisplay();
         if (auto d = delegate()) d->textViewDidEndEditing(*this);
@@ -372,32 +356,18 @@ void TextView::didResignFirstResponder() {
 
 // --- scrolling ------------------------------------------------------------------------------------
 
-void TextView::setContentOffset(Point offset, bool animated) {
-    if (offset == contentOffset()) return;
-    const Rect target{offset, bounds().size};
-    if (animated)
-        Animation::animate(0.25, [&] { View::setBounds(target); });
-    else
-        View::setBounds(target);
-    setNeedsDisplay();
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
+    delegate_ = delegate;
+    ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate));
 }
 
 void TextView::setFrame(const Rect& frame) {
-    const double oldWidth = bounds().width(), oldHeight = bounds().height();
-    View::setFrame(frame);
-    if (bounds().width() != oldWidth) updateContentSize();
-    if (bounds().height() != oldHeight || bounds().width() != oldWidth) {
-        // A view that grew past the end of its text does not keep it scrolled out of sight.
-        const double maxY = std::max(0.0, contentSize_.height + contentInset_.bottom - bounds().height());
-        if (contentOffset().y > maxY) setContentOffset({contentOffset().x, maxY});
-        setNeedsDisplay();
-    }
+    ScrollView::setFrame(frame);
+    moveOffsetIntoRange();
 }
 
-void TextView::setBounds(const Rect& rect) {
-    const double oldWidth = bounds().width();
-    View::setBounds(rect);
-    if (bounds().width() != oldWidth) updateContentSize();
+void TextView::visibleAreaDidChange(const Rect&) {
+    if (document_->textWidth() != textWidth()) updateContentSize();
     setNeedsDisplay();
 }
 
@@ -422,7 +392,8 @@ void TextView::scrollRangeToVisible(TextRange range) {
     double y = contentOffset().y;
     if (caret.maxY() + textContainerInset_.bottom > y + height)
         y = caret.maxY() + textContainerInset_.bottom - height;
-    if (caret.minY() - textContainerInset_.top < y) y = std::max(0.0, caret.minY() - textContainerInset_.top);
+    if (caret.minY() - textContainerInset_.top < y) y = caret.minY() - textContainerInset_.top;
+    y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
     if (y != contentOffset().y) setContentOffset({contentOffset().x, y});
 }
 
@@ -444,38 +415,30 @@ void TextView::draw(QPainter& painter, const Rect& rect) {
         selection.cursor = QTextCursor(document_.get());
         selection.cursor.setPosition(selectedRange_.location);
         selection.cursor.setPosition(selectedRange_.end(), QTextCursor::KeepAnchor);
-        selection.format.setBackground(kCaretColor.withAlpha(0.25).toQt());
+        selection.format.setBackground(tintColor().withAlpha(0.25).toQt());
         context.selections.push_back(selection);
     }
     document_->documentLayout()->draw(&painter, context);
     painter.restore();
     if (editing && selectedRange_.length == 0) {
         const Rect caret = caretRect(selectedRange_.location).offsetBy(-offset.x, -offset.y);
-        painter.fillRect(caret.toQt(), kCaretColor.toQt());
+        painter.fillRect(caret.toQt(), tintColor().toQt());
     }
 }
 
 void TextView::touchesBegan(const Touches& touches) {
-    dragging_ = false;
+    // A touch that stops the content moving only stops it.
+    tapping_ = !touchStoppedMotion();
     touchStart_ = touches.front()->windowLocation;
-    offsetAtTouchStart_ = contentOffset();
 }
 
 void TextView::touchesMoved(const Touches& touches) {
-    const double dy = touches.front()->windowLocation.y - touchStart_.y;
-    if (!dragging_ && std::fabs(dy) < 6) return;
-    if (!scrollEnabled_) return;
-    dragging_ = true;
-    const double maxY = std::max(0.0, contentSize_.height + contentInset_.bottom - bounds().height());
-    setContentOffset(
-        {offsetAtTouchStart_.x, std::clamp(offsetAtTouchStart_.y - dy, -contentInset_.top, maxY)});
+    const Point d = touches.front()->windowLocation - touchStart_;
+    if (std::hypot(d.x, d.y) > kTapSlop) tapping_ = false;
 }
 
 void TextView::touchesEnded(const Touches& touches) {
-    if (dragging_) {
-        dragging_ = false;
-        return;
-    }
+    if (!std::exchange(tapping_, false)) return;
     auto keep = weak_from_this().lock();
     if (!isFirstResponder() && !becomeFirstResponder()) return;
     const Point p = touches.front()->locationIn(this);
@@ -485,7 +448,7 @@ void TextView::touchesEnded(const Touches& touches) {
 }
 
 void TextView::touchesCancelled(const Touches&) {
-    dragging_ = false;
+    tapping_ = false;
 }
 
 }  // namespace ui

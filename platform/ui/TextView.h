@@ -1,13 +1,14 @@
-// A scrolling view of editable multi-line text. The text lives in a QTextDocument edited through
-// QTextCursor; carets, selections and ranges count UTF-16 units. Typing, Return, Backspace and cut go
-// through the delegate's should-change, then the change, did-change-selection, did-change and the
-// text-did-change notification; setting the text from code calls no delegate and posts nothing.
-// Held by std::shared_ptr like every view; main thread only.
+// A scrolling view of editable multi-line text: a scroll view whose content is the laid-out text, so
+// that drags, flings, insets and scroll-to-top follow the scroll view's rules. The text lives in a
+// QTextDocument edited through QTextCursor; carets, selections and ranges count UTF-16 units. Typing,
+// Return, Backspace and cut go through the delegate's should-change, then the change,
+// did-change-selection, did-change and the text-did-change notification; setting the text from code
+// calls no delegate and posts nothing. Held by std::shared_ptr like every view; main thread only.
 #pragma once
 
 #include "Keyboard.h"
+#include "ScrollView.h"
 #include "TextLayout.h"
-#include "View.h"
 
 #include <QTextCharFormat>
 
@@ -19,9 +20,9 @@ namespace ui {
 
 class TextView;
 
-class TextViewDelegate {
+// Also the text view's scroll-view delegate, as on the platform.
+class TextViewDelegate : public virtual ScrollViewDelegate {
   public:
-    virtual ~TextViewDelegate() = default;
     virtual bool textViewShouldBeginEditing(TextView&) { return true; }
     virtual bool textViewShouldEndEditing(TextView&) { return true; }
     virtual void textViewDidBeginEditing(TextView&) {}
@@ -41,7 +42,7 @@ inline const QString kTextViewTextDidChangeNotification =
 inline const QString kTextViewTextDidEndEditingNotification =
     QStringLiteral("UITextViewTextDidEndEditingNotification");
 
-class TextView : public View, public TextInput {
+class TextView : public ScrollView, public TextInput {
   public:
     explicit TextView(Rect frame = {});
     ~TextView() override;
@@ -72,23 +73,10 @@ class TextView : public View, public TextInput {
     void setAllowsNonContiguousLayout(bool on) { allowsNonContiguousLayout_ = on; }
 
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Also the scroll view's delegate.
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate);
 
-    // --- scrolling (the offset is the bounds' origin) ---
-    Point contentOffset() const { return bounds().origin; }
-    void setContentOffset(Point offset, bool animated = false);
-    Size contentSize() const { return contentSize_; }
-    EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
-    EdgeInsets scrollIndicatorInsets() const { return scrollIndicatorInsets_; }
-    void setScrollIndicatorInsets(EdgeInsets insets) { scrollIndicatorInsets_ = insets; }
-    bool isScrollEnabled() const { return scrollEnabled_; }
-    void setScrollEnabled(bool on) { scrollEnabled_ = on; }
-    bool bounces() const { return bounces_; }
-    void setBounces(bool on) { bounces_ = on; }
-    bool scrollsToTop() const { return scrollsToTop_; }
-    void setScrollsToTop(bool on) { scrollsToTop_ = on; }
-    bool isDragging() const { return dragging_; }
+    // --- scrolling: the content is the text between the container insets, as wide as the view ---
     // Scrolls as little as needed to show the range's end.
     void scrollRangeToVisible(TextRange range);
     // The caret's box before `index`, in this view's bounds coordinates.
@@ -104,11 +92,12 @@ class TextView : public View, public TextInput {
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    // A view that grows past the end of its text does not keep it scrolled out of sight.
     void setFrame(const Rect& frame) override;
-    void setBounds(const Rect& bounds) override;
     Size sizeThatFits(Size size) const override;
     void draw(QPainter& painter, const Rect& rect) override;
     QString shownText() const override { return text_; }
+    // A tap places the caret (beginning editing first); a drag is the scroll view's.
     void touchesBegan(const Touches& touches) override;
     void touchesMoved(const Touches& touches) override;
     void touchesEnded(const Touches& touches) override;
@@ -117,6 +106,8 @@ class TextView : public View, public TextInput {
   protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    // The text is drawn at the offset, and wraps again when the width changes.
+    void visibleAreaDidChange(const Rect& area) override;
 
   private:
     // Offers the change to the delegate, applies it and reports it; false when it was refused.
@@ -139,15 +130,8 @@ class TextView : public View, public TextInput {
     double lineFragmentPadding_ = 5;
     bool allowsNonContiguousLayout_ = true;
     std::weak_ptr<TextViewDelegate> delegate_;
-    Size contentSize_;
-    EdgeInsets contentInset_;
-    EdgeInsets scrollIndicatorInsets_;
-    bool scrollEnabled_ = true;
-    bool bounces_ = true;
-    bool scrollsToTop_ = true;
-    bool dragging_ = false;
     Point touchStart_;
-    Point offsetAtTouchStart_;
+    bool tapping_ = false;
     bool destroying_ = false;
 };
 

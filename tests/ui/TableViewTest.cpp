@@ -325,3 +325,27 @@ TEST_F(TableFixture, SeparatorsRunOnBelowTheRowsUnlessTheFooterEndsThem) {
     table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     EXPECT_TRUE(cell->separatorView()->isHidden());
 }
+
+TEST(TableViewCell, TheDefaultPartsArePlacedAgainWhenTheirTextOrImageChangesAndHighlightWithTheRow) {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "Cell");
+    cell->textLabel()->setText(QStringLiteral("成交价"));
+    cell->detailTextLabel()->setText("1");
+    cell->layoutIfNeeded();
+    const double narrow = cell->detailTextLabel()->frame().width();
+    EXPECT_EQ(cell->textLabel()->frame().x(), 15);
+
+    // A reused cell gets new content without a new frame: the parts follow it.
+    cell->detailTextLabel()->setText("12345.67");
+    cell->imageView()->setImage(Image::filled(Color::redColor(), {30, 30}));
+    cell->layoutIfNeeded();
+    EXPECT_GT(cell->detailTextLabel()->frame().width(), narrow + 20);
+    EXPECT_EQ(cell->imageView()->frame(), (Rect{15, 7, 30, 30}));
+    EXPECT_EQ(cell->textLabel()->frame().x(), 15 + 30 + 15);
+
+    cell->textLabel()->setHighlightedTextColor(Color::whiteColor());
+    cell->setSelected(true);
+    EXPECT_TRUE(cell->textLabel()->isHighlighted());
+    EXPECT_EQ(cell->textLabel()->textStyle().color, Color::whiteColor());
+    cell->prepareForReuse();
+    EXPECT_EQ(cell->textLabel()->textStyle().color, Color::blackColor());
+}

@@ -17,12 +17,11 @@ class Recorder : public TextFieldDelegate {
         platform::NotificationCenter::defaultCenter().addObserver(
             this, kTextFieldTextDidChangeNotification,
             [this](const platform::Notification&) { calls.push_back("notification"); }, &field);
-        field.addTarget(TextField::Event::EditingChanged,
-                        [this](TextField& f) { calls.push_back("changed " + f.text()); });
-        field.addTarget(TextField::Event::EditingDidBegin,
-                        [this](TextField&) { calls.push_back("event begin"); });
-        field.addTarget(TextField::Event::EditingDidEnd,
-                        [this](TextField&) { calls.push_back("event end"); });
+        field.addTarget(
+            [this](Control& f) { calls.push_back("changed " + static_cast<TextField&>(f).text()); },
+            ControlEventEditingChanged);
+        field.addTarget([this](Control&) { calls.push_back("event begin"); }, ControlEventEditingDidBegin);
+        field.addTarget([this](Control&) { calls.push_back("event end"); }, ControlEventEditingDidEnd);
     }
     ~Recorder() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -97,7 +96,7 @@ TEST(TextField, TapTypeAndReturnGoThroughTheDelegateAndTheEditingEvents) {
     EXPECT_EQ(recorder->take(), (QStringList{"shouldReturn"}));
     EXPECT_TRUE(field->isEditing());
     EXPECT_EQ(field->text(), "a");
-    field->addTarget(TextField::Event::EditingDidEndOnExit, [](TextField&) {});
+    field->addTarget([](Control&) {}, ControlEventEditingDidEndOnExit);
     window->sendText("\n");
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(recorder->take(), (QStringList{"shouldReturn", "didEnd", "event end"}));
@@ -165,4 +164,36 @@ TEST(TextField, ReturnWaitsForTextWhenItIsEnabledAutomatically) {
     field->insertText("\n");
     EXPECT_EQ(recorder->take().last(), "shouldReturn");
     EXPECT_EQ(Keyboard::shared().input(), field.get());
+}
+
+TEST(TextField, IsAControlWhoseTargetsHearTheEditingEventsAndWhichStopsEditingWhenDisabled) {
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    auto field = std::make_shared<TextField>(Rect{10, 100, 300, 40});
+    window->addSubview(field);
+    QStringList heard;
+    const std::pair<unsigned, const char*> events[] = {{ControlEventTouchUpInside, "up inside"},
+                                                       {ControlEventEditingDidBegin, "begin"},
+                                                       {ControlEventEditingChanged, "changed"},
+                                                       {ControlEventEditingDidEnd, "end"},
+                                                       {ControlEventEditingDidEndOnExit, "end on exit"}};
+    for (const auto& [event, name] : events)
+        field->addTarget([&heard, name = QString(name)](Control&) { heard.push_back(name); }, event, name);
+
+    window->sendTouch(Touch::Phase::Began, {50, 120});
+    window->sendTouch(Touch::Phase::Ended, {50, 120});
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_TRUE(heard.contains("begin") && heard.contains("up inside")) << heard.join(", ").toStdString();
+    heard.clear();
+    window->sendText("x");
+    window->sendText("\n");
+    EXPECT_EQ(heard, (QStringList{"changed", "end on exit", "end"}));
+    EXPECT_FALSE(field->isEditing()) << "a target for end-on-exit makes Return end editing";
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    heard.clear();
+    field->setEnabled(false);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(heard, (QStringList{"end"}));
+    EXPECT_FALSE(field->becomeFirstResponder());
 }

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 using namespace ui;
+using testing_support::advance;
 
 namespace {
 
@@ -200,4 +201,66 @@ TEST(TextView, AttributedTextReadsBackWithItsFontsAndColours) {
     view.setSelectedRange({1, 0});
     view.insertText(QStringLiteral("字"));
     EXPECT_EQ(*attributeValue<Font>(view.attributedText().attributesAt(1), kFontAttribute), Font(20, true));
+}
+
+namespace {
+// Hears the scroll-view side of the text view's delegate.
+struct ScrollingDelegate : TextViewDelegate {
+    int scrolls = 0;
+    bool beganEditing = false;
+    void scrollViewDidScroll(ScrollView&) override { ++scrolls; }
+    void textViewDidBeginEditing(TextView&) override { beganEditing = true; }
+};
+}  // namespace
+
+TEST(TextView, ScrollsAsAScrollViewWhileATapStillPlacesTheCaretAndTypingFollowsIt) {
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    auto view = std::make_shared<TextView>(Rect{10, 100, 300, 80});
+    window->addSubview(view);
+    auto delegate = std::make_shared<ScrollingDelegate>();
+    view->setDelegate(delegate);
+    std::vector<double> heights;
+    view->addContentSizeObserver(&heights, [&heights](ScrollView&, Size s) { heights.push_back(s.height); });
+    QString text;
+    for (int i = 0; i < 20; ++i) text += QStringLiteral("第%1行\n").arg(i);
+    view->setText(text);
+    ASSERT_FALSE(heights.empty());
+    EXPECT_EQ(heights.back(), view->contentSize().height) << "the content size goes through the scroll view";
+    EXPECT_GT(view->contentSize().height, 300);
+
+    // A slow drag up by 100 points after the slop: the content follows, and editing does not begin.
+    window->sendTouch(Touch::Phase::Began, {100, 175});
+    window->sendTouch(Touch::Phase::Moved, {100, 160});
+    for (int i = 1; i <= 10; ++i) {
+        advance(platform::Seconds(0.2));
+        window->sendTouch(Touch::Phase::Moved, {100, 160 - 10.0 * i});
+    }
+    EXPECT_TRUE(view->isDragging());
+    EXPECT_DOUBLE_EQ(view->contentOffset().y, 100);
+    advance(platform::Seconds(0.5));
+    window->sendTouch(Touch::Phase::Ended, {100, 60});
+    EXPECT_FALSE(view->isDragging());
+    EXPECT_GT(delegate->scrolls, 0);
+    EXPECT_FALSE(delegate->beganEditing);
+
+    // A tap on a line that was scrolled into view puts the caret there.
+    int index = 0;
+    while (view->caretRect(index).minY() < 100 + 20) index = int(text.indexOf('\n', index)) + 1;
+    ASSERT_GT(index, 20) << "a line that was out of sight";
+    const Rect caret = view->caretRect(index + 1);
+    const Point tap = view->convertPointTo({caret.x() + 1, caret.midY()}, nullptr);
+    ASSERT_LT(tap.y, 180);
+    window->sendTouch(Touch::Phase::Began, tap);
+    window->sendTouch(Touch::Phase::Ended, tap);
+    EXPECT_TRUE(delegate->beganEditing);
+    EXPECT_EQ(view->selectedRange(), (TextRange{index + 1, 0}));
+    EXPECT_DOUBLE_EQ(view->contentOffset().y, 100);
+
+    // Typing at the end scrolls the caret into view, within the scroll view's range.
+    view->setSelectedRange({int(text.size()), 0});
+    delegate->scrolls = 0;
+    view->insertText(QStringLiteral("完"));
+    EXPECT_GT(delegate->scrolls, 0);
+    EXPECT_DOUBLE_EQ(view->contentOffset().y, view->maximumContentOffset().y);
 }
