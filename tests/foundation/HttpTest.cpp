@@ -158,7 +158,10 @@ TEST(Http, TheSentLogKeepsTheLatestPathsInOrder) {
     EXPECT_EQ(sent[2].path, "/device/register") << "recorded when it leaves, on the main thread";
     EXPECT_EQ(sent[2].number, 3u);
 
-    for (std::size_t i = 0; i < HttpClient::kSentLogSize; ++i) client.send(request("/market/list"), {});
+    // Requests that no transport takes still leave, and are logged without a connection each.
+    HttpRequest unsent;
+    unsent.url = QUrl("unknown-scheme://service/market/list");
+    for (std::size_t i = 0; i < HttpClient::kSentLogSize; ++i) client.send(unsent, {});
     client.cancelAll();
     ASSERT_EQ(client.sentRequests().size(), HttpClient::kSentLogSize);
     EXPECT_EQ(client.sentRequests().front().number, 4u) << "the oldest make room";
