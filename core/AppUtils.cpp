@@ -47,9 +47,7 @@ QString serverUDIDKey() {
 }
 
 // 32 lower-case hex digits of the MD5 of the material written twice.
-QString digestOfMaterial() {
-    QString material = AppCache::getToken();
-    if (material.isEmpty()) material = QString::fromUtf8(buildconfig::kKeySeed);
+QString digestOf(const QString& material) {
     const QByteArray bytes = (material + material).toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -58,6 +56,12 @@ QString digestOfMaterial() {
         return QString();
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex());
+}
+
+QString digestOfMaterial() {
+    QString material = AppCache::getToken();
+    if (material.isEmpty()) material = QString::fromUtf8(buildconfig::kKeySeed);
+    return digestOf(material);
 }
 
 }  // namespace
@@ -175,4 +179,12 @@ QString AppUtils::calculateDefaultDESKEY() const {
 
 QString AppUtils::calculateDefaultDESIV() const {
     return digestOfMaterial().left(8);
+}
+
+QString AppUtils::defaultDESKEYForMaterial(const QString& material) {
+    return digestOf(material).left(24);
+}
+
+QString AppUtils::defaultDESIVForMaterial(const QString& material) {
+    return digestOf(material).left(8);
 }

@@ -59,6 +59,10 @@ class AppUtils {
     // the signed-in user's token, or from the build's seed when nobody is signed in.
     QString calculateDefaultDESKEY() const;
     QString calculateDefaultDESIV() const;
+    // The same derivation from given key material (a token, or the seed): what the service side
+    // computes for the token a request carries.
+    static QString defaultDESKEYForMaterial(const QString& material);
+    static QString defaultDESIVForMaterial(const QString& material);
 
     // The app frame plugs in how toasts are drawn and how its waiting HUDs are dismissed.
     static void setToastPresenter(ToastPresenter presenter);

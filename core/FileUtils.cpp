@@ -1,5 +1,6 @@
 #include "core/FileUtils.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -34,11 +35,29 @@ FileUtils& FileUtils::shared() {
     return *s.instance;
 }
 
-FileUtils::FileUtils() : tmpDir_(platform::Sandbox::tmp()) {}
+FileUtils::FileUtils()
+    : bundleDir_(platform::Bundle::resourcePath()),
+      documentDir_(platform::Sandbox::documents()),
+      cacheDir_(platform::Sandbox::caches()),
+      tmpDir_(platform::Sandbox::tmp()) {}
 
-bool FileUtils::mkdir(const QString& path) const {
+bool FileUtils::mkdir(const QString& path, bool intermediate) const {
     if (QFileInfo::exists(path)) return false;
-    return QDir().mkdir(path);
+    return intermediate ? QDir().mkpath(path) : QDir().mkdir(path);
+}
+
+bool FileUtils::exists(const QString& path) const {
+    return platform::Sandbox::fileExists(path);
+}
+
+bool FileUtils::existsDir(const QString& path) const {
+    bool isDirectory = false;
+    return platform::Sandbox::fileExists(path, &isDirectory) && isDirectory;
+}
+
+bool FileUtils::existsFile(const QString& path) const {
+    bool isDirectory = false;
+    return platform::Sandbox::fileExists(path, &isDirectory) && !isDirectory;
 }
 
 bool FileUtils::remove(const QString& path) const {

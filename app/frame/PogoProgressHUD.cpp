@@ -54,10 +54,12 @@ void PogoProgressHUD::hide(bool animated) {
     if (!showing_) return;
     showing_ = false;
     std::weak_ptr<View> weak = weak_from_this();
-    ui::Animation::animate(animated ? kFadeSeconds : 0, [this] { setAlpha(0); }, [weak](bool) {
-        auto self = std::static_pointer_cast<PogoProgressHUD>(weak.lock());
-        if (self && !self->showing_) self->removeFromSuperview();
-    });
+    ui::Animation::animate(
+        animated ? kFadeSeconds : 0, [this] { setAlpha(0); },
+        [weak](bool) {
+            auto self = std::static_pointer_cast<PogoProgressHUD>(weak.lock());
+            if (self && !self->showing_) self->removeFromSuperview();
+        });
 }
 
 ui::Rect PogoProgressHUD::panelFrame() const {
@@ -80,7 +82,7 @@ void PogoProgressHUD::layoutPanel() {
     const double textWidth = std::min(maxWidth, std::ceil(text.width));
     const double textHeight = std::ceil(text.height);
     const double width = textWidth + 2 * margin_, height = textHeight + 2 * margin_;
-    panel_->setFrame({std::round(b.midX() - width / 2), std::round(b.midY() + yOffset_ - height / 2), width,
-                      height});
+    panel_->setFrame(
+        {std::round(b.midX() - width / 2), std::round(b.midY() + yOffset_ - height / 2), width, height});
     label_->setFrame({margin_, margin_, textWidth, textHeight});
 }

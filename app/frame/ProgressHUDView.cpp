@@ -174,8 +174,8 @@ void ProgressHUDView::layoutPanel() {
     if (hasText) textWidth = std::min(kMaxTextWidth, std::ceil(label_->sizeThatFits({0, 0}).width));
     const double width = std::max(kPanelSide, textWidth + 2 * kPanelPadding);
     const ui::Rect b = bounds();
-    panel_->setFrame({std::round(b.midX() - width / 2), std::round(b.midY() - kPanelSide / 2), width,
-                      kPanelSide});
+    panel_->setFrame(
+        {std::round(b.midX() - width / 2), std::round(b.midY() - kPanelSide / 2), width, kPanelSide});
 
     const double indicatorY = hasText ? kIndicatorCentreWithText : kPanelSide / 2;
     spinner_->setCenter({width / 2, indicatorY});

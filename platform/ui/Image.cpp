@@ -89,6 +89,9 @@ Image Image::named(const QString& name) {
     const QString path = platform::Bundle::pathForImageNamed(name);
     if (!path.isEmpty()) {
         d->pixels = QImage(path);
+        // The image keeps its scale itself; the ratio Qt reads from an "@2x" name would shrink the
+        // pixels again wherever they are drawn at a position rather than into a rectangle.
+        d->pixels.setDevicePixelRatio(1);
         d->scale = scaleOfFile(path);
         d->key = d->pixels.cacheKey();
     }
@@ -123,6 +126,7 @@ Image Image::fromFile(const QString& path) {
     reader.setAutoTransform(false);
     QImage pixels = reader.read();
     if (pixels.isNull()) return {};
+    pixels.setDevicePixelRatio(1);  // the scale is kept by the image, as above
     return fromQImage(std::move(pixels), scaleOfFile(path));
 }
 

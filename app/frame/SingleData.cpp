@@ -1,0 +1,13 @@
+#include "app/frame/SingleData.h"
+
+#include "app/frame/PellDrawerController.h"
+#include "platform/foundation/Reset.h"
+
+SingleData& SingleData::shared() {
+    static SingleData* instance = [] {
+        static SingleData data;
+        platform::registerReset([] { data.draw_.reset(); });
+        return &data;
+    }();
+    return *instance;
+}

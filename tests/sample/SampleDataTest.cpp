@@ -1,0 +1,41 @@
+#include "support/TestEnvironment.h"
+#include "tools/sample-service/SampleService.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+void write(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+TEST(SampleDataTest, AServiceWithoutUsableDataDoesNotListen) {
+    const QString folder = testing_support::home() + "/data";
+    QDir().mkpath(folder);
+    sample::SampleService empty(folder);
+    EXPECT_FALSE(empty.listen());
+    EXPECT_TRUE(empty.errorString().contains("markets.json"));
+
+    // A price of nothing would divide every percentage by zero.
+    write(folder + "/markets.json",
+          R"({"markets": [{"market_id": "1", "market_name": "甲", "items": [
+              {"id": 1, "stock_code": "A", "stock_name": "乙", "price_yesterday_close": "0", "volume": 1}]}]})");
+    write(folder + "/accounts.json", R"({"accounts": []})");
+    write(folder + "/posts.json", R"({"posts": []})");
+    sample::SampleService zero(folder);
+    EXPECT_FALSE(zero.listen());
+    EXPECT_FALSE(zero.baseUrl().isValid());
+
+    write(folder + "/markets.json",
+          R"({"markets": [{"market_id": "1", "market_name": "甲", "items": [
+              {"id": 1, "stock_code": "A", "stock_name": "乙", "price_yesterday_close": "1.00", "volume": 1}]}]})");
+    sample::SampleService small(folder);
+    EXPECT_TRUE(small.listen()) << small.errorString().toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "tools/sample-service/SampleData.h"
+
+#include <BuildConfig.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <set>
+
+namespace sample {
+
+namespace {
+
+std::optional<QJsonArray> readArray(const QString& path, const QString& key, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return std::nullopt;
+    }
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("%1: %2 at offset %3").arg(path, parse.errorString()).arg(parse.offset);
+        return std::nullopt;
+    }
+    const QJsonValue value = document.object().value(key);
+    if (!value.isArray()) {
+        *error = QStringLiteral("%1: no \"%2\" array").arg(path, key);
+        return std::nullopt;
+    }
+    return value.toArray();
+}
+
+bool hasTexts(const QJsonObject& object, std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+        if (!object.value(QLatin1String(key)).isString() ||
+            object.value(QLatin1String(key)).toString().isEmpty())
+            return false;
+    return true;
+}
+
+std::optional<MarketRecord> readMarket(const QJsonObject& object) {
+    if (!hasTexts(object, {"market_id", "market_name"}) || !object.value(QLatin1String("items")).isArray())
+        return std::nullopt;
+    MarketRecord market;
+    market.id = object.value(QLatin1String("market_id")).toString();
+    market.name = object.value(QLatin1String("market_name")).toString();
+    std::set<QString> codes;
+    for (const QJsonValue& value : object.value(QLatin1String("items")).toArray()) {
+        const QJsonObject item = value.toObject();
+        if (!hasTexts(item, {"stock_code", "stock_name", "price_yesterday_close"})) return std::nullopt;
+        ItemRecord record;
+        record.id = item.value(QLatin1String("id")).toInteger();
+        record.code = item.value(QLatin1String("stock_code")).toString();
+        record.name = item.value(QLatin1String("stock_name")).toString();
+        bool ok = false;
+        const double close = item.value(QLatin1String("price_yesterday_close")).toString().toDouble(&ok);
+        record.previousCloseCents = ok ? std::llround(close * 100.0) : 0;
+        record.volume = item.value(QLatin1String("volume")).toInteger();
+        // A price of nothing would make every percentage a division by zero.
+        if (record.id <= 0 || record.previousCloseCents <= 0 || record.volume < 0) return std::nullopt;
+        if (!codes.insert(record.code).second) return std::nullopt;
+        market.items.push_back(std::move(record));
+    }
+    return market;
+}
+
+}  // namespace
+
+QString SampleData::defaultFolder() {
+    return QString::fromUtf8(buildconfig::kResourcesDir) + QStringLiteral("/sample");
+}
+
+std::optional<SampleData> SampleData::load(const QString& folder, QString* error) {
+    QString ignored;
+    if (!error) error = &ignored;
+    SampleData data;
+
+    const auto markets =
+        readArray(folder + QStringLiteral("/markets.json"), QStringLiteral("markets"), error);
+    if (!markets) return std::nullopt;
+    std::set<QString> marketIds;
+    for (const QJsonValue& value : *markets) {
+        auto market = readMarket(value.toObject());
+        if (!market || !marketIds.insert(market->id).second) {
+            *error = QStringLiteral("markets.json: a market or item is incomplete or repeated");
+            return std::nullopt;
+        }
+        data.markets.push_back(std::move(*market));
+    }
+
+    const auto accounts =
+        readArray(folder + QStringLiteral("/accounts.json"), QStringLiteral("accounts"), error);
+    if (!accounts) return std::nullopt;
+    for (const QJsonValue& value : *accounts) {
+        QJsonObject profile = value.toObject();
+        if (!hasTexts(profile, {"user_id", "user_account", "password", "nick_name"})) {
+            *error = QStringLiteral("accounts.json: an account lacks its id, phone, password or name");
+            return std::nullopt;
+        }
+        AccountRecord account;
+        account.passwordHash = profile.take(QLatin1String("password")).toString();
+        for (const QJsonValue& entry : profile.take(QLatin1String("watch_list")).toArray())
+            account.watchList.append(entry.toString());
+        account.profile = profile;
+        data.accounts.push_back(std::move(account));
+    }
+
+    const auto posts = readArray(folder + QStringLiteral("/posts.json"), QStringLiteral("posts"), error);
+    if (!posts) return std::nullopt;
+    for (const QJsonValue& value : *posts) {
+        const QJsonObject fields = value.toObject();
+        if (fields.value(QLatin1String("id")).toInteger() <= 0 || !hasTexts(fields, {"obj_id", "user_id"})) {
+            *error = QStringLiteral("posts.json: a post lacks its id, item or author");
+            return std::nullopt;
+        }
+        data.posts.push_back({fields});
+    }
+    return data;
+}
+
+}  // namespace sample

@@ -1,0 +1,117 @@
+#include "tools/sample-service/SampleService.h"
+
+#include "tools/sample-service/SampleState.h"
+#include "tools/sample-service/ServiceClock.h"
+
+#include <QHostAddress>
+#include <QtHttpServer/QAbstractHttpServer>
+#include <QtHttpServer/QHttpServerRequest>
+#include <QtHttpServer/QHttpServerResponder>
+
+namespace sample {
+
+namespace {
+
+// The HTTP side: decodes each request, finds its endpoint by path and writes the reply.
+class Server : public QAbstractHttpServer {
+  public:
+    explicit Server(const EndpointTable& table) : table_(table) {}
+
+  protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        const ServiceReply reply = answer(request);
+        QHttpServerResponder responder = makeResponder(request, socket);
+        responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        responder.writeHeader("Content-Type", reply.contentType);
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        responder.writeBody(reply.body);
+        return true;
+    }
+
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    }
+
+  private:
+    ServiceReply answer(const QHttpServerRequest& request) const {
+        // Every call of the API is a GET with its parameters in the query.
+        if (request.method() != QHttpServerRequest::Method::Get)
+            return ServiceReply::plain(405, "method not allowed");
+        ServiceRequest service;
+        service.path = request.url().path();
+        service.query = ServiceRequest::decodeQuery(request.url().query(QUrl::FullyEncoded).toUtf8());
+        const auto endpoint = table_.find(service.path);
+        if (endpoint == table_.end()) return ServiceReply::plain(404, "not found");
+        return endpoint->second(service);
+    }
+
+    const EndpointTable& table_;
+};
+
+}  // namespace
+
+struct SampleService::Impl {
+    QString error;
+    std::unique_ptr<SampleState> state;
+    EndpointTable table;
+    std::unique_ptr<Server> server;
+    QUrl base;
+};
+
+SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique<Impl>()) {
+    const QString folder = dataFolder.isEmpty() ? SampleData::defaultFolder() : dataFolder;
+    std::optional<SampleData> data = SampleData::load(folder, &impl_->error);
+    if (!data) return;
+    auto keys = ServiceKeyPair::generate();
+    if (!keys) {
+        impl_->error = QStringLiteral("OpenSSL could not make an RSA key pair");
+        return;
+    }
+    impl_->state = std::make_unique<SampleState>(std::move(*data), std::move(keys), serviceNow());
+    addDeviceEndpoints(impl_->table, *impl_->state);
+    addMarketEndpoints(impl_->table, *impl_->state);
+    addWatchListEndpoints(impl_->table, *impl_->state);
+    addAccountEndpoints(impl_->table, *impl_->state);
+    addTopicEndpoints(impl_->table, *impl_->state);
+}
+
+SampleService::~SampleService() {
+    // The server goes first: no request may reach the endpoints while the state goes away.
+    impl_->server.reset();
+}
+
+bool SampleService::listen(quint16 port) {
+    if (!impl_->state) return false;
+    if (impl_->server) return true;
+    auto server = std::make_unique<Server>(impl_->table);
+    const quint16 taken = server->listen(QHostAddress::LocalHost, port);
+    if (taken == 0) {
+        impl_->error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
+        return false;
+    }
+    impl_->server = std::move(server);
+    impl_->base = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(taken));
+    return true;
+}
+
+bool SampleService::isListening() const {
+    return impl_->server != nullptr;
+}
+
+QUrl SampleService::baseUrl() const {
+    return impl_->base;
+}
+
+QString SampleService::errorString() const {
+    return impl_->error;
+}
+
+QString SampleService::publicKeyPem() const {
+    return impl_->state ? impl_->state->keys->publicKeyPem() : QString();
+}
+
+void SampleService::setSmsOutbox(SmsOutbox outbox) {
+    if (impl_->state) impl_->state->smsOutbox = std::move(outbox);
+}
+
+}  // namespace sample

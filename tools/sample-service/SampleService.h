@@ -1,0 +1,46 @@
+// A loopback service that speaks the exchange community service's API with sample data, for
+// running the app on this machine and for end-to-end tests. It listens on 127.0.0.1 only, answers
+// GET requests by path and keeps what a run changes (watch-lists, check-ins, tokens, accounts) in
+// memory. Tests start it in-process; the sample-service program wraps it. Lives on the thread that
+// made it, whose event loop serves it.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace sample {
+
+class SampleService {
+  public:
+    // Receives each SMS code the service sends, with its phone number.
+    using SmsOutbox = std::function<void(const QString& mobile, const QString& code)>;
+
+    // Reads the data of `dataFolder` (the build's resources/sample by default) and makes the RSA key
+    // pair; listen() says whether that worked.
+    explicit SampleService(const QString& dataFolder = QString());
+    ~SampleService();
+    SampleService(const SampleService&) = delete;
+    SampleService& operator=(const SampleService&) = delete;
+
+    // Starts listening on 127.0.0.1 at `port` (0: any free port). False, with errorString() set,
+    // when the data could not be read, no key pair made or the port not taken.
+    bool listen(quint16 port = 0);
+    bool isListening() const;
+    // "http://127.0.0.1:<port>", without a trailing "/"; empty before listen().
+    QUrl baseUrl() const;
+    QString errorString() const;
+
+    // The public half of the service's RSA key pair, as "/app/init" hands it out.
+    QString publicKeyPem() const;
+
+    void setSmsOutbox(SmsOutbox outbox);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sample

@@ -1,0 +1,80 @@
+// The sample-service program: serves the sample service on 127.0.0.1 until SIGTERM or SIGINT.
+// Its one line on stdout is the base URL, so that a script can start the app against it; SMS codes
+// it "sends" go to stderr, which stands in for the phone.
+#include "tools/sample-service/SampleService.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// Written by the signal handler, read by the event loop: the only safe way out of a handler.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    if (::write(signalPipe[0], &byte, 1) < 0) {
+        // Nothing can be done about it inside a signal handler.
+    }
+}
+
+bool catchTerminationSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return false;
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("sample-service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The exchange community service with sample data, on loopback."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1 (0 or none: any free port)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "sample-service: --port takes a number from 0 to 65535\n");
+        return 2;
+    }
+    if (!catchTerminationSignals()) {
+        std::fprintf(stderr, "sample-service: cannot catch SIGTERM and SIGINT\n");
+        return 1;
+    }
+    QSocketNotifier signalNotifier(signalPipe[1], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+
+    sample::SampleService service;
+    service.setSmsOutbox([](const QString& mobile, const QString& code) {
+        QTextStream(stderr) << "SMS to " << mobile << ": 验证码 " << code << Qt::endl;
+    });
+    if (!service.listen(static_cast<quint16>(port))) {
+        QTextStream(stderr) << "sample-service: " << service.errorString() << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << service.baseUrl().toString() << Qt::endl;
+
+    const int status = app.exec();
+    ::close(signalPipe[0]);
+    ::close(signalPipe[1]);
+    return status;
+}
