@@ -25,8 +25,10 @@ class PlaceholderViewController : public ui::ViewController {
 
 }  // namespace
 
-void startApplication(const std::shared_ptr<ui::Window>& window) {
+std::shared_ptr<ui::Window> startApplication() {
+    auto window = std::make_shared<ui::Window>(ui::screenBounds());
     window->setRootViewController(std::make_shared<PlaceholderViewController>());
     window->makeKeyAndVisible();
     ui::Application::shared().launch();
+    return window;
 }

@@ -1,5 +1,6 @@
-// The app's start-up: builds the first screen on the program's window and launches the app on it.
-// Called once by the program's main, after the window exists. Main thread only.
+// The app's start-up: builds the app's window and first screen, makes the window key and launches
+// the app on it. Called once by the program's main, which shows the window it returns (or walks it
+// offscreen). Main thread only.
 #pragma once
 
 #include <memory>
@@ -8,4 +9,4 @@ namespace ui {
 class Window;
 }
 
-void startApplication(const std::shared_ptr<ui::Window>& window);
+std::shared_ptr<ui::Window> startApplication();

@@ -22,7 +22,7 @@
 
 namespace {
 
-enum ExitStatus { Success = 0, WalkFailed = 1, BadUsage = 2 };
+enum ExitStatus { Success = 0, Failed = 1, BadUsage = 2 };
 
 // How long an offscreen run without a walk lets start-up finish its requests and animations.
 constexpr int kSettleMs = 10'000;
@@ -96,19 +96,22 @@ int main(int argc, char** argv) {
         script = walk::Script::load(parser.value(walkOption), appWalkSteps());
         if (!script.isValid()) {
             err << script.failure()->message() << Qt::endl;
-            return WalkFailed;
+            return Failed;
         }
     }
 
     platform::Clock::installReal();
-    auto window = std::make_shared<ui::Window>();
+    const std::shared_ptr<ui::Window> window = startApplication();
+    if (!window) {
+        err << "vantorel: start-up made no window" << Qt::endl;
+        return Failed;
+    }
     std::unique_ptr<ui::HostWidget> host;
     if (!isOffscreen()) {
         host = std::make_unique<ui::HostWidget>(window);
         host->setWindowTitle(QStringLiteral("Vantorel"));
+        host->show();
     }
-    startApplication(window);
-    if (host) host->show();
 
     int status = Success;
     if (walking) {
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
         for (const QString& path : runner.written()) out << "walk: wrote " << path << Qt::endl;
         if (failure) {
             err << failure->message() << Qt::endl;
-            status = WalkFailed;
+            status = Failed;
         }
     } else if (host) {
         status = QApplication::exec();
