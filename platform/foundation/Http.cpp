@@ -20,6 +20,8 @@ class Task;
 
 struct Registry {
     std::set<std::shared_ptr<Task>> active;
+    std::deque<SentRequest> sent;
+    std::uint64_t sentCount = 0;
 };
 Registry& registry() {
     static Registry r;
@@ -151,7 +153,12 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
 HttpClient& HttpClient::shared() {
     static HttpClient client;
-    static const bool registered = (registerReset([] { client.cancelAll(); }), true);
+    static const bool registered = (registerReset([] {
+                                        client.cancelAll();
+                                        registry().sent.clear();
+                                        registry().sentCount = 0;
+                                    }),
+                                    true);
     (void)registered;
     return client;
 }
@@ -165,9 +172,14 @@ QUrl HttpClient::addressOf(const HttpRequest& request) {
 }
 
 std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion completion) {
+    SentRequest sent{0, request.method, request.url.path()};
     auto task = std::make_shared<Task>(std::move(request), std::move(completion));
-    auto begin = [task] {
-        registry().active.insert(task);
+    auto begin = [task, sent]() mutable {
+        Registry& r = registry();
+        r.active.insert(task);
+        sent.number = ++r.sentCount;
+        r.sent.push_back(sent);
+        if (r.sent.size() > kSentLogSize) r.sent.pop_front();
         task->start();
     };
     if (isMainThread())
@@ -184,6 +196,10 @@ void HttpClient::cancelAll() {
 
 std::size_t HttpClient::inFlight() const {
     return registry().active.size();
+}
+
+const std::deque<SentRequest>& HttpClient::sentRequests() const {
+    return registry().sent;
 }
 
 }  // namespace platform

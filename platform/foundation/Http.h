@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +53,13 @@ struct HttpResponse {
     bool transportFailed() const { return error != HttpError::None; }
 };
 
+// A request as it left, kept so that the program's walks and tests can wait for what went out.
+struct SentRequest {
+    std::uint64_t number = 0;  // counts the requests sent since start (or the last reset), from 1
+    HttpMethod method = HttpMethod::Get;
+    QString path;  // the URL's path, without the query
+};
+
 // A request in flight; cancel() aborts it and its completion is never called.
 class HttpTask {
   public:
@@ -73,6 +82,10 @@ class HttpClient {
     // Aborts every request in flight without calling their completions.
     void cancelAll();
     std::size_t inFlight() const;
+
+    // The most recent requests that left, oldest first, at most kSentLogSize of them. Main thread.
+    static constexpr std::size_t kSentLogSize = 256;
+    const std::deque<SentRequest>& sentRequests() const;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/Reset.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 
@@ -133,4 +134,42 @@ TEST(Http, ACancelledRequestNeverCallsItsCompletion) {
     EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
     testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(400));
     EXPECT_FALSE(called);
+}
+
+TEST(Http, TheSentLogKeepsTheLatestPathsInOrder) {
+    FakeService service;
+    service.on("/market/list", FakeReply::envelope({}));
+    auto request = [&](const char* path, platform::HttpMethod method = platform::HttpMethod::Get) {
+        HttpRequest r;
+        r.method = method;
+        r.url = service.baseUrl().resolved(QUrl(path));
+        r.query.set("page", "1");
+        return r;
+    };
+    auto& client = HttpClient::shared();
+    client.send(request("/market/list"), {});
+    client.send(request("/user/login", platform::HttpMethod::Post), {});
+    platform::dispatchGlobal([r = request("/device/register")] { HttpClient::shared().send(r, {}); });
+    ASSERT_TRUE(pumpUntil([&] { return client.sentRequests().size() == 3; }));
+    const auto& sent = client.sentRequests();
+    EXPECT_EQ(sent[0].path, "/market/list") << "the path alone, without the query";
+    EXPECT_EQ(sent[1].path, "/user/login");
+    EXPECT_EQ(sent[1].method, platform::HttpMethod::Post);
+    EXPECT_EQ(sent[2].path, "/device/register") << "recorded when it leaves, on the main thread";
+    EXPECT_EQ(sent[2].number, 3u);
+
+    // Requests that no transport takes still leave, and are logged without a connection each.
+    HttpRequest unsent;
+    unsent.url = QUrl("unknown-scheme://service/market/list");
+    for (std::size_t i = 0; i < HttpClient::kSentLogSize; ++i) client.send(unsent, {});
+    client.cancelAll();
+    ASSERT_EQ(client.sentRequests().size(), HttpClient::kSentLogSize);
+    EXPECT_EQ(client.sentRequests().front().number, 4u) << "the oldest make room";
+    EXPECT_EQ(client.sentRequests().back().number, HttpClient::kSentLogSize + 3);
+
+    platform::resetAll();
+    EXPECT_TRUE(client.sentRequests().empty());
+    client.send(request("/market/list"), {});
+    client.cancelAll();
+    EXPECT_EQ(client.sentRequests().front().number, 1u) << "a restart counts afresh";
 }

@@ -1,0 +1,40 @@
+#include "app/program/WalkSteps.h"
+
+#include "app/frame/PellDrawerController.h"
+#include "app/frame/SingleData.h"
+#include "platform/ui/Automation.h"
+
+namespace {
+
+// The drawer's slide lasts half a second; a step gives it this long to come to rest.
+constexpr double kSlideDeadline = 2.0;
+
+walk::CustomStep menuStep() {
+    walk::CustomStep step;
+    step.check = [](const QStringList& arguments) {
+        const bool fits = arguments.size() == 1 && (arguments[0] == u"open" || arguments[0] == u"close");
+        return fits ? QString() : QStringLiteral("menu takes open or close");
+    };
+    step.run = [](const QStringList& arguments, ui::Automation& driver) {
+        const auto drawer = SingleData::shared().draw();
+        if (!drawer) return QStringLiteral("the app has no side drawer");
+        const bool opening = arguments[0] == u"open";
+        opening ? drawer->open() : drawer->close();
+        const PellDrawerState rest = opening ? PellDrawerState::Open : PellDrawerState::Closed;
+        for (int frame = 0; frame < int(kSlideDeadline / ui::Automation::kFrame); ++frame) {
+            if (drawer->drawerState() == rest) return QString();
+            driver.step();
+        }
+        return drawer->drawerState() == rest
+                   ? QString()
+                   : QStringLiteral("the side menu did not come to rest %1")
+                         .arg(opening ? QStringLiteral("open") : QStringLiteral("closed"));
+    };
+    return step;
+}
+
+}  // namespace
+
+walk::CustomSteps appWalkSteps() {
+    return {{QStringLiteral("menu"), menuStep()}};
+}

@@ -1,0 +1,8 @@
+// The steps the app adds to the program's walks (tools/walk), each of which knows one of the app's
+// screens, so that the walk runner itself knows none: "menu open" and "menu close" slide the side
+// drawer and return once it has come to rest. Main thread only.
+#pragma once
+
+#include "tools/walk/Script.h"
+
+walk::CustomSteps appWalkSteps();

@@ -1,0 +1,108 @@
+// The vantorel program run as a person runs it: offscreen, against a loopback service, with a walk.
+#include "support/FakeService.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using testing_support::FakeService;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+ProgramRun runProgram(const QStringList& arguments, const QString& home) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VANTOREL_HOME", home);
+    env.remove("VANTOREL_BASE_URL");
+    program.setProcessEnvironment(env);
+    program.start(VANTOREL_PROGRAM, arguments);
+    ProgramRun run;
+    // The event loop keeps running meanwhile, so that the test's service answers the program.
+    if (!testing_support::pumpUntil([&] { return program.state() == QProcess::NotRunning; },
+                                    std::chrono::milliseconds(60'000))) {
+        program.kill();
+        program.waitForFinished();
+        ADD_FAILURE() << "the program did not finish";
+        return run;
+    }
+    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.out = QString::fromUtf8(program.readAllStandardOutput());
+    run.err = QString::fromUtf8(program.readAllStandardError());
+    return run;
+}
+
+QString writeWalk(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+}
+
+}  // namespace
+
+TEST(Program, RunsAWalkOffscreenAndExitsWithItsResult) {
+    FakeService service;
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    const QString out = dir.filePath("shots");
+    const QStringList base{"--base-url", service.baseUrl().toString(), "--out", out};
+
+    const ProgramRun ok =
+        runProgram(base + QStringList{"--walk", writeWalk(dir, "ok.walk", "wait 0.2s\nshot start\n")}, home);
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_EQ(QImage(out + "/start.png").size(), QSize(640, 1136));
+    EXPECT_TRUE(ok.out.contains("walk: wrote " + out + "/start.png"));
+
+    const ProgramRun failed = runProgram(
+        base + QStringList{"--walk",
+                           writeWalk(dir, "bad.walk", "shot first\ntap \"✗ nowhere ✗\"\nshot second\n")},
+        home);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(
+        failed.err.contains(R"(walk: line 2: tap "✗ nowhere ✗": nothing on screen shows "✗ nowhere ✗")"))
+        << failed.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out + "/first.png"));
+    EXPECT_FALSE(QFile::exists(out + "/second.png"));
+
+    const ProgramRun unreadable =
+        runProgram(base + QStringList{"--walk", writeWalk(dir, "typo.walk", "shot a\nwiat 1s\n")}, home);
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_TRUE(unreadable.err.contains(R"(walk: line 2: wiat 1s: unknown step "wiat")"));
+    EXPECT_FALSE(QFile::exists(out + "/a.png")) << "a faulty script runs nothing";
+}
+
+TEST(Program, RefusesWhatItCannotUse) {
+    QTemporaryDir dir;
+    const std::vector<std::pair<QStringList, QString>> cases{
+        {{"--base-url", "127.0.0.1:8080"}, "--base-url takes an http or https address"},
+        {{"--base-url", "http://127.0.0.1:8080/api?x=1"}, "--base-url takes an http or https address"},
+        {{"--colour"}, "Unknown option 'colour'"},
+        {{"extra"}, "unexpected argument extra"},
+        {{"--walk", dir.filePath("missing.walk")},
+         "walk: " + dir.filePath("missing.walk") + ": cannot read it"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ProgramRun run = runProgram(arguments, dir.filePath("home"));
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.err.contains(message)) << run.err.toStdString();
+    }
+}
+
+TEST(Program, OffscreenWithoutAWalkStartsAndEnds) {
+    FakeService service;
+    QTemporaryDir dir;
+    const ProgramRun run = runProgram({"--base-url", service.baseUrl().toString()}, dir.filePath("home"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
