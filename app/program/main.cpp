@@ -133,5 +133,6 @@ int main(int argc, char** argv) {
     platform::HttpClient::shared().cancelAll();
     host.reset();
     window->setRootViewController(nullptr);
+    stopApplication();
     return status;
 }

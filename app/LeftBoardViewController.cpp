@@ -1,0 +1,311 @@
+#include "app/LeftBoardViewController.h"
+
+#include "app/AppScreens.h"
+#include "app/frame/AppDelegate.h"
+#include "app/frame/BaseNavigationController.h"
+#include "app/frame/LumoProgressHUD.h"
+#include "app/frame/PellDrawerController.h"
+#include "app/frame/SingleData.h"
+#include "core/APIOperation.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/ui/ViewAddBorder.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+
+const ui::Color kHeaderColor = ui::Color::rgb(202, 0, 11);
+const ui::Color kGoldColor = ui::Color::rgb(208, 188, 145);
+const ui::Color kPageColor = ui::Color::rgb(246, 242, 233);
+const ui::Color kLineColor = ui::Color::rgb(200, 199, 204);
+const ui::Color kEntryTextColor = ui::Color::rgb(51, 51, 51);
+constexpr double kLineWidth = 0.5;
+constexpr double kGroupGap = 10;
+// The first group of entries: the content screens; the second: settings, help, messages and about.
+constexpr int kFirstGroupSize = 5;
+
+const QString kSignPath = QStringLiteral("/user/sign");
+const QString kCollectStockListPath = QStringLiteral("/user/collectStockList");
+const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
+
+bool isSignedIn() {
+    return AppCache::getUserInfo() != nullptr;
+}
+
+}  // namespace
+
+const std::vector<LeftBoardViewController::Entry>& LeftBoardViewController::entries() {
+    static const std::vector<Entry> list = {
+        {QStringLiteral("行情中心"), QStringLiteral("Image_menu_market"), false, &AppScreens::makeBoardScreen},
+        {QStringLiteral("我的自选"), QStringLiteral("Image_menu_collect"), true,
+         [] { return AppScreens::makeUserCollectBoardScreen(AppCache::getUserId()); }},
+        {QStringLiteral("精选专题"), QStringLiteral("Image_menu_topic"), false, &AppScreens::makeFeaturedTopicScreen},
+        {QStringLiteral("藏友圈"), QStringLiteral("Image_menu_dynamic"), false, &AppScreens::makeDynamicScreen},
+        {QStringLiteral("文交所公告"), QStringLiteral("Image_menu_announce"), false,
+         &AppScreens::makeAnnouncementScreen},
+        {QStringLiteral("推送设置"), QStringLiteral("Image_menu_push"), false, &AppScreens::makePushSettingScreen},
+        {QStringLiteral("新手帮助"), QStringLiteral("Image_menu_help"), false, &AppScreens::makeHelpScreen},
+        {QStringLiteral("我的消息"), QStringLiteral("Image_menu_message"), true, &AppScreens::makeMsgListScreen},
+        {QStringLiteral("关于我们"), QStringLiteral("Image_menu_about"), false, &AppScreens::makeAboutScreen},
+    };
+    return list;
+}
+
+std::shared_ptr<LeftBoardViewController> LeftBoardViewController::self() {
+    return std::static_pointer_cast<LeftBoardViewController>(shared_from_this());
+}
+
+void LeftBoardViewController::viewDidLoad() {
+    CommonViewController::viewDidLoad();
+    setUpViews();
+    prepareViewsAndData();
+}
+
+// The menu's layout: the header under the status bar's strip, then the two groups of entries.
+void LeftBoardViewController::setUpViews() {
+    const ui::Rect bounds = view()->bounds();
+    const double width = bounds.width();
+
+    scrollView_ = std::make_shared<ui::ScrollView>(bounds);
+    scrollView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    scrollView_->setBackgroundColor(kPageColor);
+    view()->addSubview(scrollView_);
+
+    headerContainerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, kHeaderHeight});
+    headerContainerView_->setBackgroundColor(kHeaderColor);
+    scrollView_->addSubview(headerContainerView_);
+
+    headerImageView_ = std::make_shared<ui::ImageView>(ui::Rect{16, 36, 64, 64});
+    headerImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    headerImageView_->setBackgroundColor(kPageColor);
+    headerContainerView_->addSubview(headerImageView_);
+
+    userNameLabel_ = std::make_shared<ui::Label>(ui::Rect{92, 40, 136, 24});
+    userNameLabel_->setFont(ui::Font::boldSystemFont(17));
+    userNameLabel_->setTextColor(ui::Color::whiteColor());
+    headerContainerView_->addSubview(userNameLabel_);
+
+    auto pointsCaption = std::make_shared<ui::Label>(ui::Rect{92, 70, 34, 20});
+    pointsCaption->setText(QStringLiteral("积分"));
+    pointsCaption->setFont(ui::Font::systemFont(13));
+    pointsCaption->setTextColor(kGoldColor);
+    headerContainerView_->addSubview(pointsCaption);
+
+    gradeLabel_ = std::make_shared<ui::Label>(ui::Rect{122, 70, 52, 20});
+    gradeLabel_->setFont(ui::Font::systemFont(13));
+    gradeLabel_->setTextColor(ui::Color::whiteColor());
+    headerContainerView_->addSubview(gradeLabel_);
+
+    signButton_ = std::make_shared<ui::Button>(ui::Rect{174, 68, 54, 24});
+    signButton_->setTitle(QStringLiteral("签到"));
+    signButton_->setTitleColor(kHeaderColor);
+    signButton_->titleLabel()->setFont(ui::Font::boldSystemFont(13));
+    signButton_->setBackgroundColor(kGoldColor);
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    signButton_->addTarget(
+        [weakSelf](ui::Control&) {
+            if (auto self = weakSelf.lock()) std::static_pointer_cast<LeftBoardViewController>(self)->signAction();
+        },
+        ui::ControlEventTouchUpInside);
+    headerContainerView_->addSubview(signButton_);
+
+    double y = kHeaderHeight + kGroupGap;
+    menuContainerView1_ = std::make_shared<ui::View>(ui::Rect{0, y, width, kEntryHeight * kFirstGroupSize});
+    y += menuContainerView1_->frame().height() + kGroupGap;
+    menuContainerView2_ =
+        std::make_shared<ui::View>(ui::Rect{0, y, width, kEntryHeight * (kEntryCount - kFirstGroupSize)});
+    for (const auto& group : {menuContainerView1_, menuContainerView2_}) {
+        group->setBackgroundColor(ui::Color::whiteColor());
+        scrollView_->addSubview(group);
+    }
+    for (int entry = 1; entry <= kEntryCount; ++entry) {
+        const bool first = entry <= kFirstGroupSize;
+        const int row = first ? entry - 1 : entry - 1 - kFirstGroupSize;
+        auto menuView = makeEntryView(entry, row * kEntryHeight);
+        (first ? menuContainerView1_ : menuContainerView2_)->addSubview(menuView);
+        menuViews_.push_back(std::move(menuView));
+    }
+}
+
+std::shared_ptr<ui::View> LeftBoardViewController::makeEntryView(int entry, double y) {
+    const Entry& info = entries()[std::size_t(entry - 1)];
+    auto menuView = std::make_shared<ui::View>(ui::Rect{0, y, view()->bounds().width(), kEntryHeight});
+    menuView->setBackgroundColor(ui::Color::whiteColor());
+    menuView->setTag(entry);
+    auto icon = std::make_shared<ui::ImageView>(ui::Rect{18, 11, 22, 22});
+    icon->setImage(ui::Image::named(info.icon));
+    menuView->addSubview(icon);
+    auto title = std::make_shared<ui::Label>(ui::Rect{52, 0, 170, kEntryHeight});
+    title->setText(info.title);
+    title->setFont(ui::Font::systemFont(16));
+    title->setTextColor(kEntryTextColor);
+    menuView->addSubview(title);
+    return menuView;
+}
+
+void LeftBoardViewController::prepareViewsAndData() {
+    setDrawer(SingleData::shared().draw());
+    const ui::Rect screen = ui::screenBounds();
+    scrollView_->setContentSize({screen.width(), screen.height() + 10});
+
+    signButton_->layer().setCornerRadius(12);
+
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto withSelf = [weakSelf](void (LeftBoardViewController::*action)()) {
+        return [weakSelf, action](ui::GestureRecognizer&) {
+            if (auto self = weakSelf.lock()) (static_cast<LeftBoardViewController&>(*self).*action)();
+        };
+    };
+    headerImageView_->setClipsToBounds(true);
+    headerImageView_->layer().setCornerRadius(8);
+    headerImageView_->setUserInteractionEnabled(true);
+    headerImageView_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>(withSelf(&LeftBoardViewController::clickOnUserInfoView)));
+    userNameLabel_->setUserInteractionEnabled(true);
+    userNameLabel_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>(withSelf(&LeftBoardViewController::clickOnUserInfoView)));
+
+    loadUserInfoView();
+
+    for (int entry = 1; entry <= kEntryCount; ++entry) {
+        ui::View& menuView = *menuViews_[std::size_t(entry - 1)];
+        ViewAddBorder::addBottomBorderWithColor(menuView, kLineColor, kLineWidth);
+        menuView.addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weakSelf, entry](ui::GestureRecognizer&) {
+            if (auto self = weakSelf.lock()) static_cast<LeftBoardViewController&>(*self).tapAction(entry);
+        }));
+    }
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const std::shared_ptr<const void> owner = shared_from_this();
+    center.addObserver(owner, kReloadUserInfoNotify, [weakSelf](const platform::Notification&) {
+        if (auto self = weakSelf.lock()) static_cast<LeftBoardViewController&>(*self).reloadUserInfoView();
+    });
+    center.addObserver(owner, kChangeHeadImageNotify, [weakSelf](const platform::Notification&) {
+        if (auto self = weakSelf.lock()) static_cast<LeftBoardViewController&>(*self).reloadUserInfo();
+    });
+}
+
+void LeftBoardViewController::loadUserInfoView() {
+    if (!isViewLoaded()) return;
+    const ui::Image placeholder = ui::Image::named(kDefaultAvatar);
+    if (!isSignedIn()) {
+        userNameLabel_->setText(kSignInPrompt);
+        gradeLabel_->setText(QStringLiteral("0"));
+        headerImageView_->setImage(placeholder);
+        return;
+    }
+    const QString avatar = AppCache::getUserAvatar();
+    if (avatar.isEmpty())
+        headerImageView_->setImage(placeholder);
+    else
+        headerImageView_->setImageWithURL(QUrl(avatar), placeholder);
+    userNameLabel_->setText(AppCache::getUserName());
+    gradeLabel_->setText(AppCache::getUserPoint());
+}
+
+void LeftBoardViewController::clickOnUserInfoView() {
+    if (!isSignedIn()) {
+        showLoginVC();
+        return;
+    }
+    auto profile = AppScreens::makePersonInfoScreen();
+    if (!profile) return;
+    if (auto drawer = this->drawer()) drawer->close();
+    if (auto delegate = AppDelegate::shared(); delegate && delegate->rootNavigationController())
+        delegate->rootNavigationController()->pushViewController(std::move(profile), true);
+}
+
+void LeftBoardViewController::showLoginVC() {
+    if (auto drawer = this->drawer()) drawer->close();
+    if (auto delegate = AppDelegate::shared()) delegate->showLoginVC();
+}
+
+void LeftBoardViewController::signAction() {
+    if (!isSignedIn()) {
+        showLoginVC();
+        return;
+    }
+    LumoProgressHUD::showWithStatus(QStringLiteral("签到中..."), LumoProgressHUDMaskType::None);
+    const QString userId = AppCache::getUserId();
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    APIOperation::GET(
+        kSignPath, platform::Params{{QStringLiteral("user_id"), userId}},
+        [weakSelf, userId](const QJsonValue& payload, const std::optional<RESTError>& error) {
+            if (error) {
+                LumoProgressHUD::dismiss();
+                AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
+                return;
+            }
+            auto self = std::static_pointer_cast<LeftBoardViewController>(weakSelf.lock());
+            // The reply may come after the user was signed out (a rejected token signs out before
+            // this runs) or another user signed in: its points belong to nobody shown now.
+            auto user = AppCache::getUserInfo();
+            if (!user || user->user_id() != userId) {
+                LumoProgressHUD::dismiss();
+                if (self) self->loadUserInfoView();
+                return;
+            }
+            LumoProgressHUD::showSuccessWithStatus(QStringLiteral("签到成功"));
+            const QJsonValue point = payload.toObject().value(QStringLiteral("point"));
+            user->setPoint(point.isUndefined() || point.isNull() ? QString() : platform::textForm(point));
+            AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+            if (self && self->isViewLoaded()) self->gradeLabel_->setText(user->point());
+        });
+}
+
+void LeftBoardViewController::tapAction(int entry) {
+    if (entry < 1 || entry > kEntryCount) return;
+    const Entry& info = entries()[std::size_t(entry - 1)];
+    if (info.needsSignIn && !isSignedIn()) {
+        showLoginVC();
+        return;
+    }
+    auto screen = info.makeScreen();
+    if (!screen) return;
+    auto navigation = std::make_shared<BaseNavigationController>(std::move(screen));
+    if (auto delegate = AppDelegate::shared()) delegate->setRootNavigationController(navigation);
+    if (auto drawer = this->drawer()) drawer->replaceCenterViewControllerWithViewController(navigation);
+}
+
+void LeftBoardViewController::reloadUserInfoView() {
+    if (auto drawer = this->drawer()) drawer->open();
+    loadUserInfoView();
+    if (isSignedIn()) loadUserCollectStockData();
+}
+
+void LeftBoardViewController::reloadUserInfo() {
+    loadUserInfoView();
+}
+
+void LeftBoardViewController::loadUserCollectStockData() {
+    const QString userId = AppCache::getUserId();
+    APIOperation::GET(kCollectStockListPath,
+                      platform::Params{{QStringLiteral("user_id_query"), userId},
+                                       {QStringLiteral("req_num"), QStringLiteral("100")},
+                                       {QStringLiteral("page_flag"), QStringLiteral("1")}},
+                      [userId](const QJsonValue& payload, const std::optional<RESTError>& error) {
+                          if (error) {
+                              AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
+                              return;
+                          }
+                          // A list that arrives after its user left must not become the cache of
+                          // whoever is signed in now (or of nobody).
+                          if (AppCache::getUserId() != userId) return;
+                          AppCache::List<StockModel> stocks;
+                          for (const QJsonValue& row : payload.toObject().value(QStringLiteral("list")).toArray()) {
+                              if (row.isObject())
+                                  stocks.push_back(JSONModel::initWithDictionary<StockModel>(row.toObject()));
+                          }
+                          AppCache::cacheUserCollectStockItems(stocks);
+                      });
+}

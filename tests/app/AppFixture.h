@@ -1,0 +1,140 @@
+// The app as the program starts it, against a loopback service, with the automation driver and the
+// helpers a test needs to act like a person: open the side menu, sign a user in or out as the
+// account screens do, read the toasts and the progress HUD.
+#pragma once
+
+#include "app/LeftBoardViewController.h"
+#include "app/Startup.h"
+#include "app/StartupAppDelegate.h"
+#include "app/frame/CommonViewController.h"
+#include "app/frame/LumoProgressHUD.h"
+#include "app/frame/PellDrawerController.h"
+#include "app/frame/SingleData.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/ServiceConfig.h"
+#include "platform/foundation/Http.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reset.h"
+#include "platform/ui/Application.h"
+#include "support/TestEnvironment.h"
+#include "support/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace app_fixture {
+
+// Stands in for the sign-in screen, which the account screens register.
+class LoginScreen : public CommonViewController {};
+
+// The developer log of the test, line by line.
+class LogLines {
+  public:
+    LogLines() {
+        platform::setLogSink([this](const QString& line) { lines_ << line; });
+    }
+    ~LogLines() { platform::setLogSink({}); }
+    bool contains(const QString& text) const {
+        for (const QString& line : lines_)
+            if (line.contains(text)) return true;
+        return false;
+    }
+    const QStringList& lines() const { return lines_; }
+
+  private:
+    QStringList lines_;
+};
+
+class App {
+  public:
+    // Starts the app against `baseUrl` and lets the push token's registration leave.
+    explicit App(const QUrl& baseUrl, bool withSignInScreen = true) {
+        ServiceConfig::setBaseUrl(baseUrl.toString());
+        if (withSignInScreen)
+            AppDelegate::setLoginViewControllerFactory([] { return std::make_shared<LoginScreen>(); });
+        window = startApplication();
+        delegate = std::static_pointer_cast<StartupAppDelegate>(AppDelegate::shared());
+        menu = delegate->sideMenu();
+        drawer = SingleData::shared().draw();
+        driver.step();
+    }
+    ~App() { stopApplication(); }
+
+    // Lets animations end and queued work run.
+    void settle(double seconds = 1) { testing_support::advance(platform::Seconds(seconds)); }
+    // Waits until every request has been answered, then runs what the answers queued.
+    void finishRequests() {
+        ASSERT_TRUE(testing_support::pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }));
+        testing_support::pumpEvents();
+        driver.step();
+    }
+
+    // The drawer button of the screen in the centre (the bar's left button), tapped.
+    void openMenu() {
+        ui::View* button = nullptr;
+        for (ui::View* item : driver.findByClass("BarItemView"))
+            if (!button || driver.visibleRect(*item).x() < driver.visibleRect(*button).x()) button = item;
+        ASSERT_TRUE(button) << "no bar button on screen";
+        ASSERT_TRUE(driver.tap(*button));
+        settle();
+        ASSERT_EQ(drawer->drawerState(), PellDrawerState::Open);
+    }
+    void closeMenu() {
+        drawer->close();
+        settle();
+    }
+    bool menuOpen() const { return drawer->drawerState() == PellDrawerState::Open; }
+
+    // What the account screens do after a sign-in: the record stored and held, then the notice.
+    void signIn(const QString& userId, const QString& token, const QJsonObject& fields = {}) {
+        QJsonObject record = fields;
+        record.insert("user_id", userId);
+        auto user = JSONModel::initWithDictionary<LocalUserInfoModelClass>(record);
+        user->setToken(token);
+        AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+        delegate->setLoginUser(user);
+        platform::NotificationCenter::defaultCenter().post(LeftBoardViewController::kReloadUserInfoNotify);
+    }
+    // A sign-in stored without telling anyone, as before the menu ever loaded.
+    void storeUser(const QString& userId, const QString& token, const QJsonObject& fields = {}) {
+        QJsonObject record = fields;
+        record.insert("user_id", userId);
+        auto user = JSONModel::initWithDictionary<LocalUserInfoModelClass>(record);
+        user->setToken(token);
+        AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+        delegate->setLoginUser(user);
+    }
+    void signOutFromProfile() {
+        AppUtils::sharedAppUtilsInstance().appLogoutAction();
+        platform::NotificationCenter::defaultCenter().post(LeftBoardViewController::kReloadUserInfoNotify);
+    }
+
+    QStringList toasts() const {
+        QStringList texts;
+        for (const auto& toast : AppUtils::sharedAppUtilsInstance().visibleToasts()) texts << toast.text;
+        return texts;
+    }
+    static bool hudShows(const QString& text) {
+        return LumoProgressHUD::isVisible() && LumoProgressHUD::sharedView().text() == text;
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<StartupAppDelegate> delegate;
+    std::shared_ptr<LeftBoardViewController> menu;
+    std::shared_ptr<PellDrawerController> drawer;
+    testing_support::UiDriver driver;
+};
+
+}  // namespace app_fixture

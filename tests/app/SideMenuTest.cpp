@@ -1,0 +1,325 @@
+// The side menu as a person uses it, from the app's own start-up against a loopback service: the
+// header signed out and signed in, the entries that swap the drawer's centre or ask for a sign-in,
+// the check-in, and the menu's answers to the sign-in notices with the watch-list cache.
+#include "AppFixture.h"
+
+#include "app/frame/BaseNavigationController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "support/FakeService.h"
+
+#include <QJsonArray>
+
+using app_fixture::App;
+using app_fixture::LogLines;
+using testing_support::FakeReply;
+using testing_support::FakeService;
+
+namespace {
+
+QJsonObject stockRow(const QString& market, const QString& code, const QString& collect = "1") {
+    return QJsonObject{{"id", 7},           {"market_id", market}, {"stock_code", code},
+                       {"stock_name", "藏品"}, {"price_curr", "12.50"}, {"is_collect", collect}};
+}
+
+class SideMenuTest : public ::testing::Test {
+  protected:
+    SideMenuTest() {
+        service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-1"}}));
+        service.on("/user/sign", FakeReply::envelope(QJsonObject{{"point", "130"}}));
+        service.on("/user/collectStockList",
+                   FakeReply::envelope(QJsonObject{
+                       {"list", QJsonArray{stockRow("3", "600001"), stockRow("5", "700002")}}}));
+    }
+
+    // The app started, its registration answered, the menu opened once by its button.
+    std::unique_ptr<App> startWithMenuOpen() {
+        auto app = std::make_unique<App>(service.baseUrl());
+        app->finishRequests();
+        app->openMenu();
+        service.clearRequests();
+        return app;
+    }
+
+    FakeService service;
+};
+
+}  // namespace
+
+TEST_F(SideMenuTest, SignedOutTheHeaderInvitesToSignInAndGuardedActionsOpenTheSignInScreen) {
+    auto app = startWithMenuOpen();
+    EXPECT_EQ(app->menu->userNameLabel()->text(), "登录或注册");
+    EXPECT_EQ(app->menu->gradeLabel()->text(), "0");
+    EXPECT_EQ(app->menu->headerImageView()->image().name(), "Image_defaultPerson");
+    EXPECT_FALSE(app->menu->headerImageView()->image().isNull());
+    for (const auto& entry : LeftBoardViewController::entries()) EXPECT_TRUE(app->driver.viewWithText(entry.title));
+
+    struct Case {
+        const char* title;
+        std::function<void()> tap;
+    };
+    const Case cases[] = {
+        {"the name", [&] { app->driver.tapShown("登录或注册"); }},
+        {"the avatar", [&] { app->driver.tap(*app->menu->headerImageView()); }},
+        {"the check-in", [&] { app->driver.tapShown("签到"); }},
+        {"the watch-list", [&] { app->driver.tapShown("我的自选"); }},
+        {"the messages", [&] { app->driver.tapShown("我的消息"); }},
+    };
+    for (const Case& c : cases) {
+        const auto centre = app->delegate->rootNavigationController();
+        c.tap();
+        app->settle();
+        EXPECT_FALSE(app->menuOpen()) << c.title;
+        EXPECT_EQ(app->delegate->rootNavigationController(), centre) << c.title << ": the centre stays";
+        EXPECT_EQ(app->driver.navigationStack().size(), 2) << c.title;
+        EXPECT_EQ(app->driver.navigationStack().value(1), "LoginScreen") << c.title;
+        centre->popToRootViewController(false);
+        app->openMenu();
+    }
+    app->finishRequests();
+    EXPECT_TRUE(service.requests().empty()) << "nothing is asked of the service signed out";
+}
+
+TEST_F(SideMenuTest, EntriesPutANewStackAroundANewScreenInTheCentre) {
+    auto app = startWithMenuOpen();
+    const auto firstCentre = app->delegate->rootNavigationController();
+    const auto firstBoard = firstCentre->viewControllers().front();
+
+    app->driver.tapShown("行情中心");
+    app->settle();
+    EXPECT_FALSE(app->menuOpen());
+    const auto centre = app->delegate->rootNavigationController();
+    ASSERT_TRUE(std::dynamic_pointer_cast<BaseNavigationController>(centre));
+    EXPECT_NE(centre, firstCentre) << "the board's own entry still builds a new one";
+    EXPECT_EQ(app->drawer->centerViewController(), centre);
+    EXPECT_NE(centre->viewControllers().front(), firstBoard);
+    EXPECT_EQ(centre->drawer(), app->drawer);
+    EXPECT_TRUE(app->driver.viewWithText("行情中心"));
+
+    // Signed in, the watch-list opens in the centre.
+    app->storeUser("1001", "tok-1");
+    app->openMenu();
+    app->driver.tapShown("我的自选");
+    app->settle();
+    EXPECT_NE(app->delegate->rootNavigationController(), centre);
+    EXPECT_EQ(app->driver.navigationStack().size(), 1);
+    EXPECT_TRUE(app->driver.viewWithText("自选藏品"));
+}
+
+TEST_F(SideMenuTest, EntriesOfScreensNotBuiltYetSayItAndLeaveTheCentre) {
+    auto app = startWithMenuOpen();
+    app->storeUser("1001", "tok-1");
+    const auto centre = app->delegate->rootNavigationController();
+    const std::pair<const char*, const char*> cases[] = {
+        {"精选专题", "FeaturedTopicViewController"}, {"藏友圈", "DynamicViewController"},
+        {"文交所公告", "AnnouncementViewController"}, {"推送设置", "PushSettingViewController"},
+        {"新手帮助", "HelpViewController"},           {"我的消息", "MsgListViewController"},
+        {"关于我们", "AboutViewController"},
+    };
+    for (const auto& [title, screen] : cases) {
+        LogLines log;
+        app->driver.tapShown(title);
+        app->settle();
+        EXPECT_TRUE(log.contains(QString(screen) + " is not built yet")) << title;
+        EXPECT_EQ(app->delegate->rootNavigationController(), centre) << title;
+        EXPECT_TRUE(app->menuOpen()) << title;
+    }
+    LogLines log;
+    EXPECT_TRUE(app->driver.tap(*app->menu->headerImageView()));
+    EXPECT_TRUE(log.contains("PersonInfoViewController is not built yet"));
+}
+
+TEST_F(SideMenuTest, ACheckInShowsItsWaitAndItsSuccessAndStoresThePoints) {
+    auto app = startWithMenuOpen();
+    app->signIn("1001", "tok-1", {{"nick_name", "邮海拾贝"}, {"point", "120"}});
+    app->settle();
+    app->finishRequests();
+    EXPECT_EQ(app->menu->gradeLabel()->text(), "120");
+    service.clearRequests();
+
+    FakeReply slow = FakeReply::envelope(QJsonObject{{"point", "130"}});
+    slow.delayMs = 200;
+    service.on("/user/sign", slow);
+    app->driver.tapShown("签到");
+    EXPECT_TRUE(App::hudShows("签到中..."));
+    EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::None);
+    app->finishRequests();
+
+    ASSERT_EQ(service.countTo("/user/sign"), 1u);
+    const auto request = service.requestsTo("/user/sign")[0];
+    EXPECT_EQ(request.queryKeys(), (std::vector<QString>{"user_id", "udid", "token"}));
+    EXPECT_EQ(request.queryValue("user_id"), "1001");
+    EXPECT_EQ(request.queryValue("token"), "tok-1");
+    EXPECT_EQ(LumoProgressHUD::sharedView().content(), ProgressHUDView::Content::Success);
+    EXPECT_TRUE(App::hudShows("签到成功"));
+    EXPECT_EQ(app->menu->gradeLabel()->text(), "130");
+    EXPECT_EQ(AppCache::getUserPoint(), "130");
+
+    // A later start reads the stored points.
+    platform::resetAll();
+    EXPECT_EQ(AppCache::getUserPoint(), "130");
+    EXPECT_EQ(AppCache::getUserName(), "邮海拾贝");
+}
+
+TEST_F(SideMenuTest, AFailedCheckInDismissesTheWaitAndShowsWhyWithoutChangingThePoints) {
+    auto app = startWithMenuOpen();
+    app->storeUser("1001", "tok-1", {{"point", "120"}});
+    app->menu->loadUserInfoView();
+    FakeReply maintenance = FakeReply::envelope({});
+    maintenance.status = 503;
+    const std::pair<FakeReply, QString> cases[] = {
+        {FakeReply::envelope({}, "1", "今天已经签到过了"), "今天已经签到过了"},
+        {FakeReply::envelope({}, "1", QString(30, QChar(u'错'))), "服务出错或者当前网络连接失败"},
+        {maintenance, "服务器维护中，请稍后再试"},
+    };
+    for (const auto& [reply, toast] : cases) {
+        service.on("/user/sign", reply);
+        app->driver.tapShown("签到");
+        app->finishRequests();
+        EXPECT_FALSE(LumoProgressHUD::isVisible()) << toast.toStdString();
+        EXPECT_TRUE(app->toasts().contains(toast)) << toast.toStdString();
+        EXPECT_EQ(app->menu->gradeLabel()->text(), "120");
+        EXPECT_EQ(AppCache::getUserPoint(), "120");
+        app->settle(3);
+    }
+}
+
+TEST_F(SideMenuTest, ACheckInReplyWithoutPointsClearsThem) {
+    auto app = startWithMenuOpen();
+    app->storeUser("1001", "tok-1", {{"point", "120"}});
+    service.on("/user/sign", FakeReply::envelope(QJsonObject{}));
+    app->driver.tapShown("签到");
+    app->finishRequests();
+    EXPECT_TRUE(App::hudShows("签到成功"));
+    EXPECT_EQ(app->menu->gradeLabel()->text(), "");
+    EXPECT_EQ(AppCache::getUserPoint(), "");
+}
+
+TEST_F(SideMenuTest, ACheckInAnsweredAfterTheUserLeftStoresNothing) {
+    struct Case {
+        const char* title;
+        FakeReply reply;
+        std::function<void(App&)> meanwhile;
+    };
+    FakeReply slow = FakeReply::envelope(QJsonObject{{"point", "140"}});
+    slow.delayMs = 300;
+    const Case cases[] = {
+        // An accepted reply that says the token is wrong signs the user out before the completion.
+        {"token sign-out", FakeReply::envelope(QJsonObject{{"point", "140"}}, "0", "token不正确"), {}},
+        {"signed out meanwhile", slow, [](App&) { AppUtils::sharedAppUtilsInstance().appLogoutAction(); }},
+        {"another user meanwhile", slow, [](App& app) { app.storeUser("2002", "tok-2", {{"point", "5"}}); }},
+    };
+    for (const Case& c : cases) {
+        auto app = startWithMenuOpen();
+        app->storeUser("1001", "tok-1", {{"point", "120"}});
+        service.on("/user/sign", c.reply);
+        app->driver.tapShown("签到");
+        if (c.meanwhile) c.meanwhile(*app);
+        app->finishRequests();
+        EXPECT_FALSE(LumoProgressHUD::isVisible()) << c.title;
+        const auto user = AppCache::getUserInfo();
+        if (user) {
+            EXPECT_EQ(user->user_id(), "2002") << c.title;
+            EXPECT_EQ(user->point(), "5") << c.title;
+            EXPECT_EQ(app->menu->gradeLabel()->text(), "5") << c.title;
+        } else {
+            EXPECT_EQ(app->menu->userNameLabel()->text(), "登录或注册") << c.title;
+            EXPECT_EQ(app->menu->gradeLabel()->text(), "0") << c.title;
+        }
+        app.reset();
+        platform::resetAll();
+    }
+}
+
+TEST_F(SideMenuTest, ASignInOpensTheMenuRedrawsItAndCachesTheWatchList) {
+    auto app = startWithMenuOpen();
+    app->closeMenu();
+
+    app->signIn("1001", "tok-1",
+                {{"nick_name", "邮海拾贝"}, {"point", "120"}, {"user_icon", service.baseUrl().toString() + "/a.png"}});
+    app->settle();
+    EXPECT_TRUE(app->menuOpen()) << "the menu opens by itself";
+    EXPECT_EQ(app->menu->userNameLabel()->text(), "邮海拾贝");
+    EXPECT_EQ(app->menu->gradeLabel()->text(), "120");
+    EXPECT_EQ(app->menu->headerImageView()->imageURL(), QUrl(service.baseUrl().toString() + "/a.png"));
+    EXPECT_EQ(app->menu->headerImageView()->placeholderImage().name(), "Image_defaultPerson");
+    app->finishRequests();
+
+    ASSERT_EQ(service.countTo("/user/collectStockList"), 1u);
+    const auto request = service.requestsTo("/user/collectStockList")[0];
+    EXPECT_EQ(request.queryValue("user_id_query"), "1001");
+    EXPECT_EQ(request.queryValue("req_num"), "100");
+    EXPECT_EQ(request.queryValue("page_flag"), "1");
+    EXPECT_EQ(request.queryValue("token"), "tok-1");
+    const auto cached = AppCache::getCachedUserCollectStockItems();
+    ASSERT_TRUE(cached);
+    ASSERT_EQ(cached->size(), 2u);
+    EXPECT_EQ((*cached)[0]->stock_code(), "600001");
+    EXPECT_TRUE(AppCache::isStockUserCollect("700002", "5"));
+
+    // The avatar changed: the header follows.
+    auto user = AppCache::getUserInfo();
+    user->setUser_icon(service.baseUrl().toString() + "/b.png");
+    AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+    app->closeMenu();
+    platform::NotificationCenter::defaultCenter().post(LeftBoardViewController::kChangeHeadImageNotify);
+    EXPECT_EQ(app->menu->headerImageView()->imageURL(), QUrl(service.baseUrl().toString() + "/b.png"));
+    EXPECT_FALSE(app->menuOpen()) << "an avatar change opens nothing";
+
+    // A sign-out from the profile: the menu opens on a signed-out header; nothing is asked.
+    service.clearRequests();
+    app->signOutFromProfile();
+    app->settle();
+    EXPECT_TRUE(app->menuOpen());
+    EXPECT_EQ(app->menu->userNameLabel()->text(), "登录或注册");
+    EXPECT_EQ(app->menu->gradeLabel()->text(), "0");
+    app->finishRequests();
+    EXPECT_EQ(service.countTo("/user/collectStockList"), 0u);
+}
+
+TEST_F(SideMenuTest, BeforeTheMenuWasEverOpenedASignInOpensNothingAndFetchesNothing) {
+    App app(service.baseUrl());
+    app.finishRequests();
+    app.signIn("1001", "tok-1", {{"nick_name", "邮海拾贝"}});
+    app.settle();
+    app.finishRequests();
+    EXPECT_FALSE(app.menuOpen());
+    EXPECT_EQ(service.countTo("/user/collectStockList"), 0u);
+
+    // The header is right at the first opening anyway; later sign-ins are heard.
+    app.openMenu();
+    EXPECT_EQ(app.menu->userNameLabel()->text(), "邮海拾贝");
+    app.closeMenu();
+    app.signIn("1001", "tok-1", {{"nick_name", "邮海拾贝"}});
+    app.settle();
+    app.finishRequests();
+    EXPECT_TRUE(app.menuOpen());
+    EXPECT_EQ(service.countTo("/user/collectStockList"), 1u);
+}
+
+TEST_F(SideMenuTest, AWatchListThatFailsOrArrivesTooLateLeavesTheCacheAlone) {
+    auto app = startWithMenuOpen();
+    AppCache::cacheUserCollectStockItems({JSONModel::initWithDictionary<StockModel>(stockRow("1", "100001"))});
+
+    service.on("/user/collectStockList", FakeReply::envelope({}, "1", "查询失败"));
+    app->signIn("1001", "tok-1");
+    app->finishRequests();
+    EXPECT_TRUE(app->toasts().contains("查询失败"));
+    EXPECT_TRUE(AppCache::isStockUserCollect("100001", "1"));
+
+    FakeReply late = FakeReply::envelope(QJsonObject{{"list", QJsonArray{stockRow("3", "600001")}}});
+    late.delayMs = 300;
+    service.on("/user/collectStockList", late);
+    app->signIn("1001", "tok-1");
+    app->settle();
+    AppUtils::sharedAppUtilsInstance().appLogoutAction();
+    app->finishRequests();
+    EXPECT_FALSE(AppCache::getCachedUserCollectStockItems()) << "the sign-out's wipe stays";
+
+    // A reply without "list" caches an empty watch-list.
+    service.on("/user/collectStockList", FakeReply::envelope(QJsonObject{}));
+    app->signIn("1001", "tok-1");
+    app->finishRequests();
+    ASSERT_TRUE(AppCache::getCachedUserCollectStockItems());
+    EXPECT_TRUE(AppCache::getCachedUserCollectStockItems()->empty());
+}

@@ -1,0 +1,238 @@
+// Start-up and push routing as the platform drives them: the launch builds the frame and starts the
+// kits, the push token registers the device, notifications become an alert or a screen, and URLs
+// from other apps reach the share kit first.
+#include "AppFixture.h"
+
+#include "app/frame/BaseNavigationController.h"
+#include "app/frame/VTAlertView.h"
+#include "platform/foundation/Device.h"
+#include "platform/kits/PushKit.h"
+#include "platform/kits/QQLoginKit.h"
+#include "platform/kits/ShareKit.h"
+#include "support/FakeService.h"
+
+#include <QVariantMap>
+
+using app_fixture::App;
+using app_fixture::LogLines;
+using kits::PushKit;
+using kits::ShareKit;
+using testing_support::FakeReply;
+using testing_support::FakeService;
+
+namespace {
+
+QVariantMap payload(const QVariant& alert, const QVariant& type = QString("news"),
+                    const QVariant& noticid = QString("42")) {
+    QVariantMap aps;
+    if (alert.isValid()) aps.insert("aps", QVariantMap{{"alert", alert}});
+    if (type.isValid()) aps.insert("type", type);
+    if (noticid.isValid()) aps.insert("noticid", noticid);
+    return aps;
+}
+
+class StartupTest : public ::testing::Test {
+  protected:
+    StartupTest() { service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-9"}})); }
+    FakeService service;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, LaunchBuildsTheDrawerWithTheMenuAndTheBoardAndStartsTheKits) {
+    ui::Application::shared().setApplicationIconBadgeNumber(3);
+    App app(service.baseUrl());
+
+    ASSERT_TRUE(app.window);
+    EXPECT_EQ(app.window, app.delegate->window());
+    EXPECT_TRUE(app.window->isKeyWindow());
+    EXPECT_EQ(app.window->rootViewController(), app.drawer);
+    EXPECT_EQ(app.drawer->leftViewController(), app.menu);
+    EXPECT_EQ(app.drawer->centerViewController(), app.delegate->rootNavigationController());
+    EXPECT_EQ(app.menu->drawer(), app.drawer);
+    EXPECT_EQ(app.driver.navigationStack().size(), 1);
+    EXPECT_TRUE(app.driver.viewWithText("行情中心")) << "the board's title";
+    EXPECT_FALSE(app.menu->isViewLoaded()) << "the menu loads at the drawer's first opening";
+    EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::Active);
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::LightContent);
+
+    auto& push = PushKit::shared();
+    EXPECT_TRUE(push.isStarted());
+    EXPECT_EQ(push.registeredTypes(), 7);
+    ASSERT_EQ(push.categories().size(), 1u);
+    const PushKit::Category& category = push.categories()[0];
+    EXPECT_EQ(category.identifier, "category1");
+    ASSERT_EQ(category.actions.size(), 2u);
+    EXPECT_EQ(category.actions[0].identifier, "action1_identifier");
+    EXPECT_EQ(category.actions[0].title, "确认");
+    EXPECT_EQ(category.actions[0].activation, PushKit::Activation::Foreground);
+    EXPECT_FALSE(category.actions[0].destructive);
+    EXPECT_EQ(category.actions[1].identifier, "action2_identifier");
+    EXPECT_EQ(category.actions[1].title, "拒绝");
+    EXPECT_EQ(category.actions[1].activation, PushKit::Activation::Background);
+    EXPECT_TRUE(category.actions[1].authenticationRequired);
+    EXPECT_TRUE(category.actions[1].destructive);
+    EXPECT_TRUE(push.logEnabled());
+    EXPECT_FALSE(push.autoAlert());
+
+    auto& share = ShareKit::shared();
+    EXPECT_EQ(share.wechatUrl(), service.baseUrl().toString());
+    EXPECT_EQ(share.hiddenPlatforms(), (QStringList{"qq", "qzone", "wxsession", "wxtimeline"}));
+
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+    EXPECT_GE(ui::Application::shared().cancelAllLocalNotificationsCount(), 1);
+
+    // The push token arrives from the kit and registers the device.
+    app.finishRequests();
+    ASSERT_EQ(service.countTo("/app/init"), 1u);
+    EXPECT_EQ(service.requestsTo("/app/init")[0].queryValue("device_id"),
+              QString::fromLatin1(push.deviceToken().toHex()));
+    EXPECT_EQ(push.registeredTokens().size(), 1u);
+    EXPECT_EQ(AppCache::getServerUDID(), "srv-9");
+}
+
+TEST_F(StartupTest, BelowVersionEightNoCategoryIsRegistered) {
+    platform::Device::setSystemVersion("7.1");
+    App app(service.baseUrl());
+    EXPECT_EQ(PushKit::shared().registeredTypes(), 7);
+    EXPECT_TRUE(PushKit::shared().categories().empty());
+}
+
+TEST_F(StartupTest, AFailedPushRegistrationIsLoggedAndRegistersNothing) {
+    PushKit::shared().setRegistrationFailure(QString("no push service"));
+    LogLines log;
+    App app(service.baseUrl());
+    app.finishRequests();
+    EXPECT_TRUE(log.contains("Error in registration. Error: no push service"));
+    EXPECT_EQ(service.countTo("/app/init"), 0u);
+}
+
+TEST_F(StartupTest, EveryReturnToTheForegroundClearsTheBadge) {
+    App app(service.baseUrl());
+    auto& application = ui::Application::shared();
+    const int cancelled = application.cancelAllLocalNotificationsCount();
+
+    application.setApplicationIconBadgeNumber(4);
+    application.enterBackground();
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 4) << "going away clears nothing";
+    application.enterForeground();
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(application.cancelAllLocalNotificationsCount(), cancelled + 1);
+
+    application.setApplicationIconBadgeNumber(2);
+    application.becomeActive();
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(application.cancelAllLocalNotificationsCount(), cancelled + 2);
+}
+
+TEST_F(StartupTest, ANotificationInTheForegroundAsksFirst) {
+    App app(service.baseUrl());
+    auto& application = ui::Application::shared();
+    struct Case {
+        const char* title;
+        QVariantMap payload;
+        const char* button;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"news, 查看", payload("新品上市公告"), "查看", true},
+        {"news, 取消", payload("新品上市公告"), "取消", false},
+        {"another type, 查看", payload("行情提醒", "market"), "查看", false},
+        {"no type, 查看", payload("行情提醒", QVariant()), "查看", false},
+    };
+    for (const Case& c : cases) {
+        LogLines log;
+        const std::size_t clicks = PushKit::shared().clickedNotifications().size();
+        application.setApplicationIconBadgeNumber(5);
+        application.receiveRemoteNotification(c.payload);
+        EXPECT_EQ(application.applicationIconBadgeNumber(), 0) << c.title;
+        ASSERT_EQ(app.driver.alerts().size(), 1u) << c.title;
+        auto alert = std::dynamic_pointer_cast<VTAlertView>(app.driver.alerts()[0]);
+        ASSERT_TRUE(alert) << c.title;
+        EXPECT_EQ(alert->title(), "推送消息") << c.title;
+        EXPECT_EQ(alert->message(), StartupAppDelegate::alertText(c.payload)) << c.title;
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+        EXPECT_EQ(alert->buttonTitleAtIndex(1), "查看");
+        EXPECT_FALSE(log.contains("AnnounceDetailViewController")) << "nothing opens before the answer";
+
+        app.driver.clickAlert(c.button);
+        app.settle();
+        EXPECT_TRUE(app.driver.alerts().empty()) << c.title;
+        const bool viewed = QString(c.button) == "查看";
+        EXPECT_EQ(PushKit::shared().clickedNotifications().size(), clicks + (viewed ? 1 : 0)) << c.title;
+        if (viewed) {
+            EXPECT_EQ(PushKit::shared().clickedNotifications().back(), c.payload) << c.title;
+        }
+        // The announcement screen is not built yet: the routing reaches it and says so.
+        EXPECT_EQ(log.contains("AnnounceDetailViewController is not built yet"), c.opens) << c.title;
+    }
+}
+
+TEST_F(StartupTest, ANotificationOpenedByTheUserOpensAtOnceAndOneInTheBackgroundOpensNothing) {
+    App app(service.baseUrl());
+    auto& application = ui::Application::shared();
+
+    application.enterBackground();
+    {
+        LogLines log;
+        application.setApplicationIconBadgeNumber(5);
+        application.receiveRemoteNotification(payload("公告"));
+        EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+        EXPECT_TRUE(app.driver.alerts().empty());
+        EXPECT_FALSE(log.contains("AnnounceDetailViewController"));
+    }
+    application.enterForeground();  // inactive until it becomes active: the user tapped the notice
+    {
+        LogLines log;
+        application.receiveRemoteNotification(payload("公告"));
+        EXPECT_TRUE(app.driver.alerts().empty()) << "no alert for a notification the user opened";
+        EXPECT_TRUE(log.contains("AnnounceDetailViewController is not built yet"));
+        EXPECT_TRUE(PushKit::shared().clickedNotifications().empty());
+    }
+}
+
+TEST_F(StartupTest, AnAlertThatIsNotATextShowsAnEmptyMessageWithoutFailing) {
+    App app(service.baseUrl());
+    const QVariantMap asDictionary = payload(QVariantMap{{"body", "新品上市"}, {"action-loc-key", "查看"}});
+    const QVariantMap asNumber = payload(12);
+    const QVariantMap apsNotADictionary{{"aps", "新品上市"}, {"type", "news"}, {"noticid", "3"}};
+    for (const QVariantMap& p : {asDictionary, asNumber, apsNotADictionary, payload(QVariant())}) {
+        EXPECT_EQ(StartupAppDelegate::alertText(p), "");
+        ui::Application::shared().receiveRemoteNotification(p);
+        ASSERT_EQ(app.driver.alerts().size(), 1u);
+        EXPECT_EQ(std::dynamic_pointer_cast<ui::AlertView>(app.driver.alerts()[0])->message(), "");
+        app.driver.clickAlert("查看");
+        app.settle();
+    }
+    EXPECT_EQ(StartupAppDelegate::alertText(payload("新品上市")), "新品上市");
+}
+
+TEST(PushRouting, TheAnnouncementIdIsTheIntegerValueOfNoticid) {
+    const std::pair<QVariant, qint64> cases[] = {
+        {QString("42"), 42}, {42, 42},       {42.9, 42}, {QString(" 7 "), 7}, {QString("15abc"), 15},
+        {QString("abc"), 0}, {QVariant(), 0}, {QString("-3"), -3}, {QVariantMap{}, 0},
+    };
+    for (const auto& [noticid, id] : cases) {
+        QVariantMap p{{"type", "news"}};
+        if (noticid.isValid()) p.insert("noticid", noticid);
+        EXPECT_EQ(StartupAppDelegate::announcementId(p), id) << noticid.toString().toStdString();
+    }
+}
+
+TEST_F(StartupTest, OpenedURLsGoToTheShareKitFirstThenToTheQQLoginKit) {
+    App app(service.baseUrl());
+    ShareKit::shared().setWechatAppId("wx5af7", "secret", service.baseUrl().toString());
+    auto qq = std::make_shared<kits::QQLoginKit>("100424", std::weak_ptr<kits::QQLoginKitDelegate>());
+    auto& application = ui::Application::shared();
+
+    EXPECT_TRUE(application.openURLFromOtherApp(QUrl("wx5af7://oauth?code=1"), "com.tencent.xin"));
+    EXPECT_TRUE(kits::QQLoginKit::log().offeredURLs.empty()) << "a URL the share kit claims stops there";
+
+    EXPECT_TRUE(application.openURLFromOtherApp(QUrl("tencent100424://qzapp/mqzone/0")));
+    ASSERT_EQ(kits::QQLoginKit::log().offeredURLs.size(), 1u);
+    EXPECT_TRUE(kits::QQLoginKit::log().offeredURLs[0].claimed);
+
+    EXPECT_FALSE(application.openURLFromOtherApp(QUrl("other://x")));
+    ASSERT_EQ(ShareKit::shared().offeredURLs().size(), 3u) << "the share kit sees every URL first";
+    EXPECT_EQ(kits::QQLoginKit::log().offeredURLs.size(), 2u);
+}
