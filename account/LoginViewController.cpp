@@ -100,7 +100,7 @@ void LoginViewController::setUpViews() {
     password->setSecureTextEntry(true);
     password->setReturnKeyType(ui::ReturnKeyType::Done);
     // Return puts the keyboard away.
-    password->addTarget(ui::TextField::Event::EditingDidEndOnExit, [](ui::TextField&) {});
+    password->addTarget([](ui::Control&) {}, ui::ControlEventEditingDidEndOnExit);
     password->setAutoresizingMask(ui::FlexibleWidth);
     form->addSubview(password);
     passWordTextField_ = password;
