@@ -31,13 +31,16 @@ class PlaceholderBoardViewController : public CommonViewController, public PellD
             auto self = std::dynamic_pointer_cast<PlaceholderBoardViewController>(weakSelf.lock());
             return self ? self->drawer() : nullptr;
         };
-        navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withImage(
-            ui::Image::named(QStringLiteral("Image_backIndicator")), ui::BarButtonItemStyle::Done, [drawerOf] {
-                if (auto drawer = drawerOf()) drawer->open();
+        navigationItem().setLeftBarButtonItem(
+            ui::BarButtonItem::withImage(ui::Image::named(QStringLiteral("Image_backIndicator")),
+                                         ui::BarButtonItemStyle::Done, [drawerOf] {
+                                             if (auto drawer = drawerOf()) drawer->open();
+                                         }));
+        view()->addGestureRecognizer(
+            std::make_shared<ui::PanGestureRecognizer>([drawerOf](ui::GestureRecognizer& g) {
+                if (auto drawer = drawerOf())
+                    drawer->panGestureRecognized(static_cast<ui::PanGestureRecognizer&>(g));
             }));
-        view()->addGestureRecognizer(std::make_shared<ui::PanGestureRecognizer>([drawerOf](ui::GestureRecognizer& g) {
-            if (auto drawer = drawerOf()) drawer->panGestureRecognized(static_cast<ui::PanGestureRecognizer&>(g));
-        }));
         auto note = std::make_shared<ui::Label>(ui::Rect{0, 120, view()->bounds().width(), 24});
         note->setText(QStringLiteral("行情即将上线"));
         note->setTextAlignment(ui::TextAlignment::Center);

@@ -46,16 +46,21 @@ bool isSignedIn() {
 
 const std::vector<LeftBoardViewController::Entry>& LeftBoardViewController::entries() {
     static const std::vector<Entry> list = {
-        {QStringLiteral("行情中心"), QStringLiteral("Image_menu_market"), false, &AppScreens::makeBoardScreen},
+        {QStringLiteral("行情中心"), QStringLiteral("Image_menu_market"), false,
+         &AppScreens::makeBoardScreen},
         {QStringLiteral("我的自选"), QStringLiteral("Image_menu_collect"), true,
          [] { return AppScreens::makeUserCollectBoardScreen(AppCache::getUserId()); }},
-        {QStringLiteral("精选专题"), QStringLiteral("Image_menu_topic"), false, &AppScreens::makeFeaturedTopicScreen},
-        {QStringLiteral("藏友圈"), QStringLiteral("Image_menu_dynamic"), false, &AppScreens::makeDynamicScreen},
+        {QStringLiteral("精选专题"), QStringLiteral("Image_menu_topic"), false,
+         &AppScreens::makeFeaturedTopicScreen},
+        {QStringLiteral("藏友圈"), QStringLiteral("Image_menu_dynamic"), false,
+         &AppScreens::makeDynamicScreen},
         {QStringLiteral("文交所公告"), QStringLiteral("Image_menu_announce"), false,
          &AppScreens::makeAnnouncementScreen},
-        {QStringLiteral("推送设置"), QStringLiteral("Image_menu_push"), false, &AppScreens::makePushSettingScreen},
+        {QStringLiteral("推送设置"), QStringLiteral("Image_menu_push"), false,
+         &AppScreens::makePushSettingScreen},
         {QStringLiteral("新手帮助"), QStringLiteral("Image_menu_help"), false, &AppScreens::makeHelpScreen},
-        {QStringLiteral("我的消息"), QStringLiteral("Image_menu_message"), true, &AppScreens::makeMsgListScreen},
+        {QStringLiteral("我的消息"), QStringLiteral("Image_menu_message"), true,
+         &AppScreens::makeMsgListScreen},
         {QStringLiteral("关于我们"), QStringLiteral("Image_menu_about"), false, &AppScreens::makeAboutScreen},
     };
     return list;
@@ -114,7 +119,8 @@ void LeftBoardViewController::setUpViews() {
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     signButton_->addTarget(
         [weakSelf](ui::Control&) {
-            if (auto self = weakSelf.lock()) std::static_pointer_cast<LeftBoardViewController>(self)->signAction();
+            if (auto self = weakSelf.lock())
+                std::static_pointer_cast<LeftBoardViewController>(self)->signAction();
         },
         ui::ControlEventTouchUpInside);
     headerContainerView_->addSubview(signButton_);
@@ -180,9 +186,11 @@ void LeftBoardViewController::prepareViewsAndData() {
     for (int entry = 1; entry <= kEntryCount; ++entry) {
         ui::View& menuView = *menuViews_[std::size_t(entry - 1)];
         ViewAddBorder::addBottomBorderWithColor(menuView, kLineColor, kLineWidth);
-        menuView.addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weakSelf, entry](ui::GestureRecognizer&) {
-            if (auto self = weakSelf.lock()) static_cast<LeftBoardViewController&>(*self).tapAction(entry);
-        }));
+        menuView.addGestureRecognizer(
+            std::make_shared<ui::TapGestureRecognizer>([weakSelf, entry](ui::GestureRecognizer&) {
+                if (auto self = weakSelf.lock())
+                    static_cast<LeftBoardViewController&>(*self).tapAction(entry);
+            }));
     }
 
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -289,23 +297,24 @@ void LeftBoardViewController::reloadUserInfo() {
 
 void LeftBoardViewController::loadUserCollectStockData() {
     const QString userId = AppCache::getUserId();
-    APIOperation::GET(kCollectStockListPath,
-                      platform::Params{{QStringLiteral("user_id_query"), userId},
-                                       {QStringLiteral("req_num"), QStringLiteral("100")},
-                                       {QStringLiteral("page_flag"), QStringLiteral("1")}},
-                      [userId](const QJsonValue& payload, const std::optional<RESTError>& error) {
-                          if (error) {
-                              AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
-                              return;
-                          }
-                          // A list that arrives after its user left must not become the cache of
-                          // whoever is signed in now (or of nobody).
-                          if (AppCache::getUserId() != userId) return;
-                          AppCache::List<StockModel> stocks;
-                          for (const QJsonValue& row : payload.toObject().value(QStringLiteral("list")).toArray()) {
-                              if (row.isObject())
-                                  stocks.push_back(JSONModel::initWithDictionary<StockModel>(row.toObject()));
-                          }
-                          AppCache::cacheUserCollectStockItems(stocks);
-                      });
+    APIOperation::GET(
+        kCollectStockListPath,
+        platform::Params{{QStringLiteral("user_id_query"), userId},
+                         {QStringLiteral("req_num"), QStringLiteral("100")},
+                         {QStringLiteral("page_flag"), QStringLiteral("1")}},
+        [userId](const QJsonValue& payload, const std::optional<RESTError>& error) {
+            if (error) {
+                AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
+                return;
+            }
+            // A list that arrives after its user left must not become the cache of
+            // whoever is signed in now (or of nobody).
+            if (AppCache::getUserId() != userId) return;
+            AppCache::List<StockModel> stocks;
+            for (const QJsonValue& row : payload.toObject().value(QStringLiteral("list")).toArray()) {
+                if (row.isObject())
+                    stocks.push_back(JSONModel::initWithDictionary<StockModel>(row.toObject()));
+            }
+            AppCache::cacheUserCollectStockItems(stocks);
+        });
 }

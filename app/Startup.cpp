@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "account/AccountScreens.h"
 #include "app/StartupAppDelegate.h"
 #include "app/frame/AppFrame.h"
 #include "app/frame/SingleData.h"
@@ -9,6 +10,7 @@
 
 std::shared_ptr<ui::Window> startApplication() {
     AppFrame::install();
+    AccountScreens::install();
     auto delegate = std::make_shared<StartupAppDelegate>();
     AppDelegate::install(delegate);
     ui::Application::shared().launch();

@@ -48,7 +48,8 @@ kits::PushKit::Category notificationCategory() {
 
 }  // namespace
 
-bool StartupAppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const QVariantMap& launchOptions) {
+bool StartupAppDelegate::didFinishLaunchingWithOptions(ui::Application& app,
+                                                       const QVariantMap& launchOptions) {
     initMainViews();
     registerPushKit(app, launchOptions);
     registerShareKit();
@@ -82,8 +83,8 @@ void StartupAppDelegate::registerPushKit(ui::Application& /*app*/, const QVarian
 void StartupAppDelegate::registerShareKit() {
     auto& kit = kits::ShareKit::shared();
     kit.setAppKey(QString::fromUtf8(buildconfig::kShareAppKey));
-    kit.setWechatAppId(QString::fromUtf8(buildconfig::kWechatAppId), QString::fromUtf8(buildconfig::kWechatAppSecret),
-                       ServiceConfig::baseUrl());
+    kit.setWechatAppId(QString::fromUtf8(buildconfig::kWechatAppId),
+                       QString::fromUtf8(buildconfig::kWechatAppSecret), ServiceConfig::baseUrl());
     kit.setSinaRedirectURL(QString::fromUtf8(buildconfig::kSinaRedirectUrl));
     kit.hideNotInstalledPlatforms(kHiddenSharePlatforms);
 }
@@ -120,9 +121,9 @@ void StartupAppDelegate::didReceiveRemoteNotification(ui::Application& app, cons
             break;
         case ui::ApplicationState::Active: {
             auto self = std::static_pointer_cast<StartupAppDelegate>(shared_from_this());
-            auto alert = std::make_shared<VTAlertView>(kAlertTitle, alertText(payload),
-                                                       std::weak_ptr<ui::AlertViewDelegate>(self),
-                                                       QStringLiteral("取消"), QStringList{QStringLiteral("查看")});
+            auto alert = std::make_shared<VTAlertView>(
+                kAlertTitle, alertText(payload), std::weak_ptr<ui::AlertViewDelegate>(self),
+                QStringLiteral("取消"), QStringList{QStringLiteral("查看")});
             alert->setData(payload);
             alert->show();
             break;

@@ -27,8 +27,10 @@ class StartupAppDelegate : public AppDelegate, public ui::AlertViewDelegate {
 
     // --- the platform's callbacks ---
     bool didFinishLaunchingWithOptions(ui::Application& app, const QVariantMap& launchOptions) override;
-    void didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& app, const QByteArray& token) override;
-    void didFailToRegisterForRemoteNotificationsWithError(ui::Application& app, const QString& error) override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& app,
+                                                          const QByteArray& token) override;
+    void didFailToRegisterForRemoteNotificationsWithError(ui::Application& app,
+                                                          const QString& error) override;
     void didReceiveRemoteNotification(ui::Application& app, const QVariantMap& payload) override;
     bool openURL(ui::Application& app, const QUrl& url, const QString& sourceApplication,
                  const QVariant& annotation) override;

@@ -36,9 +36,6 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace app_fixture {
 
-// Stands in for the sign-in screen, which the account screens register.
-class LoginScreen : public CommonViewController {};
-
 // The developer log of the test, line by line.
 class LogLines {
   public:
@@ -60,10 +57,8 @@ class LogLines {
 class App {
   public:
     // Starts the app against `baseUrl` and lets the push token's registration leave.
-    explicit App(const QUrl& baseUrl, bool withSignInScreen = true) {
+    explicit App(const QUrl& baseUrl) {
         ServiceConfig::setBaseUrl(baseUrl.toString());
-        if (withSignInScreen)
-            AppDelegate::setLoginViewControllerFactory([] { return std::make_shared<LoginScreen>(); });
         window = startApplication();
         delegate = std::static_pointer_cast<StartupAppDelegate>(AppDelegate::shared());
         menu = delegate->sideMenu();
@@ -76,7 +71,8 @@ class App {
     void settle(double seconds = 1) { testing_support::advance(platform::Seconds(seconds)); }
     // Waits until every request has been answered, then runs what the answers queued.
     void finishRequests() {
-        ASSERT_TRUE(testing_support::pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }));
+        ASSERT_TRUE(
+            testing_support::pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }));
         testing_support::pumpEvents();
         driver.step();
     }

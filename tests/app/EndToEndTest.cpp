@@ -4,35 +4,19 @@
 #include "AppFixture.h"
 
 #include "Libs/OpenSSLRSAWrapper.h"
-#include "core/APIOperation.h"
-#include "core/_Des.h"
+#include "account/LoginViewController.h"
 #include "platform/foundation/Sandbox.h"
 #include "tools/sample-service/SampleService.h"
-
-#include <QJsonDocument>
 
 using app_fixture::App;
 
 namespace {
 
-// What the sign-in screen does with a phone and a password: "/user/login" with both fields under the
-// field key, the reply's record read under the same key and stored with its token.
-void signInAs(App& app, const QString& phone, const QString& password) {
-    auto& utils = AppUtils::sharedAppUtilsInstance();
-    const QString key = utils.calculateDefaultDESKEY(), iv = utils.calculateDefaultDESIV();
-    std::optional<QJsonObject> data;
-    APIOperation::GET("/user/login",
-                      {{"mobile", _Des::TripleDES(phone, _Des::kEncrypt, key, iv)},
-                       {"passwd", _Des::TripleDES(password, _Des::kEncrypt, key, iv)}},
-                      [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
-                          ASSERT_FALSE(error) << error->hintText().toStdString();
-                          data = payload.toObject();
-                      });
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return data.has_value(); }));
-    const auto record = _Des::TripleDESResult(data->value("user_info").toString(), _Des::kDecrypt, key, iv);
-    ASSERT_TRUE(record);
-    app.signIn(QJsonDocument::fromJson(record->toUtf8()).object().value("user_id").toString(),
-               data->value("token").toString(), QJsonDocument::fromJson(record->toUtf8()).object());
+// Taps the control with the tag, the topmost one on screen.
+void tapTag(App& app, int tag) {
+    const auto views = app.driver.findByTag(tag);
+    ASSERT_FALSE(views.empty()) << "nothing on screen has the tag " << tag;
+    ASSERT_TRUE(app.driver.tap(*views.front()));
 }
 
 }  // namespace
@@ -49,13 +33,22 @@ TEST(EndToEnd, ASampleUserSignsInChecksInOnceADayAndOpensTheWatchList) {
     ASSERT_TRUE(keyFile);
     EXPECT_EQ(QString::fromUtf8(*keyFile), service.publicKeyPem());
 
+    // The header's invitation opens the sign-in screen over the board; a sign-in returns to the
+    // board and opens the menu on the new user.
     app.openMenu();
-    EXPECT_TRUE(app.driver.viewWithText("登录或注册"));
-    app.closeMenu();
-
-    signInAs(app, "13800000001", "stamp2026");
+    app.driver.tapShown("登录或注册");
+    app.settle();
+    EXPECT_FALSE(app.menuOpen());
+    EXPECT_EQ(app.driver.navigationStack().value(1), "LoginViewController");
+    tapTag(app, LoginViewController::kLoginTextFieldTag);
+    app.driver.type("13800000001");
+    tapTag(app, LoginViewController::kPassWordTextFieldTag);
+    app.driver.type("stamp2026");
+    tapTag(app, LoginViewController::kLoginButtonTag);
+    app.finishRequests();
     app.settle();
     app.finishRequests();
+    EXPECT_EQ(app.driver.navigationStack().size(), 1);
     EXPECT_TRUE(app.menuOpen());
     EXPECT_TRUE(app.driver.viewWithText("邮海拾贝"));
     const QString points = app.menu->gradeLabel()->text();
@@ -64,7 +57,8 @@ TEST(EndToEnd, ASampleUserSignsInChecksInOnceADayAndOpensTheWatchList) {
     ASSERT_TRUE(watchList);
     ASSERT_EQ(watchList->size(), 5u);
     for (const auto& stock : *watchList)
-        EXPECT_TRUE(AppCache::isStockUserCollect(stock->stock_code(), stock->market_id())) << stock->stock_name().toStdString();
+        EXPECT_TRUE(AppCache::isStockUserCollect(stock->stock_code(), stock->market_id()))
+            << stock->stock_name().toStdString();
 
     app.driver.tapShown("签到");
     app.finishRequests();

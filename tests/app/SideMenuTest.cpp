@@ -18,8 +18,12 @@ using testing_support::FakeService;
 namespace {
 
 QJsonObject stockRow(const QString& market, const QString& code, const QString& collect = "1") {
-    return QJsonObject{{"id", 7},           {"market_id", market}, {"stock_code", code},
-                       {"stock_name", "藏品"}, {"price_curr", "12.50"}, {"is_collect", collect}};
+    return QJsonObject{{"id", 7},
+                       {"market_id", market},
+                       {"stock_code", code},
+                       {"stock_name", "藏品"},
+                       {"price_curr", "12.50"},
+                       {"is_collect", collect}};
 }
 
 class SideMenuTest : public ::testing::Test {
@@ -28,8 +32,8 @@ class SideMenuTest : public ::testing::Test {
         service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-1"}}));
         service.on("/user/sign", FakeReply::envelope(QJsonObject{{"point", "130"}}));
         service.on("/user/collectStockList",
-                   FakeReply::envelope(QJsonObject{
-                       {"list", QJsonArray{stockRow("3", "600001"), stockRow("5", "700002")}}}));
+                   FakeReply::envelope(
+                       QJsonObject{{"list", QJsonArray{stockRow("3", "600001"), stockRow("5", "700002")}}}));
     }
 
     // The app started, its registration answered, the menu opened once by its button.
@@ -52,7 +56,8 @@ TEST_F(SideMenuTest, SignedOutTheHeaderInvitesToSignInAndGuardedActionsOpenTheSi
     EXPECT_EQ(app->menu->gradeLabel()->text(), "0");
     EXPECT_EQ(app->menu->headerImageView()->image().name(), "Image_defaultPerson");
     EXPECT_FALSE(app->menu->headerImageView()->image().isNull());
-    for (const auto& entry : LeftBoardViewController::entries()) EXPECT_TRUE(app->driver.viewWithText(entry.title));
+    for (const auto& entry : LeftBoardViewController::entries())
+        EXPECT_TRUE(app->driver.viewWithText(entry.title));
 
     struct Case {
         const char* title;
@@ -72,7 +77,7 @@ TEST_F(SideMenuTest, SignedOutTheHeaderInvitesToSignInAndGuardedActionsOpenTheSi
         EXPECT_FALSE(app->menuOpen()) << c.title;
         EXPECT_EQ(app->delegate->rootNavigationController(), centre) << c.title << ": the centre stays";
         EXPECT_EQ(app->driver.navigationStack().size(), 2) << c.title;
-        EXPECT_EQ(app->driver.navigationStack().value(1), "LoginScreen") << c.title;
+        EXPECT_EQ(app->driver.navigationStack().value(1), "LoginViewController") << c.title;
         centre->popToRootViewController(false);
         app->openMenu();
     }
@@ -111,7 +116,7 @@ TEST_F(SideMenuTest, EntriesOfScreensNotBuiltYetSayItAndLeaveTheCentre) {
     app->storeUser("1001", "tok-1");
     const auto centre = app->delegate->rootNavigationController();
     const std::pair<const char*, const char*> cases[] = {
-        {"精选专题", "FeaturedTopicViewController"}, {"藏友圈", "DynamicViewController"},
+        {"精选专题", "FeaturedTopicViewController"},  {"藏友圈", "DynamicViewController"},
         {"文交所公告", "AnnouncementViewController"}, {"推送设置", "PushSettingViewController"},
         {"新手帮助", "HelpViewController"},           {"我的消息", "MsgListViewController"},
         {"关于我们", "AboutViewController"},
@@ -207,7 +212,10 @@ TEST_F(SideMenuTest, ACheckInAnsweredAfterTheUserLeftStoresNothing) {
         // An accepted reply that says the token is wrong signs the user out before the completion.
         {"token sign-out", FakeReply::envelope(QJsonObject{{"point", "140"}}, "0", "token不正确"), {}},
         {"signed out meanwhile", slow, [](App&) { AppUtils::sharedAppUtilsInstance().appLogoutAction(); }},
-        {"another user meanwhile", slow, [](App& app) { app.storeUser("2002", "tok-2", {{"point", "5"}}); }},
+        {"another user meanwhile", slow,
+         [](App& app) {
+             app.storeUser("2002", "tok-2", {{"point", "5"}});
+         }},
     };
     for (const Case& c : cases) {
         auto app = startWithMenuOpen();
@@ -236,7 +244,9 @@ TEST_F(SideMenuTest, ASignInOpensTheMenuRedrawsItAndCachesTheWatchList) {
     app->closeMenu();
 
     app->signIn("1001", "tok-1",
-                {{"nick_name", "邮海拾贝"}, {"point", "120"}, {"user_icon", service.baseUrl().toString() + "/a.png"}});
+                {{"nick_name", "邮海拾贝"},
+                 {"point", "120"},
+                 {"user_icon", service.baseUrl().toString() + "/a.png"}});
     app->settle();
     EXPECT_TRUE(app->menuOpen()) << "the menu opens by itself";
     EXPECT_EQ(app->menu->userNameLabel()->text(), "邮海拾贝");
@@ -299,7 +309,8 @@ TEST_F(SideMenuTest, BeforeTheMenuWasEverOpenedASignInOpensNothingAndFetchesNoth
 
 TEST_F(SideMenuTest, AWatchListThatFailsOrArrivesTooLateLeavesTheCacheAlone) {
     auto app = startWithMenuOpen();
-    AppCache::cacheUserCollectStockItems({JSONModel::initWithDictionary<StockModel>(stockRow("1", "100001"))});
+    AppCache::cacheUserCollectStockItems(
+        {JSONModel::initWithDictionary<StockModel>(stockRow("1", "100001"))});
 
     service.on("/user/collectStockList", FakeReply::envelope({}, "1", "查询失败"));
     app->signIn("1001", "tok-1");

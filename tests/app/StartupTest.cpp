@@ -209,8 +209,15 @@ TEST_F(StartupTest, AnAlertThatIsNotATextShowsAnEmptyMessageWithoutFailing) {
 
 TEST(PushRouting, TheAnnouncementIdIsTheIntegerValueOfNoticid) {
     const std::pair<QVariant, qint64> cases[] = {
-        {QString("42"), 42}, {42, 42},       {42.9, 42}, {QString(" 7 "), 7}, {QString("15abc"), 15},
-        {QString("abc"), 0}, {QVariant(), 0}, {QString("-3"), -3}, {QVariantMap{}, 0},
+        {QString("42"), 42},
+        {42, 42},
+        {42.9, 42},
+        {QString(" 7 "), 7},
+        {QString("15abc"), 15},
+        {QString("abc"), 0},
+        {QVariant(), 0},
+        {QString("-3"), -3},
+        {QVariantMap{}, 0},
     };
     for (const auto& [noticid, id] : cases) {
         QVariantMap p{{"type", "news"}};
