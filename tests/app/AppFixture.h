@@ -18,15 +18,18 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reset.h"
 #include "platform/ui/Application.h"
+#include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -54,6 +57,28 @@ class LogLines {
     QStringList lines_;
 };
 
+// Two exchanges and a first page of three items, as the board asks for them; kFirstItem is the
+// name of the page's first row.
+inline constexpr char kFirstItem[] = "庚申猴票";
+inline void answerMarkets(testing_support::FakeService& service) {
+    using testing_support::FakeReply;
+    service.on("/market/allMarketPrice",
+               FakeReply::envelope(QJsonObject{
+                   {"all_market_price",
+                    QJsonArray{QJsonObject{{"market_id", "21"}, {"market_name", "澄江邮币卡"}},
+                               QJsonObject{{"market_id", "22"}, {"market_name", "青州文交所"}}}}}));
+    QJsonArray rows;
+    const QStringList names{kFirstItem, "梅兰芳小型张", "熊猫金币"};
+    for (int i = 0; i < names.size(); ++i)
+        rows.append(QJsonObject{{"id", i + 1},
+                                {"market_id", "21"},
+                                {"stock_code", QString("60000%1").arg(i + 1)},
+                                {"stock_name", names[i]},
+                                {"price_curr", "12.50"},
+                                {"percent_change", "1.25"}});
+    service.on("/market/marketStockPrice", FakeReply::envelope(QJsonObject{{"market_price", rows}}));
+}
+
 class App {
   public:
     // Starts the app against `baseUrl` and lets the push token's registration leave.
@@ -76,6 +101,19 @@ class App {
         testing_support::pumpEvents();
         driver.step();
     }
+
+    // Runs the app until `done` holds: the event loop in real time for the service's replies (the
+    // lists' own requests among them), the virtual clock a frame at a time.
+    bool runUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            if (testing_support::pumpUntil(done, std::chrono::milliseconds(10))) return true;
+            testing_support::advance(platform::Seconds(ui::Automation::kFrame));
+            driver.step();
+        }
+        return done();
+    }
+    // The board in the centre shows the first page that answerMarkets serves.
+    bool showsBoardRows() const { return driver.viewWithText(kFirstItem) != nullptr; }
 
     // The drawer button of the screen in the centre (the bar's left button), tapped.
     void openMenu() {

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/frame/BaseNavigationController.h"
+#include "market/BoardViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "support/FakeService.h"
@@ -30,15 +31,18 @@ class SideMenuTest : public ::testing::Test {
   protected:
     SideMenuTest() {
         service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-1"}}));
+        app_fixture::answerMarkets(service);
         service.on("/user/sign", FakeReply::envelope(QJsonObject{{"point", "130"}}));
         service.on("/user/collectStockList",
                    FakeReply::envelope(
                        QJsonObject{{"list", QJsonArray{stockRow("3", "600001"), stockRow("5", "700002")}}}));
     }
 
-    // The app started, its registration answered, the menu opened once by its button.
+    // The app started, the board's first page shown, the registration answered, the menu opened once
+    // by its button.
     std::unique_ptr<App> startWithMenuOpen() {
         auto app = std::make_unique<App>(service.baseUrl());
+        EXPECT_TRUE(app->runUntil([&] { return app->showsBoardRows(); }));
         app->finishRequests();
         app->openMenu();
         service.clearRequests();
@@ -82,7 +86,8 @@ TEST_F(SideMenuTest, SignedOutTheHeaderInvitesToSignInAndGuardedActionsOpenTheSi
         app->openMenu();
     }
     app->finishRequests();
-    EXPECT_TRUE(service.requests().empty()) << "nothing is asked of the service signed out";
+    // Only the board, refreshing as it shows again, asks for anything.
+    for (const auto& request : service.requests()) EXPECT_EQ(request.path, "/market/marketStockPrice");
 }
 
 TEST_F(SideMenuTest, EntriesPutANewStackAroundANewScreenInTheCentre) {
@@ -99,16 +104,25 @@ TEST_F(SideMenuTest, EntriesPutANewStackAroundANewScreenInTheCentre) {
     EXPECT_EQ(app->drawer->centerViewController(), centre);
     EXPECT_NE(centre->viewControllers().front(), firstBoard);
     EXPECT_EQ(centre->drawer(), app->drawer);
-    EXPECT_TRUE(app->driver.viewWithText("行情中心"));
+    EXPECT_EQ(app->driver.navigationStack(), QStringList{"BoardViewController"});
+    EXPECT_TRUE(app->runUntil([&] { return app->showsBoardRows(); }));
+    EXPECT_EQ(service.countTo("/market/allMarketPrice"), 1u) << "the new board asks for the markets";
+    EXPECT_TRUE(app->driver.viewWithText("澄江邮币卡"));
 
-    // Signed in, the watch-list opens in the centre.
+    // Signed in, the user's own watch-list opens in the centre.
     app->storeUser("1001", "tok-1");
     app->openMenu();
+    service.clearRequests();
     app->driver.tapShown("我的自选");
     app->settle();
     EXPECT_NE(app->delegate->rootNavigationController(), centre);
-    EXPECT_EQ(app->driver.navigationStack().size(), 1);
+    auto board = std::dynamic_pointer_cast<BoardViewController>(app->driver.topViewController());
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->isUserSelfCollect());
+    EXPECT_EQ(board->userIdQuery(), "1001");
     EXPECT_TRUE(app->driver.viewWithText("自选藏品"));
+    ASSERT_TRUE(app->runUntil([&] { return service.countTo("/user/collectStockList") == 1; }));
+    EXPECT_EQ(service.requestsTo("/user/collectStockList")[0].queryValue("user_id_query"), "1001");
 }
 
 TEST_F(SideMenuTest, EntriesOfScreensNotBuiltYetSayItAndLeaveTheCentre) {

@@ -33,7 +33,10 @@ QVariantMap payload(const QVariant& alert, const QVariant& type = QString("news"
 
 class StartupTest : public ::testing::Test {
   protected:
-    StartupTest() { service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-9"}})); }
+    StartupTest() {
+        service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-9"}}));
+        app_fixture::answerMarkets(service);
+    }
     FakeService service;
 };
 
@@ -50,8 +53,7 @@ TEST_F(StartupTest, LaunchBuildsTheDrawerWithTheMenuAndTheBoardAndStartsTheKits)
     EXPECT_EQ(app.drawer->leftViewController(), app.menu);
     EXPECT_EQ(app.drawer->centerViewController(), app.delegate->rootNavigationController());
     EXPECT_EQ(app.menu->drawer(), app.drawer);
-    EXPECT_EQ(app.driver.navigationStack().size(), 1);
-    EXPECT_TRUE(app.driver.viewWithText("行情中心")) << "the board's title";
+    EXPECT_EQ(app.driver.navigationStack(), QStringList{"BoardViewController"});
     EXPECT_FALSE(app.menu->isViewLoaded()) << "the menu loads at the drawer's first opening";
     EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::Active);
     EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::LightContent);
@@ -82,8 +84,18 @@ TEST_F(StartupTest, LaunchBuildsTheDrawerWithTheMenuAndTheBoardAndStartsTheKits)
     EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
     EXPECT_GE(ui::Application::shared().cancelAllLocalNotificationsCount(), 1);
 
-    // The push token arrives from the kit and registers the device.
-    app.finishRequests();
+    // The push token arrives from the kit and registers the device, while the board asks for the
+    // markets (without a device id yet) and then for the first market's first page.
+    ASSERT_TRUE(app.runUntil([&] { return app.showsBoardRows(); })) << "the first page's rows show";
+    QStringList paths;
+    for (const auto& request : service.requests()) paths << request.path;
+    EXPECT_EQ(paths, (QStringList{"/market/allMarketPrice", "/app/init", "/market/marketStockPrice"}));
+    EXPECT_EQ(service.requestsTo("/market/allMarketPrice")[0].queryValue("udid"), "");
+    const auto page = service.requestsTo("/market/marketStockPrice");
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0].queryValue("market_id"), "21");
+    EXPECT_EQ(page[0].queryValue("page_flag"), "1");
+    EXPECT_TRUE(app.driver.viewWithText("澄江邮币卡")) << "the first market titles the board";
     ASSERT_EQ(service.countTo("/app/init"), 1u);
     EXPECT_EQ(service.requestsTo("/app/init")[0].queryValue("device_id"),
               QString::fromLatin1(push.deviceToken().toHex()));
