@@ -1,6 +1,7 @@
 // The vantorel program run as a person runs it: offscreen, against a loopback service, with a walk.
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
+#include "tools/sample-service/SampleService.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,27 @@ TEST(Program, OffscreenWithoutAWalkStartsAndEnds) {
     QTemporaryDir dir;
     const ProgramRun run = runProgram({"--base-url", service.baseUrl().toString()}, dir.filePath("home"));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+// What ./dev run and ./dev shot walk, against the sample service: every step passes and every
+// screen is written at the phone's size.
+TEST(Program, TheProjectsWalksPassAgainstTheSampleService) {
+    sample::SampleService service;
+    ASSERT_TRUE(service.listen()) << service.errorString().toStdString();
+    const std::pair<const char*, QStringList> walks[] = {
+        {"main.walk", {"board", "market-picker", "sort", "sign-in", "menu-signed-in"}},
+        {"shots.walk",
+         {"board", "market-picker", "menu", "sign-in", "menu-signed-in", "check-in", "watch-list"}},
+    };
+    for (const auto& [walk, shots] : walks) {
+        SCOPED_TRACE(walk);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out");
+        const ProgramRun run = runProgram({"--base-url", service.baseUrl().toString(), "--out", out, "--walk",
+                                           QString(VANTOREL_WALKS) + "/" + walk},
+                                          dir.filePath("home"));
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        for (const QString& shot : shots)
+            EXPECT_EQ(QImage(out + "/" + shot + ".png").size(), QSize(640, 1136)) << shot.toStdString();
+    }
 }
