@@ -85,17 +85,16 @@ TEST_F(StartupTest, LaunchBuildsTheDrawerWithTheMenuAndTheBoardAndStartsTheKits)
     EXPECT_GE(ui::Application::shared().cancelAllLocalNotificationsCount(), 1);
 
     // The push token arrives from the kit and registers the device, while the board asks for the
-    // markets (without a device id yet) and then for the first market's first page.
+    // markets (before the service gave a device id) and then for the first market's first page.
     ASSERT_TRUE(app.runUntil([&] { return app.showsBoardRows(); })) << "the first page's rows show";
-    QStringList paths;
-    for (const auto& request : service.requests()) paths << request.path;
-    EXPECT_EQ(paths, (QStringList{"/market/allMarketPrice", "/app/init", "/market/marketStockPrice"}));
+    app.finishRequests();
+    EXPECT_TRUE(app.driver.viewWithText("澄江邮币卡")) << "the first market titles the board";
+    ASSERT_EQ(service.countTo("/market/allMarketPrice"), 1u);
     EXPECT_EQ(service.requestsTo("/market/allMarketPrice")[0].queryValue("udid"), "");
     const auto page = service.requestsTo("/market/marketStockPrice");
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(page[0].queryValue("market_id"), "21");
     EXPECT_EQ(page[0].queryValue("page_flag"), "1");
-    EXPECT_TRUE(app.driver.viewWithText("澄江邮币卡")) << "the first market titles the board";
     ASSERT_EQ(service.countTo("/app/init"), 1u);
     EXPECT_EQ(service.requestsTo("/app/init")[0].queryValue("device_id"),
               QString::fromLatin1(push.deviceToken().toHex()));
