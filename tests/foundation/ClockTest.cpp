@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <vector>
@@ -92,4 +94,20 @@ TEST(RealClock, SchedulesOnTheEventLoop) {
     platform::dispatchAfter(Seconds(0.02), [&] { fired = true; });
     EXPECT_FALSE(fired);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return fired; }));
+}
+
+// The installed clock is released after the application at exit, and the application deletes the
+// clock's pending timers with its other children first: the clock must not touch them then.
+TEST(RealClock, OutlivesTheTimersItsApplicationDeleted) {
+    const QList<QTimer*> before = QCoreApplication::instance()->findChildren<QTimer*>();
+    auto clock = std::make_unique<platform::RealClock>();
+    bool fired = false;
+    const platform::TimerId cancelled = clock->schedule(60s, [&] { fired = true; });
+    clock->schedule(60s, [&] { fired = true; });
+    for (QTimer* timer : QCoreApplication::instance()->findChildren<QTimer*>())
+        if (!before.contains(timer)) delete timer;
+    clock->cancel(cancelled);
+    clock.reset();
+    testing_support::pumpEvents();
+    EXPECT_FALSE(fired);
 }
