@@ -21,9 +21,6 @@ constexpr double kSheetMargin = 8;
 constexpr double kSheetButtonHeight = 57;
 constexpr double kFadeDuration = 0.2;
 constexpr double kSheetDuration = 0.3;
-const Color kButtonBlue = Color::rgb(0, 122, 255);
-const Color kDestructiveRed = Color::rgb(255, 59, 48);
-const Color kPanelColour = Color::white(0.97, 0.98);
 
 std::vector<std::shared_ptr<Alert>>& registry() {
     static std::vector<std::shared_ptr<Alert>> showing;
@@ -177,7 +174,7 @@ void Alert::clearPanel() {
 ViewPtr Alert::makeButton(int index, const Rect& frame, double fontSize, bool bold, bool destructive) {
     auto button = std::make_shared<AlertButton>(
         frame, weak_from_this(), index, buttonTitleAtIndex(index),
-        wrapped(Font(fontSize, bold), destructive ? kDestructiveRed : kButtonBlue));
+        wrapped(Font(fontSize, bold), destructive ? Color::destructiveColor() : Color::defaultTintColor()));
     return button;
 }
 
@@ -312,19 +309,19 @@ void AlertView::buildPanel(Size windowSize) {
         panelViews_.push_back(b);
     };
     if (order.size() == 2) {
-        if (y > 0) addSeparator(*this, {0, y, w, 0.5});
+        if (y > 0) addSeparator(*this, {0, y, w, kHairline});
         addButton(order[0], {0, y, w / 2, kAlertButtonHeight});
         addButton(order[1], {w / 2, y, w / 2, kAlertButtonHeight});
-        addSeparator(*this, {w / 2, y, 0.5, kAlertButtonHeight});
+        addSeparator(*this, {w / 2, y, kHairline, kAlertButtonHeight});
         y += kAlertButtonHeight;
     } else {
         for (int index : order) {
-            if (y > 0) addSeparator(*this, {0, y, w, 0.5});
+            if (y > 0) addSeparator(*this, {0, y, w, kHairline});
             addButton(index, {0, y, w, kAlertButtonHeight});
             y += kAlertButtonHeight;
         }
     }
-    setBackgroundColor(kPanelColour);
+    setBackgroundColor(Color::chromeColor());
     layer().setCornerRadius(7);
     setClipsToBounds(true);
     setFrame({(windowSize.width - w) / 2, std::max(20.0, (windowSize.height - y) / 2), w, y});
@@ -361,7 +358,7 @@ void ActionSheet::buildPanel(Size windowSize) {
     clearPanel();
     const double gw = windowSize.width - 2 * kSheetMargin;
     auto group = std::make_shared<View>();
-    group->setBackgroundColor(kPanelColour);
+    group->setBackgroundColor(Color::chromeColor());
     group->layer().setCornerRadius(12);
     group->setClipsToBounds(true);
     double y = 0;
@@ -375,7 +372,7 @@ void ActionSheet::buildPanel(Size windowSize) {
     }
     for (int index : displayOrder()) {
         if (index == cancelIndex_) continue;
-        if (y > 0) addSeparator(*group, {0, y, gw, 0.5});
+        if (y > 0) addSeparator(*group, {0, y, gw, kHairline});
         group->addSubview(
             makeButton(index, {0, y, gw, kSheetButtonHeight}, 20, false, index == destructiveIndex_));
         y += kSheetButtonHeight;

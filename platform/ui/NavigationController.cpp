@@ -21,7 +21,6 @@ constexpr double kItemSpacing = 8;
 constexpr double kBackIndicatorX = 8;
 constexpr double kBackIndicatorWidth = 13;
 constexpr double kBackTitleGap = 6;
-const Color kDefaultTint = Color::rgb(0, 122, 255);
 
 double edgeMargin(double barWidth) {
     return barWidth < 400 ? 16 : 20;
@@ -53,15 +52,17 @@ class BarBackground : public View {
         if (!bar) return;
         const auto image = bar->backgroundImage();
         const auto colour = bar->barBackgroundColor();
+        const Color chrome = Color::chromeColor();
         if (colour)
             painter.fillRect(rect.toQt(), colour->toQt());
         else if (!image || image->isNull())
-            painter.fillRect(rect.toQt(), Color::white(0.97, bar->isTranslucent() ? 0.98 : 1.0).toQt());
+            painter.fillRect(rect.toQt(), (bar->isTranslucent() ? chrome : chrome.withAlpha(1)).toQt());
         if (image && !image->isNull()) {
             image->draw(painter, rect);
         } else {
             // The hairline under a plain bar.
-            painter.fillRect(QRectF(rect.x(), rect.maxY() - 0.5, rect.width(), 0.5), QColor(0, 0, 0, 77));
+            painter.fillRect(QRectF(rect.x(), rect.maxY() - kHairline, rect.width(), kHairline),
+                             QColor(0, 0, 0, 77));
         }
     }
 };
@@ -296,7 +297,7 @@ Font NavigationBar::titleFont() const {
     return own_.titleFont.value_or(taken_.titleFont.value_or(Font(17, true)));
 }
 Color NavigationBar::barTintColor() const {
-    return own_.tintColor.value_or(taken_.tintColor.value_or(kDefaultTint));
+    return own_.tintColor.value_or(taken_.tintColor.value_or(Color::defaultTintColor()));
 }
 std::optional<Color> NavigationBar::barBackgroundColor() const {
     return own_.backgroundColor ? own_.backgroundColor : taken_.backgroundColor;
