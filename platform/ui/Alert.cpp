@@ -1,14 +1,15 @@
 #include "Alert.h"
 
 #include "Animation.h"
+#include "Label.h"
 #include "Window.h"
-#include "detail/PlainText.h"
 
 #include "platform/foundation/Reset.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -37,6 +38,19 @@ TextStyle wrapped(const Font& font, Color colour) {
     st.numberOfLines = 0;
     st.lineBreak = LineBreakMode::WordWrap;
     return st;
+}
+
+// A title or message of a panel: centred, wrapped over as many lines as it needs, `width` wide.
+std::shared_ptr<Label> wrappedLabel(const QString& text, const Font& font, Color colour, double width) {
+    auto label = std::make_shared<Label>();
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(colour);
+    label->setTextAlignment(TextAlignment::Center);
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(LineBreakMode::WordWrap);
+    label->setFrame({0, 0, width, std::ceil(label->sizeThatFits({width, 0}).height)});
+    return label;
 }
 
 // A button of an alert or a sheet; tapping it clicks its index on the panel.
@@ -285,20 +299,19 @@ void AlertView::buildPanel(Size windowSize) {
     clearPanel();
     const double w = kAlertWidth, textWidth = w - 2 * kAlertPadding;
     double y = 0;
-    auto addText = [&](const QString& text, const TextStyle& style) {
-        auto label = std::make_shared<detail::PlainText>(text, style);
-        const double h = label->sizeThatFits({textWidth, 0}).height;
-        label->setFrame({kAlertPadding, y, textWidth, h});
+    auto addText = [&](const QString& text, const Font& font) {
+        auto label = wrappedLabel(text, font, Color::blackColor(), textWidth);
+        label->setFrame(label->frame().offsetBy(kAlertPadding, y));
         addSubview(label);
         panelViews_.push_back(label);
-        y += h;
+        y += label->frame().height();
     };
     if (!title().isEmpty() || !message_.isEmpty()) {
         y = 20;
-        if (!title().isEmpty()) addText(title(), wrapped(Font(17, true), Color::blackColor()));
+        if (!title().isEmpty()) addText(title(), Font(17, true));
         if (!message_.isEmpty()) {
             if (!title().isEmpty()) y += 4;
-            addText(message_, wrapped(Font(13), Color::blackColor()));
+            addText(message_, Font(13));
         }
         y += 20;
     }
@@ -363,12 +376,10 @@ void ActionSheet::buildPanel(Size windowSize) {
     group->setClipsToBounds(true);
     double y = 0;
     if (!title().isEmpty()) {
-        auto label =
-            std::make_shared<detail::PlainText>(title(), wrapped(Font(13), Color::rgb(143, 143, 143)));
-        const double h = label->sizeThatFits({gw - 32, 0}).height;
-        label->setFrame({16, 14, gw - 32, h});
+        auto label = wrappedLabel(title(), Font(13), Color::rgb(143, 143, 143), gw - 32);
+        label->setFrame(label->frame().offsetBy(16, 14));
         group->addSubview(label);
-        y = h + 28;
+        y = label->frame().height() + 28;
     }
     for (int index : displayOrder()) {
         if (index == cancelIndex_) continue;

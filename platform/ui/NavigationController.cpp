@@ -1,8 +1,8 @@
 #include "NavigationController.h"
 
 #include "Animation.h"
+#include "Label.h"
 #include "Window.h"
-#include "detail/PlainText.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
@@ -233,8 +233,10 @@ NavigationBarAppearance& NavigationBar::appearance() {
 }
 
 NavigationBar::NavigationBar()
-    : View(Rect{0, kStatusBarHeight, screenBounds().width(), kNavigationBarHeight}) {
+    : View(Rect{0, kStatusBarHeight, screenBounds().width(), kNavigationBarHeight}),
+      titleLabel_(std::make_shared<Label>()) {
     setAutoresizingMask(FlexibleWidth);
+    titleLabel_->setTextAlignment(TextAlignment::Center);
     background_ = std::make_shared<BarBackground>();
     addSubview(background_);
     takeAppearance();
@@ -379,11 +381,10 @@ void NavigationBar::rebuild(bool) {
     if (top->titleView()) {
         titleShown_ = top->titleView();
     } else {
-        TextStyle st;
-        st.font = titleFont();
-        st.color = titleColor();
-        st.alignment = TextAlignment::Center;
-        titleShown_ = std::make_shared<detail::PlainText>(top->title(), st);
+        titleLabel_->setText(top->title());
+        titleLabel_->setFont(titleFont());
+        titleLabel_->setTextColor(titleColor());
+        titleShown_ = titleLabel_;
     }
     for (auto* list : {&leftViews_, &rightViews_})
         for (auto& v : *list) addSubview(v);
@@ -428,8 +429,10 @@ void NavigationBar::layoutSubviews() {
     }
     if (titleShown_) {
         Size s = titleShown_->bounds().size;
-        if (dynamic_cast<detail::PlainText*>(titleShown_.get()) || s.width <= 0 || s.height <= 0)
+        if (titleShown_ == titleLabel_ || s.width <= 0 || s.height <= 0) {
             s = titleShown_->sizeThatFits({0, 0});
+            s = {std::ceil(s.width), std::ceil(s.height)};
+        }
         s.height = std::min(s.height, h);
         const double lo = leftEnd + kItemSpacing, hi = rightStart - kItemSpacing;
         const double width = std::max(0.0, std::min(s.width, hi - lo));

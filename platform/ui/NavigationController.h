@@ -12,6 +12,7 @@
 #include "BarButtonItem.h"
 #include "Font.h"
 #include "Image.h"
+#include "Label.h"
 #include "ViewController.h"
 
 #include <memory>
@@ -96,6 +97,8 @@ class NavigationBar : public View {
     ViewPtr background_;
     ViewPtr backButton_;
     ViewPtr titleShown_;
+    // Shows the top item's title when it has no title view.
+    std::shared_ptr<Label> titleLabel_;
     std::vector<ViewPtr> leftViews_;
     std::vector<ViewPtr> rightViews_;
     std::function<void()> backAction_;
