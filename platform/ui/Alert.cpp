@@ -1,12 +1,11 @@
 #include "Alert.h"
 
 #include "Animation.h"
+#include "Button.h"
 #include "Label.h"
 #include "Window.h"
 
 #include "platform/foundation/Reset.h"
-
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +29,6 @@ std::vector<std::shared_ptr<Alert>>& registry() {
     return showing;
 }
 
-TextStyle wrapped(const Font& font, Color colour) {
-    TextStyle st;
-    st.font = font;
-    st.color = colour;
-    st.alignment = TextAlignment::Center;
-    st.numberOfLines = 0;
-    st.lineBreak = LineBreakMode::WordWrap;
-    return st;
-}
-
 // A title or message of a panel: centred, wrapped over as many lines as it needs, `width` wide.
 std::shared_ptr<Label> wrappedLabel(const QString& text, const Font& font, Color colour, double width) {
     auto label = std::make_shared<Label>();
@@ -52,46 +41,6 @@ std::shared_ptr<Label> wrappedLabel(const QString& text, const Font& font, Color
     label->setFrame({0, 0, width, std::ceil(label->sizeThatFits({width, 0}).height)});
     return label;
 }
-
-// A button of an alert or a sheet; tapping it clicks its index on the panel.
-class AlertButton : public View {
-  public:
-    AlertButton(Rect frame, std::weak_ptr<View> owner, int index, QString title, TextStyle style)
-        : View(frame), owner_(std::move(owner)), index_(index), title_(std::move(title)), style_(style) {}
-
-    QString shownText() const override { return title_; }
-    void draw(QPainter& painter, const Rect& rect) override {
-        if (highlighted_) painter.fillRect(rect.toQt(), Color::white(0.85).toQt());
-        TextStyle st = style_;
-        st.numberOfLines = 1;
-        st.lineBreak = LineBreakMode::TruncateMiddle;
-        drawText(painter, title_, st, rect.insetBy(12, 0));
-    }
-    void touchesBegan(const Touches&) override { setHighlighted(true); }
-    void touchesMoved(const Touches& touches) override {
-        setHighlighted(!touches.empty() && pointInside(touches.front()->locationIn(this)));
-    }
-    void touchesEnded(const Touches& touches) override {
-        const bool inside =
-            highlighted_ && !touches.empty() && pointInside(touches.front()->locationIn(this));
-        setHighlighted(false);
-        if (!inside) return;
-        if (auto owner = std::static_pointer_cast<Alert>(owner_.lock())) owner->click(index_);
-    }
-    void touchesCancelled(const Touches&) override { setHighlighted(false); }
-
-  private:
-    void setHighlighted(bool on) {
-        if (on == highlighted_) return;
-        highlighted_ = on;
-        setNeedsDisplay();
-    }
-    std::weak_ptr<View> owner_;
-    int index_;
-    QString title_;
-    TextStyle style_;
-    bool highlighted_ = false;
-};
 
 }  // namespace
 
@@ -186,9 +135,18 @@ void Alert::clearPanel() {
 }
 
 ViewPtr Alert::makeButton(int index, const Rect& frame, double fontSize, bool bold, bool destructive) {
-    auto button = std::make_shared<AlertButton>(
-        frame, weak_from_this(), index, buttonTitleAtIndex(index),
-        wrapped(Font(fontSize, bold), destructive ? Color::destructiveColor() : Color::defaultTintColor()));
+    auto button = std::make_shared<Button>(frame);
+    button->setTitle(buttonTitleAtIndex(index));
+    button->setTitleColor(destructive ? Color::destructiveColor() : Color::defaultTintColor());
+    button->titleLabel()->setFont(Font(fontSize, bold));
+    button->setContentEdgeInsets({0, 12, 0, 12});
+    button->setBackgroundImage(Image::filled(Color::white(0.85)), ControlStateHighlighted);
+    std::weak_ptr<View> weak = weak_from_this();
+    button->addTarget(
+        [weak, index](Control&) {
+            if (auto panel = std::static_pointer_cast<Alert>(weak.lock())) panel->click(index);
+        },
+        ControlEventTouchUpInside);
     return button;
 }
 
