@@ -270,6 +270,9 @@ void AppCache::setStockUserCollect(const std::shared_ptr<StockModel>& stock, boo
         if (!matches(*list[i], stock->stock_code(), stock->market_id())) continue;
         matched = true;
         stock->setIs_collect(flag);
+        // An add the service confirmed makes the cached entry count as watched, also when the row
+        // it was cached from carried no flag.
+        if (collect) list[i]->setIs_collect(flag);
         // Of several matches only the last goes.
         if (!collect) removeAt = i;
     }

@@ -73,7 +73,8 @@ class AppCache {
 
     // Watch-list rules: membership needs an entry with the same code and market whose is_collect is
     // "1"; the toggle brings the cached list in step after the service accepted an add or a remove
-    // and sets `stock`'s own is_collect.
+    // (an add marks matching entries "1", a remove drops the last match) and sets `stock`'s own
+    // is_collect.
     static bool isStockUserCollect(const QString& stockCode, const QString& marketId);
     static void setStockUserCollect(const std::shared_ptr<StockModel>& stock, bool collect);
 

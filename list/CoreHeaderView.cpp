@@ -167,6 +167,7 @@ void CoreHeaderView::setState(qint32 state) {
     // keep the user from pulling, so the header stays at rest instead.
     if (outcome && old != 2) return;
     state_ = state;
+    if (state != 2) actionPending_ = false;
     switch (state) {
         case 0:
             if (old == 2) return;
@@ -205,6 +206,7 @@ void CoreHeaderView::setState(qint32 state) {
 void CoreHeaderView::refreshStart() {
     // A refresh that starts cancels the end of the one before.
     ++refreshGeneration_;
+    actionPending_ = true;
     auto scroll = scrollView();
     if (!scroll) return;
     std::weak_ptr<ui::View> weak = weak_from_this();
@@ -232,7 +234,10 @@ void CoreHeaderView::beginRefreshing() {
     if (state_ == 2) {
         std::weak_ptr<ui::View> weak = weak_from_this();
         platform::dispatchMain([weak] {
-            if (auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock())) self->sendAction();
+            auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock());
+            if (!self) return;
+            self->actionPending_ = false;
+            self->sendAction();
         });
         return;
     }

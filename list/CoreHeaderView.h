@@ -83,6 +83,9 @@ class CoreHeaderView : public CoreRefreshView {
 
     qint32 state() const { return state_; }
     void setState(qint32 state);
+    // A refresh has started but has not yet sent its action to the target (the header is still
+    // sliding open, or the action waits for its turn of the main queue).
+    bool isRefreshActionPending() const { return state_ == 2 && actionPending_; }
 
     std::shared_ptr<CoreHeaderViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<CoreHeaderViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -132,4 +135,5 @@ class CoreHeaderView : public CoreRefreshView {
     ui::Size contentSize_;
     // Bumped whenever a refresh starts; an end scheduled under an older value is stale.
     std::uint64_t refreshGeneration_ = 0;
+    bool actionPending_ = false;
 };

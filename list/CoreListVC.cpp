@@ -56,6 +56,7 @@ void CoreListVC::vcPrepare() {
 
 void CoreListVC::setConfigModel(std::shared_ptr<LTConfigModel> config) {
     configModel_ = std::move(config);
+    ++configGeneration_;
     workBegin();
 }
 
@@ -91,8 +92,12 @@ double CoreListVC::scrollH() {
 
 void CoreListVC::viewDidAppear(bool animated) {
     CommonViewController::viewDidAppear(animated);
-    // A screen that has not configured its list yet has nothing to load.
-    if (!configModel_) return;
+    // A screen that has not configured its list yet has nothing to load: it waits for what the
+    // list depends on, under the loading overlay.
+    if (!configModel_) {
+        if (!hasData_) showLoadingOverlay();
+        return;
+    }
     const QString lid = configModel_->lid();
     if (lid.isEmpty()) {
         triggerTopRefreshAction();
@@ -144,6 +149,7 @@ void CoreListVC::footerRefreshAction() {
 void CoreListVC::requestWithRequestType(qint32 type) {
     if (!configModel_) return;
     currentType_ = type;
+    if (type == kNextPage) lastNextPageGeneration_ = configGeneration_;
     switch (configModel_->httpMethod()) {
         case 0:
             getMethodWithRequestType(type);
@@ -175,33 +181,48 @@ void CoreListVC::getMethodWithRequestType(qint32 type) {
     if (!configModel_) return;
     // The callbacks keep the controller until they have run, then hand the outcome to the main queue.
     auto list = self();
+    const std::uint64_t generation = configGeneration_;
     CoreHttp::getUrl(
         url() + QString::number(page_), configModel_->params(),
-        [list, type](const QJsonValue& reply) {
-            platform::dispatchMain([list, type, reply] { list->success(reply, type); });
+        [list, type, generation](const QJsonValue& reply) {
+            platform::dispatchMain(
+                [list, type, generation, reply] { list->replied(generation, reply, type); });
         },
-        [list, type](qint32 code) {
-            platform::dispatchMain([list, type, code] { list->error(code, type); });
+        [list, type, generation](qint32 code) {
+            platform::dispatchMain([list, type, generation, code] { list->failed(generation, code, type); });
         });
 }
 
 void CoreListVC::postMethodWithRequestType(qint32 type) {
     if (!configModel_) return;
     auto list = self();
+    const std::uint64_t generation = configGeneration_;
     CoreHttp::postUrl(
         url() + QString::number(page_), configModel_->params(),
-        [list, type](const QJsonValue& reply) {
-            platform::dispatchMain([list, type, reply] { list->success(reply, type); });
+        [list, type, generation](const QJsonValue& reply) {
+            platform::dispatchMain(
+                [list, type, generation, reply] { list->replied(generation, reply, type); });
         },
-        [list, type](qint32 code) {
-            platform::dispatchMain([list, type, code] { list->error(code, type); });
+        [list, type, generation](qint32 code) {
+            platform::dispatchMain([list, type, generation, code] { list->failed(generation, code, type); });
         });
 }
 
 void CoreListVC::reloadDataWithheaderViewStateRefresh() {
     std::weak_ptr<CoreListVC> weak = weakSelf();
     platform::dispatchMain([weak] {
-        if (auto list = weak.lock()) ScrollViewRefresh::headerSetState(list->scrollView(), 2);
+        auto list = weak.lock();
+        if (!list) return;
+        // A header at rest starts a refresh, and one still opening asks with the configuration it
+        // finds when it sends its action. Any other header is busy with a refresh that has asked
+        // for its page already, perhaps under an earlier configuration whose reply will be
+        // dropped, and would not start another: the first page is asked for at once.
+        auto header = ScrollViewRefresh::header(*list->scrollView());
+        if (header && header->state() != 0 && header->state() != 1 && !header->isRefreshActionPending()) {
+            list->headerRefreshAction();
+            return;
+        }
+        ScrollViewRefresh::headerSetState(list->scrollView(), 2);
     });
 }
 
@@ -219,9 +240,33 @@ void CoreListVC::showOverlay(qint32 type, const QString& msg, const QString& sub
 }
 
 void CoreListVC::showLoadingOverlay() {
-    const bool quiet = configModel_->hiddenNetWorkStausManager();
-    showOverlay(quiet ? CMView::Plain : CMView::Loading, quiet ? QString() : kLoadingMsg,
-                quiet ? QString() : kLoadingSubMsg, {});
+    const bool quiet = configModel_ && configModel_->hiddenNetWorkStausManager();
+    const double offsetY = configModel_ ? configModel_->CoreViewNetWorkStausManagerOffsetY() : 0;
+    CoreViewNetWorkStausManager::show(view(), quiet ? CMView::Plain : CMView::Loading,
+                                      quiet ? QString() : kLoadingMsg, quiet ? QString() : kLoadingSubMsg,
+                                      offsetY, {});
+}
+
+// --- replies of earlier configurations -----------------------------------------------------------
+
+void CoreListVC::replied(std::uint64_t generation, const QJsonValue& reply, qint32 type) {
+    if (isStale(generation, type)) return;
+    success(reply, type);
+}
+
+void CoreListVC::failed(std::uint64_t generation, qint32 code, qint32 type) {
+    if (isStale(generation, type)) return;
+    error(code, type);
+}
+
+bool CoreListVC::isStale(std::uint64_t generation, qint32 type) {
+    if (generation == configGeneration_) return false;
+    platform::log(QStringLiteral("list: a reply made under an earlier configuration was dropped"));
+    // The footer waited for that page; unless the new list has a page of its own on the way, it is
+    // ready to load again.
+    if (type == kNextPage && footerInstalled_ && lastNextPageGeneration_ != configGeneration_)
+        ScrollViewRefresh::footerSetState(scrollView(), 0);
+    return true;
 }
 
 // --- outcomes -----------------------------------------------------------------------------------

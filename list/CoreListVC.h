@@ -18,6 +18,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,7 +44,8 @@ class CoreListVC : public CommonViewController,
 
     const std::shared_ptr<LTConfigModel>& configModel() const { return configModel_; }
     // Stores the record, installs the header when the record allows one and sets the page counter
-    // to the first page. Sends nothing.
+    // to the first page. Sends nothing. Replies to requests made under an earlier record are dropped
+    // when they arrive: they belong to another list (another market, another order).
     void setConfigModel(std::shared_ptr<LTConfigModel> config);
     virtual void workBegin();
 
@@ -81,7 +83,9 @@ class CoreListVC : public CommonViewController,
     void requestWithRequestType(qint32 type);
     void getMethodWithRequestType(qint32 type);
     void postMethodWithRequestType(qint32 type);
-    // A header refresh from the start page, once the header is at rest.
+    // A header refresh from the start page. While the header is busy with a refresh whose request
+    // has gone out (loading, or showing its outcome), the first page is requested at once instead,
+    // so that a list configured anew always receives its own rows.
     void reloadDataWithheaderViewStateRefresh();
     // A first-page request for the page the counter holds, without the header.
     void reloadDataDerectly();
@@ -110,6 +114,10 @@ class CoreListVC : public CommonViewController,
 
   private:
     std::shared_ptr<CoreListVC> self();
+    // Hands an outcome on unless its request was made under an earlier configuration.
+    void replied(std::uint64_t generation, const QJsonValue& reply, qint32 type);
+    void failed(std::uint64_t generation, qint32 code, qint32 type);
+    bool isStale(std::uint64_t generation, qint32 type);
     void showLoadingOverlay();
     void showOverlay(qint32 type, const QString& msg, const QString& subMsg, std::function<void()> retry);
     void refused(const QJsonValue& reply, qint32 type);
@@ -118,6 +126,9 @@ class CoreListVC : public CommonViewController,
     void unusable(qint32 type);
 
     std::shared_ptr<LTConfigModel> configModel_;
+    // Counts the configurations handed over; each request carries the one it was made under.
+    std::uint64_t configGeneration_ = 0;
+    std::uint64_t lastNextPageGeneration_ = 0;
     Models dataList_;
     qint64 page_ = 0;
     qint64 tempPage_ = 0;

@@ -51,6 +51,11 @@ void AppDelegate::showLoginVC() {
     if (auto login = factory()) rootNavigation_->pushViewController(std::move(login), true);
 }
 
+std::shared_ptr<ui::ViewController> AppDelegate::makeLoginViewController() {
+    const ScreenFactory& factory = loginFactory();
+    return factory ? factory() : nullptr;
+}
+
 void AppDelegate::setLoginViewControllerFactory(ScreenFactory factory) {
     loginFactory() = std::move(factory);
 }

@@ -55,6 +55,9 @@ class AppDelegate : public ui::ApplicationDelegate,
     // How the sign-in screen is made; set by the account screens. Until then showLoginVC only writes a
     // line to the developer log.
     static void setLoginViewControllerFactory(ScreenFactory factory);
+    // A new sign-in screen, for screens that push it onto their own stack (the item detail); null
+    // until the account screens registered theirs.
+    static std::shared_ptr<ui::ViewController> makeLoginViewController();
 
   private:
     std::shared_ptr<ui::Window> window_;

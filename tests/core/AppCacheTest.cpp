@@ -275,7 +275,7 @@ TEST(WatchList, ToggleRules) {
          false,
          {"X1"},
          "0"},
-        {"add over a match stores the list unchanged", {stock("1", "X", "0", "X")}, false, true, {"X"}, "1"},
+        {"add over a match adds no second entry", {stock("1", "X", "0", "X")}, false, true, {"X"}, "1"},
         {"remove without a match", {stock("1", "A", "1", "A")}, false, false, {"A"}, "0"},
         {"add without a match appends", {stock("1", "A", "1", "A")}, false, true, {"A", "S"}, "1"},
         {"other market does not match", {stock("2", "X", "1", "X")}, false, false, {"X"}, "0"},
@@ -288,9 +288,14 @@ TEST(WatchList, ToggleRules) {
         EXPECT_EQ(names(AppCache::getCachedUserCollectStockItems()), c.expected) << c.title;
         EXPECT_EQ(s->is_collect(), c.flag) << c.title;
     }
-    // The cached element keeps its own flag when an add finds it.
-    AppCache::clearCache();
-    AppCache::cacheUserCollectStockItems({stock("1", "X", "0", "X")});
-    AppCache::setStockUserCollect(stock("1", "X"), true);
-    EXPECT_EQ(AppCache::getCachedUserCollectStockItems()->at(0)->is_collect(), "0");
+    // A confirmed add over a cached row without the flag (or with "0") makes the item read as
+    // watched; the other entries keep theirs.
+    for (const QString& cachedFlag : {QString(), QStringLiteral("0")}) {
+        AppCache::clearCache();
+        AppCache::cacheUserCollectStockItems({stock("1", "X", cachedFlag, "X"), stock("1", "B", "0", "B")});
+        ASSERT_FALSE(AppCache::isStockUserCollect("X", "1"));
+        AppCache::setStockUserCollect(stock("1", "X"), true);
+        EXPECT_TRUE(AppCache::isStockUserCollect("X", "1")) << "cached flag " << cachedFlag.toStdString();
+        EXPECT_EQ(AppCache::getCachedUserCollectStockItems()->at(1)->is_collect(), "0");
+    }
 }

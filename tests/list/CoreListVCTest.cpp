@@ -309,6 +309,62 @@ TEST_F(ListScreenFixture, NoRowBeyondTheListAndNoRequestWithoutAConfiguration) {
     bare->reloadDataDerectly();
     advance(2);
     EXPECT_EQ(service.countTo(kPath), 1u);
+    // It waits for what its list depends on under the loading overlay.
+    CMView* waiting = nullptr;
+    for (const auto& sub : bare->view()->subviews())
+        if (auto* o = dynamic_cast<CMView*>(sub.get())) waiting = o;
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->msgLabel()->text(), "数据加载中");
+}
+
+TEST_F(ListScreenFixture, AListConfiguredAnewDuringARefreshAsksAtOnceAndDropsTheEarlierReply) {
+    // Market 3 answers slowly, market 4 at once.
+    service.on(kPath, [this](const testing_support::RecordedRequest& r) {
+        auto reply = page(r);
+        if (r.queryValue("market_id") == "3") reply.delayMs = 500;
+        if (r.queryValue("market_id") == "4") {
+            QJsonArray rows{list_test::stockRow(901, QStringLiteral("四号市场藏品"), 8.5)};
+            reply = FakeReply::envelope(QJsonObject{{"market_price", rows}});
+        }
+        return reply;
+    });
+    screen->refreshType = 1;
+    show();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return service.countTo(kPath) == 1; }));
+    ASSERT_EQ(header()->state(), 2) << "the first refresh is under way";
+
+    screen->marketId = QStringLiteral("4");
+    screen->config();
+    screen->reloadDataWithheaderViewStateRefresh();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return service.countTo(kPath) == 2; }))
+        << "sent without waiting for the refresh under way";
+    EXPECT_EQ(service.requestsTo(kPath)[1].queryValue("market_id"), "4");
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return shownNames() == QStringList{"四号市场藏品"}; }));
+    // Market 3's page arrives last and is not shown.
+    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(700));
+    testing_support::pumpEvents();
+    EXPECT_EQ(shownNames(), QStringList{"四号市场藏品"});
+    EXPECT_EQ(screen->replies, 1) << "the earlier reply never reached the screen";
+    advance(2);
+    EXPECT_EQ(header()->state(), 0);
+    EXPECT_EQ(service.countTo(kPath), 2u);
+}
+
+TEST_F(ListScreenFixture, ConfiguredAnewWhileTheHeaderStillOpensTheListAsksOnceWithTheNewRecord) {
+    screen->refreshType = 1;
+    showAndLoad();
+    advance(2);
+    screen->reloadDataWithheaderViewStateRefresh();
+    testing_support::pumpEvents();
+    screen->marketId = QStringLiteral("5");
+    screen->config();
+    screen->reloadDataWithheaderViewStateRefresh();
+    testing_support::pumpEvents();
+    advance(CoreHeaderView::kStartDuration);
+    waitOutcomes(2);
+    advance(2);
+    ASSERT_EQ(service.countTo(kPath), 2u);
+    EXPECT_EQ(service.requestsTo(kPath)[1].queryValue("market_id"), "5");
 }
 
 TEST_F(ListScreenFixture, TheFingerPullsTheHeaderAndFlingsTheFooterAsTheUserDoes) {

@@ -41,6 +41,7 @@ class StockListScreen : public CoreLTVC {
     qint32 refreshType = 0;
     bool quiet = false;
     QString customNoResultMsg;
+    QString marketId = QStringLiteral("3");
     int replies = 0;
     int failures = 0;
 
@@ -52,7 +53,7 @@ class StockListScreen : public CoreLTVC {
     void config() {
         auto c = std::make_shared<LTConfigModel>();
         c->setUrl(ServiceConfig::baseUrl() + QStringLiteral("/market/marketStockPrice"));
-        c->setParams({{"market_id", "3"}, {"sort_str", "stockCode"}, {"orderby", "ASC"}});
+        c->setParams({{"market_id", marketId}, {"sort_str", "stockCode"}, {"orderby", "ASC"}});
         c->setModelClass(RowModelClass::of<StockModel>());
         c->setViewForCellClass(CellClass::of<StockRowCell>());
         c->setPageName(QStringLiteral("page_flag"));

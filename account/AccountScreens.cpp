@@ -1,0 +1,10 @@
+#include "account/AccountScreens.h"
+
+#include "account/LoginViewController.h"
+#include "app/frame/AppDelegate.h"
+
+#include <memory>
+
+void AccountScreens::install() {
+    AppDelegate::setLoginViewControllerFactory([] { return std::make_shared<LoginViewController>(); });
+}

@@ -1,0 +1,301 @@
+#include "account/LoginViewController.h"
+
+#include "app/frame/LumoProgressHUD.h"
+#include "core/APIOperation.h"
+#include "core/AppUtils.h"
+#include "core/RESTError.h"
+#include "core/ui/ViewAddBorder.h"
+#include "core/ui/ViewFrame.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <BuildConfig.h>
+
+#include <QJsonObject>
+#include <QRectF>
+
+namespace {
+
+const ui::Color kFrameColor = ui::Color::rgb(200, 199, 204);
+const ui::Color kBrandRed = ui::Color::rgb(202, 0, 11);
+const ui::Color kCaptionColor = ui::Color::rgb(142, 142, 147);
+const ui::Color kFieldLabelColor = ui::Color::rgb(80, 80, 80);
+const ui::Color kQQBlue = ui::Color::rgb(18, 183, 245);
+
+const QString kLoginPath = QStringLiteral("/user/login");
+const QString kQQLoginPath = QStringLiteral("/user/opLogin");
+
+// Nothing is left of the text once white space and newlines are trimmed.
+bool isBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+// The "%@" text of a profile value; nothing when the reply lacks it.
+std::optional<QString> profileText(const QJsonValue& value) {
+    if (value.isString()) return value.toString();
+    if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
+    return std::nullopt;
+}
+
+std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const QString& caption,
+                                         const QString& placeholder, int tag) {
+    auto field = std::make_shared<ui::TextField>(frame);
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 64, frame.height()});
+    label->setText(caption);
+    label->setFont(ui::Font::systemFont(15));
+    label->setTextColor(kFieldLabelColor);
+    label->setTextAlignment(ui::TextAlignment::Center);
+    field->setLeftView(label);
+    field->setLeftViewMode(ui::TextFieldViewMode::Always);
+    field->setFont(ui::Font::systemFont(15));
+    field->setPlaceholder(placeholder);
+    field->setTag(tag);
+    return field;
+}
+
+std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const QString& title, int tag) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setTitle(title, ui::ControlStateNormal);
+    button->titleLabel()->setFont(ui::Font::boldSystemFont(17));
+    button->setTag(tag);
+    return button;
+}
+
+}  // namespace
+
+void LoginViewController::viewDidLoad() {
+    CommonViewController::viewDidLoad();
+    setUpViews();
+    prepareViewsAndData();
+}
+
+void LoginViewController::setUpViews() {
+    const ui::ViewPtr& page = view();
+
+    auto scroll = std::make_shared<ui::ScrollView>(page->bounds());
+    scroll->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    scroll->setAlwaysBounceVertical(true);
+    page->addSubview(scroll);
+    scrollView_ = scroll;
+
+    auto form = std::make_shared<ui::View>(ui::Rect{4, 20, 312, 88});
+    form->setBackgroundColor(ui::Color::whiteColor());
+    scroll->addSubview(form);
+    loginView_ = form;
+
+    auto phone = makeField({0, 0, 312, 44}, QStringLiteral("账号"), QStringLiteral("请输入手机号码"),
+                           kLoginTextFieldTag);
+    phone->setKeyboardType(ui::KeyboardType::NumberPad);
+    phone->setAutoresizingMask(ui::FlexibleWidth);
+    form->addSubview(phone);
+    loginTextField_ = phone;
+
+    auto password = makeField({0, 44, 312, 44}, QStringLiteral("密码"), QStringLiteral("请输入登录密码"),
+                              kPassWordTextFieldTag);
+    password->setSecureTextEntry(true);
+    password->setReturnKeyType(ui::ReturnKeyType::Done);
+    // Return puts the keyboard away.
+    password->addTarget([](ui::Control&) {}, ui::ControlEventEditingDidEndOnExit);
+    password->setAutoresizingMask(ui::FlexibleWidth);
+    form->addSubview(password);
+    passWordTextField_ = password;
+
+    auto login = makeButton({10, 128, 300, 44}, QStringLiteral("登录"), kLoginButtonTag);
+    login->setBackgroundColor(kBrandRed);
+    login->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    auto target = [weakSelf](void (LoginViewController::*action)()) {
+        return [weakSelf, action](ui::Control&) {
+            if (auto self = std::dynamic_pointer_cast<LoginViewController>(weakSelf.lock()))
+                ((*self).*action)();
+        };
+    };
+    login->addTarget(target(&LoginViewController::loginAction), ui::ControlEventTouchUpInside);
+    scroll->addSubview(login);
+    loginButton_ = login;
+
+    auto other = std::make_shared<ui::View>(ui::Rect{4, 192, 312, 110});
+    other->setBackgroundColor(ui::Color::whiteColor());
+    scroll->addSubview(other);
+    otherLoginView_ = other;
+
+    auto caption = std::make_shared<ui::Label>(ui::Rect{0, 8, 312, 20});
+    caption->setText(QStringLiteral("其他方式登录"));
+    caption->setFont(ui::Font::systemFont(13));
+    caption->setTextColor(kCaptionColor);
+    caption->setTextAlignment(ui::TextAlignment::Center);
+    caption->setAutoresizingMask(ui::FlexibleWidth);
+    other->addSubview(caption);
+
+    auto qq = makeButton({131, 34, 50, 50}, QStringLiteral("QQ"), kQQButtonTag);
+    qq->setBackgroundColor(kQQBlue);
+    qq->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    qq->layer().setCornerRadius(25);
+    qq->addTarget(target(&LoginViewController::loginByQQ), ui::ControlEventTouchUpInside);
+    other->addSubview(qq);
+    qqButton_ = qq;
+
+    auto qqCaption = std::make_shared<ui::Label>(ui::Rect{0, 88, 312, 16});
+    qqCaption->setText(QStringLiteral("QQ登录"));
+    qqCaption->setFont(ui::Font::systemFont(12));
+    qqCaption->setTextColor(kCaptionColor);
+    qqCaption->setTextAlignment(ui::TextAlignment::Center);
+    qqCaption->setAutoresizingMask(ui::FlexibleWidth);
+    other->addSubview(qqCaption);
+
+    auto signUp = makeButton({10, 322, 300, 44}, QStringLiteral("注册新用户"), kRegisterButtonTag);
+    signUp->setBackgroundColor(ui::Color::whiteColor());
+    signUp->setTitleColor(kBrandRed, ui::ControlStateNormal);
+    signUp->layer().setBorderColor(kFrameColor);
+    signUp->layer().setBorderWidth(0.5);
+    signUp->addTarget(target(&LoginViewController::signUpAction), ui::ControlEventTouchUpInside);
+    scroll->addSubview(signUp);
+    registerButton_ = signUp;
+}
+
+void LoginViewController::prepareViewsAndData() {
+    setTitle(QStringLiteral("登录"));
+    auto form = loginView();
+    auto other = otherLoginView();
+    for (ui::View* box : {other.get(), form.get()}) {
+        box->layer().setBorderColor(kFrameColor);
+        box->layer().setBorderWidth(0.5);
+    }
+
+    const double screenWidth = ui::screenBounds().width();
+    ViewFrame::setWidth(*form, screenWidth - 8);
+    ViewAddBorder::addBorderWithFrame(
+        *form, {0, ViewFrame::height(*form) * 0.5 - 0.5, ViewFrame::width(*form), 0.5}, kFrameColor, 0.5);
+
+    loginButton()->layer().setCornerRadius(3);
+    registerButton()->layer().setCornerRadius(3);
+    scrollView()->setContentSize({screenWidth, ViewFrame::bottom(*registerButton()) + 20});
+
+    // The kit answers through a weak reference to the screen as its delegate.
+    std::shared_ptr<kits::QQLoginKitDelegate> delegate(shared_from_this(),
+                                                       static_cast<kits::QQLoginKitDelegate*>(this));
+    tencentOAuth_ = std::make_shared<kits::QQLoginKit>(QString::fromUtf8(buildconfig::kQQAppId), delegate);
+
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    auto observe = [weakSelf](const platform::Notification& notification) {
+        if (auto self = std::dynamic_pointer_cast<LoginViewController>(weakSelf.lock()))
+            self->keyboardWillShowOrHide(notification);
+    };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(static_cast<const void*>(static_cast<CommonViewController*>(this)),
+                       ui::kKeyboardWillShowNotification, observe);
+    center.addObserver(static_cast<const void*>(static_cast<CommonViewController*>(this)),
+                       ui::kKeyboardWillHideNotification, observe);
+}
+
+void LoginViewController::viewWillDisappear(bool animated) {
+    CommonViewController::viewWillDisappear(animated);
+    if (isViewLoaded()) view()->endEditing(true);
+}
+
+void LoginViewController::showAlert(const QString& message) {
+    auto alert = std::make_shared<ui::AlertView>(
+        QStringLiteral("提示"), message, std::weak_ptr<ui::AlertViewDelegate>(), QStringLiteral("确定"));
+    alert->show();
+}
+
+void LoginViewController::loginAction() {
+    view()->endEditing(true);
+    const QString phone = loginTextField()->text();
+    const QString password = passWordTextField()->text();
+    if (isBlank(phone)) {
+        showAlert(QStringLiteral("请输入账号"));
+        return;
+    }
+    if (isBlank(password)) {
+        showAlert(QStringLiteral("请输入密码"));
+        return;
+    }
+    LumoProgressHUD::showWithStatus(kSigningInText, LumoProgressHUDMaskType::Clear);
+    // The texts go as typed; only the emptiness test trims them.
+    const auto key = AfterSignIn::FieldKey::current();
+    const platform::Params parameters{{QStringLiteral("mobile"), key.encrypt(phone)},
+                                      {QStringLiteral("passwd"), key.encrypt(password)}};
+    sendSignIn(kLoginPath, parameters, key, WaitingHUD::Replace);
+}
+
+void LoginViewController::loginByQQ() {
+    if (tencentOAuth_) tencentOAuth_->authorize(kQQPermissions, false);
+}
+
+void LoginViewController::signUpAction() {
+    platform::log(QStringLiteral("signUpAction: registration is not available yet"));
+}
+
+void LoginViewController::didLogin() {
+    if (!tencentOAuth_ || tencentOAuth_->accessToken().isEmpty()) return;
+    tencentOAuth_->getUserInfo();
+}
+
+void LoginViewController::didNotLogin(bool /*cancelled*/) {}
+
+void LoginViewController::didNotNetwork() {}
+
+void LoginViewController::getUserInfoResponse(const kits::QQResponse& response) {
+    const std::optional<QString> nickname =
+        profileText(response.jsonResponse.value(QStringLiteral("nickname")));
+    const std::optional<QString> icon =
+        profileText(response.jsonResponse.value(QStringLiteral("figureurl_qq_2")));
+    if (!nickname || !icon) {
+        platform::log(QStringLiteral("QQ profile reply without a nickname or an avatar"));
+        AppUtils::sharedAppUtilsInstance().showHint(RESTError::kGenericHint);
+        return;
+    }
+    const QString openId = tencentOAuth_ ? tencentOAuth_->openId() : QString();
+    const auto key = AfterSignIn::FieldKey::current();
+    LumoProgressHUD::showWithStatus(kSigningInText, LumoProgressHUDMaskType::None);
+    sendSignIn(kQQLoginPath,
+               {{QStringLiteral("open_id"), key.encrypt(openId)},
+                {QStringLiteral("op_type"), key.encrypt(QStringLiteral("qq"))},
+                {QStringLiteral("nick_name"), key.encrypt(*nickname)},
+                {QStringLiteral("user_icon"), key.encrypt(*icon)}},
+               key, WaitingHUD::Dismiss);
+}
+
+void LoginViewController::sendSignIn(const QString& path, const platform::Params& parameters,
+                                     const AfterSignIn::FieldKey& key, WaitingHUD hud) {
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    const bool dismissFirst = hud == WaitingHUD::Dismiss;
+    APIOperation::GET(
+        path, parameters,
+        [weakSelf, key, dismissFirst](const QJsonValue& payload, const std::optional<RESTError>& error) {
+            if (dismissFirst) LumoProgressHUD::dismiss();
+            if (error) {
+                AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
+                return;
+            }
+            // A screen that has already left still signs the user in; only the pop needs it.
+            auto self = weakSelf.lock();
+            AfterSignIn::run(payload, key, AfterSignIn::kSuccessText,
+                             self ? self->navigationController() : nullptr);
+        });
+}
+
+void LoginViewController::keyboardWillShowOrHide(const platform::Notification& notification) {
+    auto scroll = scrollView();
+    if (!scroll) return;
+    const double duration = notification.userInfo.value(ui::kKeyboardAnimationDurationUserInfoKey).toDouble();
+    const int curve = notification.userInfo.value(ui::kKeyboardAnimationCurveUserInfoKey).toInt();
+    // The app runs in portrait only, so the keyboard's height is always the end frame's height.
+    const double keyboardHeight =
+        notification.userInfo.value(ui::kKeyboardFrameEndUserInfoKey).toRectF().height();
+    const double pageHeight = ViewFrame::height(*view());
+    if (notification.name == ui::kKeyboardWillShowNotification) {
+        ui::AnimationOptions options;
+        options.curve = curve;
+        ui::Animation::animate(
+            duration, [&] { ViewFrame::setHeight(*scroll, pageHeight - keyboardHeight); }, {}, options);
+    } else {
+        ViewFrame::setHeight(*scroll, pageHeight);
+    }
+}

@@ -1,0 +1,26 @@
+// How the market screens read the numbers of a quote, which the service sends as texts: the leading
+// number of a text (as the quote row, the item detail and the share text read it), the change
+// amount of the day and the colour of a rise, a fall or no change. Free functions; any thread.
+#pragma once
+
+#include "core/models/StockModel.h"
+
+#include <QString>
+
+namespace QuoteText {
+
+// The number the text starts with, in single precision: optional spaces, a sign, digits with one
+// decimal point and an exponent. A text that does not start with a number reads as 0.
+float floatValue(const QString& text);
+// The whole number the text starts with (optional spaces and a sign, then digits); else 0.
+long integerValue(const QString& text);
+
+// percent_change × price_today_open / 100, each read as floatValue, with two decimals ("%.2f"):
+// the day's change amount, based on the opening price.
+QString changeAmountText(const StockModel& stock);
+
+// The direction of the day's change by the sign of percent_change: 1 rise, -1 fall, 0 neither (also
+// when the text holds no number).
+int direction(const StockModel& stock);
+
+}  // namespace QuoteText

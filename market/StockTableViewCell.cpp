@@ -1,0 +1,73 @@
+#include "market/StockTableViewCell.h"
+
+#include "market/QuoteText.h"
+
+namespace {
+const ui::Color kRise = ui::Color::rgb(198, 25, 36);
+const ui::Color kFall = ui::Color::rgb(19, 142, 74);
+const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
+const ui::Color kSecondaryText = ui::Color::rgb(130, 130, 130);
+}  // namespace
+
+StockTableViewCell::StockTableViewCell() : LTCell(QStringLiteral("StockTableViewCell")) {
+    setUpViews();
+}
+
+// The row's layout: the item's name over its code (and market) in the first third, the price centred
+// in the second, the change in the third next to the badge, as the board's column header divides the
+// width.
+void StockTableViewCell::setUpViews() {
+    setFrame({0, 0, 320, 44});
+    const auto& content = contentView();
+    // Names of nine characters fit; the price column's text stays clear of them.
+    nameLabel_ = std::make_shared<ui::Label>(ui::Rect{8, 5, 122, 19});
+    nameLabel_->setFont(ui::Font::systemFont(13));
+    content->addSubview(nameLabel_);
+    codeLabel_ = std::make_shared<ui::Label>(ui::Rect{8, 24, 48, 15});
+    codeLabel_->setFont(ui::Font::systemFont(11));
+    codeLabel_->setTextColor(kSecondaryText);
+    content->addSubview(codeLabel_);
+    marketButton_ = std::make_shared<ui::Button>(ui::Rect{56, 25, 72, 14});
+    marketButton_->titleLabel()->setFont(ui::Font::systemFont(10));
+    marketButton_->setTitleColor(ui::Color::rgb(160, 130, 70));
+    marketButton_->layer().setBorderWidth(0.5);
+    marketButton_->layer().setBorderColor(ui::Color::rgb(208, 188, 145));
+    marketButton_->layer().setCornerRadius(2);
+    marketButton_->setUserInteractionEnabled(false);
+    marketButton_->setHidden(true);
+    content->addSubview(marketButton_);
+    priceLabel_ = std::make_shared<ui::Label>(ui::Rect{108, 0, 104, 44});
+    priceLabel_->setFont(ui::Font::systemFont(16));
+    priceLabel_->setTextAlignment(ui::TextAlignment::Center);
+    content->addSubview(priceLabel_);
+    percentLabel_ = std::make_shared<ui::Label>(ui::Rect{214, 0, 72, 44});
+    percentLabel_->setFont(ui::Font::systemFont(16));
+    percentLabel_->setTextAlignment(ui::TextAlignment::Center);
+    content->addSubview(percentLabel_);
+}
+
+void StockTableViewCell::awakeFromNib() {
+    LTCell::awakeFromNib();
+    plusMinusView_ = std::make_shared<stockPlusMinusView>(ui::Rect{291, 11, 20, 20});
+    contentView()->addSubview(plusMinusView_);
+    setBackgroundColor(kPageBackground);
+}
+
+void StockTableViewCell::dataFill() {
+    loadViewWithStockModel(std::dynamic_pointer_cast<StockModel>(model()));
+}
+
+void StockTableViewCell::loadViewWithStockModel(const std::shared_ptr<StockModel>& stock) {
+    const StockModel empty;
+    const StockModel& s = stock ? *stock : empty;
+    nameLabel_->setText(s.stock_name());
+    codeLabel_->setText(s.stock_code());
+    priceLabel_->setText(s.price_curr());
+    percentLabel_->setText(s.percent_change());
+    marketButton_->setTitle(s.market_name(), ui::ControlStateNormal);
+    const int flag = QuoteText::direction(s);
+    const ui::Color colour = flag > 0 ? kRise : (flag < 0 ? kFall : ui::Color::blackColor());
+    priceLabel_->setTextColor(colour);
+    percentLabel_->setTextColor(colour);
+    if (plusMinusView_) plusMinusView_->setFlag(flag);
+}

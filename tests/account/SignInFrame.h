@@ -1,0 +1,124 @@
+// The app as the sign-in tests need it: the application delegate with its window, a drawer whose
+// centre stack has a plain root screen, the app frame's toast and HUDs, and the account screens
+// installed; helpers that open the sign-in screen and fill its form the way a person does; and the
+// service side of the field cipher, so a fake service can read what the client sealed.
+#pragma once
+
+#include "account/AccountScreens.h"
+#include "account/AfterSignIn.h"
+#include "account/LoginViewController.h"
+#include "app/frame/AppDelegate.h"
+#include "app/frame/AppFrame.h"
+#include "app/frame/BaseNavigationController.h"
+#include "app/frame/CommonViewController.h"
+#include "app/frame/LumoProgressHUD.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/_Des.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "support/FakeService.h"
+#include "support/TestEnvironment.h"
+#include "support/UiDriver.h"
+
+#include <BuildConfig.h>
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace signin_test {
+
+// The centre's root screen, as the market board stands there in the app.
+class RootScreen : public CommonViewController {
+  public:
+    void viewDidLoad() override {
+        CommonViewController::viewDidLoad();
+        setTitle(QStringLiteral("行情中心"));
+    }
+};
+
+// A screen pushed above the root that opens sign-in, as the item detail does.
+class PushedScreen : public CommonViewController {
+  public:
+    void viewDidLoad() override {
+        CommonViewController::viewDidLoad();
+        setTitle(QStringLiteral("藏品详情"));
+    }
+};
+
+// The key material of a request's fields: its token when it carries one, else the build's seed.
+inline QString keyMaterialOf(const testing_support::RecordedRequest& request) {
+    const QString token = request.queryValue(QStringLiteral("token")).value_or(QString());
+    return token.isEmpty() ? QString::fromUtf8(buildconfig::kKeySeed) : token;
+}
+
+// The service side of a field: decrypted under the key of the request's token (or the seed).
+inline QString openField(const testing_support::RecordedRequest& request, const QString& name) {
+    const QString material = keyMaterialOf(request);
+    return _Des::TripleDESResult(request.queryValue(name).value_or(QString()), _Des::kDecrypt,
+                                 AppUtils::defaultDESKEYForMaterial(material),
+                                 AppUtils::defaultDESIVForMaterial(material))
+        .value_or(QStringLiteral("<does not decrypt>"));
+}
+
+// A reply field sealed under the key of `material`.
+inline QString sealFor(const QString& material, const QString& text) {
+    return _Des::TripleDES(text, _Des::kEncrypt, AppUtils::defaultDESKEYForMaterial(material),
+                           AppUtils::defaultDESIVForMaterial(material));
+}
+
+struct SignInFrame {
+    SignInFrame() {
+        AppFrame::install();
+        AccountScreens::install();
+        AppDelegate::install(delegate);
+        delegate->installMainViews(std::make_shared<CommonViewController>(), centre);
+        platform::NotificationCenter::defaultCenter().addObserver(
+            counter, AfterSignIn::kReloadUserInfoNotify,
+            [this](const platform::Notification&) { ++reloads; });
+        driver.step();
+    }
+
+    // Opens sign-in as the app delegate does, and lets the push end.
+    std::shared_ptr<LoginViewController> openSignIn() {
+        delegate->showLoginVC();
+        driver.advance(1);
+        auto screen = std::dynamic_pointer_cast<LoginViewController>(centre->topViewController());
+        EXPECT_TRUE(screen) << "the sign-in screen is on top";
+        return screen;
+    }
+
+    // Taps the field and types into it.
+    void typeInto(ui::TextField& field, const QString& text) {
+        EXPECT_TRUE(driver.tap(field));
+        driver.type(text);
+    }
+    void fillForm(LoginViewController& screen, const QString& phone, const QString& password) {
+        typeInto(*screen.loginTextField(), phone);
+        typeInto(*screen.passWordTextField(), password);
+    }
+    void tapLogin(LoginViewController& screen) { EXPECT_TRUE(driver.tap(*screen.loginButton())); }
+
+    QStringList toasts() const {
+        QStringList texts;
+        for (const auto& toast : AppUtils::sharedAppUtilsInstance().visibleToasts()) texts << toast.text;
+        return texts;
+    }
+    QStringList stack() const { return driver.navigationStack(); }
+
+    std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
+    std::shared_ptr<RootScreen> root = std::make_shared<RootScreen>();
+    std::shared_ptr<BaseNavigationController> centre = std::make_shared<BaseNavigationController>(root);
+    std::shared_ptr<int> counter = std::make_shared<int>(0);
+    int reloads = 0;
+    testing_support::UiDriver driver;
+};
+
+}  // namespace signin_test

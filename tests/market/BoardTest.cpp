@@ -1,0 +1,384 @@
+#include "MarketFixture.h"
+
+#include "app/frame/SingleData.h"
+#include "list/ScrollViewRefresh.h"
+#include "platform/ui/NavigationController.h"
+
+using market_test::Exchange;
+using market_test::FakeReply;
+using market_test::Item;
+using market_test::MarketFixture;
+using market_test::RecordedRequest;
+using Items = std::vector<std::pair<QString, QString>>;
+
+namespace {
+const QStringList kMarket21ByCode = {"牡丹富贵小版张", "戊戌狗年纪念币", "熊猫嬉竹明信片", "丹顶鹤舞整版票",
+                                     "二十四节气纪念币"};
+
+QStringList headerTexts(BoardViewController& board) {
+    return {board.codeLabel()->text(), board.priceLabel()->text(), board.plusMinusLabel()->text()};
+}
+}  // namespace
+
+TEST_F(MarketFixture, AtStartTheTitleWaitsForTheMarketListThenTheFirstMarketsFirstPageIsAsked) {
+    AppCache::setServerUDID(QStringLiteral("UDID-7"));
+    service.on("/market/allMarketPrice", [this](const RecordedRequest&) {
+        FakeReply reply = marketList();
+        reply.delayMs = 300;
+        return reply;
+    });
+    auto board = showBoard();
+    EXPECT_TRUE(driver.viewWithText("zorid")) << "the title before the market list arrives";
+    ASSERT_TRUE(runUntil([&] { return overlayOn(*board->view()) != nullptr; }));
+    EXPECT_EQ(overlayOn(*board->view())->msgLabel()->text(), "数据加载中");
+    EXPECT_EQ(listRequests(), 0u) << "nothing is listed before the market list";
+
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    ASSERT_EQ(service.countTo("/market/allMarketPrice"), 1u);
+    EXPECT_EQ(service.requestsTo("/market/allMarketPrice")[0].query, (Items{{"udid", "UDID-7"}}));
+    ASSERT_EQ(service.countTo("/market/marketStockPrice"), 1u);
+    EXPECT_EQ(service.requestsTo("/market/marketStockPrice")[0].query, (Items{{"req_num", "20"},
+                                                                             {"page_flag", "1"},
+                                                                             {"market_id", "21"},
+                                                                             {"sort_str", "stockCode"},
+                                                                             {"orderby", "ASC"}}));
+    EXPECT_FALSE(driver.viewWithText("zorid"));
+    EXPECT_TRUE(driver.viewWithText("澄江邮币卡")) << "the first market names the board";
+    EXPECT_EQ(shownNames(*board), kMarket21ByCode);
+    EXPECT_TRUE(driver.viewWithText("藏品↑"));
+    EXPECT_TRUE(driver.viewWithText("最新价"));
+    EXPECT_TRUE(driver.viewWithText("涨跌幅"));
+    EXPECT_FALSE(overlayOn(*board->view()));
+    EXPECT_FALSE(board->alreadySetupFooterRefreshControl()) << "the market board shows one page";
+
+    const auto cached = AppCache::getMarketArray();
+    ASSERT_TRUE(cached);
+    QStringList names;
+    for (const auto& m : *cached) names << m->market_name();
+    EXPECT_EQ(names, (QStringList{"澄江邮币卡", "云栖文交所", "北辰收藏品"}));
+}
+
+TEST_F(MarketFixture, SortTapsAskTheServiceForEachColumnsOwnDirection) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    struct Step {
+        const char* tap;
+        const char* sortStr;
+        const char* orderBy;
+        QStringList labels;
+        QStringList rows;
+    };
+    const std::vector<Step> steps = {
+        {"最新价", "stockzxj", "DESC", {"藏品", "最新价↓", "涨跌幅"},
+         {"二十四节气纪念币", "戊戌狗年纪念币", "丹顶鹤舞整版票", "牡丹富贵小版张", "熊猫嬉竹明信片"}},
+        {"最新价↓", "stockzxj", "ASC", {"藏品", "最新价↑", "涨跌幅"},
+         {"熊猫嬉竹明信片", "牡丹富贵小版张", "丹顶鹤舞整版票", "戊戌狗年纪念币", "二十四节气纪念币"}},
+        // The code column keeps its own flag: its first tap asks for DESC although it showed ASC.
+        {"藏品", "stockCode", "DESC", {"藏品↓", "最新价", "涨跌幅"},
+         {"二十四节气纪念币", "丹顶鹤舞整版票", "熊猫嬉竹明信片", "戊戌狗年纪念币", "牡丹富贵小版张"}},
+        {"涨跌幅", "stockzdf", "DESC", {"藏品", "最新价", "涨跌幅↓"},
+         {"丹顶鹤舞整版票", "牡丹富贵小版张", "熊猫嬉竹明信片", "戊戌狗年纪念币", "二十四节气纪念币"}},
+        {"最新价", "stockzxj", "DESC", {"藏品", "最新价↓", "涨跌幅"},
+         {"二十四节气纪念币", "戊戌狗年纪念币", "丹顶鹤舞整版票", "牡丹富贵小版张", "熊猫嬉竹明信片"}},
+    };
+    std::size_t sent = listRequests();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tap);
+        ASSERT_TRUE(driver.tapShown(s.tap));
+        EXPECT_EQ(headerTexts(*board), s.labels);
+        ASSERT_TRUE(showsRows(*board, s.rows));
+        ASSERT_EQ(listRequests(), sent + 1) << "one request a tap";
+        sent = listRequests();
+        const RecordedRequest r = lastListRequest();
+        EXPECT_EQ(r.queryValue("sort_str"), s.sortStr);
+        EXPECT_EQ(r.queryValue("orderby"), s.orderBy);
+        EXPECT_EQ(r.queryValue("market_id"), "21");
+        EXPECT_EQ(shownNames(*board), s.rows) << "the table shows the service's order";
+        idle(1.5);  // the header slides back
+    }
+}
+
+TEST_F(MarketFixture, ASortTapDuringARefreshEndsWithTheNewOrdersRows) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    idle(1.5);
+    // The price order answers slowly; the change order at once.
+    service.on("/market/marketStockPrice", [this](const RecordedRequest& r) {
+        FakeReply reply = marketPage(r);
+        if (r.queryValue("sort_str") == "stockzxj") reply.delayMs = 600;
+        return reply;
+    });
+    ASSERT_TRUE(driver.tapShown("最新价"));
+    ASSERT_TRUE(runUntil([&] { return listRequests() == 2; }));
+    ASSERT_TRUE(driver.tapShown("涨跌幅"));
+    // Sent while the price order's refresh is still under way.
+    ASSERT_TRUE(runUntil([&] { return listRequests() == 3; }, 5));
+    EXPECT_EQ(lastListRequest().queryValue("sort_str"), "stockzdf");
+    const QStringList byChangeDesc = {"丹顶鹤舞整版票", "牡丹富贵小版张", "熊猫嬉竹明信片", "戊戌狗年纪念币",
+                                      "二十四节气纪念币"};
+    ASSERT_TRUE(showsRows(*board, byChangeDesc));
+    // The price order's reply comes last and is dropped.
+    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(900));
+    idle(2);
+    EXPECT_EQ(listNames(*board), byChangeDesc);
+    EXPECT_EQ(shownNames(*board), byChangeDesc);
+    EXPECT_EQ(headerTexts(*board), (QStringList{"藏品", "最新价", "涨跌幅↓"}));
+    EXPECT_EQ(ScrollViewRefresh::header(*board->tableView())->state(), 0) << "the header came to rest";
+}
+
+TEST_F(MarketFixture, TwoSortTapsWhileTheHeaderOpensSendOneRequestInTheLastOrder) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    idle(1.5);
+    ASSERT_TRUE(driver.tapShown("最新价"));
+    ASSERT_TRUE(driver.tapShown("涨跌幅"));
+    ASSERT_TRUE(showsRows(*board, {"丹顶鹤舞整版票", "牡丹富贵小版张", "熊猫嬉竹明信片", "戊戌狗年纪念币",
+                                   "二十四节气纪念币"}));
+    idle(1.5);
+    EXPECT_EQ(listRequests(), 2u);
+    EXPECT_EQ(lastListRequest().queryValue("sort_str"), "stockzdf");
+}
+
+TEST_F(MarketFixture, ThePickerDropsUnderTheTitleAndAPickListsTheNewMarketInTheSameOrder) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    ASSERT_TRUE(driver.tapShown("最新价"));
+    ASSERT_TRUE(runUntil([&] { return listRequests() == 2; }));
+    idle(1.5);
+
+    ASSERT_TRUE(driver.tap(*board->naviTitleView()));
+    idle(BoardViewController::kPickerDuration + 0.1);
+    auto picker = board->cascadeTableView();
+    ASSERT_EQ(picker->superview(), board->view().get());
+    EXPECT_EQ(picker->frame(), (ui::Rect{0, 0, 320, 132})) << "three markets of 44 points";
+    EXPECT_DOUBLE_EQ(board->maskView()->alpha(), 0.5);
+    EXPECT_FALSE(board->naviImageView()->transform().isIdentity()) << "the arrow points up";
+    EXPECT_TRUE(driver.viewWithText("成交量：1203400"));
+    EXPECT_TRUE(driver.viewWithText("总成交额：35888120.50")) << "the figures as the service sent them";
+    EXPECT_TRUE(driver.viewWithText("北辰收藏品"));
+
+    ASSERT_TRUE(driver.tapShown("云栖文交所"));
+    ASSERT_TRUE(showsRows(*board, {"敦煌飞天大版", "青花瓷纹钱币卡"}));
+    const RecordedRequest r = lastListRequest();
+    EXPECT_EQ(r.queryValue("market_id"), "22");
+    EXPECT_EQ(r.queryValue("sort_str"), "stockzxj") << "the pick keeps the sort";
+    EXPECT_EQ(r.queryValue("orderby"), "DESC");
+    EXPECT_EQ(board->naviTitleLabel()->text(), "云栖文交所");
+    idle(0.5);
+    EXPECT_EQ(picker->superview(), nullptr) << "the picker left the board";
+    EXPECT_EQ(board->maskView()->superview(), nullptr);
+    EXPECT_TRUE(board->naviImageView()->transform().isIdentity());
+    EXPECT_EQ(headerTexts(*board), (QStringList{"藏品", "最新价↓", "涨跌幅"}));
+}
+
+TEST_F(MarketFixture, TheDimmedAreaAndTheTitleCloseThePickerAndChangeNothingElse) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    idle(1.5);
+    const std::size_t sent = listRequests();
+
+    ASSERT_TRUE(driver.tap(*board->naviTitleView()));
+    idle(0.4);
+    driver.tapAt({160, 450});  // on the mask, below the picker
+    idle(0.4);
+    EXPECT_EQ(board->cascadeTableView()->superview(), nullptr);
+    EXPECT_EQ(board->maskView()->superview(), nullptr);
+    EXPECT_TRUE(board->naviImageView()->transform().isIdentity());
+
+    // The title opens and closes it again; closed so, the picker stays in the view out of sight.
+    ASSERT_TRUE(driver.tap(*board->naviTitleView()));
+    idle(0.4);
+    ASSERT_TRUE(driver.tap(*board->naviTitleView()));
+    idle(0.4);
+    auto picker = board->cascadeTableView();
+    EXPECT_EQ(picker->superview(), board->view().get());
+    EXPECT_DOUBLE_EQ(picker->frame().maxY(), 0);
+    EXPECT_DOUBLE_EQ(board->maskView()->alpha(), 0);
+    EXPECT_TRUE(board->naviImageView()->transform().isIdentity());
+    EXPECT_FALSE(driver.viewWithText("云栖文交所"));
+    EXPECT_EQ(board->naviTitleLabel()->text(), "澄江邮币卡");
+    EXPECT_EQ(listRequests(), sent);
+    EXPECT_EQ(shownNames(*board), kMarket21ByCode);
+}
+
+TEST_F(MarketFixture, ThirtyMarketsFillHalfTheScreenAndScroll) {
+    exchanges.clear();
+    for (int i = 0; i < 30; ++i)
+        exchanges.push_back({QString::number(100 + i),
+                             QStringLiteral("第%1文交所").arg(i + 1),
+                             "1",
+                             "2",
+                             {{"80" + QString::number(i), QStringLiteral("第%1所藏品").arg(i + 1), "1.00", "0.00",
+                               QString::number(100 + i)}}});
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, {"第1所藏品"}));
+    ASSERT_TRUE(driver.tap(*board->naviTitleView()));
+    idle(0.4);
+    auto picker = board->cascadeTableView();
+    EXPECT_DOUBLE_EQ(picker->frame().height(), 284);
+    EXPECT_DOUBLE_EQ(picker->kTableView()->frame().height(), 284);
+    EXPECT_DOUBLE_EQ(picker->kTableView()->contentSize().height, 30 * 44);
+    EXPECT_FALSE(driver.viewWithText("第30文交所"));
+    picker->kTableView()->scrollToRowAtIndexPath({0, 29}, ui::TableViewScrollPosition::Bottom, false);
+    ASSERT_TRUE(driver.tapShown("第30文交所"));
+    ASSERT_TRUE(showsRows(*board, {"第30所藏品"}));
+    EXPECT_EQ(lastListRequest().queryValue("market_id"), "129");
+}
+
+TEST_F(MarketFixture, AFailedMarketListShowsWhyAndTheBoardNeverAsksForAList) {
+    struct Case {
+        const char* title;
+        FakeReply reply;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        {"refused", FakeReply::envelope(QJsonValue(), "1", QStringLiteral("行情服务暂停")), "行情服务暂停"},
+        {"refused with a long text",
+         FakeReply::envelope(QJsonValue(), "1", QStringLiteral("行情服务正在升级维护，预计明天上午九点以后恢复，给您带来不便敬请谅解")),
+         "服务出错或者当前网络连接失败"},
+        {"dropped", FakeReply::drop(), "服务器维护中，请稍后再试"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        service.on("/market/allMarketPrice", c.reply);
+        auto board = showBoard();
+        ASSERT_TRUE(runUntil([&] { return toasts().contains(c.toast); }));
+        idle(5);
+        const std::size_t asked = service.countTo("/market/allMarketPrice");
+        EXPECT_EQ(listRequests(), 0u);
+        auto overlay = overlayOn(*board->view());
+        ASSERT_TRUE(overlay) << "the loading overlay stays";
+        EXPECT_EQ(overlay->msgLabel()->text(), "数据加载中");
+        EXPECT_TRUE(driver.viewWithText("zorid"));
+        // The drawer's centre comes back: still no list request.
+        delegate->window()->setRootViewController(nullptr);
+        delegate->window()->setRootViewController(drawer);
+        idle(1);
+        EXPECT_EQ(listRequests(), 0u);
+        EXPECT_EQ(service.countTo("/market/allMarketPrice"), asked) << "no retry by itself";
+        delegate->window()->setRootViewController(nullptr);
+        service.clearRequests();
+    }
+}
+
+TEST_F(MarketFixture, AMarketListWithoutMarketsKeepsTheCachedListAndShowsAnEmptyBoard) {
+    auto earlier = std::make_shared<MarketModel>();
+    earlier->setMarket_id("21");
+    earlier->setMarket_name("澄江邮币卡");
+    AppCache::cacheMarketItems({earlier});
+
+    service.on("/market/allMarketPrice", FakeReply::envelope(QJsonObject{}));
+    auto board = showBoard();
+    ASSERT_TRUE(runUntil([&] { return board->naviTitleLabel()->text().isEmpty(); }));
+    idle(2);
+    EXPECT_EQ(listRequests(), 0u);
+    EXPECT_FALSE(overlayOn(*board->view())) << "an empty list, not a list that loads forever";
+    EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(driver.viewWithText("藏品↑")) << "the column header stays";
+    auto cached = AppCache::getMarketArray();
+    ASSERT_TRUE(cached);
+    ASSERT_EQ(cached->size(), 1u) << "the good cached list stays";
+    EXPECT_EQ(cached->front()->market_name(), "澄江邮币卡");
+
+    // The board comes into view again: still nothing to load.
+    centre->pushViewController(std::make_shared<CommonViewController>(), false);
+    centre->popViewController(false);
+    idle(1);
+    EXPECT_EQ(listRequests(), 0u);
+    EXPECT_FALSE(overlayOn(*board->view()));
+
+    // A watch-list lists its user's items without any market.
+    delegate->window()->setRootViewController(nullptr);
+    watchList = {{"801004", "丹顶鹤舞整版票", "74.43", "9.96", "21"}};
+    auto watch = showBoard([](BoardViewController& b) {
+        b.setIsUserSelfCollect(true);
+        b.setUserIdQuery("9");
+    });
+    ASSERT_TRUE(showsRows(*watch, {"丹顶鹤舞整版票"}));
+}
+
+TEST_F(MarketFixture, AnEmptyMarketListIsCachedAndListsNothing) {
+    service.on("/market/allMarketPrice", FakeReply::envelope(QJsonObject{{"all_market_price", QJsonArray{}}}));
+    auto board = showBoard();
+    ASSERT_TRUE(runUntil([&] { return AppCache::getMarketArray().has_value(); }));
+    idle(2);
+    EXPECT_TRUE(AppCache::getMarketArray()->empty());
+    EXPECT_EQ(listRequests(), 0u);
+    // The picker opens without rows, 0 points high.
+    ASSERT_TRUE(driver.tap(*board->naviTitleView()));
+    idle(0.4);
+    EXPECT_EQ(board->cascadeTableView()->kTableView()->numberOfRowsInSection(0), 0);
+    EXPECT_DOUBLE_EQ(board->cascadeTableView()->frame().height(), 0);
+}
+
+TEST_F(MarketFixture, TheOwnWatchListInTheDrawerPagesByTwentyAndNamesEachRowsMarket) {
+    for (int i = 0; i < 25; ++i)
+        watchList.push_back({QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("自选藏品第%1号").arg(i + 1),
+                             QString::number(10 + i), QString::number(i - 12), i % 2 ? "21" : "22"});
+    auto board = showBoard([](BoardViewController& b) {
+        b.setIsUserSelfCollect(true);
+        b.setUserIdQuery("9");
+    });
+    ASSERT_TRUE(runUntil([&] { return board->dataList().size() == 20; }));
+    EXPECT_EQ(board->title(), "自选藏品");
+    EXPECT_FALSE(board->navigationItem().titleView()) << "no market title view";
+    EXPECT_TRUE(board->navigationItem().leftBarButtonItem()) << "the drawer button";
+    EXPECT_EQ(service.countTo("/market/marketStockPrice"), 0u);
+    ASSERT_EQ(service.countTo("/user/collectStockList"), 1u);
+    EXPECT_EQ(service.requestsTo("/user/collectStockList")[0].query, (Items{{"req_num", "20"},
+                                                                           {"page_flag", "1"},
+                                                                           {"user_id_query", "9"},
+                                                                           {"sort_str", "stockCode"},
+                                                                           {"orderby", "ASC"}}));
+    driver.step();
+    auto cell = std::dynamic_pointer_cast<StockTableViewCell>(board->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->marketButton()->isHidden());
+    EXPECT_EQ(cell->marketButton()->currentTitle(), "云栖文交所");
+    EXPECT_TRUE(board->alreadySetupFooterRefreshControl()) << "the watch-list loads more";
+
+    // A sort drops the rows at once and starts over from the first page.
+    idle(1.5);
+    ASSERT_TRUE(driver.tapShown("涨跌幅"));
+    EXPECT_TRUE(board->dataList().empty());
+    ASSERT_TRUE(runUntil([&] { return board->dataList().size() == 20; }));
+    EXPECT_EQ(listNames(*board).front(), "自选藏品第25号");
+    EXPECT_EQ(lastListRequest().queryValue("page_flag"), "1");
+}
+
+TEST_F(MarketFixture, AProfilesWatchListIsAPlainPushedScreen) {
+    auto profile = std::make_shared<CommonViewController>();
+    installInDrawer(profile);
+    watchList = {{"801004", "丹顶鹤舞整版票", "74.43", "9.96", "21"}};
+    auto board = std::make_shared<BoardViewController>();
+    board->setUserIdQuery("12");
+    board->setIsUserSelfCollect(true);
+    board->setIsCommonStyle(true);
+    board->setVcTitle(QStringLiteral("TA的自选藏品"));
+    centre->pushViewController(board, true);
+    ASSERT_TRUE(showsRows(*board, {"丹顶鹤舞整版票"}));
+    EXPECT_EQ(driver.navigationStack(), (QStringList{"CommonViewController", "BoardViewController"}));
+    EXPECT_TRUE(driver.viewWithText("TA的自选藏品"));
+    EXPECT_FALSE(board->navigationItem().leftBarButtonItem()) << "the back button leads to the profile";
+    EXPECT_FALSE(board->navigationItem().titleView());
+    EXPECT_TRUE(board->view()->gestureRecognizers().empty()) << "no drawer drag";
+    EXPECT_FALSE(board->drawer());
+    EXPECT_EQ(lastListRequest().queryValue("user_id_query"), "12");
+}
+
+TEST_F(MarketFixture, TheBoardInTheDrawerOpensItAndIsInertWhileItIsOpen) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    EXPECT_EQ(board->drawer(), SingleData::shared().draw());
+    ui::View* item = driver.viewWithClass("BarItemView");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(driver.tap(*item));
+    idle(1);
+    EXPECT_EQ(drawer->drawerState(), PellDrawerState::Open);
+
+    // The hooks act on the board only where it is the drawer's centre itself.
+    board->drawerControllerWillOpen(*drawer);
+    EXPECT_FALSE(board->view()->isUserInteractionEnabled());
+    board->drawerControllerDidClose(*drawer);
+    EXPECT_TRUE(board->view()->isUserInteractionEnabled());
+}
