@@ -184,6 +184,7 @@ void WebView::stopLoading() {
 }
 
 void WebView::followLink(const QUrl& url) {
+    auto keep = sharedFromThis();  // the delegate may close the screen
     if (auto d = delegate();
         d && !d->shouldStartLoadWithRequest(*this, url, WebViewNavigationType::LinkClicked))
         return;
