@@ -1,5 +1,6 @@
 #include "ThousandRowsScreen.h"
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Snapshot.h"
 #include "support/TestEnvironment.h"
@@ -13,8 +14,6 @@ using testing_support::advance;
 using testing_support::ThousandRowsScreen;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 struct ScreenFixture : ::testing::Test {
     std::shared_ptr<Window> window = std::make_shared<Window>();
@@ -32,7 +31,7 @@ struct ScreenFixture : ::testing::Test {
     void drag(Point from, Point to, int steps, double rest = 0) {
         window->sendTouch(Touch::Phase::Began, from);
         for (int i = 1; i <= steps; ++i) {
-            advance(platform::Seconds(kFrame));
+            advance(platform::Seconds(kFrameInterval));
             window->sendTouch(Touch::Phase::Moved,
                               {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
         }
@@ -40,7 +39,7 @@ struct ScreenFixture : ::testing::Test {
         window->sendTouch(Touch::Phase::Ended, to);
     }
     void settle() {
-        for (int i = 0; i < 600 && table->isDecelerating(); ++i) advance(platform::Seconds(kFrame));
+        for (int i = 0; i < 600 && table->isDecelerating(); ++i) advance(platform::Seconds(kFrameInterval));
     }
     std::size_t cellsInTree() const {
         std::size_t n = 0;
@@ -175,7 +174,7 @@ TEST(TableScreen, InANavigationStackItScrollsUnderTheBarAndGoesWhenPopped) {
         // A finger on the table, not the bar, drags it: the slop first, then the content follows.
         window->sendTouch(Touch::Phase::Began, {160, 500});
         for (int i = 1; i <= 18; ++i) {
-            advance(platform::Seconds(kFrame));
+            advance(platform::Seconds(kFrameInterval));
             window->sendTouch(Touch::Phase::Moved, {160, 500 - 12.0 * i});
         }
         advance(platform::Seconds(0.5));
