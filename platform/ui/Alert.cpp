@@ -1,14 +1,14 @@
 #include "Alert.h"
 
 #include "Animation.h"
+#include "Button.h"
+#include "Label.h"
 #include "Window.h"
-#include "detail/PlainText.h"
 
 #include "platform/foundation/Reset.h"
 
-#include <QPainter>
-
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -21,9 +21,6 @@ constexpr double kSheetMargin = 8;
 constexpr double kSheetButtonHeight = 57;
 constexpr double kFadeDuration = 0.2;
 constexpr double kSheetDuration = 0.3;
-const Color kButtonBlue = Color::rgb(0, 122, 255);
-const Color kDestructiveRed = Color::rgb(255, 59, 48);
-const Color kPanelColour = Color::white(0.97, 0.98);
 
 std::vector<std::shared_ptr<Alert>>& registry() {
     static std::vector<std::shared_ptr<Alert>> showing;
@@ -32,55 +29,18 @@ std::vector<std::shared_ptr<Alert>>& registry() {
     return showing;
 }
 
-TextStyle wrapped(const Font& font, Color colour) {
-    TextStyle st;
-    st.font = font;
-    st.color = colour;
-    st.alignment = TextAlignment::Center;
-    st.numberOfLines = 0;
-    st.lineBreak = LineBreakMode::WordWrap;
-    return st;
+// A title or message of a panel: centred, wrapped over as many lines as it needs, `width` wide.
+std::shared_ptr<Label> wrappedLabel(const QString& text, const Font& font, Color colour, double width) {
+    auto label = std::make_shared<Label>();
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(colour);
+    label->setTextAlignment(TextAlignment::Center);
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(LineBreakMode::WordWrap);
+    label->setFrame({0, 0, width, std::ceil(label->sizeThatFits({width, 0}).height)});
+    return label;
 }
-
-// A button of an alert or a sheet; tapping it clicks its index on the panel.
-class AlertButton : public View {
-  public:
-    AlertButton(Rect frame, std::weak_ptr<View> owner, int index, QString title, TextStyle style)
-        : View(frame), owner_(std::move(owner)), index_(index), title_(std::move(title)), style_(style) {}
-
-    QString shownText() const override { return title_; }
-    void draw(QPainter& painter, const Rect& rect) override {
-        if (highlighted_) painter.fillRect(rect.toQt(), Color::white(0.85).toQt());
-        TextStyle st = style_;
-        st.numberOfLines = 1;
-        st.lineBreak = LineBreakMode::TruncateMiddle;
-        drawText(painter, title_, st, rect.insetBy(12, 0));
-    }
-    void touchesBegan(const Touches&) override { setHighlighted(true); }
-    void touchesMoved(const Touches& touches) override {
-        setHighlighted(!touches.empty() && pointInside(touches.front()->locationIn(this)));
-    }
-    void touchesEnded(const Touches& touches) override {
-        const bool inside =
-            highlighted_ && !touches.empty() && pointInside(touches.front()->locationIn(this));
-        setHighlighted(false);
-        if (!inside) return;
-        if (auto owner = std::static_pointer_cast<Alert>(owner_.lock())) owner->click(index_);
-    }
-    void touchesCancelled(const Touches&) override { setHighlighted(false); }
-
-  private:
-    void setHighlighted(bool on) {
-        if (on == highlighted_) return;
-        highlighted_ = on;
-        setNeedsDisplay();
-    }
-    std::weak_ptr<View> owner_;
-    int index_;
-    QString title_;
-    TextStyle style_;
-    bool highlighted_ = false;
-};
 
 }  // namespace
 
@@ -175,9 +135,18 @@ void Alert::clearPanel() {
 }
 
 ViewPtr Alert::makeButton(int index, const Rect& frame, double fontSize, bool bold, bool destructive) {
-    auto button = std::make_shared<AlertButton>(
-        frame, weak_from_this(), index, buttonTitleAtIndex(index),
-        wrapped(Font(fontSize, bold), destructive ? kDestructiveRed : kButtonBlue));
+    auto button = std::make_shared<Button>(frame);
+    button->setTitle(buttonTitleAtIndex(index));
+    button->setTitleColor(destructive ? Color::destructiveColor() : Color::defaultTintColor());
+    button->titleLabel()->setFont(Font(fontSize, bold));
+    button->setContentEdgeInsets({0, 12, 0, 12});
+    button->setBackgroundImage(Image::filled(Color::white(0.85)), ControlStateHighlighted);
+    std::weak_ptr<View> weak = weak_from_this();
+    button->addTarget(
+        [weak, index](Control&) {
+            if (auto panel = std::static_pointer_cast<Alert>(weak.lock())) panel->click(index);
+        },
+        ControlEventTouchUpInside);
     return button;
 }
 
@@ -288,20 +257,19 @@ void AlertView::buildPanel(Size windowSize) {
     clearPanel();
     const double w = kAlertWidth, textWidth = w - 2 * kAlertPadding;
     double y = 0;
-    auto addText = [&](const QString& text, const TextStyle& style) {
-        auto label = std::make_shared<detail::PlainText>(text, style);
-        const double h = label->sizeThatFits({textWidth, 0}).height;
-        label->setFrame({kAlertPadding, y, textWidth, h});
+    auto addText = [&](const QString& text, const Font& font) {
+        auto label = wrappedLabel(text, font, Color::blackColor(), textWidth);
+        label->setFrame(label->frame().offsetBy(kAlertPadding, y));
         addSubview(label);
         panelViews_.push_back(label);
-        y += h;
+        y += label->frame().height();
     };
     if (!title().isEmpty() || !message_.isEmpty()) {
         y = 20;
-        if (!title().isEmpty()) addText(title(), wrapped(Font(17, true), Color::blackColor()));
+        if (!title().isEmpty()) addText(title(), Font(17, true));
         if (!message_.isEmpty()) {
             if (!title().isEmpty()) y += 4;
-            addText(message_, wrapped(Font(13), Color::blackColor()));
+            addText(message_, Font(13));
         }
         y += 20;
     }
@@ -312,19 +280,19 @@ void AlertView::buildPanel(Size windowSize) {
         panelViews_.push_back(b);
     };
     if (order.size() == 2) {
-        if (y > 0) addSeparator(*this, {0, y, w, 0.5});
+        if (y > 0) addSeparator(*this, {0, y, w, kHairline});
         addButton(order[0], {0, y, w / 2, kAlertButtonHeight});
         addButton(order[1], {w / 2, y, w / 2, kAlertButtonHeight});
-        addSeparator(*this, {w / 2, y, 0.5, kAlertButtonHeight});
+        addSeparator(*this, {w / 2, y, kHairline, kAlertButtonHeight});
         y += kAlertButtonHeight;
     } else {
         for (int index : order) {
-            if (y > 0) addSeparator(*this, {0, y, w, 0.5});
+            if (y > 0) addSeparator(*this, {0, y, w, kHairline});
             addButton(index, {0, y, w, kAlertButtonHeight});
             y += kAlertButtonHeight;
         }
     }
-    setBackgroundColor(kPanelColour);
+    setBackgroundColor(Color::chromeColor());
     layer().setCornerRadius(7);
     setClipsToBounds(true);
     setFrame({(windowSize.width - w) / 2, std::max(20.0, (windowSize.height - y) / 2), w, y});
@@ -361,21 +329,19 @@ void ActionSheet::buildPanel(Size windowSize) {
     clearPanel();
     const double gw = windowSize.width - 2 * kSheetMargin;
     auto group = std::make_shared<View>();
-    group->setBackgroundColor(kPanelColour);
+    group->setBackgroundColor(Color::chromeColor());
     group->layer().setCornerRadius(12);
     group->setClipsToBounds(true);
     double y = 0;
     if (!title().isEmpty()) {
-        auto label =
-            std::make_shared<detail::PlainText>(title(), wrapped(Font(13), Color::rgb(143, 143, 143)));
-        const double h = label->sizeThatFits({gw - 32, 0}).height;
-        label->setFrame({16, 14, gw - 32, h});
+        auto label = wrappedLabel(title(), Font(13), Color::rgb(143, 143, 143), gw - 32);
+        label->setFrame(label->frame().offsetBy(16, 14));
         group->addSubview(label);
-        y = h + 28;
+        y = label->frame().height() + 28;
     }
     for (int index : displayOrder()) {
         if (index == cancelIndex_) continue;
-        if (y > 0) addSeparator(*group, {0, y, gw, 0.5});
+        if (y > 0) addSeparator(*group, {0, y, gw, kHairline});
         group->addSubview(
             makeButton(index, {0, y, gw, kSheetButtonHeight}, 20, false, index == destructiveIndex_));
         y += kSheetButtonHeight;

@@ -12,6 +12,10 @@
 
 namespace ui {
 
+// One frame of the screen (60 a second): the step of decelerations and of the repaints while
+// something moves.
+constexpr double kFrameInterval = 1.0 / 60;
+
 enum AnimationCurve : int {
     CurveEaseInOut = 0,
     CurveEaseIn = 1,

@@ -24,7 +24,7 @@ namespace ui {
 class Automation {
   public:
     enum class Match { Exact, Containing };
-    static constexpr double kFrame = 1.0 / 60;
+    static constexpr double kFrame = kFrameInterval;
 
     // Drives `window`, or whichever window is key at each call when null.
     explicit Automation(Window* window = nullptr) : window_(window) {}

@@ -24,6 +24,16 @@ struct Color {
     static Color greenColor() { return {0, 1, 0, 1}; }
     static Color blueColor() { return {0, 0, 1, 1}; }
 
+    // The colours the toolkit draws its own parts with.
+    // The tint of buttons, bar items, carets and selections unless a view sets its own.
+    static Color defaultTintColor() { return rgb(0, 122, 255); }
+    // Destructive choices (an action sheet's red button).
+    static Color destructiveColor() { return rgb(255, 59, 48); }
+    // Secondary text and glyphs (a cell's detail text, the search bar's magnifier).
+    static Color secondaryTextColor() { return rgb(142, 142, 147); }
+    // The frosted white of bars and alert panels.
+    static Color chromeColor() { return white(0.97, 0.98); }
+
     Color withAlpha(double alpha) const { return {r, g, b, alpha}; }
     bool isClear() const { return a <= 0; }
     QColor toQt() const { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }

@@ -12,6 +12,9 @@
 
 namespace ui {
 
+// The thinnest line the screen shows, one pixel at its scale of 2: separators and hairlines.
+constexpr double kHairline = 0.5;
+
 struct Point {
     double x = 0, y = 0;
     bool operator==(const Point&) const = default;

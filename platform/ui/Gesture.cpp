@@ -10,7 +10,6 @@
 namespace ui {
 
 namespace {
-constexpr double kMoveTolerance = 10;  // points a finger may wander and still tap
 double now() {
     return platform::Clock::current().now();
 }
@@ -132,7 +131,7 @@ void TapGestureRecognizer::touchesBegan(const Touches& touches) {
 void TapGestureRecognizer::touchesMoved(const Touches& touches) {
     if (state() != State::Possible) return;
     for (const auto& t : touches)
-        if (distance(t->windowLocation, start_) > kMoveTolerance) setState(State::Failed);
+        if (distance(t->windowLocation, start_) > kTouchSlop) setState(State::Failed);
 }
 
 void TapGestureRecognizer::touchesEnded(const Touches& touches) {
@@ -184,7 +183,7 @@ Point PanGestureRecognizer::velocityInView(const View* v) const {
 }
 
 bool PanGestureRecognizer::shouldBeginWithMovement(Point delta) const {
-    return std::hypot(delta.x, delta.y) > kMoveTolerance;
+    return std::hypot(delta.x, delta.y) > kTouchSlop;
 }
 
 void PanGestureRecognizer::touchesBegan(const Touches& touches) {

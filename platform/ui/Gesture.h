@@ -13,6 +13,9 @@
 
 namespace ui {
 
+// How far a finger may move and still tap; a drag (a pan) begins once it moves farther.
+constexpr double kTouchSlop = 10;
+
 class View;
 class GestureRecognizer;
 
@@ -158,7 +161,7 @@ class LongPressGestureRecognizer : public GestureRecognizer {
   public:
     using GestureRecognizer::GestureRecognizer;
     double minimumPressDuration = 0.5;
-    double allowableMovement = 10;
+    double allowableMovement = kTouchSlop;
 
     void touchesBegan(const Touches& touches) override;
     void touchesMoved(const Touches& touches) override;

@@ -33,7 +33,7 @@ HostWidget::HostWidget(std::shared_ptr<Window> window, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     window_->setRepaintHandler([this] { scheduleRepaint(); });
-    frameTimer_.setInterval(16);
+    frameTimer_.setInterval(int(kFrameInterval * 1000));
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
         if (!Animation::anyRunning()) frameTimer_.stop();
         update();

@@ -142,7 +142,7 @@ class KeyboardView : public View {
             QColor face = special ? QColor(172, 179, 188) : Qt::white;
             QColor ink = Qt::black;
             if (key.kind == Key::Kind::Return && returnType != ReturnKeyType::Default) {
-                face = returnEnabled ? QColor(0, 122, 255) : QColor(172, 179, 188);
+                face = returnEnabled ? Color::defaultTintColor().toQt() : QColor(172, 179, 188);
                 ink = returnEnabled ? Qt::white : QColor(140, 140, 140);
             } else if (key.kind == Key::Kind::Return && !returnEnabled) {
                 ink = QColor(140, 140, 140);

@@ -1,8 +1,9 @@
 #include "NavigationController.h"
 
 #include "Animation.h"
+#include "Button.h"
+#include "Label.h"
 #include "Window.h"
-#include "detail/PlainText.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
@@ -21,27 +22,55 @@ constexpr double kItemSpacing = 8;
 constexpr double kBackIndicatorX = 8;
 constexpr double kBackIndicatorWidth = 13;
 constexpr double kBackTitleGap = 6;
-const Color kDefaultTint = Color::rgb(0, 122, 255);
 
 double edgeMargin(double barWidth) {
     return barWidth < 400 ? 16 : 20;
 }
 
-// Draws an image's shape (its alpha) in one colour, as bars draw their item images.
-void drawTinted(QPainter& painter, const Image& image, const Rect& rect, Color color) {
-    if (image.isNull()) return;
+// The image's shape (its alpha) in one colour, as bars show their item images.
+Image tinted(const Image& image, Color color) {
+    if (image.isNull()) return image;
     QImage mask = uprightPixels(image.pixels(), image.orientation())
                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(color.withAlpha(1).toQt());
-    QPainter p(&tinted);
+    QImage pixels(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(color.toQt());
+    QPainter p(&pixels);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawImage(0, 0, mask);
     p.end();
-    painter.save();
-    painter.setOpacity(painter.opacity() * color.a);
-    painter.drawImage(rect.toQt(), tinted);
-    painter.restore();
+    return Image::fromQImage(std::move(pixels), image.scale());
+}
+
+// The platform's back chevron, for bars without a back indicator image of their own.
+Image backChevron() {
+    constexpr double scale = 2, height = 22;
+    QImage pixels(int(kBackIndicatorWidth * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    QPainter p(&pixels);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    QPen pen(Qt::black, 3);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    QPainterPath path;
+    path.moveTo(11, height / 2 - 9.5);
+    path.lineTo(1.5, height / 2);
+    path.lineTo(11, height / 2 + 9.5);
+    p.drawPath(path);
+    p.end();
+    return Image::fromQImage(std::move(pixels), scale);
+}
+
+TextStyle backTitleStyle() {
+    TextStyle style;
+    style.font = Font(17);
+    return style;
+}
+
+// What a bar's button shows when pressed: its tint, faded.
+Color pressed(Color tint) {
+    return tint.withAlpha(tint.a * 0.2);
 }
 
 // The bar's background, reaching up behind the status bar.
@@ -53,61 +82,58 @@ class BarBackground : public View {
         if (!bar) return;
         const auto image = bar->backgroundImage();
         const auto colour = bar->barBackgroundColor();
+        const Color chrome = Color::chromeColor();
         if (colour)
             painter.fillRect(rect.toQt(), colour->toQt());
         else if (!image || image->isNull())
-            painter.fillRect(rect.toQt(), Color::white(0.97, bar->isTranslucent() ? 0.98 : 1.0).toQt());
+            painter.fillRect(rect.toQt(), (bar->isTranslucent() ? chrome : chrome.withAlpha(1)).toQt());
         if (image && !image->isNull()) {
             image->draw(painter, rect);
         } else {
             // The hairline under a plain bar.
-            painter.fillRect(QRectF(rect.x(), rect.maxY() - 0.5, rect.width(), 0.5), QColor(0, 0, 0, 77));
+            painter.fillRect(QRectF(rect.x(), rect.maxY() - kHairline, rect.width(), kHairline),
+                             QColor(0, 0, 0, 77));
         }
     }
 };
 
-// A title or image item drawn by the bar; custom view items are shown as they are.
-class BarItemView : public View {
+// The button the bar makes for a title or image item (custom view items are shown as they are): the
+// item's title, or its image as a shape, in the tint; faded while pressed and grey while disabled. A tap
+// on it is the item's tap.
+class BarItemView : public Button {
   public:
-    explicit BarItemView(const BarButtonItemPtr& item) : item_(item) {}
-
-    Size contentSize() const {
-        auto item = item_.lock();
-        if (!item) return {};
-        Size s;
-        if (!item->image().isNull())
-            s = item->image().size();
-        else
-            s = measureText(item->title(), style(*item), {0, 0});
-        if (item->width() > 0) s.width = item->width();
-        return {std::ceil(s.width), std::ceil(s.height)};
-    }
-
-    QString shownText() const override {
-        auto item = item_.lock();
-        return item ? item->title() : QString();
-    }
-
-    void draw(QPainter& painter, const Rect& rect) override {
-        auto item = item_.lock();
-        if (!item) return;
-        Color colour = item->tintColor().value_or(tintColor());
-        if (!item->isEnabled())
-            colour = Color::white(0.5, 0.35);
-        else if (highlighted_)
-            colour = colour.withAlpha(colour.a * 0.2);
+    BarItemView(const BarButtonItemPtr& item, Color barTint) {
+        const Color tint = item->tintColor().value_or(barTint);
+        const Color disabled = Color::white(0.5, 0.35);
+        setAdjustsImageWhenHighlighted(false);
+        setAdjustsImageWhenDisabled(false);
         if (!item->image().isNull()) {
-            const Size s = item->image().size();
-            drawTinted(painter, item->image(),
-                       {rect.x() + (rect.width() - s.width) / 2, rect.y() + (rect.height() - s.height) / 2,
-                        s.width, s.height},
-                       colour);
+            setImage(tinted(item->image(), tint));
+            setImage(tinted(item->image(), pressed(tint)), ControlStateHighlighted);
+            setImage(tinted(item->image(), disabled), ControlStateDisabled);
         } else {
-            TextStyle st = style(*item);
-            st.color = colour;
-            st.alignment = TextAlignment::Center;
-            drawText(painter, item->title(), st, rect);
+            setTitle(item->title());
+            titleLabel()->setFont(Font(17, item->style() == BarButtonItemStyle::Done));
+            titleLabel()->setLineBreakMode(LineBreakMode::TruncateTail);
+            setTitleColor(tint);
+            setTitleColor(pressed(tint), ControlStateHighlighted);
+            setTitleColor(disabled, ControlStateDisabled);
         }
+        setEnabled(item->isEnabled());
+        width_ = item->width();
+        std::weak_ptr<BarButtonItem> weak = item;
+        addTarget(
+            [weak](Control&) {
+                if (auto i = weak.lock()) i->tap();
+            },
+            ControlEventTouchUpInside);
+    }
+
+    // What the item shows, or its fixed width, in whole points.
+    Size contentSize() const {
+        Size s = sizeThatFits({});
+        if (width_ > 0) s.width = width_;
+        return {std::ceil(s.width), std::ceil(s.height)};
     }
 
     // Fingers are wider than the drawing: the whole bar height and a margin either side count.
@@ -116,102 +142,9 @@ class BarItemView : public View {
         const double dy = std::max(0.0, (kNavigationBarHeight - b.height()) / 2);
         return Rect{b.x() - 10, b.y() - dy, b.width() + 20, b.height() + 2 * dy}.contains(p);
     }
-    void touchesBegan(const Touches&) override { setHighlighted(true); }
-    void touchesMoved(const Touches& touches) override {
-        setHighlighted(!touches.empty() && pointInside(touches.front()->locationIn(this)));
-    }
-    void touchesEnded(const Touches& touches) override {
-        const bool inside =
-            highlighted_ && !touches.empty() && pointInside(touches.front()->locationIn(this));
-        setHighlighted(false);
-        if (!inside) return;
-        if (auto item = item_.lock()) item->tap();
-    }
-    void touchesCancelled(const Touches&) override { setHighlighted(false); }
 
   private:
-    static TextStyle style(const BarButtonItem& item) {
-        TextStyle st;
-        st.font = Font(17, item.style() == BarButtonItemStyle::Done);
-        return st;
-    }
-    void setHighlighted(bool on) {
-        if (on == highlighted_) return;
-        highlighted_ = on;
-        setNeedsDisplay();
-    }
-    std::weak_ptr<BarButtonItem> item_;
-    bool highlighted_ = false;
-};
-
-// The back button: the back indicator and the title of the screen below.
-class BackButtonView : public View {
-  public:
-    explicit BackButtonView(const QString& title) : title_(title) {}
-
-    static TextStyle style() {
-        TextStyle st;
-        st.font = Font(17);
-        return st;
-    }
-    double preferredWidth() const {
-        return kBackIndicatorX + kBackIndicatorWidth + kBackTitleGap +
-               std::ceil(measureText(title_, style(), {}).width) + 4;
-    }
-    QString shownText() const override { return title_; }
-
-    void draw(QPainter& painter, const Rect& rect) override {
-        Color colour = tintColor();
-        if (highlighted_) colour = colour.withAlpha(colour.a * 0.2);
-        const auto* bar = dynamic_cast<const NavigationBar*>(superview());
-        const auto indicator = bar ? bar->backIndicatorImage() : std::nullopt;
-        if (indicator && !indicator->isNull()) {
-            const Size s = indicator->size();
-            drawTinted(painter, *indicator,
-                       {kBackIndicatorX, (rect.height() - s.height) / 2, s.width, s.height}, colour);
-        } else {
-            // The platform's chevron.
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPen pen(colour.toQt(), 3);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            painter.setPen(pen);
-            const double mid = rect.height() / 2;
-            QPainterPath path;
-            path.moveTo(kBackIndicatorX + 11, mid - 9.5);
-            path.lineTo(kBackIndicatorX + 1.5, mid);
-            path.lineTo(kBackIndicatorX + 11, mid + 9.5);
-            painter.drawPath(path);
-            painter.restore();
-        }
-        TextStyle st = style();
-        st.color = colour;
-        const double x = kBackIndicatorX + kBackIndicatorWidth + kBackTitleGap;
-        drawText(painter, title_, st, {x, 0, std::max(0.0, rect.width() - x), rect.height()});
-    }
-
-    void touchesBegan(const Touches&) override { setHighlighted(true); }
-    void touchesMoved(const Touches& touches) override {
-        setHighlighted(!touches.empty() && pointInside(touches.front()->locationIn(this)));
-    }
-    void touchesEnded(const Touches& touches) override {
-        const bool inside =
-            highlighted_ && !touches.empty() && pointInside(touches.front()->locationIn(this));
-        setHighlighted(false);
-        if (inside) tapped();
-    }
-    void touchesCancelled(const Touches&) override { setHighlighted(false); }
-    std::function<void()> tapped = [] {};
-
-  private:
-    void setHighlighted(bool on) {
-        if (on == highlighted_) return;
-        highlighted_ = on;
-        setNeedsDisplay();
-    }
-    QString title_;
-    bool highlighted_ = false;
+    double width_ = 0;
 };
 
 Size viewSize(View& v) {
@@ -232,8 +165,10 @@ NavigationBarAppearance& NavigationBar::appearance() {
 }
 
 NavigationBar::NavigationBar()
-    : View(Rect{0, kStatusBarHeight, screenBounds().width(), kNavigationBarHeight}) {
+    : View(Rect{0, kStatusBarHeight, screenBounds().width(), kNavigationBarHeight}),
+      titleLabel_(std::make_shared<Label>()) {
     setAutoresizingMask(FlexibleWidth);
+    titleLabel_->setTextAlignment(TextAlignment::Center);
     background_ = std::make_shared<BarBackground>();
     addSubview(background_);
     takeAppearance();
@@ -296,7 +231,7 @@ Font NavigationBar::titleFont() const {
     return own_.titleFont.value_or(taken_.titleFont.value_or(Font(17, true)));
 }
 Color NavigationBar::barTintColor() const {
-    return own_.tintColor.value_or(taken_.tintColor.value_or(kDefaultTint));
+    return own_.tintColor.value_or(taken_.tintColor.value_or(Color::defaultTintColor()));
 }
 std::optional<Color> NavigationBar::barBackgroundColor() const {
     return own_.backgroundColor ? own_.backgroundColor : taken_.backgroundColor;
@@ -320,12 +255,7 @@ void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items,
     for (auto& old : items_)
         if (std::find(items.begin(), items.end(), old) == items.end()) old->setChangeHandler({});
     items_ = std::move(items);
-    std::weak_ptr<View> weak = weak_from_this();
-    for (auto& item : items_) {
-        item->setChangeHandler([weak] {
-            if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->rebuild(false);
-        });
-    }
+    for (auto& item : items_) item->setChangeHandler(rebuilder());
     rebuild(animated);
 }
 
@@ -334,7 +264,7 @@ QString NavigationBar::backButtonTitle() const {
     if (!below) return {};
     QString title = below->backBarButtonItem() ? below->backBarButtonItem()->title() : below->title();
     const double room = bounds().width() / 3;
-    if (title.isEmpty() || measureText(title, BackButtonView::style(), {}).width > room)
+    if (title.isEmpty() || measureText(title, backTitleStyle(), {}).width > room)
         title = QStringLiteral("返回");
     return title;
 }
@@ -351,38 +281,25 @@ void NavigationBar::rebuild(bool) {
 
     auto top = topItem();
     if (!top) return;
-    std::weak_ptr<View> weak = weak_from_this();
-    auto listen = [weak](const BarButtonItemPtr& item) {
-        item->setChangeHandler([weak] {
-            if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->rebuild(false);
-        });
-    };
+    const Color tint = barTintColor();
     auto makeView = [&](const BarButtonItemPtr& item) -> ViewPtr {
-        listen(item);
+        item->setChangeHandler(rebuilder());
         if (item->customView()) return item->customView();
-        return std::make_shared<BarItemView>(item);
+        return std::make_shared<BarItemView>(item, tint);
     };
     for (const auto& item : top->leftBarButtonItems()) leftViews_.push_back(makeView(item));
     for (const auto& item : top->rightBarButtonItems()) rightViews_.push_back(makeView(item));
     if (leftViews_.empty() && backItem() && !top->hidesBackButton()) {
-        if (backItem()->backBarButtonItem()) listen(backItem()->backBarButtonItem());
-        auto back = std::make_shared<BackButtonView>(backButtonTitle());
-        back->tapped = [weak] {
-            auto bar = std::static_pointer_cast<NavigationBar>(weak.lock());
-            if (!bar || !bar->backAction_) return;
-            auto action = bar->backAction_;
-            action();
-        };
-        backButton_ = back;
+        if (backItem()->backBarButtonItem()) backItem()->backBarButtonItem()->setChangeHandler(rebuilder());
+        backButton_ = makeBackButton(tint);
     }
     if (top->titleView()) {
         titleShown_ = top->titleView();
     } else {
-        TextStyle st;
-        st.font = titleFont();
-        st.color = titleColor();
-        st.alignment = TextAlignment::Center;
-        titleShown_ = std::make_shared<detail::PlainText>(top->title(), st);
+        titleLabel_->setText(top->title());
+        titleLabel_->setFont(titleFont());
+        titleLabel_->setTextColor(titleColor());
+        titleShown_ = titleLabel_;
     }
     for (auto* list : {&leftViews_, &rightViews_})
         for (auto& v : *list) addSubview(v);
@@ -392,13 +309,50 @@ void NavigationBar::rebuild(bool) {
     layoutIfNeeded();
 }
 
+std::function<void()> NavigationBar::rebuilder() {
+    std::weak_ptr<View> weak = weak_from_this();
+    return [weak] {
+        if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->rebuild(false);
+    };
+}
+
+// The back indicator and the title of the screen below, in the tint; a tap goes to the back action.
+std::shared_ptr<Button> NavigationBar::makeBackButton(Color tint) {
+    auto back = std::make_shared<Button>();
+    const auto own = backIndicatorImage();
+    const Image indicator = own && !own->isNull() ? *own : backChevron();
+    back->setAdjustsImageWhenHighlighted(false);
+    back->setImage(tinted(indicator, tint));
+    back->setImage(tinted(indicator, pressed(tint)), ControlStateHighlighted);
+    back->setTitle(backButtonTitle());
+    back->titleLabel()->setFont(backTitleStyle().font);
+    back->titleLabel()->setLineBreakMode(backTitleStyle().lineBreak);
+    back->setTitleColor(tint);
+    back->setTitleColor(pressed(tint), ControlStateHighlighted);
+    back->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
+    back->setContentEdgeInsets({0, kBackIndicatorX, 0, 4});
+    back->setTitleEdgeInsets({0, kBackTitleGap, 0, 0});
+    std::weak_ptr<View> weak = weak_from_this();
+    back->addTarget(
+        [weak](Control&) {
+            auto bar = std::static_pointer_cast<NavigationBar>(weak.lock());
+            if (!bar || !bar->backAction_) return;
+            auto action = bar->backAction_;
+            action();
+        },
+        ControlEventTouchUpInside);
+    return back;
+}
+
 void NavigationBar::layoutSubviews() {
     const double w = bounds().width(), h = bounds().height();
     background_->setFrame({0, -kStatusBarHeight, w, h + kStatusBarHeight});
     const double edge = edgeMargin(w);
     double leftEnd = 0;
     if (backButton_) {
-        const double bw = std::min(static_cast<BackButtonView&>(*backButton_).preferredWidth(), w / 2);
+        // The title's own insets move it without widening the button, so its gap is added here.
+        const double preferred = std::ceil(backButton_->sizeThatFits({}).width) + kBackTitleGap;
+        const double bw = std::min(preferred, w / 2);
         backButton_->setFrame({0, 0, bw, h});
         leftEnd = bw;
     } else {
@@ -427,8 +381,10 @@ void NavigationBar::layoutSubviews() {
     }
     if (titleShown_) {
         Size s = titleShown_->bounds().size;
-        if (dynamic_cast<detail::PlainText*>(titleShown_.get()) || s.width <= 0 || s.height <= 0)
+        if (titleShown_ == titleLabel_ || s.width <= 0 || s.height <= 0) {
             s = titleShown_->sizeThatFits({0, 0});
+            s = {std::ceil(s.width), std::ceil(s.height)};
+        }
         s.height = std::min(s.height, h);
         const double lo = leftEnd + kItemSpacing, hi = rightStart - kItemSpacing;
         const double width = std::max(0.0, std::min(s.width, hi - lo));

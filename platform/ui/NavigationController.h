@@ -10,8 +10,10 @@
 #pragma once
 
 #include "BarButtonItem.h"
+#include "Button.h"
 #include "Font.h"
 #include "Image.h"
+#include "Label.h"
 #include "ViewController.h"
 
 #include <memory>
@@ -74,7 +76,7 @@ class NavigationBar : public View {
     // "返回" (also when the title is too long for a third of the bar).
     QString backButtonTitle() const;
     // The views the bar shows now, for tests and the driver: null when not shown.
-    View* backButtonView() const { return backButton_.get(); }
+    Button* backButtonView() const { return backButton_.get(); }
     View* titleViewShown() const { return titleShown_.get(); }
 
     // Told when the back button is tapped.
@@ -86,6 +88,9 @@ class NavigationBar : public View {
 
   private:
     void rebuild(bool animated);
+    // A change handler for the items shown: the bar builds its views again.
+    std::function<void()> rebuilder();
+    std::shared_ptr<Button> makeBackButton(Color tint);
     void takeAppearance();
     void restyle();
 
@@ -94,8 +99,10 @@ class NavigationBar : public View {
     bool translucent_ = true;
     std::vector<std::shared_ptr<NavigationItem>> items_;
     ViewPtr background_;
-    ViewPtr backButton_;
+    std::shared_ptr<Button> backButton_;
     ViewPtr titleShown_;
+    // Shows the top item's title when it has no title view.
+    std::shared_ptr<Label> titleLabel_;
     std::vector<ViewPtr> leftViews_;
     std::vector<ViewPtr> rightViews_;
     std::function<void()> backAction_;

@@ -21,8 +21,6 @@ constexpr double kStopVelocity = 10;
 constexpr double kSpring = 15;
 // A flick faster than this turns the page even when less than half of it was dragged.
 constexpr double kPagingFlickVelocity = 300;
-// Slop before a drag begins, as the toolkit's pan recogniser uses.
-constexpr double kDragSlop = 10;
 constexpr double kIndicatorThickness = 2.5;
 constexpr double kIndicatorMargin = 2.5;
 constexpr double kIndicatorMinimumLength = 7;
@@ -65,7 +63,7 @@ class ScrollView::Pan : public PanGestureRecognizer {
     void touchesMoved(const Touches& touches) override {
         if (state() == State::Possible && !touches.empty()) {
             const Point d = touches.front()->windowLocation - start_;
-            if (std::hypot(d.x, d.y) > kDragSlop) {
+            if (std::hypot(d.x, d.y) > kTouchSlop) {
                 ScrollView* s = scrollView();
                 const bool horizontal = std::fabs(d.x) > std::fabs(d.y);
                 if (!s || (horizontal ? !s->canScrollHorizontally() : !s->canScrollVertically())) {

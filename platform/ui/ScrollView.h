@@ -122,8 +122,6 @@ class ScrollView : public View {
     // offsets): did-end-dragging, then the deceleration when there is one.
     void endDrag(Point velocity = {});
 
-    // Frame rate of the deceleration and of following animations, on the clock.
-    static constexpr double kFrameInterval = 1.0 / 60.0;
     // Duration of setContentOffset(animated).
     static constexpr double kScrollAnimationDuration = 0.25;
 

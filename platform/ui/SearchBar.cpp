@@ -10,7 +10,6 @@ constexpr double kFieldHeight = 28;
 constexpr double kMargin = 8;
 constexpr double kCancelWidth = 52;
 const QString kCancelTitle = QStringLiteral("取消");
-const Color kGlyphGrey = Color::rgb(142, 142, 147);
 
 // The magnifier at the start of the search field.
 class MagnifierView : public View {
@@ -18,7 +17,7 @@ class MagnifierView : public View {
     MagnifierView() : View({0, 0, 26, kFieldHeight}) { setUserInteractionEnabled(false); }
     void draw(QPainter& painter, const Rect& rect) override {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kGlyphGrey.toQt(), 1.5));
+        painter.setPen(QPen(Color::secondaryTextColor().toQt(), 1.5));
         painter.setBrush(Qt::NoBrush);
         const QPointF c(rect.width() / 2 + 1, rect.height() / 2 - 1);
         painter.drawEllipse(c, 5, 5);

@@ -11,7 +11,6 @@ namespace ui {
 namespace {
 constexpr double kButtonPadding = 15;
 constexpr double kButtonMinimumWidth = 64;
-constexpr double kSwipeSlop = 10;
 constexpr double kOpenVelocity = 300;  // points per second that open or close the cell whatever its place
 const Font kButtonFont = Font::systemFont(15);
 
@@ -41,7 +40,7 @@ class SwipeableTableViewCell::SwipePan : public PanGestureRecognizer {
     void touchesMoved(const Touches& touches) override {
         if (state() == State::Possible && !touches.empty()) {
             const Point d = touches.front()->windowLocation - start_;
-            if (std::hypot(d.x, d.y) > kSwipeSlop) {
+            if (std::hypot(d.x, d.y) > kTouchSlop) {
                 auto* cell = dynamic_cast<SwipeableTableViewCell*>(view());
                 const bool sideways = std::fabs(d.x) > std::fabs(d.y);
                 bool allowed = cell && sideways && !cell->buttons_.empty();

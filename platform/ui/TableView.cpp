@@ -13,7 +13,6 @@
 namespace ui {
 
 namespace {
-constexpr double kSeparatorHeight = 0.5;
 const Color kHeaderBackground = Color::rgb(247, 247, 247);
 const Color kHeaderText = Color::rgb(109, 109, 114);
 
@@ -33,10 +32,9 @@ class FillerSeparators : public View {
     }
     void draw(QPainter& painter, const Rect& rect) override {
         if (rowHeight_ <= 0) return;
-        for (double y = rowHeight_ - kSeparatorHeight; y < rect.maxY(); y += rowHeight_)
-            painter.fillRect(
-                QRectF(inset_.left, y, rect.width() - inset_.left - inset_.right, kSeparatorHeight),
-                color_.toQt());
+        for (double y = rowHeight_ - kHairline; y < rect.maxY(); y += rowHeight_)
+            painter.fillRect(QRectF(inset_.left, y, rect.width() - inset_.left - inset_.right, kHairline),
+                             color_.toQt());
     }
 
   private:

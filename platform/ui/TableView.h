@@ -202,7 +202,7 @@ class TableView : public ScrollView {
     ViewPtr backgroundView_;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
     Color separatorColor_ = Color::rgb(200, 199, 204);
-    EdgeInsets separatorInset_{0, 15, 0, 0};
+    EdgeInsets separatorInset_ = kDefaultSeparatorInset;
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
 

@@ -8,10 +8,8 @@ namespace ui {
 
 namespace {
 constexpr double kMargin = 15;
-constexpr double kSeparatorHeight = 0.5;  // one pixel at scale 2
 constexpr double kSelectionFade = 0.25;
 const Color kSelectedGray = Color::rgb(217, 217, 217);
-const Color kDetailGray = Color::rgb(142, 142, 147);
 }  // namespace
 
 // The content view places the cell's default parts whenever one of them changes.
@@ -53,7 +51,7 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
             detailTextLabel_->setFont(Font::systemFont(12));
             detailTextLabel_->setTextColor(Color::blackColor());
         } else {
-            detailTextLabel_->setTextColor(kDetailGray);
+            detailTextLabel_->setTextColor(Color::secondaryTextColor());
             if (style_ == TableViewCellStyle::Value1)
                 detailTextLabel_->setTextAlignment(TextAlignment::Right);
         }
@@ -131,8 +129,8 @@ void TableViewCell::setSeparator(bool shown, Color color, EdgeInsets tableInset)
     separatorView_->setHidden(!shown);
     const EdgeInsets inset = separatorInset_.value_or(tableSeparatorInset_);
     const Rect b = bounds();
-    separatorView_->setFrame({inset.left, b.height() - kSeparatorHeight,
-                              std::max(0.0, b.width() - inset.left - inset.right), kSeparatorHeight});
+    separatorView_->setFrame(
+        {inset.left, b.height() - kHairline, std::max(0.0, b.width() - inset.left - inset.right), kHairline});
 }
 
 void TableViewCell::setSelected(bool selected, bool animated) {

@@ -15,6 +15,9 @@
 namespace ui {
 
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
+
+// Where a table's separators start and end unless it or a cell sets other insets.
+constexpr EdgeInsets kDefaultSeparatorInset{0, 15, 0, 0};
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 
 class TableViewCell : public View {
@@ -88,7 +91,7 @@ class TableViewCell : public View {
     ViewPtr accessoryView_;
     ViewPtr separatorView_;
     std::optional<EdgeInsets> separatorInset_;
-    EdgeInsets tableSeparatorInset_{0, 15, 0, 0};
+    EdgeInsets tableSeparatorInset_ = kDefaultSeparatorInset;
     EdgeInsets layoutMargins_{8, 15, 8, 15};
     bool separatorShown_ = false;
     bool selected_ = false;

@@ -24,7 +24,6 @@ constexpr int kFontBoldProperty = QTextFormat::UserProperty + 2;
 constexpr int kFontNameProperty = QTextFormat::UserProperty + 3;
 
 // How far a finger may wander and still place the caret where it lifts.
-constexpr double kTapSlop = 10;
 
 void applyFont(QTextCharFormat& format, const Font& font) {
     format.setFont(font.toQt(), QTextCharFormat::FontPropertiesAll);
@@ -434,7 +433,7 @@ void TextView::touchesBegan(const Touches& touches) {
 
 void TextView::touchesMoved(const Touches& touches) {
     const Point d = touches.front()->windowLocation - touchStart_;
-    if (std::hypot(d.x, d.y) > kTapSlop) tapping_ = false;
+    if (std::hypot(d.x, d.y) > kTouchSlop) tapping_ = false;
 }
 
 void TextView::touchesEnded(const Touches& touches) {

@@ -6,6 +6,7 @@
 #include "Window.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Device.h"
 
 #include <QImage>
 #include <QPainter>
@@ -242,7 +243,7 @@ void View::setContentMode(ContentMode mode) {
 Color View::tintColor() const {
     for (const View* v = this; v; v = v->superview_)
         if (v->tintColor_) return *v->tintColor_;
-    return Color::rgb(0, 122, 255);
+    return Color::defaultTintColor();
 }
 
 void View::setTintColor(std::optional<Color> color) {
@@ -505,7 +506,7 @@ void View::draw(QPainter&, const Rect&) {
 
 void View::renderContent(QPainter& painter) {
     if (!drawsContent_ || bounds_.isEmpty()) return;
-    constexpr double scale = 2.0;
+    const double scale = platform::Device::screenScale();
     const int pw = int(std::ceil(bounds_.width() * scale)), ph = int(std::ceil(bounds_.height() * scale));
     if (needsDisplay_ || !contentCache_ || contentCache_->width() != pw || contentCache_->height() != ph) {
         auto image = std::make_unique<QImage>(pw, ph, QImage::Format_ARGB32_Premultiplied);

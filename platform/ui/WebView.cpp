@@ -1,5 +1,6 @@
 #include "WebView.h"
 
+#include "Animation.h"
 #include "Font.h"
 
 #include "platform/foundation/Dispatch.h"
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -42,65 +44,69 @@ class PageDocument : public QTextDocument {
 
 }  // namespace
 
-// --- WebScrollView ----------------------------------------------------------------------------------
+// --- PageScrollView ---------------------------------------------------------------------------------
 
-WebScrollView::WebScrollView(WebView* owner) : owner_(owner) {
-    setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    setClipsToBounds(true);
-}
+namespace {
 
-void WebScrollView::setContentSize(Size size) {
-    if (size == contentSize_) return;
-    contentSize_ = size;
-    setContentOffset(offset_);
-    setNeedsDisplay();
-}
+// Draws the page under its own frame. Its scroll view keeps it over the area shown, so that a long page
+// never needs a picture of its whole height and an animated scroll shows the page all the way.
+class PageArea : public View {
+  public:
+    void draw(QPainter& painter, const Rect&) override;
+};
 
-Point WebScrollView::clamped(Point offset) const {
-    const double maxY = std::max(0.0, contentSize_.height - bounds().height());
-    const double maxX = std::max(0.0, contentSize_.width - bounds().width());
-    return {std::clamp(offset.x, 0.0, maxX), std::clamp(offset.y, 0.0, maxY)};
-}
+}  // namespace
 
-void WebScrollView::setContentOffset(Point offset) {
-    offset = clamped(offset);
-    if (offset == offset_) return;
-    offset_ = offset;
-    setNeedsDisplay();
-}
+// The page's scroll view. A touch that lifts near where it came down (and did not stop the page
+// moving) follows the link there.
+class PageScrollView : public ScrollView {
+  public:
+    explicit PageScrollView(WebView* owner) : owner_(owner), area_(std::make_shared<PageArea>()) {
+        setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        addSubview(area_);
+    }
 
-void WebScrollView::draw(QPainter& painter, const Rect& rect) {
-    if (!owner_ || !owner_->document_) return;
-    painter.save();
-    painter.translate(-offset_.x, -offset_.y);
-    owner_->document_->drawContents(&painter, QRectF(offset_.x, offset_.y, rect.width(), rect.height()));
-    painter.restore();
-}
+    QTextDocument* document() const { return owner_ ? owner_->document_.get() : nullptr; }
+    void pageChanged() { area_->setNeedsDisplay(); }
 
-void WebScrollView::touchesBegan(const Touches& touches) {
-    if (touches.empty()) return;
-    touchStart_ = touches.front()->locationIn(superview());
-    offsetAtStart_ = offset_;
-    dragging_ = false;
-}
+    void touchesBegan(const Touches& touches) override {
+        tapping_ = !touches.empty() && !touchStoppedMotion();
+        if (tapping_) touchStart_ = touches.front()->windowLocation;
+    }
+    void touchesMoved(const Touches& touches) override {
+        if (touches.empty()) return;
+        const Point d = touches.front()->windowLocation - touchStart_;
+        if (std::hypot(d.x, d.y) > kTouchSlop) tapping_ = false;
+    }
+    void touchesEnded(const Touches& touches) override {
+        if (!std::exchange(tapping_, false) || touches.empty() || !owner_) return;
+        const QUrl link = owner_->linkAt(touches.front()->locationIn(this));  // the page's coordinates
+        if (!link.isEmpty()) owner_->followLink(link);
+    }
+    void touchesCancelled(const Touches&) override { tapping_ = false; }
 
-void WebScrollView::touchesMoved(const Touches& touches) {
-    if (touches.empty()) return;
-    const Point p = touches.front()->locationIn(superview());
-    const Point d = p - touchStart_;
-    if (!dragging_ && std::hypot(d.x, d.y) > 10) dragging_ = true;
-    if (dragging_ && scrollEnabled_) setContentOffset({offsetAtStart_.x, offsetAtStart_.y - d.y});
-}
+    WebView* owner_;  // the web view owns this view; cleared when it goes
 
-void WebScrollView::touchesEnded(const Touches& touches) {
-    if (dragging_ || touches.empty() || !owner_) return;
-    const Point p = touches.front()->locationIn(this);
-    const QUrl link = owner_->linkAt({p.x + offset_.x, p.y + offset_.y});
-    if (!link.isEmpty()) owner_->followLink(link);
-}
+  protected:
+    void visibleAreaDidChange(const Rect& area) override {
+        // The area follows the offset on every frame of an animation; it never animates itself.
+        Animation::performWithoutAnimation([&] { area_->setFrame(area); });
+        area_->setNeedsDisplay();
+    }
 
-void WebScrollView::touchesCancelled(const Touches&) {
-    dragging_ = false;
+  private:
+    std::shared_ptr<View> area_;
+    Point touchStart_;
+    bool tapping_ = false;
+};
+
+void PageArea::draw(QPainter& painter, const Rect&) {
+    const auto* scroll = static_cast<const PageScrollView*>(superview());
+    QTextDocument* document = scroll ? scroll->document() : nullptr;
+    if (!document) return;
+    const Rect shown = frame();
+    painter.translate(-shown.x(), -shown.y());
+    document->drawContents(&painter, shown.toQt());
 }
 
 // --- WebView ----------------------------------------------------------------------------------------
@@ -114,7 +120,7 @@ WebView::WebView(Rect frame) : View(frame) {
     // The document outlives no view: the image fetch reaches this view only while it exists.
     doc->fetchImage = [this](const QUrl& resolved, const QUrl& name) { fetchImage(resolved, name); };
     document_ = std::move(doc);
-    scroll_ = std::make_shared<WebScrollView>(this);
+    scroll_ = std::make_shared<PageScrollView>(this);
     scroll_->setFrame({0, 0, frame.width(), frame.height()});
     addSubview(scroll_);
 }
@@ -123,6 +129,10 @@ WebView::~WebView() {
     scroll_->owner_ = nullptr;
     if (task_) task_->cancel();
     for (auto& t : imageTasks_) t->cancel();
+}
+
+ScrollView& WebView::scrollView() const {
+    return *scroll_;
 }
 
 QString WebView::pageTitle() const {
@@ -174,6 +184,7 @@ void WebView::stopLoading() {
 }
 
 void WebView::followLink(const QUrl& url) {
+    auto keep = sharedFromThis();  // the delegate may close the screen
     if (auto d = delegate();
         d && !d->shouldStartLoadWithRequest(*this, url, WebViewNavigationType::LinkClicked))
         return;
@@ -252,7 +263,7 @@ void WebView::finished(std::uint64_t generation, const QUrl& url, const platform
         const QString text =
             decoder.isValid() ? decoder.decode(response.body) : QString::fromUtf8(response.body);
         if (type == QLatin1String("text/plain") || type.endsWith(QLatin1String("json")))
-            showPlainText(text, url);
+            showPage(text, url, false);
         else
             showPage(text, url);
     }
@@ -273,21 +284,16 @@ void WebView::forgetImages() {
     imagesAsked_.clear();
 }
 
-void WebView::showPage(const QString& html, const QUrl& base) {
+void WebView::showPage(const QString& text, const QUrl& base, bool html) {
     forgetImages();
     pageURL_ = base;
     document_->setBaseUrl(base);
-    document_->setHtml(html);
-    scroll_->offset_ = {};
-    pageChanged();
-}
-
-void WebView::showPlainText(const QString& text, const QUrl& base) {
-    forgetImages();
-    pageURL_ = base;
-    document_->setBaseUrl(base);
-    document_->setPlainText(text);
-    scroll_->offset_ = {};
+    if (html)
+        document_->setHtml(text);
+    else
+        document_->setPlainText(text);
+    // A new page starts at its top.
+    scroll_->setContentOffset(scroll_->minimumContentOffset());
     pageChanged();
 }
 
@@ -298,7 +304,7 @@ void WebView::pageChanged() {
     const double height = std::ceil(document_->size().height());
     // The page fills at least the view, as on the platform.
     scroll_->setContentSize({width, std::max(height, bounds().height())});
-    scroll_->setNeedsDisplay();
+    scroll_->pageChanged();
 }
 
 void WebView::layoutSubviews() {

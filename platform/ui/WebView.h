@@ -1,11 +1,11 @@
 // A web page in a view: loads an http or https URL through the app's HTTP client (or takes an HTML
-// text with a base URL) and shows the page's HTML without running its scripts, in a scrolling area
-// whose content height is the page's. The delegate may refuse a load and hears start, finish and
-// failure, like the platform's; a tapped link asks the delegate, then loads. Any other scheme fails
-// with an error. Held by std::shared_ptr like every view; main thread only.
+// text with a base URL) and shows the page's HTML without running its scripts, in a scroll view whose
+// content height is the page's. The delegate may refuse a load and hears start, finish and failure,
+// like the platform's; a tapped link asks the delegate, then loads. Any other scheme fails with an
+// error. Held by std::shared_ptr like every view; main thread only.
 #pragma once
 
-#include "View.h"
+#include "ScrollView.h"
 
 #include <QString>
 #include <QUrl>
@@ -21,6 +21,7 @@ struct HttpResponse;
 
 namespace ui {
 
+class PageScrollView;
 class WebView;
 
 // Why a load failed: the platform's URL error domain and codes (-1002 unsupported URL, -1001 timed
@@ -52,38 +53,6 @@ class WebViewDelegate {
     virtual void didFailLoadWithError(WebView&, const WebError&) {}
 };
 
-// The web view's scrolling area: the page drawn at the content offset; dragging scrolls it, a tap
-// follows the link under the finger. (It stands in for the toolkit's scroll view here and keeps its
-// names: contentSize, contentOffset.)
-class WebScrollView : public View {
-  public:
-    explicit WebScrollView(WebView* owner);
-
-    Size contentSize() const { return contentSize_; }
-    void setContentSize(Size size);
-    Point contentOffset() const { return offset_; }
-    void setContentOffset(Point offset);
-    bool isScrollEnabled() const { return scrollEnabled_; }
-    void setScrollEnabled(bool on) { scrollEnabled_ = on; }
-
-    void draw(QPainter& painter, const Rect& rect) override;
-    void touchesBegan(const Touches& touches) override;
-    void touchesMoved(const Touches& touches) override;
-    void touchesEnded(const Touches& touches) override;
-    void touchesCancelled(const Touches& touches) override;
-
-  private:
-    friend class WebView;
-    Point clamped(Point offset) const;
-    WebView* owner_;  // the web view owns this area; cleared when it goes
-    Size contentSize_;
-    Point offset_;
-    bool scrollEnabled_ = true;
-    Point touchStart_;
-    Point offsetAtStart_;
-    bool dragging_ = false;
-};
-
 class WebView : public View {
   public:
     explicit WebView(Rect frame = {});
@@ -104,7 +73,9 @@ class WebView : public View {
     QString pageTitle() const;
     QString shownText() const override;
 
-    WebScrollView& scrollView() const { return *scroll_; }
+    // The page's scroll view: drags, flings, the mouse wheel, the status bar's tap, bounces and
+    // indicators work as in any scroll view; its delegate hears them.
+    ScrollView& scrollView() const;
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -118,18 +89,18 @@ class WebView : public View {
     void layoutSubviews() override;
 
   private:
-    friend class WebScrollView;
+    friend class PageScrollView;
     void start(const QUrl& url);
     void finished(std::uint64_t generation, const QUrl& url, const platform::HttpResponse& response);
     void fail(const QUrl& url, int code, const QString& description);
-    void showPage(const QString& html, const QUrl& base);
-    void showPlainText(const QString& text, const QUrl& base);
+    // Shows a page: HTML, or plain text when `html` is false.
+    void showPage(const QString& text, const QUrl& base, bool html = true);
     void pageChanged();
     void fetchImage(const QUrl& resolved, const QUrl& name);
     void forgetImages();
 
     std::unique_ptr<QTextDocument> document_;
-    std::shared_ptr<WebScrollView> scroll_;
+    std::shared_ptr<PageScrollView> scroll_;
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<platform::HttpTask> task_;
     std::vector<std::shared_ptr<platform::HttpTask>> imageTasks_;

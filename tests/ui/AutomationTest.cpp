@@ -2,7 +2,7 @@
 
 #include "platform/ui/Alert.h"
 #include "platform/ui/Gesture.h"
-#include "platform/ui/detail/PlainText.h"
+#include "platform/ui/Label.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
 
@@ -13,9 +13,9 @@ using testing_support::UiDriver;
 
 namespace {
 
-std::shared_ptr<detail::PlainText> text(const QString& t, Rect frame) {
-    auto v = std::make_shared<detail::PlainText>(t);
-    v->setFrame(frame);
+std::shared_ptr<Label> text(const QString& t, Rect frame) {
+    auto v = std::make_shared<Label>(frame);
+    v->setText(t);
     return v;
 }
 

@@ -180,6 +180,51 @@ TEST(Navigation, TheBarShowsTheTopItemAndABackButtonToTheScreenBelow) {
     EXPECT_FALSE(detail->view()->window());
 }
 
+TEST(Navigation, BarItemsAndTheBackButtonAreButtonsInTheBarsTintThatFadeWhilePressed) {
+    auto root = std::make_shared<ViewController>();
+    root->setTitle(QStringLiteral("行情"));
+    auto nav = std::make_shared<NavigationController>(root);
+    auto window = fixtures::showInWindow(nav);
+    NavigationBar& bar = nav->navigationBar();
+    const Color gold = Color::rgb(208, 188, 145);
+    bar.setBarTintColor(gold);
+    auto detail = std::make_shared<ViewController>();
+    int shares = 0;
+    auto share =
+        BarButtonItem::withTitle(QStringLiteral("分享"), BarButtonItemStyle::Done, [&] { ++shares; });
+    detail->navigationItem().setRightBarButtonItem(share);
+    nav->pushViewController(detail, false);
+    auto shareButton = [&bar]() -> Button* {
+        for (auto& v : bar.subviews())
+            if (v->shownText() == "分享") return dynamic_cast<Button*>(v.get());
+        return nullptr;
+    };
+    ASSERT_TRUE(shareButton());
+    EXPECT_EQ(shareButton()->currentTitleColor(), gold);
+    EXPECT_TRUE(shareButton()->titleLabel()->font().isBold()) << "a done item";
+    ASSERT_TRUE(bar.backButtonView());
+    EXPECT_EQ(bar.backButtonView()->currentTitle(), "行情");
+    EXPECT_EQ(bar.backButtonView()->currentTitleColor(), gold);
+
+    // Pressed, a button fades; a finger that slides off and lifts taps nothing.
+    const Point centre = shareButton()->convertRectTo(shareButton()->bounds(), nullptr).center();
+    window->sendTouch(Touch::Phase::Began, centre);
+    EXPECT_EQ(shareButton()->currentTitleColor(), gold.withAlpha(0.2));
+    window->sendTouch(Touch::Phase::Moved, {centre.x - 150, centre.y + 200});
+    window->sendTouch(Touch::Phase::Ended, {centre.x - 150, centre.y + 200});
+    EXPECT_EQ(shares, 0);
+
+    // A disabled item is drawn grey and takes no taps.
+    share->setEnabled(false);
+    ASSERT_TRUE(shareButton());
+    EXPECT_FALSE(shareButton()->isEnabled());
+    tapAt(*window, centre);
+    EXPECT_EQ(shares, 0);
+    share->setEnabled(true);
+    tapAt(*window, centre);
+    EXPECT_EQ(shares, 1);
+}
+
 TEST(Navigation, BarsTakeTheSharedAppearanceWhenTheyGoOnScreen) {
     auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
     // Set after the bar exists, before it is on screen, as a stack's own view-did-load does.

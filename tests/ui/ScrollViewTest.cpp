@@ -12,8 +12,6 @@ using testing_support::advance;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // What the scroll view told its delegate and its observers, with the flags it showed at each call.
 struct Recorder : ScrollViewDelegate {
     struct Call {
@@ -64,14 +62,14 @@ struct ScrollFixture : ::testing::Test {
     // Runs the clock until the deceleration is over (or a limit passes).
     void settle(double limit = 10) {
         for (double t = 0; t < limit && (scroll->isDecelerating() || scroll->isScrollAnimating());
-             t += kFrame)
-            advance(platform::Seconds(kFrame));
+             t += kFrameInterval)
+            advance(platform::Seconds(kFrameInterval));
     }
     // A finger moving through `points`, one frame apart.
     void swipe(const std::vector<Point>& points) {
         window->sendTouch(Touch::Phase::Began, points.front());
         for (std::size_t i = 1; i < points.size(); ++i) {
-            advance(platform::Seconds(kFrame));
+            advance(platform::Seconds(kFrameInterval));
             window->sendTouch(Touch::Phase::Moved, points[i]);
         }
         window->sendTouch(Touch::Phase::Ended, points.back());
@@ -110,7 +108,7 @@ TEST_F(ScrollFixture, AFingerDragsTheContentAndAFlingDeceleratesPastTheEndAndSpr
     double furthest = 0;
     int steps = 0;
     while (scroll->isDecelerating() && steps < 600) {
-        advance(platform::Seconds(kFrame));
+        advance(platform::Seconds(kFrameInterval));
         furthest = std::max(furthest, scroll->contentOffset().y);
         ++steps;
     }
@@ -175,7 +173,7 @@ TEST_F(ScrollFixture, PullingTheTopPast80AndLettingGoIsSeenInThePlatformsOrder) 
     EXPECT_FALSE(scroll->isTracking());
     EXPECT_EQ(refreshes, 0) << "the deceleration starts after did-end-dragging";
 
-    advance(platform::Seconds(kFrame));
+    advance(platform::Seconds(kFrameInterval));
     EXPECT_EQ(refreshes, 1) << "the first step back is an offset change without dragging";
     EXPECT_FALSE(scroll->isDecelerating()) << "setting the offset stopped the spring";
     settle();
@@ -293,9 +291,9 @@ TEST(ScrollView, AVerticalListInsideAHorizontalPagerTakesOnlyVerticalDrags) {
     pager->addSubview(secondList);
 
     window->sendTouch(Touch::Phase::Began, {200, 300});
-    advance(platform::Seconds(kFrame));
+    advance(platform::Seconds(kFrameInterval));
     window->sendTouch(Touch::Phase::Moved, {180, 302});
-    advance(platform::Seconds(kFrame));
+    advance(platform::Seconds(kFrameInterval));
     window->sendTouch(Touch::Phase::Moved, {40, 305});
     window->sendTouch(Touch::Phase::Ended, {40, 305});
     EXPECT_EQ(list->contentOffset().y, 0);

@@ -1,3 +1,4 @@
+#include "platform/ui/Animation.h"
 #include "platform/ui/SwipeableTableViewCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -58,7 +59,7 @@ struct SwipeFixture : ::testing::Test {
         window->sendTouch(Touch::Phase::Began, from);
         const int steps = 6;
         for (int i = 1; i <= steps; ++i) {
-            advance(platform::Seconds(1.0 / 60));
+            advance(platform::Seconds(kFrameInterval));
             window->sendTouch(Touch::Phase::Moved,
                               {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
         }

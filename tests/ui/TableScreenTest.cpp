@@ -1,5 +1,7 @@
 #include "ThousandRowsScreen.h"
 
+#include "platform/ui/Animation.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Snapshot.h"
 #include "support/TestEnvironment.h"
 
@@ -12,8 +14,6 @@ using testing_support::advance;
 using testing_support::ThousandRowsScreen;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 struct ScreenFixture : ::testing::Test {
     std::shared_ptr<Window> window = std::make_shared<Window>();
@@ -31,7 +31,7 @@ struct ScreenFixture : ::testing::Test {
     void drag(Point from, Point to, int steps, double rest = 0) {
         window->sendTouch(Touch::Phase::Began, from);
         for (int i = 1; i <= steps; ++i) {
-            advance(platform::Seconds(kFrame));
+            advance(platform::Seconds(kFrameInterval));
             window->sendTouch(Touch::Phase::Moved,
                               {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
         }
@@ -39,7 +39,7 @@ struct ScreenFixture : ::testing::Test {
         window->sendTouch(Touch::Phase::Ended, to);
     }
     void settle() {
-        for (int i = 0; i < 600 && table->isDecelerating(); ++i) advance(platform::Seconds(kFrame));
+        for (int i = 0; i < 600 && table->isDecelerating(); ++i) advance(platform::Seconds(kFrameInterval));
     }
     std::size_t cellsInTree() const {
         std::size_t n = 0;
@@ -153,4 +153,43 @@ TEST(TableScreen, TheScreenAndItsViewsAreReleasedEvenWhileAFlingRuns) {
     EXPECT_EQ(View::liveCount(), views);
     EXPECT_EQ(ViewController::liveCount(), controllers);
     advance(platform::Seconds(2));  // the timers and completions left behind find nothing to touch
+}
+
+TEST(TableScreen, InANavigationStackItScrollsUnderTheBarAndGoesWhenPopped) {
+    const auto views = View::liveCount();
+    const auto controllers = ViewController::liveCount();
+    auto window = std::make_shared<Window>();
+    auto stack = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    window->setRootViewController(stack);
+    window->makeKeyAndVisible();
+    {
+        auto screen = std::make_shared<ThousandRowsScreen>();
+        screen->tableTop = 0;
+        screen->setEdgesForExtendedLayout(RectEdgeNone);
+        stack->pushViewController(screen, true);
+        advance(platform::Seconds(1));
+        window->layoutIfNeeded();
+        EXPECT_EQ(screen->table->convertRectTo(screen->table->bounds(), nullptr), (Rect{0, 64, 320, 504}));
+
+        // A finger on the table, not the bar, drags it: the slop first, then the content follows.
+        window->sendTouch(Touch::Phase::Began, {160, 500});
+        for (int i = 1; i <= 18; ++i) {
+            advance(platform::Seconds(kFrameInterval));
+            window->sendTouch(Touch::Phase::Moved, {160, 500 - 12.0 * i});
+        }
+        advance(platform::Seconds(0.5));
+        window->sendTouch(Touch::Phase::Ended, {160, 284});
+        EXPECT_DOUBLE_EQ(screen->table->contentOffset().y, 204);
+        EXPECT_EQ(screen->eventNames(), (std::vector<QString>{"willBeginDragging", "didEndDragging"}));
+        EXPECT_LE(screen->cellsMade, 10);
+
+        stack->popViewController(true);
+    }
+    advance(platform::Seconds(1));
+    window->layoutIfNeeded();
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    window.reset();
+    stack.reset();
+    EXPECT_EQ(View::liveCount(), views);
+    EXPECT_EQ(ViewController::liveCount(), controllers);
 }

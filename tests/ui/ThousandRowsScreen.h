@@ -31,12 +31,14 @@ class ThousandRowsScreen : public ui::ViewController,
     std::vector<Event> events;  // delegate calls other than did-scroll
     std::vector<Event> scrolls;
     int cellsMade = 0;
+    // Where the table starts in the screen's view: under the status bar when the screen is the
+    // window's root, at the top when a navigation bar stands above it.
+    double tableTop = ui::kStatusBarHeight;
 
     void viewDidLoad() override {
         const ui::Rect b = view()->bounds();
         view()->setBackgroundColor(ui::Color::whiteColor());
-        table = std::make_shared<ui::TableView>(
-            ui::Rect{0, ui::kStatusBarHeight, b.width(), b.height() - ui::kStatusBarHeight});
+        table = std::make_shared<ui::TableView>(ui::Rect{0, tableTop, b.width(), b.height() - tableTop});
         table->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
         table->setRowHeight(kRowHeight);
         table->setTableFooterView(std::make_shared<ui::View>());

@@ -1,9 +1,17 @@
+#include "platform/ui/Animation.h"
+#include "platform/ui/HostWidget.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWheelEvent>
+
+#include <optional>
 
 using namespace ui;
 using testing_support::FakeReply;
@@ -43,6 +51,21 @@ const QByteArray kLongPage =
     QByteArray("<p>第一段文字，内容很长很长。</p>").repeated(80) +
     "<p><a href='/news/next?id=2'>下一篇</a></p></body></html>";
 
+// A point a little inside the first link in the page's rows from `top` to `top + height`.
+std::optional<Point> findLink(const WebView& web, double top, double height) {
+    for (double y = top; y < top + height; y += 2)
+        for (double x = 0; x < 200; x += 4)
+            if (!web.linkAt({x, y}).isEmpty() && !web.linkAt({x, y + 4}).isEmpty()) return Point{x, y + 4};
+    return std::nullopt;
+}
+
+int inkOf(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
 }  // namespace
 
 TEST(WebView, LoadsAPageThroughTheHttpClientAndShowsItWithoutScripts) {
@@ -65,6 +88,16 @@ TEST(WebView, LoadsAPageThroughTheHttpClientAndShowsItWithoutScripts) {
     EXPECT_FALSE(web->shownText().contains("SCRIPT"));
     EXPECT_GT(web->scrollView().contentSize().height, 400) << "the content height is the page's";
     EXPECT_EQ(web->scrollView().contentSize().width, 320);
+}
+
+TEST(WebView, ANewPageOfTheSameSizeReplacesTheOneOnScreen) {
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 200});
+    web->loadHTMLString("<h1>第一页</h1>");
+    testing_support::pumpEvents();
+    const QImage first = snapshot(*web, 1.0);
+    web->loadHTMLString("<p>第二页的文字在这里</p>");
+    testing_support::pumpEvents();
+    EXPECT_NE(snapshot(*web, 1.0), first);
 }
 
 TEST(WebView, OnlyHttpAndHttpsLoadAndARefusedOrEmptyRequestLoadsNothing) {
@@ -132,10 +165,7 @@ TEST(WebView, ATappedLinkAsksTheDelegateThenLoadsAgainstThePagesAddress) {
     EXPECT_EQ(recorder->seen, (QStringList{"should 5", "start", "finish"}));
 
     // Find the link's place on the page and tap it through the window.
-    std::optional<Point> where;
-    for (double y = 0; y < 60 && !where; y += 2)
-        for (double x = 0; x < 200 && !where; x += 4)
-            if (!web->linkAt({x, y}).isEmpty()) where = Point{x, y};
+    const std::optional<Point> where = findLink(*web, 0, 60);
     ASSERT_TRUE(where);
     EXPECT_EQ(web->linkAt(*where), QUrl(service.baseUrl().toString() + "/dir/next?from=1"));
     recorder->seen.clear();
@@ -145,4 +175,89 @@ TEST(WebView, ATappedLinkAsksTheDelegateThenLoadsAgainstThePagesAddress) {
     ASSERT_TRUE(
         pumpUntil([&] { return recorder->seen.contains("fail -1") || recorder->seen.contains("finish"); }));
     EXPECT_EQ(web->request().path(), "/dir/next");
+}
+
+TEST(WebView, ThePageScrollsAsAnyScrollViewDoes) {
+    struct Scrolls : ScrollViewDelegate {
+        QStringList seen;
+        void scrollViewWillBeginDragging(ScrollView&) override { seen << "willBeginDragging"; }
+        void scrollViewDidEndDragging(ScrollView&, bool) override { seen << "didEndDragging"; }
+        void scrollViewDidScrollToTop(ScrollView&) override { seen << "didScrollToTop"; }
+    };
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    auto web = std::make_shared<WebView>(Rect{0, 64, 320, 504});
+    window->addSubview(web);
+    auto scrolls = std::make_shared<Scrolls>();
+    web->scrollView().setDelegate(scrolls);
+    web->loadHTMLString(QString::fromUtf8(kLongPage));
+    testing_support::pumpEvents();
+    ScrollView& page = web->scrollView();
+    ASSERT_GT(page.contentSize().height, 1000);
+
+    // A finger drags the page up; the indicator shows while it moves.
+    window->sendTouch(Touch::Phase::Began, {160, 500});
+    for (double y = 480; y >= 300; y -= 20) {
+        testing_support::advance(platform::Seconds(kFrameInterval));
+        window->sendTouch(Touch::Phase::Moved, {160, y});
+    }
+    EXPECT_TRUE(page.isDragging());
+    EXPECT_TRUE(page.areScrollIndicatorsShown());
+    EXPECT_NEAR(page.contentOffset().y, 200 - kTouchSlop, 10);
+    window->sendTouch(Touch::Phase::Ended, {160, 300});
+    EXPECT_EQ(scrolls->seen, (QStringList{"willBeginDragging", "didEndDragging"}));
+
+    // The mouse wheel over the page, through the desktop host.
+    HostWidget host(window);
+    const double before = page.contentOffset().y;
+    QWheelEvent wheel(QPointF(160, 300), QPointF(160, 300), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&host, &wheel);
+    EXPECT_GT(page.contentOffset().y, before);
+
+    // The status bar's tap brings the page back from its end to its top, painted all the way.
+    page.setContentOffset(page.maximumContentOffset());
+    EXPECT_TRUE(scrollToTopForStatusBarTap(*window));
+    testing_support::advance(platform::Seconds(ScrollView::kScrollAnimationDuration / 2));
+    ASSERT_GT(page.presentationBounds().y(), page.bounds().height()) << "midway, far from either end";
+    EXPECT_GT(inkOf(snapshot(*web, 1.0)), 1000);
+    testing_support::advance(platform::Seconds(ScrollView::kScrollAnimationDuration / 2));
+    EXPECT_EQ(page.contentOffset(), (Point{0, 0}));
+    EXPECT_EQ(scrolls->seen.last(), "didScrollToTop");
+}
+
+TEST(WebView, OnlyATapOnAStillPageFollowsALink) {
+    auto window = std::make_shared<Window>();
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 200});
+    window->addSubview(web);
+    auto recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
+    web->loadHTMLString(QString::fromUtf8(kLongPage), QUrl("http://127.0.0.1:1/"));
+    testing_support::pumpEvents();
+    recorder->seen.clear();
+    recorder->allow = false;  // a followed link is asked about and loads nothing
+    ScrollView& page = web->scrollView();
+    const Point end = page.maximumContentOffset();
+    page.setContentOffset(end);
+    std::optional<Point> link = findLink(*web, end.y, 200);
+    ASSERT_TRUE(link) << "the last link is on screen";
+    link->y -= end.y;  // where the finger finds it
+    auto tap = [&] {
+        window->sendTouch(Touch::Phase::Began, *link);
+        window->sendTouch(Touch::Phase::Ended, *link);
+    };
+
+    // Sideways, so that the page stays where it is.
+    window->sendTouch(Touch::Phase::Began, {link->x + 100, link->y});
+    window->sendTouch(Touch::Phase::Moved, {link->x + 50, link->y});
+    window->sendTouch(Touch::Phase::Ended, *link);
+    EXPECT_TRUE(recorder->seen.isEmpty()) << "a drag that ends on the link";
+
+    page.setContentOffset({end.x, end.y - 1}, true);
+    tap();
+    EXPECT_FALSE(page.isScrollAnimating());
+    EXPECT_TRUE(recorder->seen.isEmpty()) << "a tap that stops the page moving";
+
+    tap();
+    EXPECT_EQ(recorder->seen.value(0), "should 0");
 }
