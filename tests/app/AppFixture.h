@@ -133,12 +133,7 @@ class App {
 
     // What the account screens do after a sign-in: the record stored and held, then the notice.
     void signIn(const QString& userId, const QString& token, const QJsonObject& fields = {}) {
-        QJsonObject record = fields;
-        record.insert("user_id", userId);
-        auto user = JSONModel::initWithDictionary<LocalUserInfoModelClass>(record);
-        user->setToken(token);
-        AppCache::cacheObject(*user, AppCache::kUserInfoKey);
-        delegate->setLoginUser(user);
+        storeUser(userId, token, fields);
         platform::NotificationCenter::defaultCenter().post(LeftBoardViewController::kReloadUserInfoNotify);
     }
     // A sign-in stored without telling anyone, as before the menu ever loaded.
