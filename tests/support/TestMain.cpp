@@ -12,5 +12,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(testing_support::makeFreshStartListener());
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // The network stack finishes the requests the last tests cancelled in its own thread; the
+    // application must outlive that, or what those requests held is never freed.
+    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    return status;
 }
