@@ -349,19 +349,3 @@ void StockDetailViewController::showLoginVC() {
     }
     navigation->pushViewController(login, true);
 }
-
-// --- the discussion and the share -----------------------------------------------------------------
-
-// The composer, the full discussion list and the share sheet are not part of the app yet; their
-// buttons stay inert until they are.
-void StockDetailViewController::commentOnStockAction() {
-    platform::log(QStringLiteral("StockDetailViewController: the comment composer is not available yet"));
-}
-
-void StockDetailViewController::showCommentAction() {
-    platform::log(QStringLiteral("StockDetailViewController: the discussion list is not available yet"));
-}
-
-void StockDetailViewController::shareAction() {
-    platform::log(QStringLiteral("StockDetailViewController: sharing is not available yet"));
-}

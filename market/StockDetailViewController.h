@@ -54,9 +54,11 @@ class StockDetailViewController : public CoreLTVC {
     // --- actions of the buttons ---
     void selfCollectAction() { addOrDeleteCollect(); }
     void userCollectAction() { addOrDeleteCollect(); }
-    void commentOnStockAction();
-    void showCommentAction();
-    void shareAction();
+    // The composer, the full discussion list and the share sheet are not part of the app yet; their
+    // buttons stay inert until they are.
+    void commentOnStockAction() {}
+    void showCommentAction() {}
+    void shareAction() {}
 
     // --- views ---
     const std::shared_ptr<ui::ScrollView>& tableHeaderView() const { return tableHeaderView_; }

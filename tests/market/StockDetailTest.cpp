@@ -101,6 +101,14 @@ struct DetailFixture : MarketFixture {
                    (!hud.isVisible() || hud.content() == ProgressHUDView::Content::Success);
         });
     }
+    // The add answers a second late in real time, so that what happens meanwhile can be seen.
+    void answerAddLate() {
+        service.on("/user/collectStockAdd", [](const RecordedRequest&) {
+            FakeReply reply = FakeReply::envelope(QJsonObject{});
+            reply.delayMs = 1000;
+            return reply;
+        });
+    }
     std::size_t collectRequests() const {
         return service.countTo("/user/collectStockAdd") + service.countTo("/user/collectStockDel");
     }
@@ -111,7 +119,7 @@ struct DetailFixture : MarketFixture {
 TEST_F(DetailFixture, ARowOfTheBoardOpensItsDetailWithTheQuotePanelAndBothCharts) {
     service.on("/market/stockPrice", [this](const RecordedRequest&) {
         FakeReply reply = FakeReply::envelope(QJsonObject{{"market_price", quote}});
-        reply.delayMs = 400;
+        reply.delayMs = 1000;
         return reply;
     });
     auto board = showBoard();
@@ -263,6 +271,7 @@ TEST_F(DetailFixture, AQuoteReplyWithoutAQuoteKeepsTheOpenedItem) {
 
 TEST_F(DetailFixture, TheWatchListToggleAddsAndRemovesThroughTheServiceAndTheCache) {
     signIn();
+    answerAddLate();
     auto detail = openDetail();
     ASSERT_TRUE(quoteShown(*detail));
     ASSERT_TRUE(driver.tap(*detail->selfSelectButton()));
@@ -342,6 +351,8 @@ TEST_F(DetailFixture, TheCacheDecidesEvenBeforeTheQuoteTitlesTheButtons) {
 
 TEST_F(DetailFixture, TwoQuickTapsSendTwiceAndTheCacheHoldsTheItemOnce) {
     signIn();
+    // The second tap comes while the first add is still on its way.
+    answerAddLate();
     auto detail = openDetail();
     ASSERT_TRUE(quoteShown(*detail));
     ASSERT_TRUE(driver.tap(*detail->menuButton3()));
@@ -380,11 +391,7 @@ TEST_F(DetailFixture, LeavingTheScreenTakesTheWaitingHUDAwayAndLateAnswersStillL
     signIn();
     auto detail = openDetail();
     ASSERT_TRUE(quoteShown(*detail));
-    service.on("/user/collectStockAdd", [](const RecordedRequest&) {
-        FakeReply reply = FakeReply::envelope(QJsonObject{});
-        reply.delayMs = 300;
-        return reply;
-    });
+    answerAddLate();
     ASSERT_TRUE(driver.tap(*detail->menuButton3()));
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), "请稍候...");
     std::weak_ptr<StockDetailViewController> weak = detail;
