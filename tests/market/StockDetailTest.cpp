@@ -168,6 +168,18 @@ TEST_F(DetailFixture, ARowOfTheBoardOpensItsDetailWithTheQuotePanelAndBothCharts
     }
 }
 
+// The item's values stay values in the chart address: a code carrying query syntax adds no item and
+// changes none.
+TEST_F(DetailFixture, TheChartPagesCarryTheItemsValuesAsTheyAre) {
+    quote["stock_code"] = "801004&udid=forged#x";
+    quote["market_id"] = "21 22";
+    auto detail = openDetail();
+    ASSERT_TRUE(quoteShown(*detail));
+    ASSERT_TRUE(runUntil([&] { return service.countTo("/market/kLineM") == 1; }));
+    EXPECT_EQ(service.requestsTo("/market/kLineM")[0].query,
+              (Items{{"stock_code", "801004&udid=forged#x"}, {"market_id", "21 22"}, {"udid", "UDID-7"}}));
+}
+
 TEST_F(DetailFixture, TheChangeAmountComesFromTheOpeningPriceAndTheSignColoursTheHeading) {
     struct Case {
         QString percent, open, money;
