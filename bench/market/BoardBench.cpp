@@ -7,6 +7,7 @@
 #include "app/frame/AppFrame.h"
 #include "app/frame/BaseNavigationController.h"
 #include "app/frame/CommonViewController.h"
+#include "bench/support/FrameBudget.h"
 #include "core/ServiceConfig.h"
 #include "market/BoardViewController.h"
 #include "platform/foundation/Log.h"
@@ -29,7 +30,6 @@ namespace {
 using testing_support::FakeReply;
 using testing_support::RecordedRequest;
 
-constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr int kItems = 200;
 
 QJsonArray items() {
@@ -103,13 +103,6 @@ struct FilledBoard {
     }
 };
 
-void report(benchmark::State& state, double totalMs) {
-    const double frameMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
-    state.counters["frame_ms"] = frameMs;
-    state.counters["budget_ms"] = kBudgetMs;
-    state.counters["share_of_budget"] = frameMs / kBudgetMs;
-}
-
 // Scrolls by `step` points a frame, or by the table's height where `step` is 0.
 void scroll(benchmark::State& state, double step) {
     FilledBoard b;
@@ -130,7 +123,7 @@ void scroll(benchmark::State& state, double step) {
         b.frameAt(y);
         totalMs += double(timer.nsecsElapsed()) / 1e6;
     }
-    report(state, totalMs);
+    bench_support::reportFrames(state, totalMs);
 }
 
 void BM_BoardDragFrame(benchmark::State& state) {
