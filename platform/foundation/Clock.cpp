@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -46,13 +47,16 @@ void Clock::installReal() {
 
 struct RealClock::State {
     TimerId nextId = 1;
-    std::unordered_map<TimerId, QTimer*> timers;
+    // Guarded: the timers are children of the application and go with it, while a clock held in a
+    // static may be released only after it, at the program's exit.
+    std::unordered_map<TimerId, QPointer<QTimer>> timers;
 };
 
 RealClock::RealClock() : state_(std::make_shared<State>()) {}
 
 RealClock::~RealClock() {
-    for (auto& [id, timer] : state_->timers) timer->deleteLater();
+    for (auto& [id, timer] : state_->timers)
+        if (timer) timer->deleteLater();
 }
 
 double RealClock::now() const {
@@ -80,8 +84,10 @@ TimerId RealClock::schedule(Seconds delay, std::function<void()> fn) {
 void RealClock::cancel(TimerId id) {
     auto it = state_->timers.find(id);
     if (it == state_->timers.end()) return;
-    it->second->stop();
-    it->second->deleteLater();
+    if (QTimer* timer = it->second) {
+        timer->stop();
+        timer->deleteLater();
+    }
     state_->timers.erase(it);
 }
 
