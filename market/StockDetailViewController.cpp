@@ -74,13 +74,8 @@ void StockDetailViewController::setUpViews() {
     selfSelectButton_->layer().setBorderWidth(0.5);
     selfSelectButton_->layer().setBorderColor(kBarGold);
     selfSelectButton_->layer().setCornerRadius(3);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    selfSelectButton_->addTarget(
-        [weak](ui::Control&) {
-            if (auto me = std::static_pointer_cast<StockDetailViewController>(weak.lock()))
-                me->selfCollectAction();
-        },
-        ui::ControlEventTouchUpInside);
+    selfSelectButton_->addTarget(action(&StockDetailViewController::selfCollectAction),
+                                 ui::ControlEventTouchUpInside);
     infoContainerView_->addSubview(selfSelectButton_);
     dateInfoLabel_ = makeLabel({w - 182, 56, 170, 18}, 11, kCaption, ui::TextAlignment::Right);
     infoContainerView_->addSubview(dateInfoLabel_);
@@ -118,35 +113,31 @@ void StockDetailViewController::setUpViews() {
     menuContainerView_ = std::make_shared<ui::View>(ui::Rect{0, viewHeight - kMenuHeight, 320, kMenuHeight});
     menuContainerView_->setBackgroundColor(kPageBackground);
     menuContainerView_->setAutoresizingMask(ui::FlexibleTopMargin);
-    menuButtons_[0] = makeMenuButton(QStringLiteral("评论"), [weak] {
-        if (auto me = std::static_pointer_cast<StockDetailViewController>(weak.lock()))
-            me->commentOnStockAction();
-    });
-    menuButtons_[1] = makeMenuButton(QStringLiteral("讨论"), [weak] {
-        if (auto me = std::static_pointer_cast<StockDetailViewController>(weak.lock()))
-            me->showCommentAction();
-    });
-    menuButtons_[2] = makeMenuButton(QStringLiteral("自选"), [weak] {
-        if (auto me = std::static_pointer_cast<StockDetailViewController>(weak.lock()))
-            me->userCollectAction();
-    });
+    menuButtons_[0] =
+        makeMenuButton(QStringLiteral("评论"), &StockDetailViewController::commentOnStockAction);
+    menuButtons_[1] = makeMenuButton(QStringLiteral("讨论"), &StockDetailViewController::showCommentAction);
+    menuButtons_[2] = makeMenuButton(QStringLiteral("自选"), &StockDetailViewController::userCollectAction);
     menuButtons_[2]->setImage(ui::Image::named(QStringLiteral("Image_selfSelect")));
-    menuButtons_[3] = makeMenuButton(QStringLiteral("分享"), [weak] {
-        if (auto me = std::static_pointer_cast<StockDetailViewController>(weak.lock())) me->shareAction();
-    });
+    menuButtons_[3] = makeMenuButton(QStringLiteral("分享"), &StockDetailViewController::shareAction);
     menuButtons_[3]->setImage(ui::Image::named(QStringLiteral("Image_share")));
     view()->addSubview(menuContainerView_);
 }
 
-std::shared_ptr<ui::Button> StockDetailViewController::makeMenuButton(const QString& title,
-                                                                      std::function<void()> action) {
+ui::Control::Action StockDetailViewController::action(void (StockDetailViewController::*method)()) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    return [weak, method](ui::Control&) {
+        if (auto me = std::static_pointer_cast<StockDetailViewController>(weak.lock())) (me.get()->*method)();
+    };
+}
+
+std::shared_ptr<ui::Button> StockDetailViewController::makeMenuButton(
+    const QString& title, void (StockDetailViewController::*method)()) {
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 6, 69, 32});
     button->setTitle(title);
     button->setTitleColor(ui::Color::rgb(52, 52, 52));
     button->titleLabel()->setFont(ui::Font::systemFont(14));
     button->setBackgroundColor(ui::Color::whiteColor());
-    button->addTarget([action = std::move(action)](ui::Control&) { action(); },
-                      ui::ControlEventTouchUpInside);
+    button->addTarget(action(method), ui::ControlEventTouchUpInside);
     menuContainerView_->addSubview(button);
     return button;
 }

@@ -104,7 +104,10 @@ class StockDetailViewController : public CoreLTVC {
     std::shared_ptr<StockDetailViewController> self();
     // The screen's views as its layout gives them, before the set-up sizes and places them.
     void setUpViews();
-    std::shared_ptr<ui::Button> makeMenuButton(const QString& title, std::function<void()> action);
+    // A button action that runs `method` on this screen while it lives; it does not keep the screen.
+    ui::Control::Action action(void (StockDetailViewController::*method)());
+    std::shared_ptr<ui::Button> makeMenuButton(const QString& title,
+                                               void (StockDetailViewController::*method)());
     void quoteArrived(const QJsonValue& payload);
     void showCollectState(bool collected);
     QUrl chartUrl(const QString& path) const;
