@@ -10,6 +10,7 @@
 #include "core/ui/ViewFrame.h"
 #include "list/LTConfigModel.h"
 #include "market/CascadeTableViewCell.h"
+#include "market/StockDetailViewController.h"
 #include "market/StockTableViewCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
@@ -56,9 +57,10 @@ void BoardViewController::viewDidLoad() {
                 if (auto board = weak.lock()) board->openDrawer();
             }));
         setDrawer(SingleData::shared().draw());
-        view()->addGestureRecognizer(std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-            if (auto board = weak.lock()) board->panLeft(static_cast<ui::PanGestureRecognizer&>(g));
-        }));
+        view()->addGestureRecognizer(
+            std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+                if (auto board = weak.lock()) board->panLeft(static_cast<ui::PanGestureRecognizer&>(g));
+            }));
         if (isMarketMode())
             navigationItem().setTitleView(naviTitleView());
         else
@@ -109,14 +111,18 @@ void BoardViewController::loadMarketList() {
 void BoardViewController::marketListArrived(const QJsonValue& payload) {
     const QJsonValue markets = payload.toObject().value(QStringLiteral("all_market_price"));
     for (const QJsonValue& entry : markets.toArray())
-        if (entry.isObject()) marketArray_.push_back(JSONModel::initWithDictionary<MarketModel>(entry.toObject()));
+        if (entry.isObject())
+            marketArray_.push_back(JSONModel::initWithDictionary<MarketModel>(entry.toObject()));
     // A reply that carries no market list says nothing about the markets: the list cached from an
     // earlier reply stays for the push settings.
-    if (markets.isArray()) AppCache::cacheMarketItems(marketArray_);
-    else platform::log(QStringLiteral("market list reply without all_market_price; the cached list stays"));
+    if (markets.isArray())
+        AppCache::cacheMarketItems(marketArray_);
+    else
+        platform::log(QStringLiteral("market list reply without all_market_price; the cached list stays"));
     marketListLoaded_ = true;
     selectedMarket_ = marketArray_.empty() ? nullptr : marketArray_.front();
-    if (isMarketMode()) naviTitleLabel()->setText(selectedMarket_ ? selectedMarket_->market_name() : QString());
+    if (isMarketMode())
+        naviTitleLabel()->setText(selectedMarket_ ? selectedMarket_->market_name() : QString());
     if (hasNoMarketToList()) {
         setDataList(std::nullopt);
         reloadData();
@@ -179,6 +185,12 @@ std::shared_ptr<ui::TableViewCell> BoardViewController::cellForRowAtIndexPath(ui
 
 void BoardViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, true);
+    const auto& rows = dataList();
+    if (path.row < 0 || std::size_t(path.row) >= rows.size()) return;
+    auto detail = std::make_shared<StockDetailViewController>();
+    detail->setDelegate(std::static_pointer_cast<BoardViewController>(shared_from_this()));
+    detail->setStock(std::dynamic_pointer_cast<StockModel>(rows[std::size_t(path.row)]));
+    if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
 }
 
 // --- the column header ------------------------------------------------------------------------------
@@ -299,7 +311,8 @@ void BoardViewController::titleButtonDidClick() {
                                [&] { arrow->setTransform(ui::AffineTransform::rotation(std::numbers::pi)); });
         showFilterListViewWithArray(false);
     } else {
-        ui::Animation::animate(kPickerDuration, [&] { arrow->setTransform(ui::AffineTransform::identity()); });
+        ui::Animation::animate(kPickerDuration,
+                               [&] { arrow->setTransform(ui::AffineTransform::identity()); });
         showFilterListViewWithArray(true);
     }
 }
@@ -324,10 +337,11 @@ const std::shared_ptr<ui::View>& BoardViewController::maskView() {
     maskView_->setBackgroundColor(ui::Color::blackColor());
     maskView_->setAlpha(0.5);
     std::weak_ptr<BoardViewController> weak = weakBoard();
-    maskView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-        if (g.state() != ui::GestureRecognizer::Recognized) return;
-        if (auto board = weak.lock()) board->hideCategoryView();
-    }));
+    maskView_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+            if (g.state() != ui::GestureRecognizer::Recognized) return;
+            if (auto board = weak.lock()) board->hideCategoryView();
+        }));
     return maskView_;
 }
 

@@ -43,7 +43,8 @@ void CascadeTableView::setUpViews() {
     std::weak_ptr<ui::View> weak = weak_from_this();
     okButton_->addTarget(
         [weak](ui::Control&) {
-            if (auto self = std::static_pointer_cast<CascadeTableView>(weak.lock())) self->okButtonDidClicked();
+            if (auto self = std::static_pointer_cast<CascadeTableView>(weak.lock()))
+                self->okButtonDidClicked();
         },
         ui::ControlEventTouchUpInside);
     footerView_->addSubview(okButton_);
@@ -52,7 +53,8 @@ void CascadeTableView::setUpViews() {
     cancelButton_->setTitleColor(ui::Color::rgb(52, 52, 52));
     cancelButton_->addTarget(
         [weak](ui::Control&) {
-            if (auto self = std::static_pointer_cast<CascadeTableView>(weak.lock())) self->cacelButtonDidClicked();
+            if (auto self = std::static_pointer_cast<CascadeTableView>(weak.lock()))
+                self->cacelButtonDidClicked();
         },
         ui::ControlEventTouchUpInside);
     footerView_->addSubview(cancelButton_);

@@ -25,9 +25,7 @@ class CascadeTableViewDelegate {
     virtual void filterByGroupArray(const std::vector<std::shared_ptr<MarketModel>>& /*groups*/) {}
 };
 
-class CascadeTableView : public ui::View,
-                         public ui::TableViewDataSource,
-                         public ui::TableViewDelegate {
+class CascadeTableView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
     static constexpr double kRowHeight = 44;
 

@@ -34,7 +34,8 @@ CascadeTableViewCell::CascadeTableViewCell()
 void CascadeTableViewCell::loadViewWithMarketModel(const std::shared_ptr<MarketModel>& market) {
     const MarketModel empty;
     const MarketModel& m = market ? *market : empty;
-    avatarImageView_->setImageWithURL(QUrl(m.icon()), ui::Image::named(QStringLiteral("timeline_image_loading")));
+    avatarImageView_->setImageWithURL(QUrl(m.icon()),
+                                      ui::Image::named(QStringLiteral("timeline_image_loading")));
     nameLabel_->setText(m.market_name());
     volumeLabel_->setText(QStringLiteral("成交量：") + m.all_num());
     totalVolumeLabel_->setText(QStringLiteral("总成交额：") + m.all_money());

@@ -2,6 +2,7 @@
 // 60 Hz frame: mapping the reply's rows into row models (with the page check and the comparison with
 // the page shown before), and the whole first-page handling of a table list screen on a window, from
 // the decoded reply to the laid-out table with its visible cells filled.
+#include "bench/support/FrameBudget.h"
 #include "core/models/StockModel.h"
 #include "list/CoreListVC.h"
 #include "platform/foundation/Log.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr int kRows = 500;
 
 // The reply of a first page; `round` changes every price so that consecutive pages differ.
@@ -51,13 +51,6 @@ class RowCell : public LTCell {
 
 class BoardList : public CoreLTVC {};
 
-void report(benchmark::State& state, double totalMs) {
-    const double frameMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
-    state.counters["frame_ms"] = frameMs;
-    state.counters["budget_ms"] = kBudgetMs;
-    state.counters["share_of_budget"] = frameMs / kBudgetMs;
-}
-
 void BM_MapPageOf500Rows(benchmark::State& state) {
     platform::setLogSink([](const QString&) {});
     const auto stocks = RowModelClass::of<StockModel>();
@@ -78,7 +71,7 @@ void BM_MapPageOf500Rows(benchmark::State& state) {
         shown = models;
         totalMs += double(timer.nsecsElapsed()) / 1e6;
     }
-    report(state, totalMs);
+    bench_support::reportFrames(state, totalMs);
 }
 BENCHMARK(BM_MapPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -110,7 +103,7 @@ void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
         totalMs += double(timer.nsecsElapsed()) / 1e6;
     }
     if (screen->dataList().size() != std::size_t(kRows)) state.SkipWithError("the rows were not shown");
-    report(state, totalMs);
+    bench_support::reportFrames(state, totalMs);
     window->setRootViewController(nullptr);
 }
 BENCHMARK(BM_ShowFirstPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();

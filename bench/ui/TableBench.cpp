@@ -3,6 +3,7 @@
 // a frame that only puts the cached rows together again.
 #include "ui/ThousandRowsScreen.h"
 
+#include "bench/support/FrameBudget.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 
@@ -12,8 +13,6 @@
 #include <QImage>
 
 namespace {
-
-constexpr double kBudgetMs = 1000.0 / 60.0;
 
 struct Screen {
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
@@ -25,13 +24,6 @@ struct Screen {
         benchmark::DoNotOptimize(ui::snapshot(*window));
     }
 };
-
-void report(benchmark::State& state, double totalMs) {
-    const double frameMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
-    state.counters["frame_ms"] = frameMs;
-    state.counters["budget_ms"] = kBudgetMs;
-    state.counters["share_of_budget"] = frameMs / kBudgetMs;
-}
 
 void BM_TableFrameWithNewRows(benchmark::State& state) {
     Screen s;
@@ -49,7 +41,7 @@ void BM_TableFrameWithNewRows(benchmark::State& state) {
         benchmark::DoNotOptimize(ui::snapshot(*s.window));
         totalMs += double(timer.nsecsElapsed()) / 1e6;
     }
-    report(state, totalMs);
+    bench_support::reportFrames(state, totalMs);
 }
 BENCHMARK(BM_TableFrameWithNewRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -62,7 +54,7 @@ void BM_TableFrameOfCachedRows(benchmark::State& state) {
         benchmark::DoNotOptimize(ui::snapshot(*s.window));
         totalMs += double(timer.nsecsElapsed()) / 1e6;
     }
-    report(state, totalMs);
+    bench_support::reportFrames(state, totalMs);
 }
 BENCHMARK(BM_TableFrameOfCachedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 

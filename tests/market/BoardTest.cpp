@@ -38,10 +38,10 @@ TEST_F(MarketFixture, AtStartTheTitleWaitsForTheMarketListThenTheFirstMarketsFir
     EXPECT_EQ(service.requestsTo("/market/allMarketPrice")[0].query, (Items{{"udid", "UDID-7"}}));
     ASSERT_EQ(service.countTo("/market/marketStockPrice"), 1u);
     EXPECT_EQ(service.requestsTo("/market/marketStockPrice")[0].query, (Items{{"req_num", "20"},
-                                                                             {"page_flag", "1"},
-                                                                             {"market_id", "21"},
-                                                                             {"sort_str", "stockCode"},
-                                                                             {"orderby", "ASC"}}));
+                                                                              {"page_flag", "1"},
+                                                                              {"market_id", "21"},
+                                                                              {"sort_str", "stockCode"},
+                                                                              {"orderby", "ASC"}}));
     EXPECT_FALSE(driver.viewWithText("zorid"));
     EXPECT_TRUE(driver.viewWithText("澄江邮币卡")) << "the first market names the board";
     EXPECT_EQ(shownNames(*board), kMarket21ByCode);
@@ -69,16 +69,31 @@ TEST_F(MarketFixture, SortTapsAskTheServiceForEachColumnsOwnDirection) {
         QStringList rows;
     };
     const std::vector<Step> steps = {
-        {"最新价", "stockzxj", "DESC", {"藏品", "最新价↓", "涨跌幅"},
+        {"最新价",
+         "stockzxj",
+         "DESC",
+         {"藏品", "最新价↓", "涨跌幅"},
          {"二十四节气纪念币", "戊戌狗年纪念币", "丹顶鹤舞整版票", "牡丹富贵小版张", "熊猫嬉竹明信片"}},
-        {"最新价↓", "stockzxj", "ASC", {"藏品", "最新价↑", "涨跌幅"},
+        {"最新价↓",
+         "stockzxj",
+         "ASC",
+         {"藏品", "最新价↑", "涨跌幅"},
          {"熊猫嬉竹明信片", "牡丹富贵小版张", "丹顶鹤舞整版票", "戊戌狗年纪念币", "二十四节气纪念币"}},
         // The code column keeps its own flag: its first tap asks for DESC although it showed ASC.
-        {"藏品", "stockCode", "DESC", {"藏品↓", "最新价", "涨跌幅"},
+        {"藏品",
+         "stockCode",
+         "DESC",
+         {"藏品↓", "最新价", "涨跌幅"},
          {"二十四节气纪念币", "丹顶鹤舞整版票", "熊猫嬉竹明信片", "戊戌狗年纪念币", "牡丹富贵小版张"}},
-        {"涨跌幅", "stockzdf", "DESC", {"藏品", "最新价", "涨跌幅↓"},
+        {"涨跌幅",
+         "stockzdf",
+         "DESC",
+         {"藏品", "最新价", "涨跌幅↓"},
          {"丹顶鹤舞整版票", "牡丹富贵小版张", "熊猫嬉竹明信片", "戊戌狗年纪念币", "二十四节气纪念币"}},
-        {"最新价", "stockzxj", "DESC", {"藏品", "最新价↓", "涨跌幅"},
+        {"最新价",
+         "stockzxj",
+         "DESC",
+         {"藏品", "最新价↓", "涨跌幅"},
          {"二十四节气纪念币", "戊戌狗年纪念币", "丹顶鹤舞整版票", "牡丹富贵小版张", "熊猫嬉竹明信片"}},
     };
     std::size_t sent = listRequests();
@@ -208,8 +223,8 @@ TEST_F(MarketFixture, ThirtyMarketsFillHalfTheScreenAndScroll) {
                              QStringLiteral("第%1文交所").arg(i + 1),
                              "1",
                              "2",
-                             {{"80" + QString::number(i), QStringLiteral("第%1所藏品").arg(i + 1), "1.00", "0.00",
-                               QString::number(100 + i)}}});
+                             {{"80" + QString::number(i), QStringLiteral("第%1所藏品").arg(i + 1), "1.00",
+                               "0.00", QString::number(100 + i)}}});
     auto board = showBoard();
     ASSERT_TRUE(showsRows(*board, {"第1所藏品"}));
     ASSERT_TRUE(driver.tap(*board->naviTitleView()));
@@ -234,7 +249,9 @@ TEST_F(MarketFixture, AFailedMarketListShowsWhyAndTheBoardNeverAsksForAList) {
     const std::vector<Case> cases = {
         {"refused", FakeReply::envelope(QJsonValue(), "1", QStringLiteral("行情服务暂停")), "行情服务暂停"},
         {"refused with a long text",
-         FakeReply::envelope(QJsonValue(), "1", QStringLiteral("行情服务正在升级维护，预计明天上午九点以后恢复，给您带来不便敬请谅解")),
+         FakeReply::envelope(
+             QJsonValue(), "1",
+             QStringLiteral("行情服务正在升级维护，预计明天上午九点以后恢复，给您带来不便敬请谅解")),
          "服务出错或者当前网络连接失败"},
         {"dropped", FakeReply::drop(), "服务器维护中，请稍后再试"},
     };
@@ -298,7 +315,8 @@ TEST_F(MarketFixture, AMarketListWithoutMarketsKeepsTheCachedListAndShowsAnEmpty
 }
 
 TEST_F(MarketFixture, AnEmptyMarketListIsCachedAndListsNothing) {
-    service.on("/market/allMarketPrice", FakeReply::envelope(QJsonObject{{"all_market_price", QJsonArray{}}}));
+    service.on("/market/allMarketPrice",
+               FakeReply::envelope(QJsonObject{{"all_market_price", QJsonArray{}}}));
     auto board = showBoard();
     ASSERT_TRUE(runUntil([&] { return AppCache::getMarketArray().has_value(); }));
     idle(2);
@@ -313,8 +331,9 @@ TEST_F(MarketFixture, AnEmptyMarketListIsCachedAndListsNothing) {
 
 TEST_F(MarketFixture, TheOwnWatchListInTheDrawerPagesByTwentyAndNamesEachRowsMarket) {
     for (int i = 0; i < 25; ++i)
-        watchList.push_back({QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("自选藏品第%1号").arg(i + 1),
-                             QString::number(10 + i), QString::number(i - 12), i % 2 ? "21" : "22"});
+        watchList.push_back({QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')),
+                             QStringLiteral("自选藏品第%1号").arg(i + 1), QString::number(10 + i),
+                             QString::number(i - 12), i % 2 ? "21" : "22"});
     auto board = showBoard([](BoardViewController& b) {
         b.setIsUserSelfCollect(true);
         b.setUserIdQuery("9");
@@ -326,12 +345,13 @@ TEST_F(MarketFixture, TheOwnWatchListInTheDrawerPagesByTwentyAndNamesEachRowsMar
     EXPECT_EQ(service.countTo("/market/marketStockPrice"), 0u);
     ASSERT_EQ(service.countTo("/user/collectStockList"), 1u);
     EXPECT_EQ(service.requestsTo("/user/collectStockList")[0].query, (Items{{"req_num", "20"},
-                                                                           {"page_flag", "1"},
-                                                                           {"user_id_query", "9"},
-                                                                           {"sort_str", "stockCode"},
-                                                                           {"orderby", "ASC"}}));
+                                                                            {"page_flag", "1"},
+                                                                            {"user_id_query", "9"},
+                                                                            {"sort_str", "stockCode"},
+                                                                            {"orderby", "ASC"}}));
     driver.step();
-    auto cell = std::dynamic_pointer_cast<StockTableViewCell>(board->tableView()->cellForRowAtIndexPath({0, 0}));
+    auto cell =
+        std::dynamic_pointer_cast<StockTableViewCell>(board->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->marketButton()->isHidden());
     EXPECT_EQ(cell->marketButton()->currentTitle(), "云栖文交所");

@@ -67,7 +67,8 @@ inline std::vector<Exchange> sampleExchanges() {
          "云栖文交所",
          "88000",
          "1200450.00",
-         {{"802001", "青花瓷纹钱币卡", "18.20", "1.10", "22"}, {"802002", "敦煌飞天大版", "56.00", "-0.45", "22"}}},
+         {{"802001", "青花瓷纹钱币卡", "18.20", "1.10", "22"},
+          {"802002", "敦煌飞天大版", "56.00", "-0.45", "22"}}},
         {"23", "北辰收藏品", "0", "0", {{"803001", "长城小本票", "9.80", "0.00", "23"}}},
     };
 }
@@ -231,7 +232,6 @@ struct MarketFixture : ::testing::Test {
             if (auto o = std::dynamic_pointer_cast<CMView>(sub)) return o;
         return nullptr;
     }
-
 };
 
 }  // namespace market_test

@@ -32,17 +32,15 @@ TEST(QuoteRow, ColoursPriceAndChangeAndSetsTheBadgeBySignOfTheChange) {
     const ui::Color riseDisc = ui::Color::rgb(197, 25, 36), fallDisc = ui::Color::rgb(23, 165, 84),
                     flatDisc = ui::Color::rgb(112, 111, 112), black = ui::Color::blackColor();
     const std::vector<Case> cases = {
-        {"1.5", red, riseDisc, "涨", "1.5"},
-        {"-0.01", green, fallDisc, "跌", "-0.01"},
-        {"0.00", black, flatDisc, "平", "0.00"},
-        {"", black, flatDisc, "平", ""},
-        {QJsonValue(), black, flatDisc, "平", ""},
-        {"停牌", black, flatDisc, "平", "停牌"},
-        {"+2.5%", red, riseDisc, "涨", "+2.5%"},
-        {3.25, red, riseDisc, "涨", "3.25"},
+        {"1.5", red, riseDisc, "涨", "1.5"},       {"-0.01", green, fallDisc, "跌", "-0.01"},
+        {"0.00", black, flatDisc, "平", "0.00"},   {"", black, flatDisc, "平", ""},
+        {QJsonValue(), black, flatDisc, "平", ""}, {"停牌", black, flatDisc, "平", "停牌"},
+        {"+2.5%", red, riseDisc, "涨", "+2.5%"},   {3.25, red, riseDisc, "涨", "3.25"},
     };
     for (const Case& c : cases) {
-        QJsonObject fields{{"stock_name", "丹顶鹤舞整版票"}, {"stock_code", "801004"}, {"price_curr", "74.43"},
+        QJsonObject fields{{"stock_name", "丹顶鹤舞整版票"},
+                           {"stock_code", "801004"},
+                           {"price_curr", "74.43"},
                            {"market_name", "澄江邮币卡"}};
         if (!c.percent.isNull()) fields.insert("percent_change", c.percent);
         auto cell = filledRow(fields);
@@ -65,9 +63,10 @@ TEST(QuoteRow, AReusedRowKeepsNothingOfItsEarlierItemAndTheBadgeSitsAtItsPlace) 
     EXPECT_EQ(cell->plusMinusView()->frame(), (ui::Rect{291, 11, 20, 20}));
     EXPECT_EQ(cell->backgroundColor(), ui::Color::rgb(246, 242, 233));
     EXPECT_DOUBLE_EQ(cell->plusMinusView()->selectedView()->layer().cornerRadius(), 10);
-    cell->loadViewWithStockModel(JSONModel::initWithDictionary<StockModel>(
-        QJsonObject{{"stock_name", "戊戌狗年纪念币"}, {"price_curr", "127.73"}, {"percent_change", "-1.20"}}));
-    cell->loadViewWithStockModel(JSONModel::initWithDictionary<StockModel>(QJsonObject{{"stock_name", "长城小本票"}}));
+    cell->loadViewWithStockModel(JSONModel::initWithDictionary<StockModel>(QJsonObject{
+        {"stock_name", "戊戌狗年纪念币"}, {"price_curr", "127.73"}, {"percent_change", "-1.20"}}));
+    cell->loadViewWithStockModel(
+        JSONModel::initWithDictionary<StockModel>(QJsonObject{{"stock_name", "长城小本票"}}));
     EXPECT_EQ(cell->nameLabel()->text(), "长城小本票");
     EXPECT_EQ(cell->priceLabel()->text(), "");
     EXPECT_EQ(cell->percentLabel()->text(), "");
@@ -89,7 +88,8 @@ TEST(QuoteText, LeadingNumbersAndTheChangeAmount) {
     const std::vector<std::pair<QString, float>> numbers = {
         {"1.5", 1.5f}, {" -2", -2.0f}, {"+3.25元", 3.25f}, {".5", 0.5f}, {"1e2", 100.0f},
         {"7e", 7.0f},  {"abc", 0.0f},  {"", 0.0f},         {"-", 0.0f},  {"12.50.3", 12.5f}};
-    for (const auto& [text, value] : numbers) EXPECT_FLOAT_EQ(QuoteText::floatValue(text), value) << text.toStdString();
+    for (const auto& [text, value] : numbers)
+        EXPECT_FLOAT_EQ(QuoteText::floatValue(text), value) << text.toStdString();
     EXPECT_EQ(QuoteText::integerValue("123456.78"), 123456);
     EXPECT_EQ(QuoteText::integerValue(""), 0);
     EXPECT_EQ(QuoteText::integerValue("-98765.4"), -98765);
@@ -100,9 +100,9 @@ TEST(QuoteText, LeadingNumbersAndTheChangeAmount) {
         const char* amount;
         int direction;
     };
-    for (const Case& c : {Case{"1.5", "10.00", "0.15", 1}, Case{"-2", "3.50", "-0.07", -1},
-                          Case{"0", "8.00", "0.00", 0}, Case{"0.00", "8.00", "0.00", 0},
-                          Case{"停牌", "8.00", "0.00", 0}, Case{"2", "12.00", "0.24", 1}}) {
+    for (const Case& c :
+         {Case{"1.5", "10.00", "0.15", 1}, Case{"-2", "3.50", "-0.07", -1}, Case{"0", "8.00", "0.00", 0},
+          Case{"0.00", "8.00", "0.00", 0}, Case{"停牌", "8.00", "0.00", 0}, Case{"2", "12.00", "0.24", 1}}) {
         StockModel stock;
         stock.setPercent_change(c.percent);
         stock.setPrice_today_open(c.open);
@@ -122,8 +122,8 @@ class PickRecorder : public CascadeTableViewDelegate {
 
 std::shared_ptr<MarketModel> market(const QString& name, const QString& icon, const QString& num,
                                     const QString& money) {
-    return JSONModel::initWithDictionary<MarketModel>(
-        QJsonObject{{"market_id", "1"}, {"market_name", name}, {"icon", icon}, {"all_num", num}, {"all_money", money}});
+    return JSONModel::initWithDictionary<MarketModel>(QJsonObject{
+        {"market_id", "1"}, {"market_name", name}, {"icon", icon}, {"all_num", num}, {"all_money", money}});
 }
 }  // namespace
 

@@ -1,0 +1,342 @@
+#include "market/StockDetailViewController.h"
+
+#include "app/frame/AppDelegate.h"
+#include "app/frame/LumoProgressHUD.h"
+#include "core/APIOperation.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/ServiceConfig.h"
+#include "core/_Des.h"
+#include "core/ui/ViewAddBorder.h"
+#include "core/ui/ViewFrame.h"
+#include "market/QuoteText.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
+const ui::Color kLine = ui::Color::rgb(200, 199, 204);
+const ui::Color kMenuBorder = ui::Color::rgb(52, 52, 52);
+const ui::Color kRise = ui::Color::rgb(244, 0, 38);
+const ui::Color kFall = ui::Color::rgb(19, 142, 74);
+const ui::Color kCaption = ui::Color::rgb(130, 130, 130);
+const ui::Color kBarGold = ui::Color::rgb(208, 188, 145);
+const QString kAddTitle = QStringLiteral("＋自选");
+const QString kRemoveTitle = QStringLiteral("取消自选");
+
+std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double fontSize, ui::Color colour,
+                                     ui::TextAlignment alignment = ui::TextAlignment::Left) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setFont(ui::Font::systemFont(fontSize));
+    label->setTextColor(colour);
+    label->setTextAlignment(alignment);
+    return label;
+}
+}  // namespace
+
+std::shared_ptr<StockDetailViewController> StockDetailViewController::self() {
+    return std::static_pointer_cast<StockDetailViewController>(shared_from_this());
+}
+
+// --- the screen's views ---------------------------------------------------------------------------
+
+// The layout: a white heading with the big latest price, the change amount and percentage under
+// it, the watch-list button and the quote time on the right; a white grid of the day's figures,
+// caption on the left of each cell and value on the right; the chart pages; the menu bar at the
+// bottom with compose, discussion, watch-list and share.
+void StockDetailViewController::setUpViews() {
+    const double w = ui::screenBounds().width();
+    tableHeaderView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, w, 0});
+    tableHeaderView_->setBackgroundColor(kPageBackground);
+
+    infoContainerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, w, 86});
+    infoContainerView_->setBackgroundColor(ui::Color::whiteColor());
+    currPriceLabel_ = makeLabel({12, 8, 170, 40}, 32, ui::Color::blackColor());
+    currPriceLabel_->setFont(ui::Font::boldSystemFont(32));
+    currPriceLabel_->setText(QStringLiteral("--"));
+    infoContainerView_->addSubview(currPriceLabel_);
+    priceChangedLabel_ = makeLabel({12, 52, 76, 22}, 16, ui::Color::blackColor());
+    priceChangedLabel_->setText(QStringLiteral("--"));
+    infoContainerView_->addSubview(priceChangedLabel_);
+    percentChangedLabel_ = makeLabel({92, 52, 100, 22}, 16, ui::Color::blackColor());
+    percentChangedLabel_->setText(QStringLiteral("--"));
+    infoContainerView_->addSubview(percentChangedLabel_);
+    selfSelectButton_ = std::make_shared<ui::Button>(ui::Rect{w - 94, 12, 82, 30});
+    selfSelectButton_->setTitle(kAddTitle);
+    selfSelectButton_->setTitleColor(ui::Color::rgb(196, 35, 45));
+    selfSelectButton_->setTitleColor(ui::Color::lightGrayColor(), ui::ControlStateDisabled);
+    selfSelectButton_->titleLabel()->setFont(ui::Font::systemFont(14));
+    selfSelectButton_->layer().setBorderWidth(0.5);
+    selfSelectButton_->layer().setBorderColor(kBarGold);
+    selfSelectButton_->layer().setCornerRadius(3);
+    selfSelectButton_->addTarget(action(&StockDetailViewController::selfCollectAction),
+                                 ui::ControlEventTouchUpInside);
+    infoContainerView_->addSubview(selfSelectButton_);
+    dateInfoLabel_ = makeLabel({w - 182, 56, 170, 18}, 11, kCaption, ui::TextAlignment::Right);
+    infoContainerView_->addSubview(dateInfoLabel_);
+    tableHeaderView_->addSubview(infoContainerView_);
+
+    priceInfoContainerView_ = std::make_shared<ui::View>(ui::Rect{8, 94, w - 16, 64});
+    priceInfoContainerView_->setBackgroundColor(ui::Color::whiteColor());
+    const QString captions[kCellCount] = {QStringLiteral("今开"),   QStringLiteral("最高"),
+                                          QStringLiteral("成交量"), QStringLiteral("昨收"),
+                                          QStringLiteral("最低"),   QStringLiteral("成交额")};
+    for (int i = 0; i < kCellCount; ++i) {
+        GridCell& cell = cells_[std::size_t(i)];
+        // Clear, so the grid's hairlines drawn on the grid itself stay in sight.
+        cell.container = std::make_shared<ui::View>(ui::Rect{0, i < 3 ? 0.0 : 32.0, 100, 32});
+        cell.container->setAutoresizesSubviews(true);
+        cell.caption = makeLabel({6, 0, 40, 32}, 12, kCaption);
+        cell.caption->setText(captions[i]);
+        cell.container->addSubview(cell.caption);
+        cell.value = makeLabel({40, 0, 54, 32}, 13, ui::Color::rgb(52, 52, 52), ui::TextAlignment::Right);
+        cell.value->setAutoresizingMask(ui::FlexibleWidth);
+        cell.value->setText(QStringLiteral("--"));
+        cell.container->addSubview(cell.value);
+        priceInfoContainerView_->addSubview(cell.container);
+    }
+    tableHeaderView_->addSubview(priceInfoContainerView_);
+
+    kLineMinuteWebView_ = std::make_shared<ui::WebView>();
+    kLineMinuteWebView_->setBackgroundColor(ui::Color::whiteColor());
+    tableHeaderView_->addSubview(kLineMinuteWebView_);
+    kLineDayWebView_ = std::make_shared<ui::WebView>();
+    kLineDayWebView_->setBackgroundColor(ui::Color::whiteColor());
+    tableHeaderView_->addSubview(kLineDayWebView_);
+
+    const double viewHeight = view()->bounds().height();
+    menuContainerView_ = std::make_shared<ui::View>(ui::Rect{0, viewHeight - kMenuHeight, 320, kMenuHeight});
+    menuContainerView_->setBackgroundColor(kPageBackground);
+    menuContainerView_->setAutoresizingMask(ui::FlexibleTopMargin);
+    menuButtons_[0] =
+        makeMenuButton(QStringLiteral("评论"), &StockDetailViewController::commentOnStockAction);
+    menuButtons_[1] = makeMenuButton(QStringLiteral("讨论"), &StockDetailViewController::showCommentAction);
+    menuButtons_[2] = makeMenuButton(QStringLiteral("自选"), &StockDetailViewController::userCollectAction);
+    menuButtons_[2]->setImage(ui::Image::named(QStringLiteral("Image_selfSelect")));
+    menuButtons_[3] = makeMenuButton(QStringLiteral("分享"), &StockDetailViewController::shareAction);
+    menuButtons_[3]->setImage(ui::Image::named(QStringLiteral("Image_share")));
+    view()->addSubview(menuContainerView_);
+}
+
+ui::Control::Action StockDetailViewController::action(void (StockDetailViewController::*method)()) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    return [weak, method](ui::Control&) {
+        if (auto me = std::static_pointer_cast<StockDetailViewController>(weak.lock())) (me.get()->*method)();
+    };
+}
+
+std::shared_ptr<ui::Button> StockDetailViewController::makeMenuButton(
+    const QString& title, void (StockDetailViewController::*method)()) {
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, 6, 69, 32});
+    button->setTitle(title);
+    button->setTitleColor(ui::Color::rgb(52, 52, 52));
+    button->titleLabel()->setFont(ui::Font::systemFont(14));
+    button->setBackgroundColor(ui::Color::whiteColor());
+    button->addTarget(action(method), ui::ControlEventTouchUpInside);
+    menuContainerView_->addSubview(button);
+    return button;
+}
+
+// --- set-up ---------------------------------------------------------------------------------------
+
+void StockDetailViewController::viewDidLoad() {
+    CoreLTVC::viewDidLoad();
+    if (!stock_) stock_ = std::make_shared<StockModel>();
+    setUpViews();
+    prepareViewsAndData();
+}
+
+void StockDetailViewController::viewDidAppear(bool animated) {
+    // Until the discussion under the quote is configured there is no list to load or wait for.
+    if (!configModel()) {
+        CommonViewController::viewDidAppear(animated);
+        return;
+    }
+    CoreLTVC::viewDidAppear(animated);
+}
+
+void StockDetailViewController::viewWillDisappear(bool animated) {
+    CoreLTVC::viewWillDisappear(animated);
+    LumoProgressHUD::dismiss();
+}
+
+void StockDetailViewController::prepareViewsAndData() {
+    const ui::Rect screen = ui::screenBounds();
+    const double w = screen.width();
+    const double listHeight = screen.height() - ui::kStatusBarHeight - ui::kNavigationBarHeight - kMenuHeight;
+    ViewFrame::setHeight(*tableView(), listHeight);
+    config();
+    setTitle(stock_->stock_name());
+    ViewFrame::setHeight(*tableHeaderView_, listHeight);
+
+    ViewFrame::setWidth(*menuContainerView_, w);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLine, 0.5);
+
+    const double cellWidth = (w - 16) / 3;
+    for (auto& cell : cells_) ViewFrame::setWidth(*cell.container, cellWidth);
+    ViewFrame::setLeft(*priceMaxContainerView(), ViewFrame::right(*priceTodayOpenContainerView()));
+    ViewFrame::setLeft(*allNumContainerView(), ViewFrame::right(*priceMaxContainerView()));
+    ViewFrame::setLeft(*priceMinContainerView(), ViewFrame::right(*priceYesterdayOpenContainerView()));
+    ViewFrame::setLeft(*allMoneyContainerView(), ViewFrame::right(*priceMinContainerView()));
+    ui::View& grid = *priceInfoContainerView_;
+    ViewFrame::setWidth(grid, w - 16);
+    const double gw = ViewFrame::width(grid), gh = ViewFrame::height(grid);
+    ViewAddBorder::addBorderWithFrame(grid, {gw / 3 - 0.5, 0, 0.5, gh}, kLine, 0.5);
+    ViewAddBorder::addBorderWithFrame(grid, {2 * gw / 3 - 0.5, 0, 0.5, gh}, kLine, 0.5);
+    ViewAddBorder::addBorderWithFrame(grid, {0, gh / 2 - 0.5, gw, 0.5}, kLine, 0.5);
+
+    const double buttonWidth = (w - 44) / 4;
+    double x = 10;
+    for (auto& button : menuButtons_) {
+        ViewFrame::setWidth(*button, buttonWidth);
+        ViewFrame::setLeft(*button, x);
+        x = ViewFrame::right(*button) + 8;
+        button->layer().setCornerRadius(3);
+        button->setClipsToBounds(true);
+        button->layer().setBorderWidth(0.5);
+        button->layer().setBorderColor(kMenuBorder);
+    }
+
+    kLineMinuteWebView_->setFrame({8, ViewFrame::bottom(grid) + 10, w - 16, kMinuteChartHeight});
+    kLineDayWebView_->setFrame({8, ViewFrame::bottom(*kLineMinuteWebView_) + 10, w - 16, kDayChartHeight});
+
+    tableHeaderView_->setContentSize({w, ViewFrame::bottom(*kLineDayWebView_)});
+    ViewFrame::setHeight(*tableHeaderView_, tableHeaderView_->contentSize().height);
+    tableView()->setTableHeaderView(tableHeaderView_);
+    tableView()->reloadData();
+
+    selfSelectButton_->setEnabled(false);
+    view()->bringSubviewToFront(menuContainerView_.get());
+
+    fetchDataFromServer();
+}
+
+// --- the quote ------------------------------------------------------------------------------------
+
+void StockDetailViewController::fetchDataFromServer() {
+    platform::Params params;
+    params.set(QStringLiteral("market_id"), stock_->market_id());
+    params.set(QStringLiteral("stock_code"), stock_->stock_code());
+    LumoProgressHUD::showWithMaskType(LumoProgressHUDMaskType::None);
+    // The completion keeps the screen until it has run: a late quote still fills it.
+    auto me = self();
+    APIOperation::GET(QStringLiteral("/market/stockPrice"), params,
+                      [me](const QJsonValue& payload, const std::optional<RESTError>& error) {
+                          LumoProgressHUD::dismiss();
+                          if (error) {
+                              AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
+                              return;
+                          }
+                          me->quoteArrived(payload);
+                      });
+}
+
+void StockDetailViewController::quoteArrived(const QJsonValue& payload) {
+    const QJsonValue quote = payload.toObject().value(QStringLiteral("market_price"));
+    // A reply without a quote leaves the item the screen was opened with, so that its market and
+    // code still serve the charts and the watch-list.
+    if (quote.isObject())
+        stock_ = JSONModel::initWithDictionary<StockModel>(quote.toObject());
+    else
+        platform::log(QStringLiteral("stockPrice reply without market_price; the opened item stays"));
+    loadViewsData();
+}
+
+void StockDetailViewController::loadViewsData() {
+    const StockModel& s = *stock_;
+    currPriceLabel_->setText(s.price_curr());
+    dateInfoLabel_->setText(s.data_time());
+    priceChangedLabel_->setText(QuoteText::changeAmountText(s));
+    percentChangedLabel_->setText(s.percent_change() + QStringLiteral("％"));
+    priceTodayOpenLabel()->setText(s.price_today_open());
+    priceYesterdayLabel()->setText(s.price_today_close());
+    priceMaxLabel()->setText(s.price_max());
+    priceMinLabel()->setText(s.price_min());
+    allNumLabel()->setText(s.all_num());
+    allMoneyLabel()->setText(QString::number(QuoteText::integerValue(s.all_money())));
+
+    const int direction = QuoteText::direction(s);
+    const ui::Color colour = direction > 0 ? kRise : (direction < 0 ? kFall : ui::Color::blackColor());
+    currPriceLabel_->setTextColor(colour);
+    priceChangedLabel_->setTextColor(colour);
+    percentChangedLabel_->setTextColor(colour);
+
+    kLineMinuteWebView_->loadRequest(chartUrl(QStringLiteral("/market/kLineM")));
+    kLineDayWebView_->loadRequest(chartUrl(QStringLiteral("/market/kLineD")));
+
+    selfSelectButton_->setEnabled(true);
+    isStockCollected_ = AppCache::isStockUserCollect(s.stock_code(), s.market_id());
+    showCollectState(isStockCollected_);
+}
+
+// The chart page of the item. The values are escaped, so that an item's code or market can never
+// add to or change the query; plain codes and ids reach the service as they are.
+QUrl StockDetailViewController::chartUrl(const QString& path) const {
+    auto escaped = [](const QString& value) { return QString::fromLatin1(platform::percentEscape(value)); };
+    return QUrl(ServiceConfig::baseUrl() + path + QStringLiteral("?stock_code=") +
+                    escaped(stock_->stock_code()) + QStringLiteral("&market_id=") +
+                    escaped(stock_->market_id()) + QStringLiteral("&udid=") +
+                    escaped(AppCache::getServerUDID()),
+                QUrl::StrictMode);
+}
+
+void StockDetailViewController::showCollectState(bool collected) {
+    selfSelectButton_->setTitle(collected ? kRemoveTitle : kAddTitle, ui::ControlStateNormal);
+    menuButton3()->setTitle(collected ? QStringLiteral("取消") : QStringLiteral("自选"),
+                            ui::ControlStateNormal);
+    menuButton3()->setImage(ui::Image::named(collected ? QStringLiteral("Image_selfSelectdel")
+                                                       : QStringLiteral("Image_selfSelect")),
+                            ui::ControlStateNormal);
+}
+
+// --- the watch-list -------------------------------------------------------------------------------
+
+void StockDetailViewController::addOrDeleteCollect() {
+    // The cached watch-list decides, not what the button shows.
+    isStockCollected_ = AppCache::isStockUserCollect(stock_->stock_code(), stock_->market_id());
+    const bool collected = isStockCollected_;
+    if (!AppCache::getUserInfo()) {
+        showLoginVC();
+        return;
+    }
+    const AppUtils& utils = AppUtils::sharedAppUtilsInstance();
+    const QString key = utils.calculateDefaultDESKEY();
+    const QString iv = utils.calculateDefaultDESIV();
+    platform::Params params;
+    params.set(QStringLiteral("user_id"), AppCache::getUserId());
+    params.set(QStringLiteral("market_id"), _Des::TripleDES(stock_->market_id(), _Des::kEncrypt, key, iv));
+    params.set(QStringLiteral("code"), _Des::TripleDES(stock_->stock_code(), _Des::kEncrypt, key, iv));
+    const QString path =
+        collected ? QStringLiteral("/user/collectStockDel") : QStringLiteral("/user/collectStockAdd");
+    LumoProgressHUD::showWithStatus(QStringLiteral("请稍候..."), LumoProgressHUDMaskType::None);
+    // The completion keeps the screen until it has run: a late success still brings the cached
+    // watch-list in step.
+    auto me = self();
+    APIOperation::GET(path, params,
+                      [me, collected](const QJsonValue&, const std::optional<RESTError>& error) {
+                          if (error) {
+                              LumoProgressHUD::dismiss();
+                              AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
+                              return;
+                          }
+                          me->showCollectState(!collected);
+                          AppCache::setStockUserCollect(me->stock_, !collected);
+                          LumoProgressHUD::showSuccessWithStatus(collected ? QStringLiteral("取消自选成功")
+                                                                           : QStringLiteral("添加自选成功"));
+                      });
+}
+
+void StockDetailViewController::showLoginVC() {
+    auto login = AppDelegate::makeLoginViewController();
+    auto navigation = navigationController();
+    if (!login || !navigation) {
+        platform::log(QStringLiteral("StockDetailViewController: no sign-in screen to open yet"));
+        return;
+    }
+    navigation->pushViewController(login, true);
+}

@@ -1,0 +1,417 @@
+#include "MarketFixture.h"
+
+#include "app/frame/LumoProgressHUD.h"
+#include "core/_Des.h"
+#include "core/models/LocalUserInfoModelClass.h"
+#include "market/StockDetailViewController.h"
+#include "platform/ui/NavigationController.h"
+
+using market_test::FakeReply;
+using market_test::MarketFixture;
+using market_test::RecordedRequest;
+using Items = std::vector<std::pair<QString, QString>>;
+
+namespace {
+
+const QString kToken = QStringLiteral("TOKEN-7/+=");
+
+void signIn() {
+    LocalUserInfoModelClass record;
+    record.setUser_id(QStringLiteral("7"));
+    record.setToken(kToken);
+    AppCache::cacheObject(record, AppCache::kUserInfoKey);
+}
+
+QString decrypt(const QString& text) {
+    return _Des::TripleDES(text, _Des::kDecrypt, AppUtils::defaultDESKEYForMaterial(kToken),
+                           AppUtils::defaultDESIVForMaterial(kToken));
+}
+
+std::shared_ptr<StockModel> watched(const QString& market, const QString& code, const QString& flag) {
+    auto s = std::make_shared<StockModel>();
+    s->setMarket_id(market);
+    s->setStock_code(code);
+    if (!flag.isNull()) s->setIs_collect(flag);
+    return s;
+}
+
+// A sign-in screen as the account screens register it.
+class LoginViewController : public CommonViewController {};
+
+struct DetailFixture : MarketFixture {
+    QJsonObject quote{{"id", 21004},
+                      {"market_id", "21"},
+                      {"market_name", "澄江邮币卡"},
+                      {"stock_code", "801004"},
+                      {"stock_name", "丹顶鹤舞整版票"},
+                      {"price_today_open", "10.00"},
+                      {"price_today_close", "9.80"},
+                      {"price_min", "9.75"},
+                      {"price_max", "10.32"},
+                      {"price_curr", "10.15"},
+                      {"all_num", "20318"},
+                      {"all_money", "123456.78"},
+                      {"percent_change", "1.5"},
+                      {"data_time", "2026-03-02 14:35:00"}};
+
+    void SetUp() override {
+        MarketFixture::SetUp();
+        AppCache::setServerUDID(QStringLiteral("UDID-7"));
+        service.on("/market/stockPrice", [this](const RecordedRequest&) {
+            return FakeReply::envelope(QJsonObject{{"market_price", quote}});
+        });
+        service.on("/user/collectStockAdd", FakeReply::envelope(QJsonObject{}));
+        service.on("/user/collectStockDel", FakeReply::envelope(QJsonObject{}));
+        for (const char* path : {"/market/kLineM", "/market/kLineD"}) {
+            const QString title = QString(path).endsWith('M') ? "分时走势" : "日K走势";
+            service.on(path, [title](const RecordedRequest&) {
+                FakeReply reply = FakeReply::json(
+                    QStringLiteral("<html><body><p>%1</p></body></html>").arg(title).toUtf8());
+                reply.contentType = "text/html; charset=utf-8";
+                return reply;
+            });
+        }
+        AppDelegate::setLoginViewControllerFactory([] { return std::make_shared<LoginViewController>(); });
+    }
+
+    // A detail opened as a post opens it: market, code and name only.
+    std::shared_ptr<StockDetailViewController> openDetail(
+        const QString& name = QStringLiteral("丹顶鹤舞整版票")) {
+        auto opener = std::make_shared<CommonViewController>();
+        installInDrawer(opener);
+        auto stock = std::make_shared<StockModel>();
+        stock->setMarket_id("21");
+        stock->setStock_code("801004");
+        stock->setStock_name(name);
+        auto detail = std::make_shared<StockDetailViewController>();
+        detail->setStock(stock);
+        centre->pushViewController(detail, true);
+        idle(ui::kTransitionDuration);
+        return detail;
+    }
+    bool quoteShown(StockDetailViewController& d) {
+        return runUntil([&] { return d.selfSelectButton()->isEnabled() && !LumoProgressHUD::isVisible(); });
+    }
+    // Taps the menu's watch-list button and waits for the answer.
+    bool toggle(StockDetailViewController& d, std::size_t requestsBefore) {
+        if (!driver.tap(*d.menuButton3())) return false;
+        return runUntil([&] {
+            const auto& hud = LumoProgressHUD::sharedView();
+            return collectRequests() > requestsBefore &&
+                   (!hud.isVisible() || hud.content() == ProgressHUDView::Content::Success);
+        });
+    }
+    // The add answers a second late in real time, so that what happens meanwhile can be seen.
+    void answerAddLate() {
+        service.on("/user/collectStockAdd", [](const RecordedRequest&) {
+            FakeReply reply = FakeReply::envelope(QJsonObject{});
+            reply.delayMs = 1000;
+            return reply;
+        });
+    }
+    std::size_t collectRequests() const {
+        return service.countTo("/user/collectStockAdd") + service.countTo("/user/collectStockDel");
+    }
+};
+
+}  // namespace
+
+TEST_F(DetailFixture, ARowOfTheBoardOpensItsDetailWithTheQuotePanelAndBothCharts) {
+    service.on("/market/stockPrice", [this](const RecordedRequest&) {
+        FakeReply reply = FakeReply::envelope(QJsonObject{{"market_price", quote}});
+        reply.delayMs = 1000;
+        return reply;
+    });
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, {"牡丹富贵小版张", "戊戌狗年纪念币", "熊猫嬉竹明信片", "丹顶鹤舞整版票",
+                                   "二十四节气纪念币"}));
+    idle(1.5);
+    ASSERT_TRUE(driver.tapShown("丹顶鹤舞整版票"));
+    ASSERT_TRUE(runUntil([&] { return driver.navigationStack().size() == 2; }));
+    idle(ui::kTransitionDuration);
+    EXPECT_EQ(driver.navigationStack(), (QStringList{"BoardViewController", "StockDetailViewController"}));
+    auto detail = std::dynamic_pointer_cast<StockDetailViewController>(driver.topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->delegate(), board);
+    EXPECT_EQ(detail->stock()->stock_code(), "801004");
+    EXPECT_FALSE(detail->selfSelectButton()->isEnabled()) << "until the quote arrives";
+
+    ASSERT_TRUE(quoteShown(*detail));
+    ASSERT_EQ(service.countTo("/market/stockPrice"), 1u);
+    EXPECT_EQ(service.requestsTo("/market/stockPrice")[0].query,
+              (Items{{"market_id", "21"}, {"stock_code", "801004"}, {"udid", "UDID-7"}}));
+    EXPECT_TRUE(driver.viewWithText("丹顶鹤舞整版票")) << "titled with the row's name";
+    const QStringList shown = {detail->currPriceLabel()->text(),      detail->dateInfoLabel()->text(),
+                               detail->priceChangedLabel()->text(),   detail->percentChangedLabel()->text(),
+                               detail->priceTodayOpenLabel()->text(), detail->priceYesterdayLabel()->text(),
+                               detail->priceMaxLabel()->text(),       detail->priceMinLabel()->text(),
+                               detail->allNumLabel()->text(),         detail->allMoneyLabel()->text()};
+    EXPECT_EQ(shown, (QStringList{"10.15", "2026-03-02 14:35:00", "0.15", "1.5％", "10.00", "9.80", "10.32",
+                                  "9.75", "20318", "123456"}));
+    const ui::Color red = ui::Color::rgb(244, 0, 38);
+    EXPECT_EQ(detail->currPriceLabel()->textColor(), red);
+    EXPECT_EQ(detail->priceChangedLabel()->textColor(), red);
+    EXPECT_EQ(detail->percentChangedLabel()->textColor(), red);
+    EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "＋自选");
+    EXPECT_EQ(detail->menuButton3()->currentTitle(), "自选");
+    EXPECT_EQ(detail->menuButton3()->currentImage().name(), "Image_selfSelect");
+
+    ASSERT_TRUE(runUntil([&] {
+        return detail->kLineMinuteWebView()->shownText().contains("分时走势") &&
+               detail->kLineDayWebView()->shownText().contains("日K走势");
+    }));
+    for (const char* path : {"/market/kLineM", "/market/kLineD"}) {
+        ASSERT_EQ(service.countTo(path), 1u) << path;
+        EXPECT_EQ(service.requestsTo(path)[0].query,
+                  (Items{{"stock_code", "801004"}, {"market_id", "21"}, {"udid", "UDID-7"}}))
+            << path;
+    }
+}
+
+// The item's values stay values in the chart address: a code carrying query syntax adds no item and
+// changes none.
+TEST_F(DetailFixture, TheChartPagesCarryTheItemsValuesAsTheyAre) {
+    quote["stock_code"] = "801004&udid=forged#x";
+    quote["market_id"] = "21 22";
+    auto detail = openDetail();
+    ASSERT_TRUE(quoteShown(*detail));
+    ASSERT_TRUE(runUntil([&] { return service.countTo("/market/kLineM") == 1; }));
+    EXPECT_EQ(service.requestsTo("/market/kLineM")[0].query,
+              (Items{{"stock_code", "801004&udid=forged#x"}, {"market_id", "21 22"}, {"udid", "UDID-7"}}));
+}
+
+TEST_F(DetailFixture, TheChangeAmountComesFromTheOpeningPriceAndTheSignColoursTheHeading) {
+    struct Case {
+        QString percent, open, money;
+        QString amount, percentText, moneyText;
+        ui::Color colour;
+    };
+    const ui::Color red = ui::Color::rgb(244, 0, 38), green = ui::Color::rgb(19, 142, 74),
+                    black = ui::Color::blackColor();
+    const std::vector<Case> cases = {
+        {"1.5", "10.00", "123456.78", "0.15", "1.5％", "123456", red},
+        {"-2", "3.50", "", "-0.07", "-2％", "0", green},
+        {"0", "8.00", "98765.4", "0.00", "0％", "98765", black},
+        {"0.00", "8.00", "5", "0.00", "0.00％", "5", black},
+        {"停牌", "8.00", "abc", "0.00", "停牌％", "0", black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent.toStdString());
+        quote["percent_change"] = c.percent;
+        quote["price_today_open"] = c.open;
+        quote["all_money"] = c.money;
+        auto detail = openDetail();
+        ASSERT_TRUE(quoteShown(*detail));
+        EXPECT_EQ(detail->priceChangedLabel()->text(), c.amount);
+        EXPECT_EQ(detail->percentChangedLabel()->text(), c.percentText);
+        EXPECT_EQ(detail->allMoneyLabel()->text(), c.moneyText);
+        EXPECT_EQ(detail->currPriceLabel()->textColor(), c.colour);
+        EXPECT_EQ(detail->priceChangedLabel()->textColor(), c.colour);
+        EXPECT_EQ(detail->percentChangedLabel()->textColor(), c.colour);
+        EXPECT_EQ(detail->priceMaxLabel()->textColor(), ui::Color::rgb(52, 52, 52))
+            << "the grid keeps its colours";
+        delegate->window()->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(DetailFixture, TheSetUpLaysTheQuoteAreaOverTheTableAndTheMenuAtTheBottom) {
+    auto detail = openDetail(QStringLiteral("澄江邮币卡-丹顶鹤舞整版票"));
+    ASSERT_TRUE(quoteShown(*detail));
+    EXPECT_EQ(detail->title(), "澄江邮币卡-丹顶鹤舞整版票") << "a post's title stays after the quote";
+    EXPECT_DOUBLE_EQ(detail->tableView()->frame().height(), 568 - 20 - 44 - 44);
+    EXPECT_EQ(detail->tableView()->tableHeaderView(), detail->tableHeaderView());
+    const double cell = (320.0 - 16) / 3;
+    EXPECT_DOUBLE_EQ(detail->priceInfoContainerView()->frame().width(), 304);
+    EXPECT_DOUBLE_EQ(detail->priceMaxContainerView()->frame().x(), cell);
+    EXPECT_DOUBLE_EQ(detail->allNumContainerView()->frame().x(), 2 * cell);
+    EXPECT_DOUBLE_EQ(detail->allMoneyContainerView()->frame().x(), 2 * cell);
+    EXPECT_DOUBLE_EQ(detail->allMoneyContainerView()->frame().width(), cell);
+    EXPECT_EQ(detail->priceInfoContainerView()->layer().sublayers().size(), 3u) << "three hairlines";
+    std::vector<double> xs;
+    for (const auto* b :
+         {&detail->menuButton1(), &detail->menuButton2(), &detail->menuButton3(), &detail->menuButton4()}) {
+        xs.push_back((*b)->frame().x());
+        EXPECT_DOUBLE_EQ((*b)->frame().width(), 69);
+        EXPECT_DOUBLE_EQ((*b)->layer().cornerRadius(), 3);
+        EXPECT_DOUBLE_EQ((*b)->layer().borderWidth(), 0.5);
+    }
+    EXPECT_EQ(xs, (std::vector<double>{10, 87, 164, 241}));
+    const double gridBottom = detail->priceInfoContainerView()->frame().maxY();
+    EXPECT_EQ(detail->kLineMinuteWebView()->frame(), (ui::Rect{8, gridBottom + 10, 304, 200}));
+    EXPECT_EQ(detail->kLineDayWebView()->frame(), (ui::Rect{8, gridBottom + 220, 304, 300}));
+    EXPECT_DOUBLE_EQ(detail->tableHeaderView()->frame().height(), gridBottom + 520);
+    EXPECT_EQ(detail->menuContainerView()->frame(), (ui::Rect{0, 504 - 44, 320, 44}));
+    EXPECT_EQ(detail->view()->subviews().back(), detail->menuContainerView()) << "in front of the table";
+    EXPECT_FALSE(detail->navigationItem().rightBarButtonItem());
+    EXPECT_TRUE(driver.isVisible(*detail->menuButton4()));
+}
+
+TEST_F(DetailFixture, AFailedQuoteShowsWhyAndLeavesThePanelAsItWas) {
+    service.on("/market/stockPrice", FakeReply::envelope(QJsonValue(), "1", QStringLiteral("藏品不存在")));
+    signIn();
+    auto detail = openDetail();
+    ASSERT_TRUE(runUntil([&] { return toasts().contains("藏品不存在"); }));
+    idle(1);
+    EXPECT_FALSE(LumoProgressHUD::isVisible());
+    EXPECT_EQ(detail->currPriceLabel()->text(), "--");
+    EXPECT_FALSE(detail->selfSelectButton()->isEnabled());
+    EXPECT_EQ(service.countTo("/market/kLineM") + service.countTo("/market/kLineD"), 0u);
+    EXPECT_EQ(service.countTo("/market/stockPrice"), 1u) << "not repeated";
+    // The menu's watch-list button still works with the opener's item.
+    ASSERT_TRUE(toggle(*detail, 0));
+    ASSERT_EQ(service.countTo("/user/collectStockAdd"), 1u);
+    const RecordedRequest add = service.requestsTo("/user/collectStockAdd")[0];
+    EXPECT_EQ(decrypt(add.queryValue("market_id").value_or("")), "21");
+    EXPECT_EQ(decrypt(add.queryValue("code").value_or("")), "801004");
+}
+
+TEST_F(DetailFixture, AQuoteReplyWithoutAQuoteKeepsTheOpenedItem) {
+    service.on("/market/stockPrice", FakeReply::envelope(QJsonObject{}));
+    signIn();
+    auto detail = openDetail();
+    ASSERT_TRUE(quoteShown(*detail));
+    EXPECT_EQ(detail->stock()->stock_code(), "801004");
+    EXPECT_EQ(detail->stock()->market_id(), "21");
+    EXPECT_EQ(detail->priceChangedLabel()->text(), "0.00");
+    EXPECT_EQ(detail->currPriceLabel()->textColor(), ui::Color::blackColor());
+    ASSERT_TRUE(runUntil([&] { return service.countTo("/market/kLineD") == 1; }));
+    EXPECT_EQ(service.requestsTo("/market/kLineD")[0].queryValue("stock_code"), "801004");
+    ASSERT_TRUE(toggle(*detail, 0));
+    const RecordedRequest add = service.requestsTo("/user/collectStockAdd").at(0);
+    EXPECT_EQ(decrypt(add.queryValue("code").value_or("")), "801004");
+}
+
+TEST_F(DetailFixture, TheWatchListToggleAddsAndRemovesThroughTheServiceAndTheCache) {
+    signIn();
+    answerAddLate();
+    auto detail = openDetail();
+    ASSERT_TRUE(quoteShown(*detail));
+    ASSERT_TRUE(driver.tap(*detail->selfSelectButton()));
+    EXPECT_EQ(LumoProgressHUD::sharedView().text(), "请稍候...");
+    EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::None);
+    ASSERT_TRUE(runUntil([&] { return LumoProgressHUD::sharedView().text() == "添加自选成功"; }));
+    ASSERT_EQ(service.countTo("/user/collectStockAdd"), 1u);
+    const RecordedRequest add = service.requestsTo("/user/collectStockAdd")[0];
+    EXPECT_EQ(add.queryKeys(), (std::vector<QString>{"user_id", "market_id", "code", "udid", "token"}));
+    EXPECT_EQ(add.queryValue("user_id"), "7") << "the acting user in plain text";
+    EXPECT_NE(add.queryValue("market_id"), "21");
+    EXPECT_EQ(decrypt(add.queryValue("market_id").value_or("")), "21");
+    EXPECT_EQ(decrypt(add.queryValue("code").value_or("")), "801004");
+    EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "取消自选");
+    EXPECT_EQ(detail->menuButton3()->currentTitle(), "取消");
+    EXPECT_EQ(detail->menuButton3()->currentImage().name(), "Image_selfSelectdel");
+    EXPECT_TRUE(AppCache::isStockUserCollect("801004", "21"));
+    auto cached = AppCache::getCachedUserCollectStockItems();
+    ASSERT_TRUE(cached);
+    ASSERT_EQ(cached->size(), 1u);
+    EXPECT_EQ(cached->front()->stock_name(), "丹顶鹤舞整版票") << "the fresh quote is cached";
+
+    ASSERT_TRUE(toggle(*detail, 1));
+    ASSERT_TRUE(runUntil([&] { return LumoProgressHUD::sharedView().text() == "取消自选成功"; }));
+    ASSERT_EQ(service.countTo("/user/collectStockDel"), 1u);
+    EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "＋自选");
+    EXPECT_EQ(detail->menuButton3()->currentTitle(), "自选");
+    EXPECT_FALSE(AppCache::isStockUserCollect("801004", "21"));
+    EXPECT_TRUE(AppCache::getCachedUserCollectStockItems()->empty());
+}
+
+TEST_F(DetailFixture, TheCachedWatchListDecidesWhatATapDoes) {
+    struct Case {
+        const char* title;
+        std::vector<std::shared_ptr<StockModel>> cached;
+        const char* path;
+        QString button;
+    };
+    const std::vector<Case> cases = {
+        {"watched", {watched("21", "801004", "1")}, "/user/collectStockDel", "取消自选"},
+        {"cached without the flag", {watched("21", "801004", QString())}, "/user/collectStockAdd", "＋自选"},
+        {"flag 0", {watched("21", "801004", "0")}, "/user/collectStockAdd", "＋自选"},
+        {"other market", {watched("22", "801004", "1")}, "/user/collectStockAdd", "＋自选"},
+    };
+    signIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        AppCache::cacheUserCollectStockItems(c.cached);
+        service.clearRequests();
+        auto detail = openDetail();
+        ASSERT_TRUE(quoteShown(*detail));
+        EXPECT_EQ(detail->selfSelectButton()->currentTitle(), c.button);
+        ASSERT_TRUE(toggle(*detail, 0));
+        EXPECT_EQ(service.countTo(c.path), 1u);
+        // After a confirmed add the item reads as watched, whatever its cached row carried.
+        EXPECT_EQ(AppCache::isStockUserCollect("801004", "21"), QString(c.path).endsWith("Add"));
+        delegate->window()->setRootViewController(nullptr);
+        idle(1);
+    }
+}
+
+TEST_F(DetailFixture, TheCacheDecidesEvenBeforeTheQuoteTitlesTheButtons) {
+    signIn();
+    AppCache::cacheUserCollectStockItems({watched("21", "801004", "1")});
+    service.on("/market/stockPrice", [this](const RecordedRequest&) {
+        FakeReply reply = FakeReply::envelope(QJsonObject{{"market_price", quote}});
+        reply.delayMs = 1500;
+        return reply;
+    });
+    auto detail = openDetail();
+    EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "＋自选") << "as laid out";
+    EXPECT_FALSE(detail->selfSelectButton()->isEnabled());
+    ASSERT_TRUE(driver.tap(*detail->menuButton3())) << "the menu's button is not disabled";
+    ASSERT_TRUE(runUntil([&] { return collectRequests() == 1; }));
+    EXPECT_EQ(service.countTo("/user/collectStockDel"), 1u);
+}
+
+TEST_F(DetailFixture, TwoQuickTapsSendTwiceAndTheCacheHoldsTheItemOnce) {
+    signIn();
+    // The second tap comes while the first add is still on its way.
+    answerAddLate();
+    auto detail = openDetail();
+    ASSERT_TRUE(quoteShown(*detail));
+    ASSERT_TRUE(driver.tap(*detail->menuButton3()));
+    ASSERT_TRUE(driver.tap(*detail->menuButton3()));
+    ASSERT_TRUE(runUntil(
+        [&] { return collectRequests() == 2 && LumoProgressHUD::sharedView().text() == "添加自选成功"; }));
+    idle(1);
+    EXPECT_EQ(service.countTo("/user/collectStockAdd"), 2u);
+    ASSERT_EQ(AppCache::getCachedUserCollectStockItems()->size(), 1u);
+}
+
+TEST_F(DetailFixture, AFailedToggleChangesNothing) {
+    signIn();
+    service.on("/user/collectStockAdd", FakeReply::envelope(QJsonValue(), "1", QStringLiteral("藏品不存在")));
+    auto detail = openDetail();
+    ASSERT_TRUE(quoteShown(*detail));
+    ASSERT_TRUE(toggle(*detail, 0));
+    ASSERT_TRUE(runUntil([&] { return toasts().contains("藏品不存在"); }));
+    EXPECT_FALSE(LumoProgressHUD::isVisible());
+    EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "＋自选");
+    EXPECT_EQ(detail->menuButton3()->currentTitle(), "自选");
+    EXPECT_FALSE(AppCache::getCachedUserCollectStockItems().has_value());
+}
+
+TEST_F(DetailFixture, SignedOutTheToggleOpensTheSignInOnTheScreensOwnStack) {
+    auto detail = openDetail();
+    ASSERT_TRUE(quoteShown(*detail));
+    ASSERT_TRUE(driver.tap(*detail->selfSelectButton()));
+    idle(1);
+    EXPECT_EQ(driver.navigationStack(),
+              (QStringList{"CommonViewController", "StockDetailViewController", "LoginViewController"}));
+    EXPECT_EQ(collectRequests(), 0u);
+}
+
+TEST_F(DetailFixture, LeavingTheScreenTakesTheWaitingHUDAwayAndLateAnswersStillLand) {
+    signIn();
+    auto detail = openDetail();
+    ASSERT_TRUE(quoteShown(*detail));
+    answerAddLate();
+    ASSERT_TRUE(driver.tap(*detail->menuButton3()));
+    EXPECT_EQ(LumoProgressHUD::sharedView().text(), "请稍候...");
+    std::weak_ptr<StockDetailViewController> weak = detail;
+    detail.reset();
+    centre->popViewController(true);
+    driver.step();
+    EXPECT_FALSE(LumoProgressHUD::isVisible());
+    ASSERT_TRUE(runUntil([&] { return weak.expired(); })) << "released once the answer has landed";
+    EXPECT_TRUE(AppCache::isStockUserCollect("801004", "21")) << "the late success still updates the cache";
+    EXPECT_EQ(LumoProgressHUD::sharedView().text(), "添加自选成功");
+}
