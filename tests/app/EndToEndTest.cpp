@@ -5,6 +5,7 @@
 
 #include "Libs/OpenSSLRSAWrapper.h"
 #include "account/LoginViewController.h"
+#include "market/StockDetailViewController.h"
 #include "platform/foundation/Sandbox.h"
 #include "tools/sample-service/SampleService.h"
 
@@ -17,6 +18,19 @@ void tapTag(App& app, int tag) {
     const auto views = app.driver.findByTag(tag);
     ASSERT_FALSE(views.empty()) << "nothing on screen has the tag " << tag;
     ASSERT_TRUE(app.driver.tap(*views.front()));
+}
+
+// Taps the board's row showing `name` and waits until the detail has slid in and its quote has
+// enabled its buttons.
+std::shared_ptr<StockDetailViewController> openDetailOnceQuoted(App& app, const QString& name) {
+    app.driver.tapShown(name);
+    std::shared_ptr<StockDetailViewController> detail;
+    const bool quoted = app.runUntil([&] {
+        detail = std::dynamic_pointer_cast<StockDetailViewController>(app.driver.topViewController());
+        return detail && detail->selfSelectButton()->isEnabled();
+    });
+    app.settle();
+    return quoted ? detail : nullptr;
 }
 
 }  // namespace
@@ -84,4 +98,37 @@ TEST(EndToEnd, ASampleUserSignsInChecksInOnceADayAndOpensTheWatchList) {
     app.settle();
     EXPECT_TRUE(app.menuOpen());
     EXPECT_TRUE(app.driver.viewWithText("登录或注册"));
+}
+
+TEST(EndToEnd, SigningInFromAnItemsDetailReturnsToTheBoardAndTheItemCanThenBeWatched) {
+    sample::SampleService service;
+    ASSERT_TRUE(service.listen()) << service.errorString().toStdString();
+    App app(service.baseUrl());
+    app.finishRequests();
+    ASSERT_TRUE(app.runUntil([&] { return app.driver.viewWithText("牡丹富贵小版张") != nullptr; }));
+
+    // Signed out, the detail's watch-list button asks for a sign-in on the centre's own stack.
+    auto detail = openDetailOnceQuoted(app, "牡丹富贵小版张");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "＋自选");
+    ASSERT_TRUE(app.driver.tap(*detail->selfSelectButton()));
+    app.settle();
+    ASSERT_EQ(app.driver.navigationStack(),
+              (QStringList{"BoardViewController", "StockDetailViewController", "LoginViewController"}));
+    tapTag(app, LoginViewController::kLoginTextFieldTag);
+    app.driver.type("13800000001");
+    tapTag(app, LoginViewController::kPassWordTextFieldTag);
+    app.driver.type("stamp2026");
+    tapTag(app, LoginViewController::kLoginButtonTag);
+    ASSERT_TRUE(app.runUntil([] { return !AppCache::getUserId().isEmpty(); }));
+    app.settle();
+    EXPECT_EQ(app.driver.navigationStack(), QStringList{"BoardViewController"}) << "back at the root";
+
+    // Signed in, the same button adds the item, and the service's watch-list holds it.
+    ASSERT_TRUE(app.runUntil([&] { return app.driver.viewWithText("牡丹富贵小版张") != nullptr; }));
+    detail = openDetailOnceQuoted(app, "牡丹富贵小版张");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(app.driver.tap(*detail->selfSelectButton()));
+    ASSERT_TRUE(app.runUntil([&] { return app.driver.viewWithText("取消自选") != nullptr; }));
+    EXPECT_TRUE(AppCache::isStockUserCollect("801001", "21"));
 }
