@@ -10,7 +10,6 @@
 #include <openssl/pem.h>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -58,28 +57,11 @@ std::optional<QByteArray> encryptPKCS1(EVP_PKEY* key, const QByteArray& plain) {
     return cipher;
 }
 
-struct Shared {
-    std::mutex mutex;
-    std::unique_ptr<OpenSSLRSAWrapper> instance;
-};
-Shared& shared() {
-    static Shared s;
-    static const bool registered = (platform::registerReset([] {
-                                        std::lock_guard lock(s.mutex);
-                                        s.instance.reset();
-                                    }),
-                                    true);
-    (void)registered;
-    return s;
-}
-
 }  // namespace
 
 OpenSSLRSAWrapper& OpenSSLRSAWrapper::shareInstance() {
-    Shared& s = shared();
-    std::lock_guard lock(s.mutex);
-    if (!s.instance) s.instance.reset(new OpenSSLRSAWrapper());
-    return *s.instance;
+    static platform::SharedInstance<OpenSSLRSAWrapper> shared;
+    return shared.get([] { return new OpenSSLRSAWrapper(); });
 }
 
 OpenSSLRSAWrapper::OpenSSLRSAWrapper()

@@ -9,30 +9,10 @@
 #include <QUuid>
 
 #include <memory>
-#include <mutex>
-
-namespace {
-struct Shared {
-    std::mutex mutex;
-    std::unique_ptr<FileUtils> instance;
-};
-Shared& sharedState() {
-    static Shared s;
-    static const bool registered = (platform::registerReset([] {
-                                        std::lock_guard lock(s.mutex);
-                                        s.instance.reset();
-                                    }),
-                                    true);
-    (void)registered;
-    return s;
-}
-}  // namespace
 
 FileUtils& FileUtils::shared() {
-    Shared& s = sharedState();
-    std::lock_guard lock(s.mutex);
-    if (!s.instance) s.instance.reset(new FileUtils());
-    return *s.instance;
+    static platform::SharedInstance<FileUtils> shared;
+    return shared.get([] { return new FileUtils(); });
 }
 
 FileUtils::FileUtils()

@@ -177,12 +177,13 @@ QString CoreListVC::url() {
     return url_;
 }
 
-void CoreListVC::getMethodWithRequestType(qint32 type) {
+template <typename Send>
+void CoreListVC::sendPageRequest(qint32 type, Send send) {
     if (!configModel_) return;
     // The callbacks keep the controller until they have run, then hand the outcome to the main queue.
     auto list = self();
     const std::uint64_t generation = configGeneration_;
-    CoreHttp::getUrl(
+    send(
         url() + QString::number(page_), configModel_->params(),
         [list, type, generation](const QJsonValue& reply) {
             platform::dispatchMain(
@@ -193,19 +194,12 @@ void CoreListVC::getMethodWithRequestType(qint32 type) {
         });
 }
 
+void CoreListVC::getMethodWithRequestType(qint32 type) {
+    sendPageRequest(type, &CoreHttp::getUrl);
+}
+
 void CoreListVC::postMethodWithRequestType(qint32 type) {
-    if (!configModel_) return;
-    auto list = self();
-    const std::uint64_t generation = configGeneration_;
-    CoreHttp::postUrl(
-        url() + QString::number(page_), configModel_->params(),
-        [list, type, generation](const QJsonValue& reply) {
-            platform::dispatchMain(
-                [list, type, generation, reply] { list->replied(generation, reply, type); });
-        },
-        [list, type, generation](qint32 code) {
-            platform::dispatchMain([list, type, generation, code] { list->failed(generation, code, type); });
-        });
+    sendPageRequest(type, &CoreHttp::postUrl);
 }
 
 void CoreListVC::reloadDataWithheaderViewStateRefresh() {

@@ -114,6 +114,9 @@ class CoreListVC : public CommonViewController,
 
   private:
     std::shared_ptr<CoreListVC> self();
+    // Requests the current page with `send` (the HTTP method's entry point of CoreHttp).
+    template <typename Send>
+    void sendPageRequest(qint32 type, Send send);
     // Hands an outcome on unless its request was made under an earlier configuration.
     void replied(std::uint64_t generation, const QJsonValue& reply, qint32 type);
     void failed(std::uint64_t generation, qint32 code, qint32 type);

@@ -35,16 +35,13 @@ class LTCell : public ui::SwipeableTableViewCell {
     ui::IndexPath indexPath_;
 };
 
-// The name of a class as the type system knows it, without its namespace.
-QString classNameOf(const std::type_info& type);
-
 // A cell class passed as a value: its name and a factory that builds the cell and runs its awake
 // step, as loading it from its interface file would.
 class CellClass {
   public:
     template <class T>
     static CellClass of() {
-        return CellClass(classNameOf(typeid(T)), [] {
+        return CellClass(ui::classNameOf(typeid(T)), [] {
             auto cell = std::make_shared<T>();
             cell->awakeFromNib();
             return std::static_pointer_cast<LTCell>(cell);

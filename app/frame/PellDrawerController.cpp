@@ -164,49 +164,36 @@ void PellDrawerController::settleRunningAnimation() {
 }
 
 void PellDrawerController::animateOpening() {
-    const std::uint64_t id = beginAnimation();
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    auto changes = [this] {
-        setCenterX(kDepth);
-        leftView_->setFrame(view()->bounds());
-    };
-    auto completion = [weakSelf, id](bool) {
-        auto self = std::static_pointer_cast<PellDrawerController>(weakSelf.lock());
-        if (!self || !self->isCurrentAnimation(id)) return;
-        self->running_ = false;
-        self->didOpen();
-    };
-    if (app_frame::systemVersionAtLeast7()) {
-        ui::Animation::spring(
-            kSpringDuration, 0, kOpenDamping, kOpenVelocity,
-            [&] {
-                changes();
-                setNeedsStatusBarAppearanceUpdate();
-            },
-            completion, ui::CurveLinear);
-    } else {
-        ui::AnimationOptions options;
-        options.curve = ui::CurveLinear;
-        ui::Animation::animate(kPlainDuration, changes, completion, options);
-    }
+    animateDrawer(
+        [this] {
+            setCenterX(kDepth);
+            leftView_->setFrame(view()->bounds());
+        },
+        kOpenDamping, kOpenVelocity, &PellDrawerController::didOpen);
 }
 
 void PellDrawerController::animateClosing() {
+    animateDrawer(
+        [this] {
+            centerView_->setFrame(view()->bounds());
+            setLeftX(kLeftRestOffset);
+        },
+        kCloseDamping, kCloseVelocity, &PellDrawerController::didClose);
+}
+
+void PellDrawerController::animateDrawer(const std::function<void()>& changes, double damping,
+                                         double velocity, void (PellDrawerController::*finish)()) {
     const std::uint64_t id = beginAnimation();
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    auto changes = [this] {
-        centerView_->setFrame(view()->bounds());
-        setLeftX(kLeftRestOffset);
-    };
-    auto completion = [weakSelf, id](bool) {
+    auto completion = [weakSelf, id, finish](bool) {
         auto self = std::static_pointer_cast<PellDrawerController>(weakSelf.lock());
         if (!self || !self->isCurrentAnimation(id)) return;
         self->running_ = false;
-        self->didClose();
+        (self.get()->*finish)();
     };
     if (app_frame::systemVersionAtLeast7()) {
         ui::Animation::spring(
-            kSpringDuration, 0, kCloseDamping, kCloseVelocity,
+            kSpringDuration, 0, damping, velocity,
             [&] {
                 changes();
                 setNeedsStatusBarAppearanceUpdate();

@@ -76,6 +76,10 @@ class PellDrawerController : public ui::ViewController, public ui::GestureRecogn
     void didClose();
     void animateOpening();
     void animateClosing();
+    // One opening or closing animation: a spring on newer systems, a plain linear slide on older ones.
+    // `finish` runs when it ends, unless a newer animation or a settle took over meanwhile.
+    void animateDrawer(const std::function<void()>& changes, double damping, double velocity,
+                       void (PellDrawerController::*finish)());
     // Ends an opening or closing animation still under way at the phase it was heading for, so that a
     // new drag or command starts from a settled state and the old completion no longer applies.
     void settleRunningAnimation();

@@ -3,10 +3,43 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace platform {
 
 void registerReset(std::function<void()> reset);
 void resetAll();
+
+// The one instance of a singleton, made on first use and dropped by resetAll() so that the next use
+// makes a fresh one. Held as a function-local static by the singleton's accessor; usable from any
+// thread. A reference it hands out stays valid until the next reset.
+template <typename T>
+class SharedInstance {
+  public:
+    SharedInstance() {
+        registerReset([this] {
+            std::unique_ptr<T> dropped;
+            std::lock_guard lock(mutex_);
+            dropped.swap(instance_);
+            // Destroyed after the lock is given back, so that what it tears down may reach the
+            // singleton again (and find a fresh one) rather than deadlock.
+        });
+    }
+    SharedInstance(const SharedInstance&) = delete;
+    SharedInstance& operator=(const SharedInstance&) = delete;
+
+    // `make` returns a new T; it is a callable so that a class may keep its constructor private.
+    template <typename Make>
+    T& get(Make make) {
+        std::lock_guard lock(mutex_);
+        if (!instance_) instance_.reset(make());
+        return *instance_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::unique_ptr<T> instance_;
+};
 
 }  // namespace platform

@@ -16,14 +16,11 @@
 namespace kits {
 
 namespace {
-std::unique_ptr<PushKit>& instance() {
-    static std::unique_ptr<PushKit> kit;
-    return kit;
-}
-
 // Bumped by every reset so that a handler queued in an earlier run is dropped.
 int& generation() {
     static int g = 0;
+    static const bool registered = (platform::registerReset([] { ++g; }), true);
+    (void)registered;
     return g;
 }
 
@@ -37,14 +34,8 @@ void answerLater(std::function<void()> fn) {
 }  // namespace
 
 PushKit& PushKit::shared() {
-    static const bool registered = (platform::registerReset([] {
-                                        ++generation();
-                                        instance().reset();
-                                    }),
-                                    true);
-    (void)registered;
-    if (!instance()) instance().reset(new PushKit());
-    return *instance();
+    static platform::SharedInstance<PushKit> shared;
+    return shared.get([] { return new PushKit(); });
 }
 
 PushKit::PushKit() {

@@ -7,18 +7,9 @@
 
 namespace kits {
 
-namespace {
-std::unique_ptr<ShareKit>& instance() {
-    static std::unique_ptr<ShareKit> kit;
-    return kit;
-}
-}  // namespace
-
 ShareKit& ShareKit::shared() {
-    static const bool registered = (platform::registerReset([] { instance().reset(); }), true);
-    (void)registered;
-    if (!instance()) instance().reset(new ShareKit());
-    return *instance();
+    static platform::SharedInstance<ShareKit> shared;
+    return shared.get([] { return new ShareKit(); });
 }
 
 QString ShareKit::titleForPlatform(const QString& platformName) {

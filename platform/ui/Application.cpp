@@ -5,19 +5,9 @@
 
 namespace ui {
 
-namespace {
-std::unique_ptr<Application>& instance() {
-    static std::unique_ptr<Application> app;
-    return app;
-}
-}  // namespace
-
 Application& Application::shared() {
-    static const bool registered = (platform::registerReset([] { instance().reset(); }), true);
-    (void)registered;
-    auto& app = instance();
-    if (!app) app.reset(new Application);
-    return *app;
+    static platform::SharedInstance<Application> shared;
+    return shared.get([] { return new Application; });
 }
 
 void Application::post(const QString& name) {

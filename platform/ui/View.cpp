@@ -15,6 +15,7 @@
 #include <cxxabi.h>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <typeinfo>
 
 namespace ui {
@@ -119,13 +120,17 @@ std::size_t View::liveCount() {
     return liveViews.load();
 }
 
-QString View::className() const {
+QString classNameOf(const std::type_info& type) {
     int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(*this).name());
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type.name());
     std::free(demangled);
     const int colons = name.lastIndexOf(QLatin1String("::"));
     return colons >= 0 ? name.mid(colons + 2) : name;
+}
+
+QString View::className() const {
+    return classNameOf(typeid(*this));
 }
 
 Rect View::frameFor(Point center, const Rect& bounds) const {

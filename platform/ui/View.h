@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 class QImage;
@@ -119,6 +120,9 @@ class Layer {
     bool hidden_ = false;
     std::vector<std::shared_ptr<Layer>> sublayers_;
 };
+
+// The name of a class as the type system knows it, without its namespace.
+QString classNameOf(const std::type_info& type);
 
 class View : public Responder, public std::enable_shared_from_this<View> {
   public:

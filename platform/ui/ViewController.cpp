@@ -6,7 +6,6 @@
 
 #include "platform/foundation/Log.h"
 
-#include <cxxabi.h>
 #include <atomic>
 #include <typeinfo>
 
@@ -44,12 +43,7 @@ std::size_t ViewController::liveCount() {
 
 QString ViewController::className() const {
     if (!className_.isEmpty()) return className_;
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(*this).name());
-    std::free(demangled);
-    const int colons = name.lastIndexOf(QLatin1String("::"));
-    return colons >= 0 ? name.mid(colons + 2) : name;
+    return classNameOf(typeid(*this));
 }
 
 void ViewController::noteClassName() const {

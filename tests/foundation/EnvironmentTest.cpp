@@ -147,3 +147,42 @@ TEST(Log, NeverPrintsATokenOrAPassword) {
     ASSERT_EQ(lines.size(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i], QString::fromUtf8(cases[i].masked));
 }
+
+namespace {
+// A singleton whose teardown reaches the singleton again, as a torn-down window may reach the app.
+struct Counted {
+    static platform::SharedInstance<Counted>& holder() {
+        static platform::SharedInstance<Counted> shared;
+        return shared;
+    }
+    static Counted& shared() {
+        return holder().get([] { return new Counted; });
+    }
+    ~Counted() {
+        if (reachBackOnDestroy) seenDuringTeardown = &shared();
+    }
+    static inline int made = 0;
+    static inline bool reachBackOnDestroy = false;
+    static inline Counted* seenDuringTeardown = nullptr;
+    Counted() { ++made; }
+};
+}  // namespace
+
+TEST(SharedInstance, MadeOnceAndFreshAfterEveryReset) {
+    const int before = Counted::made;
+    Counted* first = &Counted::shared();
+    EXPECT_EQ(&Counted::shared(), first);
+    EXPECT_EQ(Counted::made, before + 1);
+
+    platform::resetAll();
+    Counted::shared();
+    EXPECT_EQ(Counted::made, before + 2) << "the reset dropped the first instance";
+
+    // Teardown that asks for the singleton finds a fresh one instead of deadlocking on the reset.
+    Counted::reachBackOnDestroy = true;
+    platform::resetAll();
+    Counted::reachBackOnDestroy = false;
+    ASSERT_NE(Counted::seenDuringTeardown, nullptr);
+    EXPECT_EQ(Counted::made, before + 3);
+    EXPECT_EQ(&Counted::shared(), Counted::seenDuringTeardown);
+}
