@@ -283,33 +283,28 @@ bool PellDrawerController::gestureRecognizerShouldBegin(ui::GestureRecognizer& r
 }
 
 void PellDrawerController::panGestureRecognized(ui::PanGestureRecognizer& recognizer) {
+    followPan(recognizer, [this] {
+        if (drawerState_ == PellDrawerState::Closed)
+            willOpen();
+        else
+            willClose();
+    });
+}
+
+void PellDrawerController::panGestureRecognizedCenter(ui::PanGestureRecognizer& recognizer) {
+    followPan(recognizer, [this] {
+        if (drawerState_ != PellDrawerState::Closed) willClose();
+    });
+}
+
+template <typename Began>
+void PellDrawerController::followPan(ui::PanGestureRecognizer& recognizer, Began began) {
     switch (recognizer.state()) {
         case ui::GestureRecognizer::State::Began:
             panStart_ = recognizer.locationInView(view().get());
             // A drag that catches the drawer moving starts from the phase it was heading for.
             settleRunningAnimation();
-            if (drawerState_ == PellDrawerState::Closed)
-                willOpen();
-            else
-                willClose();
-            break;
-        case ui::GestureRecognizer::State::Changed:
-            dragChanged(recognizer);
-            break;
-        case ui::GestureRecognizer::State::Ended:
-            dragEnded(recognizer);
-            break;
-        default:
-            break;
-    }
-}
-
-void PellDrawerController::panGestureRecognizedCenter(ui::PanGestureRecognizer& recognizer) {
-    switch (recognizer.state()) {
-        case ui::GestureRecognizer::State::Began:
-            panStart_ = recognizer.locationInView(view().get());
-            settleRunningAnimation();
-            if (drawerState_ != PellDrawerState::Closed) willClose();
+            began();
             break;
         case ui::GestureRecognizer::State::Changed:
             dragChanged(recognizer);

@@ -86,6 +86,9 @@ class PellDrawerController : public ui::ViewController, public ui::GestureRecogn
     // Starts tracking a drawer animation; its completion applies only while the id stays current.
     std::uint64_t beginAnimation();
     bool isCurrentAnimation(std::uint64_t id) const { return running_ && id == animationId_; }
+    // A pan's phases: `began` decides which way a new drag heads once any running slide is settled.
+    template <typename Began>
+    void followPan(ui::PanGestureRecognizer& recognizer, Began began);
     void dragChanged(ui::PanGestureRecognizer& recognizer);
     void dragEnded(ui::PanGestureRecognizer& recognizer);
     void setCenterX(double x);

@@ -13,6 +13,7 @@
 
 using signin_test::keyMaterialOf;
 using signin_test::openField;
+using signin_test::payloadFor;
 using signin_test::sealFor;
 using testing_support::FakeReply;
 using testing_support::pumpUntil;
@@ -33,12 +34,6 @@ const QJsonObject kRecord{
     {"tags", QJsonArray{QJsonObject{{"tag_name", "邮票"}, {"tag_state", "1"}}}},
     {"not_a_field", "ignored"},
 };
-
-QJsonObject payloadFor(const QString& material, const QJsonObject& record, const QString& token) {
-    return {{"user_info",
-             sealFor(material, QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)))},
-            {"token", token}};
-}
 
 class PasswordSignIn : public ::testing::Test {
   protected:

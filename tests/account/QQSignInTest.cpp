@@ -10,6 +10,7 @@
 using kits::QQLoginKit;
 using signin_test::keyMaterialOf;
 using signin_test::openField;
+using signin_test::payloadFor;
 using signin_test::sealFor;
 using testing_support::FakeReply;
 using testing_support::pumpUntil;
@@ -19,12 +20,6 @@ namespace {
 
 const kits::QQIdentity kIdentity{"OPEN-ID-42", "ACCESS-TOKEN", "QQ藏友",
                                  "http://127.0.0.1/images/qq_avatar.png"};
-
-QJsonObject payloadFor(const QString& material, const QJsonObject& record, const QString& token) {
-    return {{"user_info",
-             sealFor(material, QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)))},
-            {"token", token}};
-}
 
 class QQSignIn : public ::testing::Test {
   protected:

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <memory>
@@ -72,6 +74,13 @@ inline QString openField(const testing_support::RecordedRequest& request, const 
 inline QString sealFor(const QString& material, const QString& text) {
     return _Des::TripleDES(text, _Des::kEncrypt, AppUtils::defaultDESKEYForMaterial(material),
                            AppUtils::defaultDESIVForMaterial(material));
+}
+
+// A sign-in reply: the user record sealed under the key of `material`, and the new token.
+inline QJsonObject payloadFor(const QString& material, const QJsonObject& record, const QString& token) {
+    return {{"user_info",
+             sealFor(material, QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)))},
+            {"token", token}};
 }
 
 struct SignInFrame {
