@@ -206,19 +206,21 @@ void LeftBoardViewController::prepareViewsAndData() {
 void LeftBoardViewController::loadUserInfoView() {
     if (!isViewLoaded()) return;
     const ui::Image placeholder = ui::Image::named(kDefaultAvatar);
-    if (!isSignedIn()) {
+    // The stored record, read once for the whole header.
+    const auto user = AppCache::getUserInfo();
+    if (!user) {
         userNameLabel_->setText(kSignInPrompt);
         gradeLabel_->setText(QStringLiteral("0"));
         headerImageView_->setImage(placeholder);
         return;
     }
-    const QString avatar = AppCache::getUserAvatar();
+    const QString avatar = user->user_icon();
     if (avatar.isEmpty())
         headerImageView_->setImage(placeholder);
     else
         headerImageView_->setImageWithURL(QUrl(avatar), placeholder);
-    userNameLabel_->setText(AppCache::getUserName());
-    gradeLabel_->setText(AppCache::getUserPoint());
+    userNameLabel_->setText(user->nick_name());
+    gradeLabel_->setText(user->point());
 }
 
 void LeftBoardViewController::clickOnUserInfoView() {

@@ -30,7 +30,7 @@ class CoreStatus {
     static bool isWIFIEnable() { return status() == 1; }
 };
 
-// NSString(CoreHttp)
+// Text helpers of the light HTTP class.
 namespace StringCoreHttp {
 // A copy of the text without carriage returns, line feeds and tabs.
 QString deleteSpecialCode(const QString& text);
@@ -77,7 +77,7 @@ class UploadFile {
 
 using UploadFiles = std::vector<std::shared_ptr<UploadFile>>;
 
-// NSData(Param): the parts of an upload's multipart body, with the fixed boundary "boundary".
+// The parts of an upload's multipart body, with the fixed boundary "boundary".
 namespace DataParam {
 QByteArray boundary();
 QByteArray uploadParameterForBegin();
@@ -86,7 +86,7 @@ QByteArray uploadParameterForFiles(const std::optional<UploadFiles>& files);
 QByteArray uploadParameterForEnd();
 }  // namespace DataParam
 
-// NSData(MimeType)
+// The image type of upload bytes.
 namespace DataMimeType {
 // By the first byte; "image/jpeg" (with a warning in the log) when it tells nothing.
 QString mimeType(const QByteArray& data);

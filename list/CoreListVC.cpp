@@ -1,6 +1,5 @@
 #include "list/CoreListVC.h"
 
-#include "app/frame/LumoProgressHUD.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "list/CoreArchive.h"
@@ -111,10 +110,6 @@ void CoreListVC::viewDidAppear(bool animated) {
     }
     if (!configModel_->removeBackToTopBtn() && oringinalOffset_ == ui::Point{})
         oringinalOffset_ = scrollView()->contentOffset();
-}
-
-void CoreListVC::viewDidDisappear(bool animated) {
-    CommonViewController::viewDidDisappear(animated);
 }
 
 // --- starting loads -----------------------------------------------------------------------------
@@ -466,11 +461,6 @@ void CoreLTVC::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::rgb(246, 242, 233));
     // An empty footer view: no separator lines below the last row.
     tableView()->setTableFooterView(std::make_shared<ui::View>());
-}
-
-void CoreLTVC::viewWillDisappear(bool animated) {
-    CoreListVC::viewWillDisappear(animated);
-    LumoProgressHUD::dismiss();
 }
 
 const std::shared_ptr<ui::TableView>& CoreLTVC::tableView() {

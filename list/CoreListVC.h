@@ -40,7 +40,6 @@ class CoreListVC : public CommonViewController,
     virtual void vcPrepare();
     // The refresh throttle, then the offset that back-to-top returns to.
     void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
     const std::shared_ptr<LTConfigModel>& configModel() const { return configModel_; }
     // Stores the record, installs the header when the record allows one and sets the page counter
@@ -150,7 +149,6 @@ class CoreListVC : public CommonViewController,
 class CoreLTVC : public CoreListVC, public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
     void viewDidLoad() override;
-    void viewWillDisappear(bool animated) override;
     void workBegin() override;
     void reloadData() override;
     std::shared_ptr<ui::ScrollView> scrollView() override { return tableView(); }

@@ -160,11 +160,6 @@ void StockDetailViewController::viewDidAppear(bool animated) {
     CoreLTVC::viewDidAppear(animated);
 }
 
-void StockDetailViewController::viewWillDisappear(bool animated) {
-    CoreLTVC::viewWillDisappear(animated);
-    LumoProgressHUD::dismiss();
-}
-
 void StockDetailViewController::prepareViewsAndData() {
     const ui::Rect screen = ui::screenBounds();
     const double w = screen.width();

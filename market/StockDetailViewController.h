@@ -35,7 +35,6 @@ class StockDetailViewController : public CoreLTVC {
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     // --- the steps of the screen ---
     void prepareViewsAndData();

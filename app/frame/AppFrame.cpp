@@ -47,13 +47,15 @@ void presentToast(const AppUtils::Toast& toast) {
 
 void AppFrame::install() {
     AppUtils::setToastPresenter(presentToast);
-    AppUtils::setWaitingHUDDismisser([] {
-        LumoProgressHUD::dismiss();
-        SpinnerHUD::dismiss();
-    });
+    AppUtils::setWaitingHUDDismisser(dismissWaitingHUDs);
     AppCache::setImageCacheCleaner([] {
         ui::ImageCache& images = ui::ImageCache::shared();
         images.cleanDisk();
         images.clearMemory();
     });
+}
+
+void AppFrame::dismissWaitingHUDs() {
+    LumoProgressHUD::dismiss();
+    SpinnerHUD::dismiss();
 }

@@ -6,4 +6,6 @@
 class AppFrame {
   public:
     static void install();
+    // Takes down every HUD that waits on a request (the progress HUD and the spinner).
+    static void dismissWaitingHUDs();
 };

@@ -1,7 +1,6 @@
 #include "app/frame/CommonViewController.h"
 
-#include "app/frame/LumoProgressHUD.h"
-#include "app/frame/SpinnerHUD.h"
+#include "app/frame/AppFrame.h"
 #include "app/frame/SystemVersion.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -28,8 +27,7 @@ void CommonViewController::viewDidLoad() {
 
 void CommonViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    LumoProgressHUD::dismiss();
-    SpinnerHUD::dismiss();
+    AppFrame::dismissWaitingHUDs();
 }
 
 void CommonViewController::configureBarbuttonItemStyle(BarButtonItemStyle style, Action action) {
