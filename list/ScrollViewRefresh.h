@@ -1,6 +1,7 @@
 // Installs, drives and removes a scroll view's pull-down header and load-more footer. The scroll
-// view keeps non-owning references to both beside itself (its view tree owns the controls). Every operation but the references returns at once and does its work on a later turn of
-// the main queue, in call order, so a list controller may call them from any thread.
+// view keeps non-owning references to both beside itself (its view tree owns the controls). Every
+// operation but the references returns at once and does its work on a later turn of the main queue,
+// in call order, so a list controller may call them from any thread.
 #pragma once
 
 #include "list/CoreFooterView.h"
