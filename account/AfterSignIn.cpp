@@ -3,8 +3,8 @@
 #include "app/frame/LumoProgressHUD.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/FieldKey.h"
 #include "core/RESTError.h"
-#include "core/_Des.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -12,22 +12,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-AfterSignIn::FieldKey AfterSignIn::FieldKey::current() {
-    const AppUtils& utils = AppUtils::sharedAppUtilsInstance();
-    return {utils.calculateDefaultDESKEY(), utils.calculateDefaultDESIV()};
-}
-
-QString AfterSignIn::FieldKey::encrypt(const QString& text) const {
-    return _Des::TripleDES(text, _Des::kEncrypt, key, iv);
-}
-
 std::shared_ptr<LocalUserInfoModelClass> AfterSignIn::userFromPayload(const QJsonValue& payload,
                                                                       const FieldKey& key) {
     const QJsonObject data = payload.toObject();
     const QJsonValue sealed = data.value(QStringLiteral("user_info"));
     if (!sealed.isString()) return nullptr;
-    const std::optional<QString> opened =
-        _Des::TripleDESResult(sealed.toString(), _Des::kDecrypt, key.key, key.iv);
+    const std::optional<QString> opened = key.decrypt(sealed.toString());
     if (!opened) return nullptr;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(opened->toUtf8(), &parseError);

@@ -4,6 +4,7 @@
 // main thread only.
 #pragma once
 
+#include "core/FieldKey.h"
 #include "core/models/LocalUserInfoModelClass.h"
 
 #include <QJsonValue>
@@ -21,16 +22,10 @@ class AfterSignIn {
     static inline const QString kReloadUserInfoNotify = QStringLiteral("ReloadUserInfoNotify");
     static inline const QString kSuccessText = QStringLiteral("登录成功");
 
-    // The field key and IV of one moment. A sign-in takes them as its request leaves: the reply's
-    // "user_info" is encrypted under the key of the state the request was sent in, which an
-    // overlapping sign-in may have changed by the time the reply arrives.
-    struct FieldKey {
-        QString key;
-        QString iv;
-        static FieldKey current();
-        // The Triple-DES text of `text` under this key.
-        QString encrypt(const QString& text) const;
-    };
+    // A sign-in takes the field key as its request leaves: the reply's "user_info" is encrypted
+    // under the key of the state the request was sent in, which an overlapping sign-in may have
+    // changed by the time the reply arrives.
+    using FieldKey = ::FieldKey;
 
     // The record that the payload's "user_info" (read under `key`) and "token" describe; null when
     // "user_info" is missing, does not decrypt or does not decode to a JSON object.

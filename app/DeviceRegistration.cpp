@@ -4,7 +4,7 @@
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
-#include "core/_Des.h"
+#include "core/FieldKey.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
@@ -21,9 +21,7 @@ void storeRSAKey(const QJsonValue& rsakey) {
         platform::log(QStringLiteral("/app/init: no rsakey in the reply; the previous key stays"));
         return;
     }
-    auto& utils = AppUtils::sharedAppUtilsInstance();
-    const std::optional<QString> key = _Des::TripleDESResult(
-        rsakey.toString(), _Des::kDecrypt, utils.calculateDefaultDESKEY(), utils.calculateDefaultDESIV());
+    const std::optional<QString> key = FieldKey::current().decrypt(rsakey.toString());
     if (!key || !OpenSSLRSAWrapper::isPublicKeyPEM(*key)) {
         platform::log(
             QStringLiteral("/app/init: the rsakey does not decrypt to a public key; the previous key stays"));

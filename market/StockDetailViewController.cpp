@@ -5,8 +5,8 @@
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/FieldKey.h"
 #include "core/ServiceConfig.h"
-#include "core/_Des.h"
 #include "core/ui/ViewAddBorder.h"
 #include "core/ui/ViewFrame.h"
 #include "market/QuoteText.h"
@@ -299,13 +299,11 @@ void StockDetailViewController::addOrDeleteCollect() {
         showLoginVC();
         return;
     }
-    const AppUtils& utils = AppUtils::sharedAppUtilsInstance();
-    const QString key = utils.calculateDefaultDESKEY();
-    const QString iv = utils.calculateDefaultDESIV();
+    const FieldKey key = FieldKey::current();
     platform::Params params;
     params.set(QStringLiteral("user_id"), AppCache::getUserId());
-    params.set(QStringLiteral("market_id"), _Des::TripleDES(stock_->market_id(), _Des::kEncrypt, key, iv));
-    params.set(QStringLiteral("code"), _Des::TripleDES(stock_->stock_code(), _Des::kEncrypt, key, iv));
+    params.set(QStringLiteral("market_id"), key.encrypt(stock_->market_id()));
+    params.set(QStringLiteral("code"), key.encrypt(stock_->stock_code()));
     const QString path =
         collected ? QStringLiteral("/user/collectStockDel") : QStringLiteral("/user/collectStockAdd");
     LumoProgressHUD::showWithStatus(QStringLiteral("请稍候..."), LumoProgressHUDMaskType::None);
