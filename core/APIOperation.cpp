@@ -4,6 +4,7 @@
 #include "core/AppUtils.h"
 #include "core/SharedHTTPClient.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Values.h"
 
 #include <QBuffer>
 #include <QJsonObject>
@@ -35,10 +36,8 @@ void handleAPISuccess(const QJsonValue& reply, const APIOperation::Completion& c
         RESTError e;
         e.domain = RESTError::kBusinessDomain;
         e.code = 0;
-        if (error.isString() || error.isDouble() || error.isBool())
-            e.userInfo.insert(RESTError::kErrorMsgKey, platform::textForm(error));
-        if (code.isString() || code.isDouble() || code.isBool())
-            e.userInfo.insert(RESTError::kErrorCodeKey, platform::textForm(code));
+        if (platform::isScalar(error)) e.userInfo.insert(RESTError::kErrorMsgKey, platform::textForm(error));
+        if (platform::isScalar(code)) e.userInfo.insert(RESTError::kErrorCodeKey, platform::textForm(code));
         refusal = std::move(e);
     }
     if (error.isString()) APIOperation::tokenFailed(error.toString());

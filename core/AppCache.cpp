@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -325,14 +326,10 @@ void AppCache::saveMemoryCacheToDisk() {
     ensureInitialized();
     State& s = state();
     // A list whose write fails stays in memory for the next flush.
-    for (auto it = s.memory.begin(); it != s.memory.end();) {
-        if (platform::Sandbox::writeAtomically(filePath(it->first), it->second)) {
-            s.order.erase(std::remove(s.order.begin(), s.order.end(), it->first), s.order.end());
-            it = s.memory.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<QString> names;
+    for (const auto& entry : s.memory) names.push_back(entry.first);
+    for (const QString& name : names)
+        if (platform::Sandbox::writeAtomically(filePath(name), s.memory.at(name))) forget(s, name);
 }
 
 QStringList AppCache::memoryCacheNames() {

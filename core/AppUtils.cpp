@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 namespace {
 
@@ -28,18 +27,9 @@ struct Hooks {
 };
 Hooks& hooks() {
     static Hooks h;
+    static const bool registered = (platform::registerReset([] { h = Hooks{}; }), true);
+    (void)registered;
     return h;
-}
-
-// Bumped by every reset so that a toast's pending hide from an earlier run finds nothing.
-int& generation() {
-    static int g = 0;
-    return g;
-}
-
-std::unique_ptr<AppUtils>& instance() {
-    static std::unique_ptr<AppUtils> shared;
-    return shared;
 }
 
 QString serverUDIDKey() {
@@ -64,27 +54,22 @@ QString digestOfMaterial() {
     return digestOf(material);
 }
 
+platform::SharedInstance<AppUtils>& sharedInstance() {
+    static platform::SharedInstance<AppUtils> shared;
+    return shared;
+}
+
 }  // namespace
 
 AppUtils& AppUtils::sharedAppUtilsInstance() {
-    static const bool registered = (platform::registerReset([] {
-                                        ++generation();
-                                        instance().reset();
-                                        hooks() = Hooks{};
-                                    }),
-                                    true);
-    (void)registered;
-    if (!instance()) instance().reset(new AppUtils());
-    return *instance();
+    return sharedInstance().get([] { return new AppUtils(); });
 }
 
 void AppUtils::setToastPresenter(ToastPresenter presenter) {
-    sharedAppUtilsInstance();
     hooks().presenter = std::move(presenter);
 }
 
 void AppUtils::setWaitingHUDDismisser(std::function<void()> dismiss) {
-    sharedAppUtilsInstance();
     hooks().dismissWaitingHUDs = std::move(dismiss);
 }
 
@@ -106,10 +91,10 @@ void AppUtils::showHint(const QString& text) {
     if (hooks().presenter) hooks().presenter(toast);
 
     const int id = toast.id;
-    const int runOf = generation();
+    const std::uint64_t runOf = platform::resetGeneration();
     platform::dispatchAfter(platform::Seconds(kToastDuration), [id, runOf] {
-        if (runOf != generation() || !instance()) return;
-        instance()->hideToast(id);
+        if (runOf != platform::resetGeneration()) return;
+        if (AppUtils* shared = sharedInstance().existing()) shared->hideToast(id);
     });
 }
 

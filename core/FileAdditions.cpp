@@ -3,7 +3,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -19,7 +18,7 @@ QString cachesFolder() {
 
 QString createSubFolder(const QString& folder, const QString& sub) {
     const QString path = QStringLiteral("%1/%2").arg(folder, sub);
-    if (!QFileInfo(path).isDir()) QDir().mkpath(path);
+    platform::Sandbox::createDirectory(path);
     return path;
 }
 
@@ -29,7 +28,7 @@ namespace FileManagerAddition {
 
 bool createFolder(const QString& name, const QString& path) {
     const QString folder = path + QLatin1Char('/') + name;
-    if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+    platform::Sandbox::createDirectory(folder);
     return QFileInfo::exists(folder);
 }
 

@@ -51,8 +51,9 @@ QString describe(const CoreListCommonModel::Models& models) {
 
 }  // namespace
 
-std::map<QString, QString> CoreListCommonModel::replacedKeyFromPropertyName() {
-    return {{kHostID, kIdKey}};
+const std::map<QString, QString>& CoreListCommonModel::replacedKeyFromPropertyName() {
+    static const std::map<QString, QString> replaced{{kHostID, kIdKey}};
+    return replaced;
 }
 
 CoreListCommonModel::Models CoreListCommonModel::modelArrayAsc(const Models& models) {
@@ -89,7 +90,7 @@ const std::vector<QString>& CoreListCommonModel::propertyNames() const {
 }
 
 void CoreListCommonModel::setKeyValues(const QJsonObject& dictionary) {
-    const auto replaced = replacedKeyFromPropertyName();
+    const auto& replaced = replacedKeyFromPropertyName();
     if (auto it = dictionary.find(replaced.at(kHostID)); it != dictionary.end()) hostID_ = integerOf(*it);
     for (const QString& property : propertyNames()) {
         const auto r = replaced.find(property);
@@ -101,7 +102,7 @@ void CoreListCommonModel::setKeyValues(const QJsonObject& dictionary) {
 }
 
 QJsonObject CoreListCommonModel::keyValues() const {
-    const auto replaced = replacedKeyFromPropertyName();
+    const auto& replaced = replacedKeyFromPropertyName();
     QJsonObject out;
     out.insert(replaced.at(kHostID), QJsonValue(double(hostID_)));
     auto* self = const_cast<CoreListCommonModel*>(this);

@@ -27,7 +27,7 @@ class CoreListCommonModel : public JSONModel {
     void setHostID(qint64 id) { hostID_ = id; }
 
     // The mapper's key replacements, property name → dictionary key: hostID comes from "id".
-    static std::map<QString, QString> replacedKeyFromPropertyName();
+    static const std::map<QString, QString>& replacedKeyFromPropertyName();
 
     // The row array of a decoded list reply; the base hands the reply back unchanged. Every row
     // model has its own.

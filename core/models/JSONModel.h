@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Values.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -89,7 +90,7 @@ class ModelFields {
     void decode(const platform::ArchiveDecoder& coder) {
         for (std::size_t i = 0; i < N; ++i) {
             const QJsonValue v = coder.decodeValue(names_[i]);
-            values_[i] = (v.isString() || v.isDouble() || v.isBool()) ? v : QJsonValue();
+            values_[i] = platform::isScalar(v) ? v : QJsonValue();
         }
     }
 

@@ -5,6 +5,8 @@
 namespace {
 const QString kTags = QStringLiteral("tags");
 const QString kTagList = QStringLiteral("tagList");
+// The archive keeps the tag list right after this text.
+constexpr QLatin1String kTagListFollows("contact_name");
 }  // namespace
 
 void LocalUserInfoModelClass::setValue(const QJsonValue& value, const QString& key) {
@@ -19,48 +21,25 @@ void LocalUserInfoModelClass::setValue(const QJsonValue& value, const QString& k
 }
 
 const std::array<QLatin1String, 30>& LocalUserInfoModelClass::codingKeys() {
-    static const std::array<QLatin1String, 30> keys = {
-        QLatin1String("user_id"),
-        QLatin1String("user_account"),
-        QLatin1String("token"),
-        QLatin1String("user_source_id"),
-        QLatin1String("user_source_name"),
-        QLatin1String("nick_name"),
-        QLatin1String("user_icon"),
-        QLatin1String("op_open_id"),
-        QLatin1String("op_token"),
-        QLatin1String("op_expire_time"),
-        QLatin1String("user_desc"),
-        QLatin1String("op_type"),
-        QLatin1String("fans_num"),
-        QLatin1String("at_num"),
-        QLatin1String("is_check"),
-        QLatin1String("level"),
-        QLatin1String("state"),
-        QLatin1String("address"),
-        QLatin1String("contact_name"),
-        QLatin1String("tagList"),
-        QLatin1String("contact_tel"),
-        QLatin1String("is_public"),
-        QLatin1String("companyId"),
-        QLatin1String("point"),
-        QLatin1String("msg_push_market"),
-        QLatin1String("msg_push_sort"),
-        QLatin1String("stock_num_collect"),
-        QLatin1String("level_name"),
-        QLatin1String("is_at"),
-        QLatin1String("user_check"),
-    };
+    static const std::array<QLatin1String, 30> keys = [] {
+        const LocalUserInfoModelClass prototype;
+        static_assert(decltype(prototype.fields_)::size() + 1 == 30);
+        std::array<QLatin1String, 30> list;
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < prototype.fields_.size(); ++i) {
+            list[k++] = prototype.fields_.name(i);
+            if (prototype.fields_.name(i) == kTagListFollows) list[k++] = QLatin1String("tagList");
+        }
+        return list;
+    }();
     return keys;
 }
 
 void LocalUserInfoModelClass::encodeWithCoder(platform::ArchiveEncoder& coder) const {
-    for (QLatin1String key : codingKeys()) {
-        if (key == kTagList) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        coder.encodeValue(fields_.name(i), fields_[i]);
+        if (fields_.name(i) == kTagListFollows)
             coder.encodeObjects(kTagList, platform::CodingList(tagList_.begin(), tagList_.end()));
-        } else {
-            coder.encodeValue(key, *fields_.find(key));
-        }
     }
 }
 

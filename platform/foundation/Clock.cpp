@@ -114,10 +114,6 @@ void VirtualClock::cancel(TimerId id) {
     keys_.erase(it);
 }
 
-double VirtualClock::nextDue() const {
-    return queue_.empty() ? -1.0 : start_ + static_cast<double>(queue_.begin()->first.first) / 1e9;
-}
-
 void VirtualClock::advance(Seconds by) {
     const std::int64_t target = elapsedNs_ + toNs(by);
     while (!queue_.empty() && queue_.begin()->first.first <= target) {

@@ -61,8 +61,6 @@ class VirtualClock final : public Clock {
     // Runs what is due now without moving time (zero-delay work).
     void runDue() { advance(Seconds(0)); }
     std::size_t pendingCount() const { return queue_.size(); }
-    // Time at which the next pending work falls due, or a negative number when nothing is pending.
-    double nextDue() const;
 
   private:
     // Time is kept in whole nanoseconds since the start so that many small steps add up exactly.

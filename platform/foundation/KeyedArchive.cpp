@@ -57,7 +57,7 @@ void ArchiveEncoder::encodeBytes(const QString& key, const QByteArray& value) {
 }
 
 void ArchiveEncoder::encodeValue(const QString& key, const QJsonValue& value) {
-    if (value.isString() || value.isDouble() || value.isBool()) fields_.insert(key, value);
+    if (isScalar(value)) fields_.insert(key, value);
 }
 
 void ArchiveEncoder::encodeObject(const QString& key, const Coding* object) {
@@ -75,7 +75,7 @@ void ArchiveEncoder::encodeObjects(const QString& key, const CodingList& objects
 
 std::optional<QString> ArchiveDecoder::decodeString(const QString& key) const {
     const QJsonValue v = fields_.value(key);
-    if (v.isString() || v.isDouble() || v.isBool()) return textForm(v);
+    if (isScalar(v)) return textForm(v);
     return std::nullopt;
 }
 

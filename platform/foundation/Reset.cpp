@@ -1,5 +1,6 @@
 #include "Reset.h"
 
+#include <atomic>
 #include <vector>
 
 namespace platform {
@@ -9,6 +10,8 @@ std::vector<std::function<void()>>& resets() {
     static std::vector<std::function<void()>> all;
     return all;
 }
+
+std::atomic<std::uint64_t> generation{0};
 }  // namespace
 
 void registerReset(std::function<void()> reset) {
@@ -17,6 +20,12 @@ void registerReset(std::function<void()> reset) {
 
 void resetAll() {
     for (auto& reset : resets()) reset();
+    // After the resets, so that whatever they queued while tearing down counts as the old run's.
+    ++generation;
+}
+
+std::uint64_t resetGeneration() {
+    return generation.load();
 }
 
 }  // namespace platform

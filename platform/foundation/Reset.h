@@ -2,6 +2,7 @@
 // test begins as a fresh installation would. The app itself never calls resetAll().
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,10 @@ namespace platform {
 
 void registerReset(std::function<void()> reset);
 void resetAll();
+
+// Which run of the app this is: resetAll() bumps it once every registered reset has run, so that work
+// queued in an earlier run (a late answer, a pending hide) can tell it is stale and drop itself.
+std::uint64_t resetGeneration();
 
 // The one instance of a singleton, made on first use and dropped by resetAll() so that the next use
 // makes a fresh one. Held as a function-local static by the singleton's accessor; usable from any
@@ -35,6 +40,12 @@ class SharedInstance {
         std::lock_guard lock(mutex_);
         if (!instance_) instance_.reset(make());
         return *instance_;
+    }
+
+    // The instance if one has been made since the last reset, without making one.
+    T* existing() {
+        std::lock_guard lock(mutex_);
+        return instance_.get();
     }
 
   private:

@@ -123,12 +123,16 @@ QVariant UserDefaults::objectForKey(const QString& key) {
 
 std::optional<QString> UserDefaults::stringForKey(const QString& key) {
     const QVariant v = objectForKey(key);
-    if (v.typeId() == QMetaType::QString) return v.toString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
-        v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool) {
-        return v.toString();
+    switch (v.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            return v.toString();
+        default:
+            return std::nullopt;
     }
-    return std::nullopt;
 }
 
 std::optional<QByteArray> UserDefaults::dataForKey(const QString& key) {

@@ -1,5 +1,5 @@
-// Small value helpers shared by every layer: the "%@" text form of a service value, and the ordered
-// request parameters with their percent-escaping.
+// Small value helpers shared by every layer: the "%@" text form of a service value, which values are
+// plain scalars, and the ordered request parameters with their percent-escaping.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +15,11 @@ namespace platform {
 // number without a fraction ("12"), other numbers in their shortest form ("1.5"), true/false as
 // "1"/"0", null as "<null>", and an empty text for anything else.
 QString textForm(const QJsonValue& value);
+
+// A text, number or true/false: the values a service field or an archived field may hold.
+inline bool isScalar(const QJsonValue& value) {
+    return value.isString() || value.isDouble() || value.isBool();
+}
 
 // Escapes every byte of the UTF-8 text except the unreserved ones (letters, digits, "-", ".", "_",
 // "~"), so that "&", "=", "#", "+" and spaces in a value reach the service as they are.

@@ -16,19 +16,11 @@
 namespace kits {
 
 namespace {
-// Bumped by every reset so that a handler queued in an earlier run is dropped.
-int& generation() {
-    static int g = 0;
-    static const bool registered = (platform::registerReset([] { ++g; }), true);
-    (void)registered;
-    return g;
-}
-
 // Runs `fn` later on the main queue, unless the app was reset in between.
 void answerLater(std::function<void()> fn) {
-    const int runOf = generation();
+    const std::uint64_t runOf = platform::resetGeneration();
     platform::dispatchMain([fn = std::move(fn), runOf] {
-        if (runOf == generation()) fn();
+        if (runOf == platform::resetGeneration()) fn();
     });
 }
 }  // namespace

@@ -26,27 +26,20 @@ struct SharedState {
     std::optional<Scripted> next;
     // The application id of the newest authorisation object: the scheme the QQ app returns with.
     QString appId;
-    // Bumped by every reset so that an answer queued in an earlier run is dropped.
-    int generation = 0;
 };
 
 SharedState& state() {
     static SharedState s;
-    static const bool registered = (platform::registerReset([] {
-                                        const int generation = s.generation + 1;
-                                        s = SharedState();
-                                        s.generation = generation;
-                                    }),
-                                    true);
+    static const bool registered = (platform::registerReset([] { s = SharedState(); }), true);
     (void)registered;
     return s;
 }
 
 // Runs `fn` later on the main queue, unless the app was reset in between.
 void answerLater(std::function<void()> fn) {
-    const int runOf = state().generation;
+    const std::uint64_t runOf = platform::resetGeneration();
     platform::dispatchMain([fn = std::move(fn), runOf] {
-        if (runOf == state().generation) fn();
+        if (runOf == platform::resetGeneration()) fn();
     });
 }
 

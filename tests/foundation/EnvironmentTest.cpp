@@ -13,6 +13,9 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <cstdint>
+#include <optional>
+
 using platform::PlistValue;
 
 TEST(Plist, ReadsEveryTypeAndKeepsKeysInFileOrder) {
@@ -185,4 +188,27 @@ TEST(SharedInstance, MadeOnceAndFreshAfterEveryReset) {
     ASSERT_NE(Counted::seenDuringTeardown, nullptr);
     EXPECT_EQ(Counted::made, before + 3);
     EXPECT_EQ(&Counted::shared(), Counted::seenDuringTeardown);
+}
+
+TEST(SharedInstance, ExistingNeverMakesOne) {
+    platform::resetAll();
+    const int before = Counted::made;
+    EXPECT_EQ(Counted::holder().existing(), nullptr);
+    EXPECT_EQ(Counted::made, before);
+    Counted* made = &Counted::shared();
+    EXPECT_EQ(Counted::holder().existing(), made);
+    platform::resetAll();
+    EXPECT_EQ(Counted::holder().existing(), nullptr);
+}
+
+TEST(Reset, GenerationMovesOnOnceTheResetsHaveRun) {
+    // What a reset queues while tearing down still belongs to the run being torn down.
+    static std::optional<std::uint64_t> seenDuringReset;
+    static const bool registered =
+        (platform::registerReset([] { seenDuringReset = platform::resetGeneration(); }), true);
+    (void)registered;
+    const std::uint64_t before = platform::resetGeneration();
+    platform::resetAll();
+    EXPECT_EQ(seenDuringReset, before);
+    EXPECT_EQ(platform::resetGeneration(), before + 1);
 }
