@@ -131,9 +131,7 @@ void TextField::setEnabled(bool enabled) {
 }
 
 void TextField::setSelectedRange(TextRange range) {
-    const int size = int(text_.size());
-    const int location = std::clamp(range.location, 0, size);
-    selectedRange_ = {location, std::clamp(range.length, 0, size - location)};
+    selectedRange_ = range.clampedTo(int(text_.size()));
     setNeedsDisplay();
 }
 
@@ -278,9 +276,7 @@ bool TextField::change(TextRange range, const QString& replacement) {
     if (!isEnabled()) return false;
     auto keep = weak_from_this().lock();
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
-    const int size = int(text_.size());
-    range.location = std::clamp(range.location, 0, size);
-    range.length = std::clamp(range.length, 0, size - range.location);
+    range = range.clampedTo(int(text_.size()));
     if (range.length == 0 && replacement.isEmpty()) return true;
     text_.replace(range.location, range.length, replacement);
     selectedRange_ = {range.location + int(replacement.size()), 0};

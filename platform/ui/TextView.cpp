@@ -227,9 +227,7 @@ void TextView::setTextAlignment(TextAlignment alignment) {
 }
 
 void TextView::setSelectedRange(TextRange range) {
-    const int size = int(text_.size());
-    const int location = std::clamp(range.location, 0, size);
-    const TextRange clamped{location, std::clamp(range.length, 0, size - location)};
+    const TextRange clamped = range.clampedTo(int(text_.size()));
     if (clamped == selectedRange_) return;
     selectedRange_ = clamped;
     setNeedsDisplay();
@@ -290,9 +288,7 @@ bool TextView::change(TextRange range, const QString& replacement) {
     auto keep = weak_from_this().lock();
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return false;
     // The delegate may have changed the text meanwhile; the range applies to the text as it is now.
-    const int size = int(text_.size());
-    range.location = std::clamp(range.location, 0, size);
-    range.length = std::clamp(range.length, 0, size - range.location);
+    range = range.clampedTo(int(text_.size()));
     if (range.length == 0 && replacement.isEmpty()) return true;
     const TextRange selectionBefore = selectedRange_;
     applyChange(range, replacement);
