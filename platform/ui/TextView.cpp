@@ -23,8 +23,6 @@ constexpr int kFontSizeProperty = QTextFormat::UserProperty + 1;
 constexpr int kFontBoldProperty = QTextFormat::UserProperty + 2;
 constexpr int kFontNameProperty = QTextFormat::UserProperty + 3;
 
-// How far a finger may wander and still place the caret where it lifts.
-
 void applyFont(QTextCharFormat& format, const Font& font) {
     format.setFont(font.toQt(), QTextCharFormat::FontPropertiesAll);
     format.setProperty(kFontSizeProperty, font.pointSize());
