@@ -109,17 +109,6 @@ void GestureRecognizer::othersResolved() {
     resolving_ = false;
 }
 
-void GestureRecognizer::simulate(State state) {
-    if (state == State::Possible) {
-        reset();
-        return;
-    }
-    state_ = state;
-    if (state == State::Began || state == State::Changed || state == State::Ended ||
-        state == State::Cancelled)
-        fire();
-}
-
 // --- tap --------------------------------------------------------------------------------------------
 
 void TapGestureRecognizer::touchesBegan(const Touches& touches) {
@@ -146,7 +135,6 @@ void TapGestureRecognizer::touchesEnded(const Touches& touches) {
 // --- pan --------------------------------------------------------------------------------------------
 
 Point PanGestureRecognizer::translationInView(const View* v) const {
-    if (simulated_) return simulatedTranslation_;
     const View* target = v ? v : view();
     if (!target) return lastWindow_ - startWindow_;
     const Point a = target->convertPointFromWindow(startWindow_);
@@ -155,7 +143,6 @@ Point PanGestureRecognizer::translationInView(const View* v) const {
 }
 
 void PanGestureRecognizer::setTranslation(Point translation, const View* v) {
-    simulatedTranslation_ = translation;
     const View* target = v ? v : view();
     if (!target) {
         startWindow_ = lastWindow_ - translation;
@@ -166,7 +153,6 @@ void PanGestureRecognizer::setTranslation(Point translation, const View* v) {
 }
 
 Point PanGestureRecognizer::velocityInView(const View* v) const {
-    if (simulated_) return simulatedVelocity_;
     if (samples_.size() < 2) return {};
     const Sample& last = samples_.back();
     // The movement over about the last tenth of a second.
@@ -188,7 +174,6 @@ bool PanGestureRecognizer::shouldBeginWithMovement(Point delta) const {
 
 void PanGestureRecognizer::touchesBegan(const Touches& touches) {
     GestureRecognizer::touchesBegan(touches);
-    simulated_ = false;
     if (touches.empty()) return;
     startWindow_ = lastWindow_ = touches.front()->windowLocation;
     samples_ = {{lastWindow_, now()}};

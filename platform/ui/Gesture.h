@@ -64,9 +64,6 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     // Back to Possible after a touch sequence ends.
     virtual void reset();
 
-    // For tests and the automation driver: move to a state and tell the targets, as recognition would.
-    void simulate(State state);
-
     // Called by View when the recogniser is attached or detached.
     void setView(View* view) { view_ = view; }
 
@@ -135,13 +132,6 @@ class PanGestureRecognizer : public GestureRecognizer {
     void touchesCancelled(const Touches& touches) override;
     void reset() override;
 
-    // For tests: the values the next simulate() reports.
-    void simulateValues(Point translation, Point velocity) {
-        simulatedTranslation_ = translation;
-        simulatedVelocity_ = velocity;
-        simulated_ = true;
-    }
-
   protected:
     virtual bool shouldBeginWithMovement(Point delta) const;
 
@@ -153,8 +143,6 @@ class PanGestureRecognizer : public GestureRecognizer {
         double t;
     };
     std::vector<Sample> samples_;
-    Point simulatedTranslation_, simulatedVelocity_;
-    bool simulated_ = false;
 };
 
 class LongPressGestureRecognizer : public GestureRecognizer {

@@ -29,18 +29,18 @@ QHash<QString, Image>& namedCache() {
     return cache;
 }
 
-double scaleOfFile(const QString& path) {
-    const QString base = QFileInfo(path).completeBaseName();
-    if (base.endsWith(QLatin1String("@3x"))) return 3.0;
-    if (base.endsWith(QLatin1String("@2x"))) return 2.0;
-    return 1.0;
-}
-
 bool quarterTurned(ImageOrientation o) {
     return o == ImageOrientation::Left || o == ImageOrientation::Right ||
            o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored;
 }
 }  // namespace
+
+double imageScaleForPath(const QString& path) {
+    const QString base = QFileInfo(path).completeBaseName();
+    if (base.endsWith(QLatin1String("@3x"))) return 3.0;
+    if (base.endsWith(QLatin1String("@2x"))) return 2.0;
+    return 1.0;
+}
 
 QImage uprightPixels(const QImage& pixels, ImageOrientation orientation) {
     QTransform t;
@@ -92,7 +92,7 @@ Image Image::named(const QString& name) {
         // The image keeps its scale itself; the ratio Qt reads from an "@2x" name would shrink the
         // pixels again wherever they are drawn at a position rather than into a rectangle.
         d->pixels.setDevicePixelRatio(1);
-        d->scale = scaleOfFile(path);
+        d->scale = imageScaleForPath(path);
         d->key = d->pixels.cacheKey();
     }
     Image image(d);
@@ -127,7 +127,7 @@ Image Image::fromFile(const QString& path) {
     QImage pixels = reader.read();
     if (pixels.isNull()) return {};
     pixels.setDevicePixelRatio(1);  // the scale is kept by the image, as above
-    return fromQImage(std::move(pixels), scaleOfFile(path));
+    return fromQImage(std::move(pixels), imageScaleForPath(path));
 }
 
 Image Image::filled(Color color, Size size) {

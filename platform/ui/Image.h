@@ -83,4 +83,8 @@ class Image {
 // The pixels turned upright for the orientation.
 QImage uprightPixels(const QImage& pixels, ImageOrientation orientation);
 
+// The scale a file's name gives its image: "…@2x" and "…@3x" draw at a half and a third of their pixel
+// size, anything else at one.
+double imageScaleForPath(const QString& path);
+
 }  // namespace ui

@@ -27,14 +27,6 @@ bool loadable(const QUrl& url) {
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-// Images named "…@2x.png" are drawn at half their pixel size, as bundle images are.
-double scaleOf(const QUrl& url) {
-    const QString base = QFileInfo(url.path()).completeBaseName();
-    if (base.endsWith(QLatin1String("@3x"))) return 3.0;
-    if (base.endsWith(QLatin1String("@2x"))) return 2.0;
-    return 1.0;
-}
-
 std::size_t costOf(const Image& image) {
     return std::size_t(std::max<qsizetype>(1, image.pixels().sizeInBytes()));
 }
@@ -121,7 +113,7 @@ std::shared_ptr<ImageLoad> ImageCache::loadImage(const QUrl& url, ImageLoadCompl
                 } else if (r.status < 200 || r.status > 299) {
                     done.error = QStringLiteral("HTTP status %1").arg(r.status);
                 } else {
-                    done.image = Image::fromData(r.body, scaleOf(url));
+                    done.image = Image::fromData(r.body, imageScaleForPath(url.path()));
                     if (done.image.isNull())
                         done.error = QStringLiteral("the reply is not an image");
                     else
@@ -216,7 +208,7 @@ QString ImageCache::diskPath(const QUrl& url) const {
 Image ImageCache::imageFromDisk(const QUrl& url) {
     const auto bytes = platform::Sandbox::read(diskPath(url));
     if (!bytes || bytes->isEmpty()) return {};
-    Image image = Image::fromData(*bytes, scaleOf(url));
+    Image image = Image::fromData(*bytes, imageScaleForPath(url.path()));
     if (!image.isNull()) remember(keyFor(url), image);
     return image;
 }

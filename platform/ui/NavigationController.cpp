@@ -41,8 +41,9 @@ Image tinted(const Image& image, Color color) {
     return Image::fromQImage(std::move(pixels), image.scale());
 }
 
-// The platform's back chevron, for bars without a back indicator image of their own.
-Image backChevron() {
+// The platform's back chevron, for bars without a back indicator image of their own. Drawn once:
+// bars tint it to their own colour.
+Image drawBackChevron() {
     constexpr double scale = 2, height = 22;
     QImage pixels(int(kBackIndicatorWidth * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::transparent);
@@ -60,6 +61,11 @@ Image backChevron() {
     p.drawPath(path);
     p.end();
     return Image::fromQImage(std::move(pixels), scale);
+}
+
+const Image& backChevron() {
+    static const Image chevron = drawBackChevron();
+    return chevron;
 }
 
 TextStyle backTitleStyle() {

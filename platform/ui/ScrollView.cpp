@@ -375,8 +375,8 @@ void ScrollView::touchDown() {
 void ScrollView::touchUp() {
     if (!tracking_ || dragging_) return;
     tracking_ = false;
-    const Point o = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
-    const bool outside = o.x < lo.x || o.x > hi.x || o.y < lo.y || o.y > hi.y;
+    const Point o = contentOffset();
+    const bool outside = inRange(o) != o;
     if (outside)
         startDeceleration({});
     else
@@ -412,7 +412,7 @@ void ScrollView::panEnded(Point velocity) {
     if (!canScrollHorizontally()) velocity.x = 0;
     if (!canScrollVertically()) velocity.y = 0;
     const Point o = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
-    const bool outside = o.x < lo.x || o.x > hi.x || o.y < lo.y || o.y > hi.y;
+    const bool outside = inRange(o) != o;
 
     toPage_ = false;
     if (pagingEnabled_) {

@@ -6,8 +6,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextBoundaryFinder>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
@@ -57,8 +55,7 @@ double alignedX(TextAlignment alignment, const Rect& area, double width) {
 
 }  // namespace
 
-TextField::TextField(Rect frame) : Control(frame), document_(std::make_unique<QTextDocument>()) {
-    document_->setUndoRedoEnabled(false);
+TextField::TextField(Rect frame) : Control(frame) {
     setContentMode(ContentMode::Redraw);
 }
 
@@ -73,8 +70,6 @@ TextField::~TextField() {
 
 void TextField::setText(const QString& text) {
     text_ = text;
-    document_->setPlainText(QString());
-    QTextCursor(document_.get()).insertText(text);
     selectedRange_ = {int(text_.size()), 0};
     setNeedsDisplay();
     Keyboard::shared().inputTraitsChanged(*this);
@@ -136,9 +131,7 @@ void TextField::setEnabled(bool enabled) {
 }
 
 void TextField::setSelectedRange(TextRange range) {
-    const int size = int(text_.size());
-    const int location = std::clamp(range.location, 0, size);
-    selectedRange_ = {location, std::clamp(range.length, 0, size - location)};
+    selectedRange_ = range.clampedTo(int(text_.size()));
     setNeedsDisplay();
 }
 
@@ -283,14 +276,8 @@ bool TextField::change(TextRange range, const QString& replacement) {
     if (!isEnabled()) return false;
     auto keep = weak_from_this().lock();
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
-    const int size = int(text_.size());
-    range.location = std::clamp(range.location, 0, size);
-    range.length = std::clamp(range.length, 0, size - range.location);
+    range = range.clampedTo(int(text_.size()));
     if (range.length == 0 && replacement.isEmpty()) return true;
-    QTextCursor cursor(document_.get());
-    cursor.setPosition(range.location);
-    cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
-    cursor.insertText(replacement);
     text_.replace(range.location, range.length, replacement);
     selectedRange_ = {range.location + int(replacement.size()), 0};
     setNeedsDisplay();

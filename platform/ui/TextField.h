@@ -1,9 +1,8 @@
 // A one-line text input: text or a grey placeholder, secure entry as dots, a left view, a background
 // image, and the keyboard traits. A tap makes it first responder; typing goes through the delegate's
 // should-change, then the editing-changed control event and the text-did-change notification; Return
-// asks the delegate whether to return. Setting the text from code tells no one. The text lives in a
-// QTextDocument edited through QTextCursor; ranges count UTF-16 units. Held by std::shared_ptr; main
-// thread only.
+// asks the delegate whether to return. Setting the text from code tells no one. Ranges count UTF-16
+// units. Held by std::shared_ptr; main thread only.
 #pragma once
 
 #include "Control.h"
@@ -12,8 +11,6 @@
 #include "TextLayout.h"
 
 #include <memory>
-
-class QTextDocument;
 
 namespace ui {
 
@@ -125,7 +122,6 @@ class TextField : public Control, public TextInput {
     void updateLeftView();
     double scrollFor(const Rect& area, double textWidth, double caretX) const;
 
-    std::unique_ptr<QTextDocument> document_;
     QString text_;
     QString placeholder_;
     Font font_ = Font(12);

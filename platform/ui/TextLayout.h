@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <variant>
@@ -25,6 +26,12 @@ struct TextRange {
     int length = 0;
     int end() const { return location + length; }
     bool contains(int index) const { return index >= location && index < end(); }
+    // The range moved inside a text of `textLength` units: the start into [0, textLength], then the
+    // length cut to what follows the start.
+    TextRange clampedTo(int textLength) const {
+        const int start = std::clamp(location, 0, textLength);
+        return {start, std::clamp(length, 0, textLength - start)};
+    }
     bool operator==(const TextRange&) const = default;
 };
 

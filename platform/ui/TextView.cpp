@@ -23,8 +23,6 @@ constexpr int kFontSizeProperty = QTextFormat::UserProperty + 1;
 constexpr int kFontBoldProperty = QTextFormat::UserProperty + 2;
 constexpr int kFontNameProperty = QTextFormat::UserProperty + 3;
 
-// How far a finger may wander and still place the caret where it lifts.
-
 void applyFont(QTextCharFormat& format, const Font& font) {
     format.setFont(font.toQt(), QTextCharFormat::FontPropertiesAll);
     format.setProperty(kFontSizeProperty, font.pointSize());
@@ -227,9 +225,7 @@ void TextView::setTextAlignment(TextAlignment alignment) {
 }
 
 void TextView::setSelectedRange(TextRange range) {
-    const int size = int(text_.size());
-    const int location = std::clamp(range.location, 0, size);
-    const TextRange clamped{location, std::clamp(range.length, 0, size - location)};
+    const TextRange clamped = range.clampedTo(int(text_.size()));
     if (clamped == selectedRange_) return;
     selectedRange_ = clamped;
     setNeedsDisplay();
@@ -290,9 +286,7 @@ bool TextView::change(TextRange range, const QString& replacement) {
     auto keep = weak_from_this().lock();
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return false;
     // The delegate may have changed the text meanwhile; the range applies to the text as it is now.
-    const int size = int(text_.size());
-    range.location = std::clamp(range.location, 0, size);
-    range.length = std::clamp(range.length, 0, size - range.location);
+    range = range.clampedTo(int(text_.size()));
     if (range.length == 0 && replacement.isEmpty()) return true;
     const TextRange selectionBefore = selectedRange_;
     applyChange(range, replacement);

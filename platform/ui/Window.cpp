@@ -1,6 +1,7 @@
 #include "Window.h"
 
 #include "Application.h"
+#include "Font.h"
 #include "Gesture.h"
 #include "Keyboard.h"
 #include "ViewController.h"
@@ -269,7 +270,7 @@ void Window::drawStatusBar(QPainter& painter) const {
     const double w = bounds().width();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    QFont font(Font::systemFamily());
     font.setPixelSize(12);
     font.setBold(true);
     painter.setFont(font);
