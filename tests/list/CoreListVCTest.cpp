@@ -268,12 +268,20 @@ TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsLeaveTheListUsable) {
         {"rows that are no dictionaries",
          FakeReply::envelope(QJsonObject{{"market_price", QJsonArray{1, 2}}}), "刷新失败"},
     };
-    show();
+    // The first case answers the screen's own first load, each further one a pull once the header
+    // rests: one request in flight at a time, so each outcome is the case's own.
+    bool shown = false;
     for (Case& c : cases) {
         service.on(kPath, c.reply);
-        advance(2);
-        pullToRefresh();
-        waitOutcomes(screen->outcomes() + 1);
+        const int before = screen->outcomes();
+        if (!shown) {
+            show();
+            shown = true;
+        } else {
+            advance(2);
+            pullToRefresh();
+        }
+        waitOutcomes(before + 1);
         EXPECT_EQ(header()->messageLabel()->text(), QString::fromUtf8(c.headerText)) << c.what;
         EXPECT_TRUE(toasts().isEmpty()) << c.what;
         advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration);
