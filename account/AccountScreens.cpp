@@ -1,7 +1,7 @@
 #include "account/AccountScreens.h"
 
 #include "account/LoginViewController.h"
-#include "app/frame/AppDelegate.h"
+#include "frame/AppDelegate.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "account/AfterSignIn.h"
 
-#include "app/frame/LumoProgressHUD.h"
+#include "frame/LumoProgressHUD.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/FieldKey.h"

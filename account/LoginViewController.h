@@ -6,7 +6,7 @@
 #pragma once
 
 #include "account/AfterSignIn.h"
-#include "app/frame/CommonViewController.h"
+#include "frame/CommonViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/kits/QQLoginKit.h"

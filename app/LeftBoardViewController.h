@@ -6,8 +6,8 @@
 // run; its view loads at the drawer's first opening. Main thread only.
 #pragma once
 
-#include "app/frame/CommonViewController.h"
-#include "app/frame/PellDrawerControllerChild.h"
+#include "frame/CommonViewController.h"
+#include "frame/PellDrawerControllerChild.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "account/AccountScreens.h"
 #include "app/StartupAppDelegate.h"
-#include "app/frame/AppFrame.h"
-#include "app/frame/SingleData.h"
+#include "frame/AppFrame.h"
+#include "frame/SingleData.h"
 #include "core/AppCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"

@@ -7,7 +7,7 @@
 // application for the whole run; main thread only.
 #pragma once
 
-#include "app/frame/AppDelegate.h"
+#include "frame/AppDelegate.h"
 #include "platform/ui/Alert.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 // screen; all of its work runs on the main thread.
 #pragma once
 
-#include "app/frame/CommonViewController.h"
+#include "frame/CommonViewController.h"
 #include "core/models/CoreListCommonModel.h"
 #include "list/CoreHeaderView.h"
 #include "list/LTConfigModel.h"

@@ -6,9 +6,9 @@
 // weakly; main thread only.
 #pragma once
 
-#include "app/frame/PellDrawerController.h"
-#include "app/frame/PellDrawerControllerChild.h"
-#include "app/frame/VTTapGesture.h"
+#include "frame/PellDrawerController.h"
+#include "frame/PellDrawerControllerChild.h"
+#include "frame/VTTapGesture.h"
 #include "core/models/MarketModel.h"
 #include "list/CoreListVC.h"
 #include "market/CascadeTableView.h"

@@ -1,7 +1,7 @@
 #include "market/CascadeTableView.h"
 
-#include "core/ui/ViewAddBorder.h"
-#include "core/ui/ViewFrame.h"
+#include "views/ViewAddBorder.h"
+#include "views/ViewFrame.h"
 #include "market/CascadeTableViewCell.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/program/WalkSteps.h"
 
-#include "app/frame/PellDrawerController.h"
-#include "app/frame/SingleData.h"
+#include "frame/PellDrawerController.h"
+#include "frame/SingleData.h"
 #include "platform/ui/Automation.h"
 
 namespace {

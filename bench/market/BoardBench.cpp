@@ -3,10 +3,10 @@
 // a frame of a fling that brings a whole new screenful of rows (each reused row is filled again with
 // its item's texts, colours and badge). The board loads its market list and 200 items from the
 // loopback FakeService, as after ten pages of 20.
-#include "app/frame/AppDelegate.h"
-#include "app/frame/AppFrame.h"
-#include "app/frame/BaseNavigationController.h"
-#include "app/frame/CommonViewController.h"
+#include "frame/AppDelegate.h"
+#include "frame/AppFrame.h"
+#include "frame/BaseNavigationController.h"
+#include "frame/CommonViewController.h"
 #include "bench/support/FrameBudget.h"
 #include "core/ServiceConfig.h"
 #include "market/BoardViewController.h"

@@ -1,6 +1,6 @@
 #include "SignInFrame.h"
 
-#include "core/ui/ViewFrame.h"
+#include "views/ViewFrame.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Keyboard.h"

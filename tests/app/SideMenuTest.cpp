@@ -3,7 +3,7 @@
 // the check-in, and the menu's answers to the sign-in notices with the watch-list cache.
 #include "AppFixture.h"
 
-#include "app/frame/BaseNavigationController.h"
+#include "frame/BaseNavigationController.h"
 #include "market/BoardViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

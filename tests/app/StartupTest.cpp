@@ -3,8 +3,8 @@
 // from other apps reach the share kit first.
 #include "AppFixture.h"
 
-#include "app/frame/BaseNavigationController.h"
-#include "app/frame/VTAlertView.h"
+#include "frame/BaseNavigationController.h"
+#include "frame/VTAlertView.h"
 #include "platform/foundation/Device.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/QQLoginKit.h"

@@ -1,6 +1,6 @@
 #include "MarketFixture.h"
 
-#include "app/frame/SingleData.h"
+#include "frame/SingleData.h"
 #include "list/ScrollViewRefresh.h"
 #include "platform/ui/NavigationController.h"
 

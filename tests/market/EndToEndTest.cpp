@@ -3,7 +3,7 @@
 // sample account, read back from the service.
 #include "MarketFixture.h"
 
-#include "app/frame/LumoProgressHUD.h"
+#include "frame/LumoProgressHUD.h"
 #include "core/APIOperation.h"
 #include "core/_Des.h"
 #include "core/models/LocalUserInfoModelClass.h"

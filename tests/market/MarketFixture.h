@@ -5,11 +5,11 @@
 // automation driver.
 #pragma once
 
-#include "app/frame/AppDelegate.h"
-#include "app/frame/AppFrame.h"
-#include "app/frame/BaseNavigationController.h"
-#include "app/frame/CommonViewController.h"
-#include "app/frame/PellDrawerController.h"
+#include "frame/AppDelegate.h"
+#include "frame/AppFrame.h"
+#include "frame/BaseNavigationController.h"
+#include "frame/CommonViewController.h"
+#include "frame/PellDrawerController.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/ServiceConfig.h"

@@ -1,6 +1,6 @@
 #include "MarketFixture.h"
 
-#include "app/frame/LumoProgressHUD.h"
+#include "frame/LumoProgressHUD.h"
 #include "core/_Des.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "market/StockDetailViewController.h"

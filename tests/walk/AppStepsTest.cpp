@@ -1,6 +1,6 @@
 // The app's own walk steps on the app's frame as start-up builds it.
 #include "app/program/WalkSteps.h"
-#include "appframe/DrawerFixture.h"
+#include "frame/DrawerFixture.h"
 #include "tools/walk/Runner.h"
 
 #include <gtest/gtest.h>

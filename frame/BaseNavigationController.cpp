@@ -1,0 +1,40 @@
+#include "frame/BaseNavigationController.h"
+
+#include "frame/SystemVersion.h"
+
+namespace {
+const ui::Color kBarTitleColor = ui::Color::rgb(208, 188, 145);
+const ui::Color kBarColor = ui::Color::rgb(202, 0, 11);
+}  // namespace
+
+void BaseNavigationController::viewDidLoad() {
+    ui::NavigationController::viewDidLoad();
+    setNaviBarAttrs();
+}
+
+void BaseNavigationController::setNaviBarAttrs() {
+    ui::NavigationBarAppearance& look = ui::NavigationBar::appearance();
+    look.titleColor = kBarTitleColor;
+    look.titleFont = ui::Font::systemFont(20);
+    look.tintColor = kBarTitleColor;
+    if (!app_frame::systemVersionAtLeast7()) {
+        look.backgroundImage = ui::Image::named(QStringLiteral("image_navi_bg"));
+        return;
+    }
+    look.backgroundColor = kBarColor;
+    look.backgroundImage = ui::Image::named(QStringLiteral("image_navi_bg_iOS7_or_greater"));
+    look.backIndicatorImage = ui::Image::named(QStringLiteral("Image_backIndicator"));
+}
+
+void BaseNavigationController::pushViewController(ControllerPtr controller, bool animated) {
+    if (controller && !viewControllers().empty()) controller->setHidesBottomBarWhenPushed(true);
+    ui::NavigationController::pushViewController(std::move(controller), animated);
+}
+
+void BaseNavigationController::drawerControllerDidOpen(PellDrawerController& /*drawer*/) {
+    view()->setUserInteractionEnabled(false);
+}
+
+void BaseNavigationController::drawerControllerDidClose(PellDrawerController& /*drawer*/) {
+    view()->setUserInteractionEnabled(true);
+}

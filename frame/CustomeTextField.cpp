@@ -1,0 +1,16 @@
+#include "frame/CustomeTextField.h"
+
+void CustomeTextField::setUnHighlightedBorder(ui::Color color) {
+    ui::Layer& look = layer();
+    setBackgroundColor(ui::Color::whiteColor());
+    look.setCornerRadius(5);
+    look.setMasksToBounds(true);
+    look.setBorderWidth(0.8);
+    look.setBorderColor(color);
+}
+
+void CustomeTextField::setHighlightedBorder(ui::Color color) {
+    setUnHighlightedBorder(color);
+    layer().setShadowRadius(5);
+    layer().setMasksToBounds(false);
+}

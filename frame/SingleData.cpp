@@ -1,0 +1,13 @@
+#include "frame/SingleData.h"
+
+#include "frame/PellDrawerController.h"
+#include "platform/foundation/Reset.h"
+
+SingleData& SingleData::shared() {
+    static SingleData* instance = [] {
+        static SingleData data;
+        platform::registerReset([] { data.draw_.reset(); });
+        return &data;
+    }();
+    return *instance;
+}
