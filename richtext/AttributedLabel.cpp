@@ -23,37 +23,66 @@ AttributedLabel::AttributedLabel(ui::Rect frame) : ui::Label(frame) {
     inactiveLinkAttributes_ = {{ui::kForegroundColorAttribute, ui::Color::grayColor()}};
 }
 
-void AttributedLabel::setText(const QString& text) {
-    setText(ui::AttributedString(text));
-}
-
-void AttributedLabel::setText(const ui::AttributedString& text) {
-    ui::AttributedString styled = text;
+AttributedLabel::LabelAttributes AttributedLabel::labelAttributes() const {
     ui::ParagraphStyle paragraph;
     paragraph.alignment = textAlignment();
     paragraph.lineBreakMode = lineBreakMode();
     paragraph.lineSpacing = lineSpacing_;
     paragraph.lineHeightMultiple = lineHeightMultiple_;
-    styled.addAttributes({{ui::kFontAttribute, font()},
-                          {ui::kForegroundColorAttribute, textColor()},
-                          {ui::kParagraphStyleAttribute, paragraph}},
-                         {0, styled.length()});
-    attributed_ = std::move(styled);
+    return {font(), textColor(), paragraph};
+}
+
+void AttributedLabel::setText(const QString& text) {
+    setText(ui::AttributedString(text));
+}
+
+void AttributedLabel::setText(const ui::AttributedString& text) {
+    assignText(text, labelAttributes());
+    setNeedsDisplay();
+}
+
+ui::TextAttributes AttributedLabel::textAttributes(const LabelAttributes& attributes) {
+    return {{ui::kFontAttribute, attributes.font},
+            {ui::kForegroundColorAttribute, attributes.color},
+            {ui::kParagraphStyleAttribute, attributes.paragraph}};
+}
+
+void AttributedLabel::assignText(const ui::AttributedString& text, const LabelAttributes& attributes) {
+    ui::AttributedString styled = text;
+    styled.addAttributes(textAttributes(attributes), {0, styled.length()});
+    assignStyledText(std::move(styled));
+}
+
+void AttributedLabel::assignStyledText(ui::AttributedString text) {
+    attributed_ = std::move(text);
     links_.clear();
     activeLink_.reset();
     touchedLink_.reset();
-    // The plain text stays the label's own, for what reads a label's text.
-    ui::Label::setText(attributed_.string());
-    setNeedsDisplay();
+}
+
+const ui::AttributedString& AttributedLabel::attributedText() const {
+    prepareText();
+    return attributed_;
 }
 
 void AttributedLabel::addLinksWithTextCheckingResults(const std::vector<TextCheckingResult>& results,
                                                       const ui::TextAttributes& attributes) {
+    prepareText();
+    appendLinks(results, attributes);
+    setNeedsDisplay();
+}
+
+void AttributedLabel::appendLinks(const std::vector<TextCheckingResult>& results,
+                                  const ui::TextAttributes& attributes) {
     for (const auto& result : results) {
         attributed_.addAttributes(attributes, result.range);
         links_.push_back(result);
     }
-    setNeedsDisplay();
+}
+
+const std::vector<TextCheckingResult>& AttributedLabel::links() const {
+    prepareText();
+    return links_;
 }
 
 void AttributedLabel::setTextInsets(ui::EdgeInsets insets) {
@@ -68,7 +97,8 @@ ui::Size AttributedLabel::sizeThatFitsAttributedString(const ui::AttributedStrin
     const auto laidOut = TextFrameCache::frame(text, constraints.width, numberOfLines);
     ui::Size size = laidOut->usedSize();
     if (constraints.height > 0 && size.height > constraints.height + 0.01)
-        size = ui::TextFrame::make(text, {0, 0, std::max(0.0, constraints.width), constraints.height}, numberOfLines)
+        size = ui::TextFrame::make(text, {0, 0, std::max(0.0, constraints.width), constraints.height},
+                                   numberOfLines)
                    .usedSize();
     return {std::ceil(size.width), std::ceil(size.height)};
 }
@@ -76,8 +106,9 @@ ui::Size AttributedLabel::sizeThatFitsAttributedString(const ui::AttributedStrin
 ui::Size AttributedLabel::sizeThatFits(ui::Size size) const {
     const double width = size.width > 0 ? size.width - textInsets_.left - textInsets_.right : 0;
     const double height = size.height > 0 ? size.height - textInsets_.top - textInsets_.bottom : 0;
-    const ui::Size text = sizeThatFitsAttributedString(attributed_, {width, height}, numberOfLines());
-    return {text.width + textInsets_.left + textInsets_.right, text.height + textInsets_.top + textInsets_.bottom};
+    const ui::Size text = sizeThatFitsAttributedString(attributedText(), {width, height}, numberOfLines());
+    return {text.width + textInsets_.left + textInsets_.right,
+            text.height + textInsets_.top + textInsets_.bottom};
 }
 
 std::shared_ptr<const ui::TextFrame> AttributedLabel::frameForBounds(const ui::AttributedString& text,
@@ -96,9 +127,11 @@ std::shared_ptr<const ui::TextFrame> AttributedLabel::frameForBounds(const ui::A
 
 void AttributedLabel::draw(QPainter& painter, const ui::Rect& rect) {
     ui::View::draw(painter, rect);
+    prepareText();
     if (attributed_.length() == 0) return;
     ui::AttributedString shown = attributed_;
-    if (const TextCheckingResult* active = activeLink()) shown.addAttributes(activeLinkAttributes_, active->range);
+    if (const TextCheckingResult* active = activeLink())
+        shown.addAttributes(activeLinkAttributes_, active->range);
     ui::Rect textRect;
     const auto laidOut = frameForBounds(shown, &textRect);
     painter.save();
@@ -111,6 +144,7 @@ void AttributedLabel::draw(QPainter& painter, const ui::Rect& rect) {
 // --- links ----------------------------------------------------------------------------------------
 
 const TextCheckingResult* AttributedLabel::linkAtPoint(ui::Point point) const {
+    prepareText();
     if (links_.empty() || attributed_.length() == 0) return nullptr;
     ui::Rect textRect;
     const auto laidOut = frameForBounds(attributed_, &textRect);

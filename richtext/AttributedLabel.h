@@ -36,16 +36,24 @@ class AttributedLabel : public ui::Label {
   public:
     explicit AttributedLabel(ui::Rect frame = {});
 
-    // Takes the text with the label's font, text colour and paragraph settings laid over its whole
-    // range, empties the links and clears the active link. An empty text shows nothing.
+    // What the label lays over a text it is given: its font, text colour and paragraph settings.
+    struct LabelAttributes {
+        ui::Font font;
+        ui::Color color;
+        ui::ParagraphStyle paragraph;
+    };
+    LabelAttributes labelAttributes() const;
+
+    // Takes the text with the label's attributes laid over its whole range, empties the links and
+    // clears the active link. An empty text shows nothing.
     void setText(const ui::AttributedString& text);
     void setText(const QString& text);
-    const ui::AttributedString& attributedText() const { return attributed_; }
+    const ui::AttributedString& attributedText() const;
 
     // Adds `attributes` over each result's range and keeps the results as links.
     void addLinksWithTextCheckingResults(const std::vector<TextCheckingResult>& results,
                                          const ui::TextAttributes& attributes);
-    const std::vector<TextCheckingResult>& links() const { return links_; }
+    const std::vector<TextCheckingResult>& links() const;
     // The link under a point of the bounds, or null.
     const TextCheckingResult* linkAtPoint(ui::Point point) const;
     // The link a finger is on now, or null.
@@ -54,7 +62,9 @@ class AttributedLabel : public ui::Label {
     const ui::TextAttributes& linkAttributes() const { return linkAttributes_; }
     void setLinkAttributes(ui::TextAttributes attributes) { linkAttributes_ = std::move(attributes); }
     const ui::TextAttributes& activeLinkAttributes() const { return activeLinkAttributes_; }
-    void setActiveLinkAttributes(ui::TextAttributes attributes) { activeLinkAttributes_ = std::move(attributes); }
+    void setActiveLinkAttributes(ui::TextAttributes attributes) {
+        activeLinkAttributes_ = std::move(attributes);
+    }
     const ui::TextAttributes& inactiveLinkAttributes() const { return inactiveLinkAttributes_; }
     void setInactiveLinkAttributes(ui::TextAttributes attributes) {
         inactiveLinkAttributes_ = std::move(attributes);
@@ -77,7 +87,7 @@ class AttributedLabel : public ui::Label {
                                                  int numberOfLines);
 
     ui::Size sizeThatFits(ui::Size size) const override;
-    QString shownText() const override { return attributed_.string(); }
+    QString shownText() const override { return attributedText().string(); }
     void draw(QPainter& painter, const ui::Rect& rect) override;
 
     void touchesBegan(const ui::Touches& touches) override;
@@ -86,6 +96,15 @@ class AttributedLabel : public ui::Label {
     void touchesCancelled(const ui::Touches& touches) override;
 
   protected:
+    // The same as the public setters, with the attributes given, and without asking for a redraw.
+    void assignText(const ui::AttributedString& text, const LabelAttributes& attributes);
+    // For a text made with the label's attributes over every character already.
+    void assignStyledText(ui::AttributedString text);
+    static ui::TextAttributes textAttributes(const LabelAttributes& attributes);
+    void appendLinks(const std::vector<TextCheckingResult>& results, const ui::TextAttributes& attributes);
+    // Called before the text or the links are read, measured, drawn or touched: a subclass that sets
+    // its text when it is first needed sets it now.
+    virtual void prepareText() const {}
     // After a frame is drawn: the frame, the rectangle it was laid out in and the painter, in the
     // label's bounds.
     virtual void didDrawTextFrame(const ui::TextFrame& /*frame*/, const ui::Rect& /*rect*/,
@@ -95,7 +114,8 @@ class AttributedLabel : public ui::Label {
 
   private:
     // The text laid out for the bounds as drawn, and where it stands in them (vertically centred).
-    std::shared_ptr<const ui::TextFrame> frameForBounds(const ui::AttributedString& text, ui::Rect* textRect) const;
+    std::shared_ptr<const ui::TextFrame> frameForBounds(const ui::AttributedString& text,
+                                                        ui::Rect* textRect) const;
     void setActiveLink(std::optional<std::size_t> index);
 
     ui::AttributedString attributed_;

@@ -46,7 +46,8 @@ std::shared_ptr<const TextDictionary> tableAtPath(const QString& path) {
     Caches& c = caches();
     if (auto it = c.tables.constFind(path); it != c.tables.constEnd()) return *it;
     std::shared_ptr<const TextDictionary> table;
-    if (auto read = TextDictionary::fromFile(path)) table = std::make_shared<const TextDictionary>(std::move(*read));
+    if (auto read = TextDictionary::fromFile(path))
+        table = std::make_shared<const TextDictionary>(std::move(*read));
     c.tables.insert(path, table);
     return table;
 }

@@ -11,7 +11,8 @@
 #include <map>
 #include <tuple>
 
-const QString RovaEmojiLabel::kCustomGlyphAttributeImageName = QStringLiteral("CustomGlyphAttributeImageName");
+const QString RovaEmojiLabel::kCustomGlyphAttributeImageName =
+    QStringLiteral("CustomGlyphAttributeImageName");
 const QString RovaEmojiLabel::kURLReplacementPrefix = QStringLiteral("url->");
 
 namespace {
@@ -20,7 +21,8 @@ namespace {
 const QString kBuiltInEmojiPattern = QStringLiteral("/:[\\x21-\\x2E\\x30-\\x7E]{1,8}");
 const QString kBuiltInEmojiTable = QStringLiteral("expressionImage.plist");
 const QString kLinkPattern = QStringLiteral(
-    "((http[s]{0,1}|ftp)://[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)|"
+    "((http[s]{0,1}|ftp)://[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/"
+    "=<>]*)?)|"
     "(www.[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)");
 
 const ui::Color kLinkColor = ui::Color::rgb(69, 121, 251);
@@ -28,6 +30,17 @@ const ui::Color kActiveLinkFill = ui::Color::white(0.631);
 
 std::shared_ptr<const TextDictionary> tableNamed(const QString& fileName) {
     return RichTextResources::tableAtPath(QDir(platform::Bundle::resourcePath()).filePath(fileName));
+}
+
+// The line height of the fonts faces were sized for, as a feed's rows ask for one font again and again.
+double lineHeightOf(const ui::Font& font) {
+    static ui::Font last;
+    static double height = -1;
+    if (height < 0 || !(font == last)) {
+        last = font;
+        height = font.lineHeight();
+    }
+    return height;
 }
 
 // One run delegate for each size of face, so that equal texts render to equal attributed texts and
@@ -97,7 +110,8 @@ void RovaEmojiLabel::setCustomEmojiPlistName(const QString& name) {
     customEmojiPlistName_ = name;
     customTable_.reset();
     if (!name.isEmpty())
-        customTable_ = tableNamed(name.endsWith(QLatin1String(".plist")) ? name : name + QLatin1String(".plist"));
+        customTable_ =
+            tableNamed(name.endsWith(QLatin1String(".plist")) ? name : name + QLatin1String(".plist"));
     render();
 }
 
@@ -109,12 +123,34 @@ void RovaEmojiLabel::setLineBreakMode(ui::LineBreakMode mode) {
 // --- rendering ------------------------------------------------------------------------------------
 
 void RovaEmojiLabel::render() {
+    // Setting a label up renders once per setter; only the last render is ever seen, so it is done
+    // when the text is first needed, with the label as it was at that setter.
+    pendingRender_ = labelAttributes();
+    setNeedsDisplay();
+}
+
+void RovaEmojiLabel::prepareText() const {
+    if (!pendingRender_) return;
+    auto* self = const_cast<RovaEmojiLabel*>(this);
+    const LabelAttributes attributes = *self->pendingRender_;
+    self->pendingRender_.reset();
+    self->renderNow(attributes);
+}
+
+const std::vector<TextCheckingResult>& RovaEmojiLabel::urlResults() const {
+    prepareText();
+    return urlResults_;
+}
+
+void RovaEmojiLabel::renderNow(const LabelAttributes& attributes) {
     urlResults_.clear();
     if (emojiText_.isEmpty()) {
-        setText(ui::AttributedString());
+        assignText(ui::AttributedString(), attributes);
         return;
     }
-    const ui::AttributedString body = disableEmoji_ ? ui::AttributedString(emojiText_) : renderFaces();
+    // The body is made with the label's attributes at once, as setting it would lay them over it.
+    ui::AttributedString body = disableEmoji_ ? ui::AttributedString(emojiText_, textAttributes(attributes))
+                                              : renderFaces(attributes);
     if (mayHoldLink(body.string())) {
         static const QRegularExpression links = *RichTextResources::compiledPattern(kLinkPattern);
         for (auto it = links.globalMatch(body.string()); it.hasNext();) {
@@ -124,48 +160,62 @@ void RovaEmojiLabel::render() {
                                    kURLReplacementPrefix + match.captured()});
         }
     }
-    setText(body);
-    if (!urlResults_.empty()) addLinksWithTextCheckingResults(urlResults_, linkAttributes());
+    assignStyledText(std::move(body));
+    if (!urlResults_.empty()) appendLinks(urlResults_, linkAttributes());
 }
 
-ui::AttributedString RovaEmojiLabel::renderFaces() const {
+ui::AttributedString RovaEmojiLabel::renderFaces(const LabelAttributes& attributes) const {
     const bool custom = customRegex_.has_value();
-    static const QRegularExpression builtInPattern = *RichTextResources::compiledPattern(kBuiltInEmojiPattern);
+    static const QRegularExpression builtInPattern =
+        *RichTextResources::compiledPattern(kBuiltInEmojiPattern);
     const QRegularExpression& pattern = custom ? *customRegex_ : builtInPattern;
-    const std::shared_ptr<const TextDictionary> table = custom ? customTable_ : tableNamed(kBuiltInEmojiTable);
+    const std::shared_ptr<const TextDictionary> table =
+        custom ? customTable_ : tableNamed(kBuiltInEmojiTable);
 
-    const double h = font().lineHeight();
+    const double h = lineHeightOf(attributes.font);
     const double width = 1.25 * h, ascent = 0.8 * width, descent = 0.25 * ascent;
-    const ui::RunDelegatePtr delegate = faceDelegate(ascent, descent, width);
+    const ui::TextAttributes plain = textAttributes(attributes);
+    ui::TextAttributes face = plain;
+    face.insert_or_assign(ui::kRunDelegateAttribute, faceDelegate(ascent, descent, width));
 
-    ui::AttributedString body;
+    // The text first, in one piece, then the faces' attributes on their placeholders.
+    QString text;
+    text.reserve(emojiText_.size());
+    std::vector<std::pair<int, QString>> faces;  // placeholder index, image name
     qsizetype cursor = 0;
     for (auto it = pattern.globalMatch(emojiText_); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        const QString matched = match.captured();
-        body.append(emojiText_.mid(cursor, match.capturedStart() - cursor));
+        const QStringView matched =
+            QStringView(emojiText_).mid(match.capturedStart(), match.capturedLength());
+        text += QStringView(emojiText_).mid(cursor, match.capturedStart() - cursor);
         cursor = match.capturedEnd();
-        QString name = table ? table->value(matched) : QString();
-        QString remainder;
+        QString name = table ? table->value(matched.toString()) : QString();
+        qsizetype used = matched.size();
         if (!custom && name.isNull() && table && matched.size() >= 3) {
             // A built-in face may be followed by other characters: the shortest prefix that is a face.
             for (qsizetype length = 3; length <= std::min<qsizetype>(matched.size(), 10); ++length) {
-                name = table->value(matched.left(length));
+                name = table->value(matched.left(length).toString());
                 if (!name.isNull()) {
-                    remainder = matched.mid(length);
+                    used = length;
                     break;
                 }
             }
         }
         if (name.isNull()) {
-            body.append(matched);
+            text += matched;
             continue;
         }
-        body.append(QString(ui::kObjectReplacementCharacter),
-                    {{ui::kRunDelegateAttribute, delegate}, {kCustomGlyphAttributeImageName, name}});
-        body.append(remainder);
+        faces.emplace_back(int(text.size()), name);
+        text += ui::kObjectReplacementCharacter;
+        text += matched.mid(used);
     }
-    body.append(emojiText_.mid(cursor));
+    text += QStringView(emojiText_).mid(cursor);
+
+    ui::AttributedString body(text, plain);
+    for (const auto& [index, name] : faces) {
+        face.insert_or_assign(kCustomGlyphAttributeImageName, name);
+        body.setAttributes(face, {index, 1});
+    }
     return body;
 }
 
@@ -183,7 +233,7 @@ ui::Size RovaEmojiLabel::sizeThatFits(ui::Size size) const {
 }
 
 void RovaEmojiLabel::didDrawTextFrame(const ui::TextFrame& frame, const ui::Rect& rect, QPainter& painter) {
-    const double h = font().lineHeight();
+    const double h = lineHeightOf(font());
     const double flush = textAlignment() == ui::TextAlignment::Center  ? 0.5
                          : textAlignment() == ui::TextAlignment::Right ? 1.0
                                                                        : 0.0;
@@ -200,7 +250,8 @@ void RovaEmojiLabel::didDrawTextFrame(const ui::TextFrame& frame, const ui::Rect
                 const double right = frame.offsetForIndex(int(i), index + 1);
                 const double x = rect.x() + pen + std::min(left, right);
                 const double y = rect.y() + line.origin.y - run.ascent + 0.1 * h;
-                ui::Image::named(*name).draw(painter, {x, y, std::fabs(right - left), run.ascent + run.descent});
+                ui::Image::named(*name).draw(painter,
+                                             {x, y, std::fabs(right - left), run.ascent + run.descent});
             }
         }
     }

@@ -20,7 +20,8 @@ class RovaEmojiLabelDelegate {
   public:
     virtual ~RovaEmojiLabelDelegate() = default;
     // `type` 0 is a web address.
-    virtual void rovaEmojiLabelDidSelectLink(RovaEmojiLabel& /*label*/, const QString& /*link*/, int /*type*/) {}
+    virtual void rovaEmojiLabelDidSelectLink(RovaEmojiLabel& /*label*/, const QString& /*link*/,
+                                             int /*type*/) {}
 };
 
 class RovaEmojiLabel : public AttributedLabel {
@@ -55,10 +56,12 @@ class RovaEmojiLabel : public AttributedLabel {
     void setLineBreakMode(ui::LineBreakMode mode);
 
     std::shared_ptr<RovaEmojiLabelDelegate> emojiDelegate() const { return emojiDelegate_.lock(); }
-    void setEmojiDelegate(std::weak_ptr<RovaEmojiLabelDelegate> delegate) { emojiDelegate_ = std::move(delegate); }
+    void setEmojiDelegate(std::weak_ptr<RovaEmojiLabelDelegate> delegate) {
+        emojiDelegate_ = std::move(delegate);
+    }
 
     // The web addresses of the current text, as link results at their rendered ranges.
-    const std::vector<TextCheckingResult>& urlResults() const { return urlResults_; }
+    const std::vector<TextCheckingResult>& urlResults() const;
 
     // The text's size within `width` and the line limit, with 5 added to the height.
     ui::Size preferredSizeWithMaxWidth(double width) const;
@@ -66,13 +69,16 @@ class RovaEmojiLabel : public AttributedLabel {
     ui::Size sizeThatFits(ui::Size size) const override;
 
   protected:
+    void prepareText() const override;
     // Draws each face image where its placeholder character was set.
     void didDrawTextFrame(const ui::TextFrame& frame, const ui::Rect& rect, QPainter& painter) override;
     void didSelectLinkWithTextCheckingResult(const TextCheckingResult& result) override;
 
   private:
+    // Renders again from the raw text: with the settings of this moment, when the text is next needed.
     void render();
-    ui::AttributedString renderFaces() const;
+    void renderNow(const LabelAttributes& attributes);
+    ui::AttributedString renderFaces(const LabelAttributes& attributes) const;
 
     bool disableEmoji_ = false;
     bool disableThreeCommon_ = false;
@@ -84,4 +90,6 @@ class RovaEmojiLabel : public AttributedLabel {
     std::optional<QRegularExpression> customRegex_;
     std::shared_ptr<const TextDictionary> customTable_;
     std::vector<TextCheckingResult> urlResults_;
+    // The label's attributes as they were when a render was asked for, until it is done.
+    std::optional<LabelAttributes> pendingRender_;
 };

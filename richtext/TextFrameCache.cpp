@@ -15,28 +15,35 @@ namespace {
 // About a feed's worth of rows, each a few kilobytes.
 constexpr std::size_t kCapacity = 1024;
 
-struct Key {
+struct Entry {
     ui::AttributedString text;
     double width;
     int maxLines;
-    bool operator==(const Key&) const = default;
+    std::size_t hash;
+    std::shared_ptr<const ui::TextFrame> frame;
 };
 
-struct KeyHash {
-    std::size_t operator()(const Key& key) const {
-        return qHashMulti(0, key.text.string(), key.text.spans().size(), key.width, key.maxLines);
-    }
-};
+std::size_t hashOf(const ui::AttributedString& text, double width, int maxLines) {
+    return qHashMulti(0, text.string(), text.spans().size(), width, maxLines);
+}
 
+// The entries in the order of their use, the latest first, found through their hashes; a lookup
+// copies nothing.
 struct Cache {
-    using Entry = std::pair<Key, std::shared_ptr<const ui::TextFrame>>;
-    std::list<Entry> entries;  // most recently used first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    std::list<Entry> entries;
+    std::unordered_map<std::size_t, std::vector<std::list<Entry>::iterator>> byHash;
     std::size_t framesSet = 0;
 
     void clear() {
-        index.clear();
+        byHash.clear();
         entries.clear();
+    }
+
+    void forget(std::list<Entry>::iterator entry) {
+        auto bucket = byHash.find(entry->hash);
+        std::erase(bucket->second, entry);
+        if (bucket->second.empty()) byHash.erase(bucket);
+        entries.erase(entry);
     }
 };
 
@@ -56,19 +63,22 @@ Cache& cache() {
 
 std::shared_ptr<const ui::TextFrame> frame(const ui::AttributedString& text, double width, int maxLines) {
     Cache& c = cache();
-    Key key{text, width > 0 ? width : 0, std::max(0, maxLines)};
-    if (auto it = c.index.find(key); it != c.index.end()) {
-        c.entries.splice(c.entries.begin(), c.entries, it->second);
-        return it->second->second;
+    width = std::max(0.0, width);
+    maxLines = std::max(0, maxLines);
+    const std::size_t hash = hashOf(text, width, maxLines);
+    auto& bucket = c.byHash[hash];
+    for (const auto& entry : bucket) {
+        if (entry->width == width && entry->maxLines == maxLines && entry->text == text) {
+            c.entries.splice(c.entries.begin(), c.entries, entry);
+            return entry->frame;
+        }
     }
-    auto laidOut = std::make_shared<const ui::TextFrame>(ui::TextFrame::make(text, {0, 0, key.width, 0}, key.maxLines));
+    auto laidOut =
+        std::make_shared<const ui::TextFrame>(ui::TextFrame::make(text, {0, 0, width, 0}, maxLines));
     ++c.framesSet;
-    c.entries.emplace_front(key, laidOut);
-    c.index.emplace(std::move(key), c.entries.begin());
-    if (c.entries.size() > kCapacity) {
-        c.index.erase(c.entries.back().first);
-        c.entries.pop_back();
-    }
+    c.entries.push_front({text, width, maxLines, hash, laidOut});
+    bucket.push_back(c.entries.begin());
+    if (c.entries.size() > kCapacity) c.forget(std::prev(c.entries.end()));
     return laidOut;
 }
 

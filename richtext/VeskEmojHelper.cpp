@@ -10,7 +10,8 @@ const QString VeskEmojHelper::kEmojChinesePattern = QStringLiteral("\\[[a-zA-Z0-
 namespace {
 
 QRegularExpression compiled(const QString& pattern) {
-    QRegularExpression regex(RichTextResources::enginePattern(pattern), QRegularExpression::CaseInsensitiveOption);
+    QRegularExpression regex(RichTextResources::enginePattern(pattern),
+                             QRegularExpression::CaseInsensitiveOption);
     regex.optimize();
     return regex;
 }
@@ -86,7 +87,8 @@ QString VeskEmojHelper::removeLastEmojChineseWithText(const QString& text) {
     return text.left(text.size() - last);
 }
 
-ui::TextRange VeskEmojHelper::checkCousorInEmojRangeWithText(const QString& text, ui::TextRange selectedRange) {
+ui::TextRange VeskEmojHelper::checkCousorInEmojRangeWithText(const QString& text,
+                                                             ui::TextRange selectedRange) {
     for (auto it = shareInstance().chineseRegx_.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const int start = int(match.capturedStart()), end = int(match.capturedEnd());

@@ -15,6 +15,49 @@
 
 namespace ui {
 
+// --- TextAttributes -------------------------------------------------------------------------------
+
+TextAttributes::TextAttributes(std::initializer_list<value_type> values) {
+    if (values.size() > 0) d_ = std::make_shared<const Map>(values);
+}
+
+const TextAttributes::Map& TextAttributes::map() const {
+    static const Map none;
+    return d_ ? *d_ : none;
+}
+
+TextAttributes::Map& TextAttributes::detach() {
+    if (!d_)
+        d_ = std::make_shared<const Map>();
+    else if (d_.use_count() > 1)
+        d_ = std::make_shared<const Map>(*d_);
+    // The map is this value's alone now.
+    return const_cast<Map&>(*d_);
+}
+
+void TextAttributes::insert_or_assign(const QString& key, AttributeValue value) {
+    detach().insert_or_assign(key, std::move(value));
+}
+
+std::size_t TextAttributes::erase(const QString& key) {
+    if (!contains(key)) return 0;
+    return detach().erase(key);
+}
+
+TextAttributes TextAttributes::mergedWith(const TextAttributes& other) const {
+    if (other.empty() || d_ == other.d_) return *this;
+    if (empty()) return other;
+    auto merged = std::make_shared<Map>(*d_);
+    for (const auto& [key, value] : *other.d_) merged->insert_or_assign(key, value);
+    TextAttributes out;
+    out.d_ = std::move(merged);
+    return out;
+}
+
+bool TextAttributes::operator==(const TextAttributes& o) const {
+    return d_ == o.d_ || map() == o.map();
+}
+
 // --- AttributedString -----------------------------------------------------------------------------
 
 AttributedString::AttributedString(const QString& text, const TextAttributes& attributes) {
@@ -29,17 +72,23 @@ TextRange AttributedString::clamped(TextRange range) const {
 
 void AttributedString::append(const QString& text, const TextAttributes& attributes) {
     if (text.isEmpty()) return;
-    spans_.push_back({{length(), int(text.size())}, attributes});
+    // The spans are merged already; only the last one may take the new text.
+    if (!spans_.empty() && spans_.back().attributes == attributes)
+        spans_.back().range.length += int(text.size());
+    else
+        spans_.push_back({{length(), int(text.size())}, attributes});
     text_ += text;
-    normalize();
 }
 
 void AttributedString::append(const AttributedString& other) {
     const int base = length();
     text_ += other.text_;
-    for (const auto& span : other.spans_)
-        spans_.push_back({{base + span.range.location, span.range.length}, span.attributes});
-    normalize();
+    for (const auto& span : other.spans_) {
+        if (!spans_.empty() && spans_.back().attributes == span.attributes)
+            spans_.back().range.length += span.range.length;
+        else
+            spans_.push_back({{base + span.range.location, span.range.length}, span.attributes});
+    }
 }
 
 void AttributedString::replaceCharacters(TextRange range, const QString& text) {
@@ -80,15 +129,16 @@ std::size_t AttributedString::splitAt(int index) {
 }
 
 void AttributedString::normalize() {
-    std::vector<Span> merged;
-    for (auto& span : spans_) {
-        if (span.range.length <= 0) continue;
-        if (!merged.empty() && merged.back().attributes == span.attributes)
-            merged.back().range.length += span.range.length;
-        else
-            merged.push_back(std::move(span));
+    // Merged in place: spans of no length go, neighbours with equal attributes become one.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < spans_.size(); ++i) {
+        if (spans_[i].range.length <= 0) continue;
+        if (kept > 0 && spans_[kept - 1].attributes == spans_[i].attributes)
+            spans_[kept - 1].range.length += spans_[i].range.length;
+        else if (kept++ != i)
+            spans_[kept - 1] = std::move(spans_[i]);
     }
-    spans_ = std::move(merged);
+    spans_.resize(kept);
 }
 
 void AttributedString::addAttribute(const QString& key, const AttributeValue& value, TextRange range) {
@@ -99,8 +149,18 @@ void AttributedString::addAttributes(const TextAttributes& attributes, TextRange
     range = clamped(range);
     if (range.length == 0) return;
     const std::size_t first = splitAt(range.location), last = splitAt(range.end());
-    for (std::size_t i = first; i < last; ++i)
-        for (const auto& [key, value] : attributes) spans_[i].attributes.insert_or_assign(key, value);
+    // Spans that shared their attributes share the result too.
+    std::vector<std::pair<TextAttributes, TextAttributes>> done;
+    for (std::size_t i = first; i < last; ++i) {
+        TextAttributes& span = spans_[i].attributes;
+        auto it = std::find_if(done.begin(), done.end(),
+                               [&span](const auto& d) { return d.first.sharesMapWith(span); });
+        if (it == done.end()) {
+            done.emplace_back(span, span.mergedWith(attributes));
+            it = std::prev(done.end());
+        }
+        span = it->second;
+    }
     normalize();
 }
 
@@ -472,28 +532,58 @@ SetLine simpleLine(const SimpleParagraph& p, const QString& s, int start, int st
     return line;
 }
 
+// Characters that never begin a line (closing marks, stops) and that never end one (opening marks).
+bool neverBeginsLine(char16_t c) {
+    static const QString marks = QStringLiteral(
+        ")]}!?,.;:%\u2019\u201D\u2026\u00B7\u3001\u3002\u3009\u300B"
+        "\u300D\u300F\u3011\u3015\u3017\u301C\u3005\u30FC\uFF01\uFF09"
+        "\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D");
+    return marks.contains(QChar(c));
+}
+bool neverEndsLine(char16_t c) {
+    static const QString marks = QStringLiteral(
+        "([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016"
+        "\uFF08\uFF3B\uFF5B");
+    return marks.contains(QChar(c));
+}
+// Ideographs, kana, Hangul, full-width forms and inline objects stand alone: a line may break on
+// either side of them.
+bool standsAlone(char16_t c) {
+    return (c >= 0x2E80 && c < 0xA000) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF01 && c <= 0xFF60) || c == kObjectReplacementCharacter.unicode();
+}
+
+// Whether a line may begin at `c` after `previous`, by the main rules of line breaking for the
+// scripts the simple typesetter sets: after spaces, on either side of an ideograph, after a hyphen
+// or a slash before a letter; never before a closing mark or after an opening one.
+bool mayBreakBetween(char16_t previous, char16_t c) {
+    const bool space = QChar::isSpace(c), previousSpace = QChar::isSpace(previous);
+    if (space) return false;
+    if (previousSpace) return true;
+    if (neverBeginsLine(c) || neverEndsLine(previous)) return false;
+    if (standsAlone(previous) || standsAlone(c)) return true;
+    return (previous == u'-' || previous == u'/') && QChar::isLetter(c);
+}
+
 std::vector<SetLine> wrapSimply(const SimpleParagraph& p, const QString& s, double lineWidth, bool charWrap) {
     const TextRange range = p.range;
-    std::vector<char> breakBefore;
-    if (!charWrap) {
-        breakBefore.assign(std::size_t(range.length + 1), 0);
-        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, s.constData() + range.location, range.length);
-        for (qsizetype b = lines.toNextBoundary(); b > 0; b = lines.toNextBoundary())
-            breakBefore[std::size_t(b)] = 1;
-    }
-    auto canBreakBefore = [&](int i) { return charWrap || breakBefore[std::size_t(i - range.location)]; };
+    // The last place before `i` where a line may begin, else `i` itself (the word alone is wider
+    // than the line).
+    auto lastOpportunity = [&](int start, int i) {
+        if (charWrap) return i;
+        for (int at = i; at > start; --at)
+            if (mayBreakBetween(s[at - 1].unicode(), s[at].unicode())) return at;
+        return i;
+    };
 
     std::vector<SetLine> lines;
-    int start = range.location, lastBreak = -1;
+    int start = range.location;
     for (int i = range.location; i < range.end(); ++i) {
-        if (i > start && canBreakBefore(i)) lastBreak = i;
         if (i == start || s[i].isSpace() || p.right(i) - p.left(start) <= lineWidth + kFitSlack) continue;
-        // The character overruns the line: break at the last opportunity, or here when the word
-        // alone is wider than the line.
-        const int at = lastBreak > start ? lastBreak : i;
+        // The character overruns the line: break at the last opportunity before it.
+        const int at = lastOpportunity(start, i);
         lines.push_back(simpleLine(p, s, start, at));
         start = at;
-        lastBreak = -1;
         if (i > start && p.right(i) - p.left(start) > lineWidth + kFitSlack) {
             lines.push_back(simpleLine(p, s, start, i));
             start = i;

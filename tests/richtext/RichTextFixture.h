@@ -33,9 +33,12 @@ inline void writePlist(const QString& path, const Entries& entries) {
 // The names of the test table: names of one, two and three units, one in Chinese, and a second name
 // for the code of "[微笑]" that a reverse lookup must not find first.
 inline const Entries kNames = {
-    {QStringLiteral("[a]"), QStringLiteral("[#&1]")},    {QStringLiteral("[b]"), QStringLiteral("[#&22]")},
-    {QStringLiteral("[ab]"), QStringLiteral("[#&3]")},   {QStringLiteral("[微笑]"), QStringLiteral("[#&4]")},
-    {QStringLiteral("[又笑]"), QStringLiteral("[#&4]")}, {QStringLiteral("[大笑]"), QStringLiteral("[#&100]")},
+    {QStringLiteral("[a]"), QStringLiteral("[#&1]")},
+    {QStringLiteral("[b]"), QStringLiteral("[#&22]")},
+    {QStringLiteral("[ab]"), QStringLiteral("[#&3]")},
+    {QStringLiteral("[微笑]"), QStringLiteral("[#&4]")},
+    {QStringLiteral("[又笑]"), QStringLiteral("[#&4]")},
+    {QStringLiteral("[大笑]"), QStringLiteral("[#&100]")},
 };
 
 // Face 1 is drawn red and face 4 blue; face 22 has an entry but no image.
