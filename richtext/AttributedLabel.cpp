@@ -125,8 +125,7 @@ std::shared_ptr<const ui::TextFrame> AttributedLabel::frameForBounds(const ui::A
     return laidOut;
 }
 
-void AttributedLabel::draw(QPainter& painter, const ui::Rect& rect) {
-    ui::View::draw(painter, rect);
+void AttributedLabel::draw(QPainter& painter, const ui::Rect&) {
     prepareText();
     if (attributed_.length() == 0) return;
     ui::AttributedString shown = attributed_;
