@@ -12,8 +12,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Texts read as text when a test fails.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace richtext_test {
 
@@ -52,8 +58,16 @@ class TestBundle : public ::testing::Test {
   protected:
     enum class Tables { Both, None };
 
+    // The tables as asked, the app's own images, and a red and a blue face.
     void useBundle(Tables tables) {
         QDir root(dir_.path());
+        const QDir app(platform::Bundle::resourcePath());
+        for (const QString& folder : {QStringLiteral("images"), QStringLiteral("faces")}) {
+            ASSERT_TRUE(root.mkpath(folder));
+            for (const QString& file : QDir(app.filePath(folder)).entryList(QDir::Files))
+                QFile::copy(app.filePath(folder + QLatin1Char('/') + file),
+                            root.filePath(folder + QLatin1Char('/') + file));
+        }
         if (tables == Tables::Both) {
             writePlist(root.filePath(QStringLiteral("expression-chinese.plist")), kNames);
             writePlist(root.filePath(QStringLiteral("expression.plist")), kImages);
