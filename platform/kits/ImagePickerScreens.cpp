@@ -119,6 +119,19 @@ std::shared_ptr<ImagePickerController> CameraViewController::picker() const {
     return pickerOf(*this);
 }
 
+CameraViewController::~CameraViewController() {
+    closeSheet();
+}
+
+void CameraViewController::closeSheet() {
+    if (auto sheet = sheet_.lock(); sheet && sheet->isVisible())
+        sheet->dismissWithClickedButtonIndex(FieldSheet::kCancelIndex, false);
+}
+
+void CameraViewController::viewWillDisappear(bool) {
+    closeSheet();
+}
+
 void CameraViewController::viewDidLoad() {
     const ui::Rect bounds = view()->bounds();
     view()->setBackgroundColor(ui::Color::blackColor());
@@ -170,7 +183,7 @@ void CameraViewController::viewDidAppear(bool) {
 }
 
 void CameraViewController::openSheet() {
-    if (sheet_.lock() || !shutter_->isEnabled()) return;
+    if (auto shown = sheet_.lock(); (shown && shown->isVisible()) || !shutter_->isEnabled()) return;
     QString offered = lastTakenPath();
     if (offered.isEmpty()) {
         const auto saved = PhotoLibrary::savedPhotosGroup()->assets(AssetsFilter::AllPhotos);

@@ -51,8 +51,12 @@ class CameraViewController : public ui::ViewController {
     static inline const QString kNoAccess = QStringLiteral("无法使用相机：请在设置中允许本应用使用相机。");
     static inline const QString kUnreadable = QStringLiteral("无法读取这个图片文件：%1");
 
+    ~CameraViewController() override;
+
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // The sheet goes with the viewfinder.
+    void viewWillDisappear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
 
     // The shutter: asks for the image file in the camera's sheet.
@@ -66,6 +70,7 @@ class CameraViewController : public ui::ViewController {
 
   private:
     std::shared_ptr<ImagePickerController> picker() const;
+    void closeSheet();
 
     std::shared_ptr<ui::Label> notice_;
     std::shared_ptr<ui::Button> shutter_;
