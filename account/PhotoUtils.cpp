@@ -15,21 +15,12 @@ constexpr double kLongPhotoShortSide = 960;
 constexpr double kLongSide = 1280;
 
 ImageAddition::OrientedImage oriented(const ui::Image& image) {
-    return {image.pixels(), image.scale(), ImageAddition::Orientation(int(image.orientation()))};
+    return {image.pixels(), image.scale(), int(image.orientation())};
 }
 
 ui::Image platformImage(const std::optional<ImageAddition::OrientedImage>& image) {
     if (!image) return {};
-    return ui::Image::fromQImage(image->pixels, image->scale, ui::ImageOrientation(int(image->orientation)));
-}
-
-// Runs `complete` with `value` on the main queue, unless the app was reset in between.
-template <typename Value, typename Complete>
-void deliverOnMain(Complete complete, Value value, std::uint64_t runOf) {
-    if (!complete) return;
-    platform::dispatchMain([complete = std::move(complete), value = std::move(value), runOf] {
-        if (runOf == platform::resetGeneration()) complete(value);
-    });
+    return ui::Image::fromQImage(image->pixels, image->scale, ui::ImageOrientation(image->orientation));
 }
 
 // The photo converted and written to a fresh path, with its thumbnail from `thumbSource`; nothing
@@ -90,7 +81,7 @@ ui::Image PhotoUtils::fixOrientation(const ui::Image& image) {
     const auto upright = ImageAddition::fixOrientation(oriented(image));
     // The same pixels come back for an upright image: it is handed back as it is.
     if (upright && upright->pixels.cacheKey() == image.pixels().cacheKey() &&
-        upright->orientation == ImageAddition::Orientation(int(image.orientation())))
+        upright->orientation == int(image.orientation()))
         return image;
     return platformImage(upright);
 }
@@ -131,8 +122,11 @@ void PhotoUtils::clearFiles() {
 
 void PhotoUtils::saveToFiles(const std::vector<Item>& items, int thumbMode, ui::Size thumbSize,
                              Completion complete) {
-    const std::uint64_t runOf = platform::resetGeneration();
-    platform::dispatchGlobal([items, thumbMode, thumbSize, complete = std::move(complete), runOf] {
+    auto answer =
+        platform::inThisRun([complete = std::move(complete)](const std::vector<PhotoInfo>& results) {
+            if (complete) complete(results);
+        });
+    platform::dispatchGlobal([items, thumbMode, thumbSize, answer = std::move(answer)] {
         std::vector<PhotoInfo> results;
         for (const Item& item : items) {
             if (const auto* earlier = std::get_if<PhotoInfo>(&item)) {
@@ -148,14 +142,18 @@ void PhotoUtils::saveToFiles(const std::vector<Item>& items, int thumbMode, ui::
             info->asset = asset;
             results.push_back(std::move(*info));
         }
-        deliverOnMain(complete, std::move(results), runOf);
+        platform::dispatchMain([answer, results = std::move(results)]() mutable { answer(results); });
     });
 }
 
 void PhotoUtils::saveToFile(const ui::Image& image, int thumbMode, ui::Size thumbSize,
                             SingleCompletion complete) {
-    const std::uint64_t runOf = platform::resetGeneration();
-    platform::dispatchGlobal([image, thumbMode, thumbSize, complete = std::move(complete), runOf] {
-        deliverOnMain(complete, convertAndWrite(image, image, thumbMode, thumbSize), runOf);
+    auto answer =
+        platform::inThisRun([complete = std::move(complete)](const std::optional<PhotoInfo>& result) {
+            if (complete) complete(result);
+        });
+    platform::dispatchGlobal([image, thumbMode, thumbSize, answer = std::move(answer)] {
+        platform::dispatchMain([answer, result = convertAndWrite(image, image, thumbMode,
+                                                                 thumbSize)]() mutable { answer(result); });
     });
 }

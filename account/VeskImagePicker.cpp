@@ -13,18 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Runs `fn` on the main queue unless the app was reset in between.
-void onMain(std::function<void()> fn) {
-    const std::uint64_t runOf = platform::resetGeneration();
-    platform::dispatchMain([fn = std::move(fn), runOf] {
-        if (runOf == platform::resetGeneration()) fn();
-    });
-}
-
-}  // namespace
-
 VeskImagePicker::VeskImagePicker(std::weak_ptr<VeskImagePickerDelegate> delegate)
     : delegate_(std::move(delegate)) {}
 
@@ -43,18 +31,21 @@ void VeskImagePicker::presentAlert(const QString& message) {
 void VeskImagePicker::executeInViewController(const std::shared_ptr<ui::ViewController>& screen) {
     std::shared_ptr<ui::ViewController> picker;
     const auto self = shared_from_this();
+    const auto platformPicker = [&](kits::ImagePickerSourceType source, bool editing) {
+        auto made = std::make_shared<kits::ImagePickerController>();
+        made->setSourceType(source);
+        made->setDelegate(std::weak_ptr<kits::ImagePickerControllerDelegate>(self));
+        made->setAllowsEditing(editing);
+        made->setAssociatedObject(self);
+        return made;
+    };
     if (sourceType_ == kSourceTypePhotoLibrary) {
         if (!kits::ImagePickerController::isSourceTypeAvailable(kits::ImagePickerSourceType::PhotoLibrary)) {
             presentAlert(kLibraryUnavailable);
             return;
         }
         if (allowEditing_ && maximumNumberOfSelection_ == 1) {
-            auto platformPicker = std::make_shared<kits::ImagePickerController>();
-            platformPicker->setSourceType(kits::ImagePickerSourceType::PhotoLibrary);
-            platformPicker->setDelegate(std::weak_ptr<kits::ImagePickerControllerDelegate>(self));
-            platformPicker->setAllowsEditing(true);
-            platformPicker->setAssociatedObject(self);
-            picker = platformPicker;
+            picker = platformPicker(kits::ImagePickerSourceType::PhotoLibrary, true);
         } else {
             auto albumPicker = std::make_shared<BrelAssetsPickerController>();
             albumPicker->setMaximumNumberOfSelection(maximumNumberOfSelection());
@@ -77,12 +68,7 @@ void VeskImagePicker::executeInViewController(const std::shared_ptr<ui::ViewCont
             presentAlert(kCameraUnavailable);
             return;
         }
-        auto platformPicker = std::make_shared<kits::ImagePickerController>();
-        platformPicker->setSourceType(kits::ImagePickerSourceType::Camera);
-        platformPicker->setDelegate(std::weak_ptr<kits::ImagePickerControllerDelegate>(self));
-        platformPicker->setAllowsEditing(allowEditing_);
-        platformPicker->setAssociatedObject(self);
-        picker = platformPicker;
+        picker = platformPicker(kits::ImagePickerSourceType::Camera, allowEditing_);
     } else {
         return;
     }
@@ -128,15 +114,16 @@ void VeskImagePicker::didFinishPickingMediaWithInfo(kits::ImagePickerController&
         kits::PhotoLibrary::writeImageToSavedPhotosAlbum(image);
     const auto self = shared_from_this();
     std::weak_ptr<ui::ViewController> presented = picker.weak_from_this();
-    platform::dispatchGlobal([self, image, presented] {
-        std::optional<PhotoInfo> converted = self->convert(image, image, nullptr);
-        onMain([self, converted = std::move(converted), presented] {
-            LumoProgressHUD::dismiss();
-            std::vector<PhotoInfo> results;
-            if (converted) results.push_back(*converted);
-            if (auto d = self->delegate_.lock()) d->successed(*self, results);
-            if (auto p = presented.lock()) p->dismiss(true);
-        });
+    auto deliver = platform::inThisRun([self, presented](const std::optional<PhotoInfo>& converted) {
+        LumoProgressHUD::dismiss();
+        std::vector<PhotoInfo> results;
+        if (converted) results.push_back(*converted);
+        if (auto d = self->delegate_.lock()) d->successed(*self, results);
+        if (auto p = presented.lock()) p->dismiss(true);
+    });
+    platform::dispatchGlobal([self, image, deliver = std::move(deliver)] {
+        platform::dispatchMain(
+            [deliver, converted = self->convert(image, image, nullptr)]() mutable { deliver(converted); });
     });
 }
 
@@ -148,7 +135,12 @@ void VeskImagePicker::compressAssets(const std::vector<kits::AssetPtr>& assets,
                                      std::function<void(const std::vector<PhotoInfo>&)> complete) {
     LumoProgressHUD::showWithStatus(kProcessingText, LumoProgressHUDMaskType::Clear);
     const auto self = shared_from_this();
-    platform::dispatchGlobal([self, assets, complete = std::move(complete)] {
+    auto deliver =
+        platform::inThisRun([complete = std::move(complete)](const std::vector<PhotoInfo>& results) {
+            LumoProgressHUD::dismiss();
+            if (complete) complete(results);
+        });
+    platform::dispatchGlobal([self, assets, deliver = std::move(deliver)] {
         std::vector<PhotoInfo> results;
         for (const kits::AssetPtr& asset : assets) {
             const auto representation = asset ? asset->defaultRepresentation() : std::nullopt;
@@ -158,10 +150,7 @@ void VeskImagePicker::compressAssets(const std::vector<kits::AssetPtr>& assets,
             if (isLongPhoto(image.size())) image = representation->fullResolutionImage();
             if (auto info = self->convert(image, {}, asset)) results.push_back(std::move(*info));
         }
-        onMain([complete, results = std::move(results)] {
-            LumoProgressHUD::dismiss();
-            if (complete) complete(results);
-        });
+        platform::dispatchMain([deliver, results = std::move(results)]() mutable { deliver(results); });
     });
 }
 
@@ -237,6 +226,6 @@ void VeskImagePicker::getRecentPhoto(std::function<void(const std::optional<Phot
                                      PhotoUtils::BoxFit, kRecentThumbSize),
                                asset};
         }
-        onMain([callback, recent] { callback(recent); });
+        platform::dispatchMain(platform::inThisRun([callback, recent] { callback(recent); }));
     });
 }

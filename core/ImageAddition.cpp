@@ -8,14 +8,19 @@ namespace ImageAddition {
 
 namespace {
 
-bool quarterTurned(Orientation o) {
-    return o == Orientation::Left || o == Orientation::Right || o == Orientation::LeftMirrored ||
-           o == Orientation::RightMirrored;
+// The turn of an orientation, without its mirror.
+enum Turn { Up = 0, Down = 1, Left = 2, Right = 3 };
+
+Turn turnOf(int orientation) {
+    return Turn(orientation % 4);
 }
 
-bool mirrored(Orientation o) {
-    return o == Orientation::UpMirrored || o == Orientation::DownMirrored || o == Orientation::LeftMirrored ||
-           o == Orientation::RightMirrored;
+bool quarterTurned(int orientation) {
+    return turnOf(orientation) == Left || turnOf(orientation) == Right;
+}
+
+bool mirrored(int orientation) {
+    return orientation >= 4;
 }
 
 // A bitmap that keeps the source's colour space and whether it has alpha, in a layout the painter can
@@ -29,29 +34,25 @@ QImage bitmapLike(const QImage& source, int width, int height) {
 
 // The stored pixels drawn upright into a bitmap of w x h. The painter's coordinates run downwards,
 // so each turn is written for that; the mirror works within the width of the stored pixels as drawn.
-QImage drawnUpright(const QImage& pixels, Orientation o, int w, int h) {
+QImage drawnUpright(const QImage& pixels, int o, int w, int h) {
     QImage bitmap = bitmapLike(pixels, w, h);
     if (bitmap.isNull()) return bitmap;
     bitmap.fill(Qt::transparent);
     QPainter painter(&bitmap);
-    switch (o) {
-        case Orientation::Down:
-        case Orientation::DownMirrored:
+    switch (turnOf(o)) {
+        case Down:
             painter.translate(w, h);
             painter.rotate(180);
             break;
-        case Orientation::Left:
-        case Orientation::LeftMirrored:
+        case Left:
             painter.translate(0, h);
             painter.rotate(-90);
             break;
-        case Orientation::Right:
-        case Orientation::RightMirrored:
+        case Right:
             painter.translate(w, 0);
             painter.rotate(90);
             break;
-        case Orientation::Up:
-        case Orientation::UpMirrored:
+        case Up:
             break;
     }
     const QRectF drawing = quarterTurned(o) ? QRectF(0, 0, h, w) : QRectF(0, 0, w, h);
@@ -74,11 +75,11 @@ QSizeF OrientedImage::size() const {
 
 std::optional<OrientedImage> fixOrientation(const OrientedImage& image) {
     if (image.isNull()) return std::nullopt;
-    if (image.orientation == Orientation::Up) return image;
+    if (image.orientation == OrientedImage::kUp) return image;
     const QSizeF size = image.size();
     QImage bitmap = drawnUpright(image.pixels, image.orientation, int(size.width()), int(size.height()));
     if (bitmap.isNull()) return std::nullopt;
-    return OrientedImage{std::move(bitmap), 1.0, Orientation::Up};
+    return OrientedImage{std::move(bitmap), 1.0, OrientedImage::kUp};
 }
 
 std::optional<OrientedImage> resize(const OrientedImage& image, QSizeF target, int contentMode) {
@@ -104,7 +105,7 @@ std::optional<OrientedImage> resize(const OrientedImage& image, QSizeF target, i
     // Drawing honours the orientation: the stored pixels are turned upright at their own resolution
     // first, and that is what lands in the rectangle.
     const bool turned = quarterTurned(image.orientation);
-    const QImage upright = image.orientation == Orientation::Up
+    const QImage upright = image.orientation == OrientedImage::kUp
                                ? image.pixels
                                : drawnUpright(image.pixels, image.orientation,
                                               turned ? image.pixels.height() : image.pixels.width(),
@@ -117,7 +118,7 @@ std::optional<OrientedImage> resize(const OrientedImage& image, QSizeF target, i
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(drawing, upright);
     painter.end();
-    return OrientedImage{std::move(canvas), 1.0, Orientation::Up};
+    return OrientedImage{std::move(canvas), 1.0, OrientedImage::kUp};
 }
 
 }  // namespace ImageAddition

@@ -12,26 +12,18 @@
 
 namespace ImageAddition {
 
-// How a photo's stored pixels are turned, numbered as the platform's images number them.
-enum class Orientation {
-    Up = 0,
-    Down = 1,
-    Left = 2,
-    Right = 3,
-    UpMirrored = 4,
-    DownMirrored = 5,
-    LeftMirrored = 6,
-    RightMirrored = 7
-};
-
 // Content modes as views number them; any other value stretches.
 enum ContentMode : int { ScaleToFill = 0, ScaleAspectFit = 1, ScaleAspectFill = 2 };
 
-// An image as the operations see it: the stored pixels, pixels per point, and the orientation.
+// An image as the operations see it: the stored pixels, pixels per point, and how the stored pixels
+// are turned, numbered as the platform's images number it: 0 up, 1 down, 2 left, 3 right, and 4 to 7
+// the same four mirrored.
 struct OrientedImage {
+    static constexpr int kUp = 0;
+
     QImage pixels;
     double scale = 1.0;
-    Orientation orientation = Orientation::Up;
+    int orientation = kUp;
 
     bool isNull() const { return pixels.isNull(); }
     // In points, as shown: a quarter-turned orientation swaps width and height.

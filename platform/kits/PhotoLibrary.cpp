@@ -262,9 +262,11 @@ std::optional<std::vector<AssetsGroupPtr>> PhotoLibrary::groups() {
 }
 
 void PhotoLibrary::writeImageToSavedPhotosAlbum(const ui::Image& image, SaveCompletion completion) {
-    const std::uint64_t runOf = platform::resetGeneration();
     const QString folder = savedPhotosFolder();
-    platform::dispatchGlobal([image, completion = std::move(completion), runOf, folder] {
+    auto answer = platform::inThisRun([completion = std::move(completion)](const AssetPtr& saved) {
+        if (completion) completion(saved);
+    });
+    platform::dispatchGlobal([image, answer = std::move(answer), folder] {
         AssetPtr saved;
         const QByteArray bytes = image.jpegData(0.9);
         if (!bytes.isEmpty()) {
@@ -283,9 +285,7 @@ void PhotoLibrary::writeImageToSavedPhotosAlbum(const ui::Image& image, SaveComp
             if (platform::Sandbox::writeAtomically(path, bytes))
                 saved = std::make_shared<const Asset>(Asset::Info{path, AssetType::Photo, 0, {}});
         }
-        platform::dispatchMain([completion, saved, runOf] {
-            if (completion && runOf == platform::resetGeneration()) completion(saved);
-        });
+        platform::dispatchMain([answer, saved]() mutable { answer(saved); });
     });
 }
 

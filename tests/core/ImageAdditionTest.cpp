@@ -5,8 +5,12 @@
 
 #include <QColor>
 
-using ImageAddition::Orientation;
 using ImageAddition::OrientedImage;
+
+namespace {
+// The platform's orientation numbers.
+enum Orientation { Up = 0, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
+}  // namespace
 
 namespace {
 
@@ -16,7 +20,7 @@ OrientedImage stripes() {
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
     for (int x = 0; x < 400; ++x)
         for (int y = 0; y < 200; ++y) image.setPixelColor(x, y, colours[x / 100]);
-    return {image, 1.0, Orientation::Up};
+    return {image, 1.0, Up};
 }
 
 // The colour of a pixel, with its alpha.
@@ -75,7 +79,7 @@ TEST(ImageAdditionResize, TheThreeContentModesOnKnownPixels) {
         ASSERT_TRUE(resized);
         EXPECT_EQ(resized->pixels.size(), QSize(100, 100));
         EXPECT_EQ(resized->scale, 1.0);
-        EXPECT_EQ(resized->orientation, Orientation::Up);
+        EXPECT_EQ(resized->orientation, Up);
         for (const Sample& s : c.samples) {
             const QColor got = at(*resized, s.x, s.y);
             if (s.colour.alpha() == 0)
@@ -103,7 +107,7 @@ TEST(ImageAdditionResize, AMatchingRatioIsDrawnEdgeToEdgeAndNoSideMeansNothing) 
 
 TEST(ImageAdditionResize, TheDrawingIsUpright) {
     // Stored 40 × 20 with the red block top left; turned right it shows 20 × 40 with the block top right.
-    const OrientedImage turned{testing_support::markedImage(40, 20, 10), 1.0, Orientation::Right};
+    const OrientedImage turned{testing_support::markedImage(40, 20, 10), 1.0, Right};
     EXPECT_EQ(turned.size(), QSizeF(20, 40));
     const auto resized = ImageAddition::resize(turned, {20, 40}, ImageAddition::ScaleToFill);
     ASSERT_TRUE(resized);
@@ -120,17 +124,16 @@ TEST(ImageAdditionFixOrientation, EachOrientationComesOutUprightWithTheMarkedCor
         QPoint red;
     };
     const Case cases[] = {
-        {Orientation::Down, {4, 2}, {3, 1}},          {Orientation::Left, {2, 4}, {0, 3}},
-        {Orientation::Right, {2, 4}, {1, 0}},         {Orientation::UpMirrored, {4, 2}, {3, 0}},
-        {Orientation::DownMirrored, {4, 2}, {0, 1}},  {Orientation::LeftMirrored, {2, 4}, {0, 0}},
-        {Orientation::RightMirrored, {2, 4}, {1, 3}},
+        {Down, {4, 2}, {3, 1}},          {Left, {2, 4}, {0, 3}},         {Right, {2, 4}, {1, 0}},
+        {UpMirrored, {4, 2}, {3, 0}},    {DownMirrored, {4, 2}, {0, 1}}, {LeftMirrored, {2, 4}, {0, 0}},
+        {RightMirrored, {2, 4}, {1, 3}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.orientation));
+        SCOPED_TRACE(c.orientation);
         const auto upright =
             ImageAddition::fixOrientation({testing_support::markedImage(4, 2), 1.0, c.orientation});
         ASSERT_TRUE(upright);
-        EXPECT_EQ(upright->orientation, Orientation::Up);
+        EXPECT_EQ(upright->orientation, Up);
         EXPECT_EQ(upright->scale, 1.0);
         EXPECT_EQ(upright->pixels.size(), c.size);
         EXPECT_EQ(onlyRedPixel(upright->pixels), c.red) << "every other pixel stays white";
@@ -138,15 +141,14 @@ TEST(ImageAdditionFixOrientation, EachOrientationComesOutUprightWithTheMarkedCor
 }
 
 TEST(ImageAdditionFixOrientation, AnUprightImageIsReturnedItselfAndOthersAtTheirPointSize) {
-    const OrientedImage upright{testing_support::markedImage(4, 2), 2.0, Orientation::Up};
+    const OrientedImage upright{testing_support::markedImage(4, 2), 2.0, Up};
     const auto same = ImageAddition::fixOrientation(upright);
     ASSERT_TRUE(same);
     EXPECT_EQ(same->pixels.cacheKey(), upright.pixels.cacheKey()) << "the very image, not a copy";
     EXPECT_EQ(same->scale, 2.0);
 
     // 8 × 4 pixels at scale 2 are 4 × 2 points: the upright bitmap takes the points' size, at scale 1.
-    const auto turned =
-        ImageAddition::fixOrientation({testing_support::markedImage(8, 4), 2.0, Orientation::Down});
+    const auto turned = ImageAddition::fixOrientation({testing_support::markedImage(8, 4), 2.0, Down});
     ASSERT_TRUE(turned);
     EXPECT_EQ(turned->pixels.size(), QSize(4, 2));
     EXPECT_EQ(turned->scale, 1.0);
