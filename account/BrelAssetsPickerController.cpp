@@ -1,16 +1,13 @@
 #include "account/BrelAssetsPickerController.h"
 
-#include "account/BrelAssetsViewController.h"
 #include "platform/kits/AlbumListController.h"
 
 BrelAssetsPickerController::BrelAssetsPickerController() = default;
 BrelAssetsPickerController::~BrelAssetsPickerController() = default;
 
-bool BrelAssetsPickerController::sameFileName(const kits::AssetPtr& a, const kits::AssetPtr& b) {
-    if (!a || !b) return false;
-    const auto first = a->defaultRepresentation();
-    const auto second = first ? b->defaultRepresentation() : std::nullopt;
-    return first && second && first->filename == second->filename;
+void BrelAssetsPickerController::finishPicking() {
+    if (auto d = delegate()) d->didFinishPickingAssets(*this, selectedAssets_);
+    if (!notDismissImagePicker_) dismiss(true);
 }
 
 void BrelAssetsPickerController::viewDidLoad() {

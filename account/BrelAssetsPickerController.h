@@ -5,6 +5,7 @@
 // screen that presents it (and it holds one associated object as long as it lives); main thread only.
 #pragma once
 
+#include "account/BrelAssetsViewController.h"
 #include "platform/kits/PhotoLibrary.h"
 #include "platform/ui/NavigationController.h"
 
@@ -23,24 +24,20 @@ class BrelAssetsPickerControllerDelegate {
     virtual void assetsPickerControllerDidCancel(BrelAssetsPickerController&) {}
 };
 
-class BrelAssetsPickerController : public ui::NavigationController {
+class BrelAssetsPickerController : public ui::NavigationController, public BrelAssetsPicking {
   public:
     BrelAssetsPickerController();
     ~BrelAssetsPickerController() override;
 
-    // Whether two assets are the same photo for the selection: both have a representation and their
-    // file names are equal, whichever album they come from.
-    static bool sameFileName(const kits::AssetPtr& a, const kits::AssetPtr& b);
-
-    std::vector<kits::AssetPtr>& selectedAssets() { return selectedAssets_; }
+    std::vector<kits::AssetPtr>& selectedAssets() override { return selectedAssets_; }
     const std::vector<kits::AssetPtr>& selectedAssets() const { return selectedAssets_; }
     std::shared_ptr<BrelAssetsPickerControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<BrelAssetsPickerControllerDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
-    kits::AssetsFilter assetsFilter() const { return filter_; }
+    kits::AssetsFilter assetsFilter() const override { return filter_; }
     void setAssetsFilter(kits::AssetsFilter filter) { filter_ = filter; }
-    qint64 maximumNumberOfSelection() const { return maximum_; }
+    qint64 maximumNumberOfSelection() const override { return maximum_; }
     void setMaximumNumberOfSelection(qint64 maximum) { maximum_ = maximum; }
     bool showsCancelButton() const { return showsCancelButton_; }
     void setShowsCancelButton(bool shows) { showsCancelButton_ = shows; }
@@ -48,6 +45,9 @@ class BrelAssetsPickerController : public ui::NavigationController {
     void setNotDismissImagePicker(bool on) { notDismissImagePicker_ = on; }
     // An object that lives as long as the picker does, as the platform lets any object carry one.
     void setAssociatedObject(std::shared_ptr<void> object) { associated_ = std::move(object); }
+
+    // The delegate hears the selection; then the picker closes unless it is told to stay.
+    void finishPicking() override;
 
     void viewDidLoad() override;
     // The bars wear the app's look, so the status bar is light on them.

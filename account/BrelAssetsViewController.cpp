@@ -1,6 +1,5 @@
 #include "account/BrelAssetsViewController.h"
 
-#include "account/BrelAssetsPickerController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -34,8 +33,15 @@ BrelAssetsViewController::BrelAssetsViewController() {
     setEdgesForExtendedLayout(ui::RectEdgeNone);
 }
 
-std::shared_ptr<BrelAssetsPickerController> BrelAssetsViewController::picker() const {
-    return std::dynamic_pointer_cast<BrelAssetsPickerController>(navigationController());
+std::shared_ptr<BrelAssetsPicking> BrelAssetsViewController::picker() const {
+    return std::dynamic_pointer_cast<BrelAssetsPicking>(navigationController());
+}
+
+bool BrelAssetsViewController::sameFileName(const kits::AssetPtr& a, const kits::AssetPtr& b) {
+    if (!a || !b) return false;
+    const auto first = a->defaultRepresentation();
+    const auto second = first ? b->defaultRepresentation() : std::nullopt;
+    return first && second && first->filename == second->filename;
 }
 
 void BrelAssetsViewController::viewDidLoad() {
@@ -98,9 +104,8 @@ bool BrelAssetsViewController::checkIfContainsAsset(const kits::AssetPtr& asset)
     const auto owner = picker();
     if (!owner) return false;
     const auto& selected = owner->selectedAssets();
-    return std::any_of(selected.begin(), selected.end(), [&](const kits::AssetPtr& s) {
-        return BrelAssetsPickerController::sameFileName(s, asset);
-    });
+    return std::any_of(selected.begin(), selected.end(),
+                       [&](const kits::AssetPtr& s) { return sameFileName(s, asset); });
 }
 
 bool BrelAssetsViewController::didSelectImageWithImageAsset(const kits::AssetPtr& asset) {
@@ -111,9 +116,7 @@ bool BrelAssetsViewController::didSelectImageWithImageAsset(const kits::AssetPtr
     if (qint64(selection.size()) >= owner->maximumNumberOfSelection() && !selected) return false;
     if (selected) {
         selection.erase(std::remove_if(selection.begin(), selection.end(),
-                                       [&](const kits::AssetPtr& s) {
-                                           return BrelAssetsPickerController::sameFileName(s, asset);
-                                       }),
+                                       [&](const kits::AssetPtr& s) { return sameFileName(s, asset); }),
                         selection.end());
     } else {
         selection.push_back(asset);
@@ -153,14 +156,11 @@ void BrelAssetsViewController::pushImageDetailPickerControllerWithAsset(const ki
     browser->setDisplayActionButton(false);
     browser->setEnableSwipeToDismiss(false);
     browser->setDisplaySelectionButtons(true);
-    if (auto owner = picker()) owner->pushViewController(browser, true);
+    if (auto navigation = navigationController()) navigation->pushViewController(browser, true);
 }
 
 void BrelAssetsViewController::finishPickingAssets() {
-    const auto owner = picker();
-    if (!owner) return;
-    if (auto d = owner->delegate()) d->didFinishPickingAssets(*owner, owner->selectedAssets());
-    if (!owner->notDismissImagePicker()) owner->dismiss(true);
+    if (const auto owner = picker()) owner->finishPicking();
 }
 
 std::shared_ptr<ui::CollectionViewCell> BrelAssetsViewController::cellForItemAtIndexPath(

@@ -15,7 +15,17 @@
 #include <memory>
 #include <vector>
 
-class BrelAssetsPickerController;
+// What a grid asks of the album picker it stands in: the picker's one selection, its maximum and
+// filter, and the end of the pick.
+class BrelAssetsPicking {
+  public:
+    virtual ~BrelAssetsPicking() = default;
+    virtual std::vector<kits::AssetPtr>& selectedAssets() = 0;
+    virtual qint64 maximumNumberOfSelection() const = 0;
+    virtual kits::AssetsFilter assetsFilter() const = 0;
+    // The picker's delegate hears the selection; then the picker closes unless it is told to stay.
+    virtual void finishPicking() = 0;
+};
 
 class BrelAssetsViewController : public ui::ViewController,
                                  public ui::CollectionViewDataSource,
@@ -40,7 +50,10 @@ class BrelAssetsViewController : public ui::ViewController,
     qint64 numberOfVideos() const { return numberOfVideos_; }
     const std::shared_ptr<ui::CollectionView>& collectionView() const { return collectionView_; }
     // The picker this grid stands in, or null.
-    std::shared_ptr<BrelAssetsPickerController> picker() const;
+    std::shared_ptr<BrelAssetsPicking> picker() const;
+    // Whether two assets are the same photo for the selection: both have a representation and their
+    // file names are equal, whichever album they come from.
+    static bool sameFileName(const kits::AssetPtr& a, const kits::AssetPtr& b);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -51,8 +64,7 @@ class BrelAssetsViewController : public ui::ViewController,
     bool checkIfContainsAsset(const kits::AssetPtr& asset) const;
     void setTitleWithSelectedIndexPaths(const std::vector<kits::AssetPtr>& selected);
     void pushImageDetailPickerControllerWithAsset(const kits::AssetPtr& asset);
-    // The grid's "Done" and the browser's "完成": the picker's delegate hears the selection, then the
-    // picker closes unless it is told to stay.
+    // The grid's "Done" and the browser's "完成": the pick ends in the picker.
     void finishPickingAssets();
 
     // --- the cells' delegate ---

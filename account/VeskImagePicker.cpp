@@ -187,7 +187,7 @@ std::vector<kits::AssetPtr> VeskImagePicker::newAssets(const std::vector<kits::A
     std::vector<kits::AssetPtr> fresh;
     for (const kits::AssetPtr& asset : assets) {
         const bool known = std::any_of(earlier.begin(), earlier.end(), [&](const kits::AssetPtr& e) {
-            return BrelAssetsPickerController::sameFileName(e, asset);
+            return BrelAssetsViewController::sameFileName(e, asset);
         });
         if (!known) fresh.push_back(asset);
     }
