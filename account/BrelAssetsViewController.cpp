@@ -3,6 +3,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -38,7 +40,8 @@ std::shared_ptr<BrelAssetsPicking> BrelAssetsViewController::picker() const {
 }
 
 bool BrelAssetsViewController::sameFileName(const kits::AssetPtr& a, const kits::AssetPtr& b) {
-    if (!a || !b) return false;
+    // A representation is named after its file: different files need not be read to tell them apart.
+    if (!a || !b || QFileInfo(a->path()).fileName() != QFileInfo(b->path()).fileName()) return false;
     const auto first = a->defaultRepresentation();
     const auto second = first ? b->defaultRepresentation() : std::nullopt;
     return first && second && first->filename == second->filename;

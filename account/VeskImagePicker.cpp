@@ -97,6 +97,7 @@ std::optional<PhotoInfo> VeskImagePicker::convert(const ui::Image& image, const 
 }
 
 void VeskImagePicker::cancelPick(ui::ViewController& picker) {
+    // The picker may hold the last reference to this pick; it stays until the picker is told to close.
     const auto self = shared_from_this();
     if (auto d = delegate_.lock()) d->imagePickerDidCancel(*this);
     picker.dismiss(true);

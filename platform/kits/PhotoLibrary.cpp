@@ -214,7 +214,9 @@ int AssetsGroup::numberOfAssets(AssetsFilter filter) const {
 
 ui::Image AssetsGroup::posterImage(AssetsFilter filter) const {
     const auto all = assets(filter);
-    return all.empty() ? ui::Image() : all.back()->thumbnail();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (ui::Image poster = (*it)->thumbnail(); !poster.isNull()) return poster;
+    return {};
 }
 
 // --- PhotoLibrary -----------------------------------------------------------------------------------

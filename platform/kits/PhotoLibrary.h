@@ -83,7 +83,7 @@ class AssetsGroup {
     // The album's assets that pass the filter, oldest first (by the file's time, then its name).
     std::vector<AssetPtr> assets(AssetsFilter filter = AssetsFilter::AllAssets) const;
     int numberOfAssets(AssetsFilter filter = AssetsFilter::AllAssets) const;
-    // The newest asset's thumbnail; null for an empty album.
+    // The thumbnail of the newest asset that has one; null for an album without a readable picture.
     ui::Image posterImage(AssetsFilter filter = AssetsFilter::AllAssets) const;
 
   private:

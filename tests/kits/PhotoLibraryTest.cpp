@@ -106,6 +106,7 @@ TEST(PhotoLibrary, AssetsAreTheImageFilesOldestFirstWithNamesDatesAndOrientation
     EXPECT_EQ(album->numberOfAssets(AssetsFilter::AllPhotos), 3);
     EXPECT_TRUE(album->assets(AssetsFilter::AllVideos).empty());
     EXPECT_TRUE(assets[2]->thumbnail().isNull());
+    EXPECT_EQ(album->posterImage(), assets[1]->thumbnail()) << "the newest picture that can be read";
 }
 
 TEST(PhotoLibrary, ThumbnailsAreUprightSquaresAndBigPicturesComeFullOrFittedToTheScreen) {
