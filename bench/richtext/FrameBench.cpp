@@ -4,6 +4,7 @@
 // 8 ms a frame, aiming for 4.
 #include "PostTexts.h"
 
+#include "bench/support/FrameBudget.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -84,12 +85,11 @@ struct Feed {
     }
 };
 
+// The frame's time against the budget of a 60 Hz frame, and against this list's goal.
 void report(benchmark::State& state, double totalMs) {
-    const double frameMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
-    state.counters["frame_ms"] = frameMs;
+    bench_support::reportFrames(state, totalMs);
     state.counters["goal_ms"] = kGoalMs;
     state.counters["aim_ms"] = kAimMs;
-    state.counters["share_of_goal"] = frameMs / kGoalMs;
 }
 
 void scrollFrames(benchmark::State& state, double step) {
