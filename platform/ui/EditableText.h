@@ -1,8 +1,8 @@
-// What the text field and the text view share as editable text: a selection that remembers its
-// anchor, the editing keys of a desktop keyboard, the clipboards, the mouse, text being composed by an
-// input method, and the blinking caret. Every change a person makes this way (Delete, cut, paste, a
-// commit) takes the input's one typed path: the delegate's should-change, then the change and its
-// reports, exactly as a typed key does; carets, selections and ranges count UTF-16 units. Setting the
+// What the text field and the text view share as editable text (both derive from it): a selection
+// that remembers its anchor, the editing keys of a desktop keyboard, the clipboards, the mouse, text
+// being composed by an input method, and the blinking caret. Every change a person makes this way (Delete,
+// cut, paste, a commit) takes the input's one typed path: the delegate's should-change, then the change and
+// its reports, exactly as a typed key does; carets, selections and ranges count UTF-16 units. Setting the
 // text or the selection from code asks no delegate. Main thread only.
 //
 // The desktop's ways, as the window and its host hand them on:
@@ -40,8 +40,10 @@ namespace ui {
 enum class TextMotion {
     CharacterBackward,
     CharacterForward,
-    WordBackward,  // to the start of this word or the one before
-    WordForward,   // to the end of this word or the one after
+    // Over any spaces, then to the far side of the word there (a Chinese character, like a mark of
+    // punctuation, is a word of its own).
+    WordBackward,
+    WordForward,
     LineStart,
     LineEnd,
     LineUp,
@@ -102,7 +104,8 @@ class EditableText : public TextInput {
     void unmarkText();
 
     // --- the caret ---
-    // Whether the caret is lit now; it is lit again whenever it moves or the text changes.
+    // Whether the caret is lit now (it blinks while editing); it is lit again whenever it moves or the
+    // text changes.
     bool isCaretLit() const { return caretLit_; }
 
   protected:
@@ -124,7 +127,7 @@ class EditableText : public TextInput {
 
     // The mouse, for the input's touch handling (touches of Touch::Type::Pointer). A press begins
     // editing when it has not begun (false when it cannot) and places the caret, or selects the word
-    // on a double click and everything on a triple one; a drag selects up to the pointer.
+    // on a double click; a drag selects from there up to the pointer.
     bool pointerPressed(const Touch& touch);
     void pointerDragged(const Touch& touch);
     void pointerReleased();
@@ -135,7 +138,7 @@ class EditableText : public TextInput {
 
   private:
     View* asView() const;
-    void moveCaret(TextMotion motion, bool extend);
+    void moveCaret(TextMotion motion, bool extends);
     void deleteTo(TextMotion motion);
     void selectionMadeByPerson();
     void redrawCaret();

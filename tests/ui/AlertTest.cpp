@@ -1,4 +1,4 @@
-#include "DeskFixture.h"
+#include "support/Desk.h"
 
 #include "platform/ui/Alert.h"
 #include "platform/ui/TextField.h"

@@ -1,4 +1,4 @@
-#include "DeskFixture.h"
+#include "support/Desk.h"
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"

@@ -1,7 +1,7 @@
 // A key window shown by the desktop host, and the hands of a person at a desk: keys pressed as Qt
 // delivers them (the platform's own bindings for the editing keys), the mouse's clicks, drags and
 // double clicks, and an input method's events. Everything goes through the host widget, so tests see
-// what the real window does.
+// what the real window does. Header-only, for test programs that link the view toolkit.
 #pragma once
 
 #include "platform/ui/HostWidget.h"
@@ -20,10 +20,12 @@
 namespace desk {
 
 struct Desk {
-    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<ui::Window> window;
     std::unique_ptr<ui::HostWidget> host;
 
-    Desk() {
+    // A new key window, or the app's own.
+    explicit Desk(std::shared_ptr<ui::Window> shown = std::make_shared<ui::Window>())
+        : window(std::move(shown)) {
         window->makeKeyAndVisible();
         host = std::make_unique<ui::HostWidget>(window);
     }
