@@ -260,23 +260,19 @@ void RichEditToolBar::lineDidChange() {
     if (auto d = delegate()) d->inputTextViewDidChanged(inputTextView_->text());
 }
 
-bool RichEditToolBar::shouldChangeTextInRange(ui::TextView& textView, ui::TextRange,
+bool RichEditToolBar::shouldChangeTextInRange(ui::TextView& textView, ui::TextRange range,
                                               const QString& replacement) {
     if (replacement == QLatin1String("\n")) {
         sendFace();
         return false;
     }
-    // Backspace with no selection takes a face name before the caret whole; with a selection it
-    // deletes the selection, as everywhere else.
-    if (replacement.isEmpty() && !textView.text().isEmpty() && textView.selectedRange().length == 0) {
-        const FaceNameCut cut = cutFaceNameBeforeCaret(textView.text(), textView.selectedRange());
-        if (cut.cut) {
-            setLine(cut.text, cut.selection);
-            lineDidChange();
-            return false;
-        }
-    }
-    return true;
+    // Backspace directly after a face name takes the name whole; a selection goes as it is.
+    const FaceNameCut cut =
+        cutFaceNameForChange(textView.text(), textView.selectedRange(), range, replacement);
+    if (!cut.cut) return true;
+    setLine(cut.text, cut.selection);
+    lineDidChange();
+    return false;
 }
 
 void RichEditToolBar::textViewDidChange(ui::TextView&) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/ui/ViewController.h"
+#include "richtext/VeskEmojHelper.h"
 #include "views/ViewAddition.h"
 
 #include <functional>
@@ -98,6 +99,16 @@ std::shared_ptr<ui::ViewController> RichEditView::parentVC() {
 bool RichEditView::textViewShouldBeginEditing(ui::TextView&) {
     if (editToolBar_ && editToolBar_->faceButton()) editToolBar_->faceButton()->setSelected(false);
     return true;
+}
+
+bool RichEditView::shouldChangeTextInRange(ui::TextView& textView, ui::TextRange range,
+                                           const QString& replacement) {
+    const FaceNameCut cut =
+        cutFaceNameForChange(textView.text(), textView.selectedRange(), range, replacement);
+    if (!cut.cut) return true;
+    textView.setText(cut.text);
+    textView.setSelectedRange(cut.selection);
+    return false;
 }
 
 void RichEditView::textViewDidChange(ui::TextView&) {

@@ -40,6 +40,9 @@ class RichEditView : public ui::View, public ui::TextViewDelegate, public FennMe
 
     // The large text view's.
     bool textViewShouldBeginEditing(ui::TextView& textView) override;
+    // Backspace after a face name takes the name whole, as in the bar's line.
+    bool shouldChangeTextInRange(ui::TextView& textView, ui::TextRange range,
+                                 const QString& replacement) override;
     void textViewDidChange(ui::TextView& textView) override;
     void textViewDidChangeSelection(ui::TextView& textView) override;
 

@@ -104,3 +104,11 @@ FaceNameCut cutFaceNameBeforeCaret(const QString& text, ui::TextRange selection)
     if (cut.size() == prefix.size()) return {false, text, selection};
     return {true, cut + text.mid(caret), {int(cut.size()), selection.length}};
 }
+
+FaceNameCut cutFaceNameForChange(const QString& text, ui::TextRange selection, ui::TextRange range,
+                                 const QString& replacement) {
+    const bool backFromCaret =
+        replacement.isEmpty() && selection.length == 0 && range.end() == selection.location;
+    if (!backFromCaret || text.isEmpty()) return {false, text, selection};
+    return cutFaceNameBeforeCaret(text, selection);
+}

@@ -61,3 +61,9 @@ struct FaceNameCut {
 
 // Removes the bracketed word that ends directly before the caret (the selection's location).
 FaceNameCut cutFaceNameBeforeCaret(const QString& text, ui::TextRange selection);
+
+// The whole-face delete a text input's should-change asks for: a deletion back from a caret (Backspace,
+// not Delete, and not with a selection, which goes as it is) directly after a bracketed word takes the
+// word whole. Not cut when the change is anything else.
+FaceNameCut cutFaceNameForChange(const QString& text, ui::TextRange selection, ui::TextRange range,
+                                 const QString& replacement);

@@ -147,3 +147,20 @@ TEST(EditorView, TheFaceKeyboardsDeleteTakesAWholeNameBeforeTheCaret) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorView, BackspaceInTheLargeTextViewTakesAFaceNameWhole) {
+    Composer c;
+    c.edit();
+    c.app.driver.type(QStringLiteral("邮票[微笑]"));
+    c.app.driver.backspace();
+    EXPECT_EQ(c.text().text(), QStringLiteral("邮票"));
+    EXPECT_EQ(c.line(), QStringLiteral("邮票"));
+    c.app.driver.backspace();
+    EXPECT_EQ(c.text().text(), QStringLiteral("邮"));
+    c.app.driver.backspace();
+    EXPECT_FALSE(c.editor->placeHolderLabel()->isHidden());
+}
+
+}  // namespace

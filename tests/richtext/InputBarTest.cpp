@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animation.h"
+#include "support/Desk.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,32 @@ TEST_F(InputBarWithoutTables, APickedFaceStaysACodeAndIsSentAsOne) {
     EXPECT_EQ(s.line(), QStringLiteral("[#&3]"));
     s.app.driver.tap(*s.bar->faceView()->facialView()->sectionBar()->sendButton());
     EXPECT_EQ(s.delegate->sent, QStringList{QStringLiteral("[#&3]")});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputBarAtADesk, BackspaceTakesAFaceNameDeleteTheNextCharacterAndComposedTextGoesInOnItsCommit) {
+    DetailBar s;
+    desk::Desk desk(s.app.window);
+    s.editLine();
+    desk.type(QStringLiteral("ab["));
+    desk.compose(QStringLiteral("weixiao"), 7);
+    EXPECT_EQ(s.line(), QStringLiteral("ab[")) << "text being composed is not yet the line's";
+    desk.compose(QString(), 0, QStringLiteral("微笑"));
+    desk.type(QStringLiteral("]x"));
+    EXPECT_EQ(s.line(), QStringLiteral("ab[微笑]x"));
+    EXPECT_EQ(s.delegate->changed.back(), QStringLiteral("ab[微笑]x"));
+
+    desk.press(QKeySequence::MoveToPreviousChar);
+    desk.press(QKeySequence::Delete);
+    EXPECT_EQ(s.line(), QStringLiteral("ab[微笑]"))
+        << "Delete takes what follows the caret, not the face before it";
+    desk.key(Qt::Key_Backspace);
+    EXPECT_EQ(s.line(), QStringLiteral("ab"));
+    desk.key(Qt::Key_Return);
+    EXPECT_EQ(s.delegate->sent, QStringList{QStringLiteral("ab")});
 }
 
 }  // namespace
