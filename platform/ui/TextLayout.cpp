@@ -317,6 +317,12 @@ bool isSimple(char16_t c) {
     return c == kObjectReplacementCharacter.unicode();
 }
 
+// White space among the characters the simple typesetter sets (QChar::isSpace without its lookup).
+bool isBlank(char16_t c) {
+    return c == u' ' || c == 0x3000 || c == 0xA0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F;
+}
+
 // Pairs of these are kerned; CJK text has no kerning.
 bool kerns(char16_t a, char16_t b) {
     return a < 0x3000 && b < 0x3000 && a != kObjectReplacementCharacter.unicode();
@@ -344,19 +350,33 @@ class FontGlyphs {
     }
 
     double kerning(char16_t a, char16_t b) {
+        // Pairs of ASCII, most of the Latin text, in a table; the rest by pair.
+        if (a < 0x80 && b < 0x80) {
+            if (asciiKerning_.empty()) asciiKerning_.assign(0x80 * 0x80, kUnknown);
+            float& k = asciiKerning_[std::size_t(a) * 0x80 + b];
+            if (k == kUnknown) k = measuredKerning(a, b);
+            return k;
+        }
         const quint32 key = (quint32(a) << 16) | b;
         const auto it = kerning_.constFind(key);
         if (it != kerning_.constEnd()) return *it;
-        const QChar pair[2] = {QChar(a), QChar(b)};
-        const float k = float(metrics_.horizontalAdvance(QString(pair, 2)) - advance(a) - advance(b));
+        const float k = measuredKerning(a, b);
         kerning_.insert(key, k);
         return k;
     }
 
   private:
+    static constexpr float kUnknown = -1e9f;
+
+    float measuredKerning(char16_t a, char16_t b) {
+        const QChar pair[2] = {QChar(a), QChar(b)};
+        return float(metrics_.horizontalAdvance(QString(pair, 2)) - advance(a) - advance(b));
+    }
+
     Font font_;
     QFont qfont_;
     QFontMetricsF metrics_;
+    std::vector<float> asciiKerning_;
     std::array<std::unique_ptr<std::array<float, 256>>, 256> pages_;
     QHash<quint32, float> kerning_;
 };
@@ -527,7 +547,7 @@ SetLine simpleLine(const SimpleParagraph& p, const QString& s, int start, int st
     for (int i = start; i < stop; ++i) line.ref.carets.push_back(p.left(i) - origin);
     line.ref.carets.push_back(start < stop ? p.right(stop - 1) - origin : 0);
     int last = stop;
-    while (last > start && s[last - 1].isSpace()) --last;
+    while (last > start && isBlank(s[last - 1].unicode())) --last;
     line.width = last > start ? p.right(last - 1) - origin : 0;
     return line;
 }
@@ -557,7 +577,7 @@ bool standsAlone(char16_t c) {
 // scripts the simple typesetter sets: after spaces, on either side of an ideograph, after a hyphen
 // or a slash before a letter; never before a closing mark or after an opening one.
 bool mayBreakBetween(char16_t previous, char16_t c) {
-    const bool space = QChar::isSpace(c), previousSpace = QChar::isSpace(previous);
+    const bool space = isBlank(c), previousSpace = isBlank(previous);
     if (space) return false;
     if (previousSpace) return true;
     if (neverBeginsLine(c) || neverEndsLine(previous)) return false;
@@ -579,7 +599,8 @@ std::vector<SetLine> wrapSimply(const SimpleParagraph& p, const QString& s, doub
     std::vector<SetLine> lines;
     int start = range.location;
     for (int i = range.location; i < range.end(); ++i) {
-        if (i == start || s[i].isSpace() || p.right(i) - p.left(start) <= lineWidth + kFitSlack) continue;
+        if (i == start || isBlank(s[i].unicode()) || p.right(i) - p.left(start) <= lineWidth + kFitSlack)
+            continue;
         // The character overruns the line: break at the last opportunity before it.
         const int at = lastOpportunity(start, i);
         lines.push_back(simpleLine(p, s, start, at));
@@ -613,7 +634,7 @@ SetLine truncateSimply(const SimpleParagraph& p, const QString& s, TextRange res
 
 double restWidth(const SimpleParagraph& p, const QString& s, TextRange rest) {
     int last = rest.end();
-    while (last > rest.location && s[last - 1].isSpace()) --last;
+    while (last > rest.location && isBlank(s[last - 1].unicode())) --last;
     return last > rest.location ? p.right(last - 1) - p.left(rest.location) : 0;
 }
 
