@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 
+#include "Dispatch.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,6 +41,37 @@ std::mutex& writingMutex() {
 std::set<QByteArray>& writing() {
     static std::set<QByteArray> paths;
     return paths;
+}
+
+// The folders whose renames are still to be made durable. The file itself reached the disk before its
+// rename, so a reader never sees a torn or empty file; the folder's sync only keeps a power cut from
+// bringing back the file's previous version. It runs on a worker, so that a write costs its caller
+// one sync instead of two (at start-up the settings are written several times on the main thread).
+std::mutex& syncMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<QByteArray>& foldersToSync() {
+    static std::set<QByteArray> folders;
+    return folders;
+}
+
+void syncFolderSoon(const QByteArray& folder) {
+    {
+        std::lock_guard lock(syncMutex());
+        // A sync already asked for covers this rename too, unless it has started: then it is asked again.
+        if (!foldersToSync().insert(folder).second) return;
+    }
+    dispatchGlobal([folder] {
+        {
+            std::lock_guard lock(syncMutex());
+            foldersToSync().erase(folder);
+        }
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        ::fsync(fd);
+        ::close(fd);
+    });
 }
 
 // ".<name>." and the six letters or digits that mkstemp puts in place of XXXXXX.
@@ -137,12 +170,7 @@ bool Sandbox::writeAtomically(const QString& path, const QByteArray& bytes) {
         ::unlink(pattern.constData());
         return false;
     }
-    // Make the rename itself durable.
-    const int dirFd = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncFolderSoon(QFile::encodeName(target.absolutePath()));
     return true;
 }
 

@@ -32,7 +32,8 @@ class Sandbox {
 
     // Replaces the file in one step: a temporary file in the same folder (".<name>.XXXXXX") is
     // written, flushed to disk and renamed over the target, so a reader sees the old or the new bytes,
-    // never a mix.
+    // never a mix. The folder is flushed soon after on a worker, which makes the rename itself last
+    // through a power cut.
     static bool writeAtomically(const QString& path, const QByteArray& bytes);
     // Removes, under `folder` and its subfolders, the temporary files of writes that never reached
     // their rename (the process was killed): full copies of what they were writing, the settings with
