@@ -14,6 +14,7 @@
 // The homes live in the machine's temporary folder: on a disk that other programs keep busy, each of
 // the settings' writes at start-up waits for its flush (TMPDIR=/dev/shm shows the app's share without).
 #include "app/Startup.h"
+#include "bench/app/FirstRows.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -28,8 +29,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -42,9 +41,6 @@ namespace {
 constexpr double kOpeningAnimationMs = 300;
 constexpr double kGoalMs = 30;
 constexpr qint64 kDeadlineMs = 10'000;
-// A page is on screen when this many rows show their texts.
-constexpr std::size_t kRowsOnScreen = 5;
-
 void reportShare(benchmark::State& state, double totalMs, double worstMs) {
     const double meanMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
     state.counters["first_rows_ms"] = meanMs;
@@ -53,22 +49,6 @@ void reportShare(benchmark::State& state, double totalMs, double worstMs) {
     state.counters["app_share_ms"] = meanMs - kOpeningAnimationMs;
     state.counters["worst_app_share_ms"] = worstMs - kOpeningAnimationMs;
     state.counters["goal_ms"] = kGoalMs;
-}
-
-bool rowsShown(const ui::Automation& driver) {
-    std::size_t filled = 0;
-    for (ui::View* cell : driver.findByClass(QStringLiteral("StockTableViewCell")))
-        if (!driver.textsIn(*cell).isEmpty()) ++filled;
-    return filled >= kRowsOnScreen;
-}
-
-// Paints the whole window once, as the host does for a frame.
-void drawFrame(ui::Window& window) {
-    QImage frame(int(window.bounds().width()) * 2, int(window.bounds().height()) * 2,
-                 QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&frame);
-    painter.scale(2, 2);
-    window.renderAll(painter);
 }
 
 void BM_StartToFirstBoardRows(benchmark::State& state) {
@@ -102,8 +82,8 @@ void BM_StartToFirstBoardRows(benchmark::State& state) {
             // app no time of its own.
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             window->layoutIfNeeded();
-            if (rowsShown(driver)) {
-                drawFrame(*window);
+            if (bench_app::rowsShown(driver)) {
+                bench_app::drawFrame(*window);
                 shown = true;
                 break;
             }

@@ -4,6 +4,7 @@
 // "launch_to_rows_ms=N process_to_rows_ms=N" and exits 0, or exits 1 when no rows showed in time.
 // The start-up benchmark (AppBench.cpp) runs it once a round.
 #include "app/Startup.h"
+#include "bench/app/FirstRows.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"
@@ -13,8 +14,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QPainter>
 #include <QTextStream>
 #include <QTimer>
 
@@ -23,16 +22,6 @@
 namespace {
 
 constexpr qint64 kDeadlineMs = 10'000;
-// A page is on screen when this many rows show their texts.
-constexpr std::size_t kRowsOnScreen = 5;
-
-bool rowsShown(const ui::Automation& driver) {
-    std::size_t filled = 0;
-    for (ui::View* cell : driver.findByClass(QStringLiteral("StockTableViewCell")))
-        if (!driver.textsIn(*cell).isEmpty()) ++filled;
-    return filled >= kRowsOnScreen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,18 +52,13 @@ int main(int argc, char** argv) {
         // no time of its own.
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         window->layoutIfNeeded();
-        if (!rowsShown(driver)) continue;
+        if (!bench_app::rowsShown(driver)) continue;
         // The frame that shows them: the window's own paint, or offscreen a paint of the whole window
         // at scale 2 as the host would.
-        if (host) {
+        if (host)
             host->repaint();
-        } else {
-            QImage frame(int(window->bounds().width()) * 2, int(window->bounds().height()) * 2,
-                         QImage::Format_ARGB32_Premultiplied);
-            QPainter painter(&frame);
-            painter.scale(2, 2);
-            window->renderAll(painter);
-        }
+        else
+            bench_app::drawFrame(*window);
         shown = true;
     }
     const double launchMs = double(sinceLaunch.nsecsElapsed()) / 1e6;
