@@ -173,6 +173,17 @@ TEST_F(StartupTest, AFailedPushRegistrationIsLoggedAndRegistersNothing) {
     EXPECT_EQ(service.countTo("/app/init"), 0u);
 }
 
+TEST_F(StartupTest, PhotosPreparedForAnUploadInAnEarlierRunAreRemoved) {
+    const QString folder = platform::Sandbox::tmp() + "/PhotoUtils";
+    QDir().mkpath(folder);
+    QFile left(folder + "/0F9C1D2E-1111-2222-3333-444455556666.jpg");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("jpeg");
+    left.close();
+    App app(service.baseUrl());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 TEST_F(StartupTest, EveryReturnToTheForegroundClearsTheBadge) {
     App app(service.baseUrl());
     auto& application = ui::Application::shared();
