@@ -1,5 +1,6 @@
 // A loopback GET through the app's HTTP client beside a bare QNetworkAccessManager GET of the same
 // reply, alternating in the same run: the "ratio" counter is the client's own cost.
+#include "bench/support/BareQt.h"
 #include "platform/foundation/Http.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
@@ -42,14 +43,7 @@ qint64 clientGet(const QUrl& url) {
 qint64 bareGet(QNetworkAccessManager& nam, const QUrl& url) {
     QElapsedTimer timer;
     timer.start();
-    bool done = false;
-    QNetworkReply* reply = nam.get(QNetworkRequest(url));
-    QObject::connect(reply, &QNetworkReply::finished, [&] {
-        benchmark::DoNotOptimize(reply->readAll().size());
-        reply->deleteLater();
-        done = true;
-    });
-    testing_support::pumpUntil([&] { return done; });
+    bench_support::bareQtGet(nam, url);
     return timer.nsecsElapsed();
 }
 

@@ -3,6 +3,7 @@
 // the page shown before), and the whole first-page handling of a table list screen on a window, from
 // the decoded reply to the laid-out table with its visible cells filled.
 #include "bench/support/FrameBudget.h"
+#include "core/Endpoints.h"
 #include "core/models/StockModel.h"
 #include "list/CoreListVC.h"
 #include "platform/foundation/Log.h"
@@ -82,8 +83,7 @@ void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
     window->makeKeyAndVisible();
     window->setRootViewController(screen);
     auto config = std::make_shared<LTConfigModel>();
-    config->setUrl(QStringLiteral("http://127.0.0.1:9/market/marketStockPrice"));
-    config->setModelClass(RowModelClass::of<StockModel>());
+    config->setSource(api::marketStockPrice, api::MarketItems{"3", "stockCode", "ASC"});
     config->setViewForCellClass(CellClass::of<RowCell>());
     config->setPageSize(kRows);
     config->setRemoveBackToTopBtn(true);
@@ -96,7 +96,7 @@ void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
         const QJsonObject& reply = replies[round++ % 2];
         QElapsedTimer timer;
         timer.start();
-        screen->success(reply, CoreListVC::kFirstPage);
+        screen->success(reply, CoreListVC::RequestType::FirstPage);
         window->layoutIfNeeded();
         // The cells fill themselves on the next turn of the main queue.
         testing_support::pumpEvents();

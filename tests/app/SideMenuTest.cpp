@@ -30,7 +30,7 @@ QJsonObject stockRow(const QString& market, const QString& code, const QString& 
 class SideMenuTest : public ::testing::Test {
   protected:
     SideMenuTest() {
-        service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-1"}}));
+        service.on("/app/init", app_fixture::registration("srv-1"));
         app_fixture::answerMarkets(service);
         service.on("/user/sign", FakeReply::envelope(QJsonObject{{"point", "130"}}));
         service.on("/user/collectStockList",

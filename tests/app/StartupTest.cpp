@@ -34,7 +34,7 @@ QVariantMap payload(const QVariant& alert, const QVariant& type = QString("news"
 class StartupTest : public ::testing::Test {
   protected:
     StartupTest() {
-        service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-9"}}));
+        service.on("/app/init", app_fixture::registration("srv-9"));
         app_fixture::answerMarkets(service);
     }
     FakeService service;

@@ -8,6 +8,7 @@
 
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/Endpoints.h"
 #include "core/ServiceConfig.h"
 #include "core/models/StockModel.h"
 #include "list/CoreListVC.h"
@@ -38,7 +39,7 @@ class StockRowCell : public LTCell {
 class StockListScreen : public CoreLTVC {
   public:
     QString lid;
-    qint32 refreshType = 0;
+    RefreshControls refreshType = RefreshControls::HeaderAndFooter;
     bool quiet = false;
     QString customNoResultMsg;
     QString marketId = QStringLiteral("3");
@@ -48,13 +49,11 @@ class StockListScreen : public CoreLTVC {
     void viewDidLoad() override {
         CoreLTVC::viewDidLoad();
         config();
-        setErrorBlock([this](qint32) { ++failures; });
+        setErrorBlock([this](CoreHttpError) { ++failures; });
     }
     void config() {
         auto c = std::make_shared<LTConfigModel>();
-        c->setUrl(ServiceConfig::baseUrl() + QStringLiteral("/market/marketStockPrice"));
-        c->setParams({{"market_id", marketId}, {"sort_str", "stockCode"}, {"orderby", "ASC"}});
-        c->setModelClass(RowModelClass::of<StockModel>());
+        c->setSource(api::marketStockPrice, api::MarketItems{marketId, "stockCode", "ASC"});
         c->setViewForCellClass(CellClass::of<StockRowCell>());
         c->setPageName(QStringLiteral("page_flag"));
         c->setPageSizeName(QStringLiteral("req_num"));
@@ -134,13 +133,21 @@ struct ListScreenFixture : ::testing::Test {
         nav->popViewController(false);
         testing_support::pumpEvents();
     }
-    // Pulls the list down past the trigger and lets go; the refresh starts 0.3 s later.
+    // A finger pulls the list down past the trigger from the middle of the screen (over an overlay
+    // when one shows), holds still and lets go; the refresh starts 0.3 s later. The list is brought
+    // back to its top first, as the user scrolls there before pulling.
     void pullToRefresh() {
-        auto t = table();
-        t->beginDrag();
-        t->dragTo({0, -100 - t->contentInset().top});
-        t->endDrag();
+        table()->setContentOffset({0, -table()->contentInset().top});
+        const ui::Point start{160, 200};
+        window->sendTouch(ui::Touch::Phase::Began, start);
+        for (int i = 1; i <= 20; ++i) {
+            advance(1.0 / 60);
+            window->sendTouch(ui::Touch::Phase::Moved, {start.x, start.y + 12.0 * i});
+        }
+        advance(0.2);
+        window->sendTouch(ui::Touch::Phase::Ended, {start.x, start.y + 240});
         advance(1.0 / 60);
+        testing_support::pumpEvents();
         advance(CoreHeaderView::kStartDuration);
     }
     // Flings past the end; the footer's action follows half a second later.

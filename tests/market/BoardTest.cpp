@@ -138,7 +138,8 @@ TEST_F(MarketFixture, ASortTapDuringARefreshEndsWithTheNewOrdersRows) {
     EXPECT_EQ(listNames(*board), byChangeDesc);
     EXPECT_EQ(shownNames(*board), byChangeDesc);
     EXPECT_EQ(headerTexts(*board), (QStringList{"藏品", "最新价", "涨跌幅↓"}));
-    EXPECT_EQ(ScrollViewRefresh::header(*board->tableView())->state(), 0) << "the header came to rest";
+    EXPECT_EQ(ScrollViewRefresh::header(*board->tableView())->state(), HeaderState::Normal)
+        << "the header came to rest";
 }
 
 TEST_F(MarketFixture, TwoSortTapsWhileTheHeaderOpensSendOneRequestInTheLastOrder) {
