@@ -1,5 +1,5 @@
-// The sign-in screen: a phone number and a password ("/user/login"), or a QQ account through the QQ
-// login kit whose profile is exchanged for a sign-in of the service ("/user/opLogin"), and the way to
+// The sign-in screen: a phone number and a password (api::login), or a QQ account through the QQ
+// login kit whose profile is exchanged for a sign-in of the service (api::opLogin), and the way to
 // registration. A successful sign-in ends in the after-sign-in sequence. Made fresh for each opening
 // and pushed onto a navigation stack, which owns it; it owns its QQ authorisation object. Main thread
 // only.

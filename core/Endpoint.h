@@ -64,8 +64,8 @@ struct Fixed {
     RequestField::Kind kind;
     template <class Args>
     operator FieldSpec<Args>() const {
-        return {[k = QString::fromLatin1(key), v = QString::fromUtf8(value), kind = kind](const Args&,
-                                                                                       RequestFields& out) {
+        return {[k = QString::fromLatin1(key), v = QString::fromUtf8(value), kind = kind](
+                    const Args&, RequestFields& out) {
             out.push_back({k, v, kind});
         }};
     }

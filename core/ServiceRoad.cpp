@@ -101,7 +101,8 @@ ServiceRoad::Departure ServiceRoad::depart(const ServiceRequest& request) {
         case RequestBody::Multipart:
             http.method = platform::HttpMethod::Post;
             for (const Item& item : parameters)
-                http.parts.push_back({item.key, item.value.toUtf8(), QString(), QString(), request.textDisposition});
+                http.parts.push_back(
+                    {item.key, item.value.toUtf8(), QString(), QString(), request.textDisposition});
             http.parts.insert(http.parts.end(), request.files.begin(), request.files.end());
             http.boundary = request.boundary;
             break;
@@ -112,7 +113,8 @@ ServiceRoad::Departure ServiceRoad::depart(const ServiceRequest& request) {
     d.departed.shownAddress = QString::fromUtf8(where);
     QByteArray line = http.method == platform::HttpMethod::Get ? "GET " : "POST ";
     line += where;
-    if (http.method == platform::HttpMethod::Post && !parameters.empty()) line += " with " + shown(parameters);
+    if (http.method == platform::HttpMethod::Post && !parameters.empty())
+        line += " with " + shown(parameters);
     d.logLine = QString::fromUtf8(line);
     return d;
 }

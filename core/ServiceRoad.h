@@ -40,13 +40,13 @@ enum class Credentials { None, UdidAndToken };
 enum class RequestBody { Query, Form, Multipart };
 
 struct ServiceRequest {
-    QString path;               // below the service's base URL, without a query
-    RequestFields address;      // the address's own query, first in the URL whatever the body
-    RequestFields parameters;   // after the address in a GET; the body of a POST
+    QString path;              // below the service's base URL, without a query
+    RequestFields address;     // the address's own query, first in the URL whatever the body
+    RequestFields parameters;  // after the address in a GET; the body of a POST
     RequestBody body = RequestBody::Query;
     std::vector<platform::HttpPart> files;
-    QByteArray boundary;                      // of a multipart body; the client makes one when empty
-    QByteArray textDisposition = "form-data"; // of the multipart body's text parts
+    QByteArray boundary;                       // of a multipart body; the client makes one when empty
+    QByteArray textDisposition = "form-data";  // of the multipart body's text parts
     Credentials credentials = Credentials::None;
     platform::Seconds timeout{60};
     platform::ReplyKind kind = platform::ReplyKind::ServiceReply;

@@ -1,5 +1,7 @@
 #include "SignInFrame.h"
 
+#include "platform/foundation/Log.h"
+
 #include "core/APIOperation.h"
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
@@ -109,6 +111,33 @@ TEST_F(PasswordSignIn, StoresTheRepliedUserWithItsTokenNotifiesOnceAndReturnsToT
     EXPECT_EQ(f.reloads, 1);
     EXPECT_TRUE(f.toasts().isEmpty());
     EXPECT_EQ(service.countTo("/user/login"), 1u);
+}
+
+// The console shows the sign-in request, but neither the phone nor the password, sealed or not (the
+// seal's key is one that anyone can make from the build), nor the token that follows.
+TEST_F(PasswordSignIn, TheConsoleShowsNoSecretOfTheSignIn) {
+    QStringList console;
+    platform::setLogSink([&](const QString& line) { console << line; });
+    auto screen = f.openSignIn();
+    signIn(*screen);
+    ASSERT_TRUE(pumpUntil([] { return AppCache::getUserInfo() != nullptr; }));
+    f.driver.advance(1);
+    platform::setLogSink({});
+    const RecordedRequest sent = service.requestsTo("/user/login").at(0);
+    const QStringList secrets = {
+        sent.queryValue("mobile").value_or("?"),
+        sent.queryValue("passwd").value_or("?"),
+        QString::fromLatin1(QUrl::toPercentEncoding(sent.queryValue("mobile").value_or("?"))),
+        QString::fromLatin1(QUrl::toPercentEncoding(sent.queryValue("passwd").value_or("?"))),
+        kPhone,
+        kPassword,
+        kToken};
+    bool requestShown = false;
+    for (const QString& line : console) {
+        for (const QString& secret : secrets) EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+        requestShown = requestShown || line.contains("/user/login?mobile=***&passwd=***");
+    }
+    EXPECT_TRUE(requestShown) << console.join('\n').toStdString();
 }
 
 TEST_F(PasswordSignIn, FromAPushedScreenReturnsToTheRootNotToTheOpener) {

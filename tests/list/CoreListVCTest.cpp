@@ -256,16 +256,18 @@ TEST_F(ListScreenFixture, BackToTopShowsFrom800PointsAndReturnsToTheFirstOffset)
     EXPECT_EQ(button->alpha(), 0.0);
 }
 
-TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsLeaveTheListUsable) {
+// Replies the list cannot show, on a list without rows: each ends in the overlay that offers a
+// retry (never in the endless loading one), and a finger pulls the list to refresh through it.
+TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsEndInTheRetryOverlayAndTheListIsPulledThroughIt) {
     struct Case {
         const char* what;
         FakeReply reply;
         const char* headerText;
     } cases[] = {
-        {"a list at the top", FakeReply::json("[1, 2]"), "没有新数据"},
-        {"a bare text", FakeReply::json(R"("busy")"), "没有新数据"},
         {"rows that are no dictionaries",
          FakeReply::envelope(QJsonObject{{"market_price", QJsonArray{1, 2}}}), "刷新失败"},
+        {"a list at the top", FakeReply::json("[1, 2]"), "没有新数据"},
+        {"a bare text", FakeReply::json(R"("busy")"), "没有新数据"},
     };
     // The first case answers the screen's own first load, each further one a pull once the header
     // rests: one request in flight at a time, so each outcome is the case's own.
@@ -282,14 +284,39 @@ TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsLeaveTheListUsable) {
         }
         waitOutcomes(before + 1);
         EXPECT_EQ(header()->messageLabel()->text(), QString::fromUtf8(c.headerText)) << c.what;
+        EXPECT_EQ(overlayTexts(), (QStringList{"暂无数据", "没有新数据，点击屏幕获取试试"})) << c.what;
+        EXPECT_FALSE(overlay()->idv()->isAnimating()) << c.what << ": not the loading overlay";
         EXPECT_TRUE(toasts().isEmpty()) << c.what;
         advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration);
         EXPECT_EQ(header()->state(), HeaderState::Normal) << c.what << ": the header is back at rest";
     }
     service.on(kPath, [this](const testing_support::RecordedRequest& r) { return page(r); });
+    ASSERT_TRUE(overlay());
     pullToRefresh();
     waitOutcomes(screen->outcomes() + 1);
+    EXPECT_EQ(service.countTo(kPath), 4u) << "the pull through the overlay asked again";
     EXPECT_EQ(screen->dataList().size(), 20u);
+    EXPECT_FALSE(overlay());
+}
+
+// A parameter of the list's own that is named as a paging parameter goes as well, never in place of
+// the paging, and the developer log says so.
+TEST_F(ListScreenFixture, AParameterNamedAsThePagingIsSentBesideItNotInItsPlace) {
+    signIn(QStringLiteral("tk"));
+    screen->extraParameters = {{"page_flag", "9"}, {"token", "mine"}};
+    list_test::ConsoleCapture console;
+    showAndLoad();
+    ASSERT_EQ(service.countTo(kPath), 1u);
+    EXPECT_EQ(service.requestsTo(kPath)[0].query, (Items{{"req_num", "20"},
+                                                         {"token", "tk"},
+                                                         {"page_flag", "1"},
+                                                         {"market_id", "3"},
+                                                         {"sort_str", "stockCode"},
+                                                         {"orderby", "ASC"},
+                                                         {"page_flag", "9"},
+                                                         {"token", "mine"}}));
+    EXPECT_TRUE(console.contains("the parameter \"page_flag\" is in the list's address too"));
+    EXPECT_EQ(screen->dataList().size(), 20u) << "the list's own first page";
 }
 
 namespace {

@@ -43,6 +43,8 @@ class StockListScreen : public CoreLTVC {
     bool quiet = false;
     QString customNoResultMsg;
     QString marketId = QStringLiteral("3");
+    // Parameters of the list's own after the market's.
+    platform::Params extraParameters;
     int replies = 0;
     int failures = 0;
 
@@ -53,7 +55,15 @@ class StockListScreen : public CoreLTVC {
     }
     void config() {
         auto c = std::make_shared<LTConfigModel>();
-        c->setSource(api::marketStockPrice, api::MarketItems{marketId, "stockCode", "ASC"});
+        if (extraParameters.isEmpty()) {
+            c->setSource(api::marketStockPrice, api::MarketItems{marketId, "stockCode", "ASC"});
+        } else {
+            platform::Params params{{"market_id", marketId}, {"sort_str", "stockCode"}, {"orderby", "ASC"}};
+            for (const auto& [key, value] : extraParameters) params.append(key, value);
+            c->setSource(
+                ListEndpoint<platform::Params, StockModel>{api::marketStockPrice.path, {param::eachPair()}},
+                params);
+        }
         c->setViewForCellClass(CellClass::of<StockRowCell>());
         c->setPageName(QStringLiteral("page_flag"));
         c->setPageSizeName(QStringLiteral("req_num"));
