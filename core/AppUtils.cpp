@@ -20,7 +20,7 @@ namespace {
 
 struct Hooks {
     AppUtils::ToastPresenter presenter;
-    std::function<void()> dismissWaitingHUDs;
+    std::function<void()> dismissWaiting;
 };
 Hooks& hooks() {
     static Hooks h;
@@ -45,12 +45,12 @@ void AppUtils::setToastPresenter(ToastPresenter presenter) {
 }
 
 void AppUtils::setWaitingHUDDismisser(std::function<void()> dismiss) {
-    hooks().dismissWaitingHUDs = std::move(dismiss);
+    hooks().dismissWaiting = std::move(dismiss);
 }
 
 void AppUtils::showHint(const QString& text) {
     // The toast replaces any waiting indicator.
-    if (hooks().dismissWaitingHUDs) hooks().dismissWaitingHUDs();
+    if (hooks().dismissWaiting) hooks().dismissWaiting();
 
     Toast toast;
     toast.id = nextToastId_++;

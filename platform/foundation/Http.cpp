@@ -393,11 +393,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     Task(HttpRequest request, HttpClient::Completion completion)
         : request_(std::move(request)), completion_(std::move(completion)) {}
 
-    void start() {
+    void leave() {
         std::weak_ptr<Task> weak = weak_from_this();
         timer_ = Timer::scheduled(request_.timeout, Repeat::Once, [weak](Timer&) {
             if (auto self = weak.lock())
-                self->fail(HttpError::Timeout, QStringLiteral("The request timed out."));
+                self->failWith(HttpError::Timeout, QStringLiteral("The request timed out."));
         });
         address_ = HttpClient::addressOf(request_);
         go();
@@ -421,7 +421,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
             address.host().isEmpty()) {
             // Answered on a later turn, as a network failure would be.
             dispatchMain([weak = weak_from_this()] {
-                if (auto self = weak.lock()) self->fail(HttpError::Other, QStringLiteral("unsupported URL"));
+                if (auto self = weak.lock())
+                    self->failWith(HttpError::Other, QStringLiteral("unsupported URL"));
             });
             return;
         }
@@ -448,8 +449,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         if (step == ReplyReader::Step::Failed && !reader_->hasStarted()) {
             // Nothing came back: the connection failed or dropped. The request is not sent again.
             const HttpError error = classify(connection_->socketError());
-            fail(error == HttpError::Other && connection_->isReady() ? HttpError::ConnectionClosed : error,
-                 connection_->errorString());
+            failWith(
+                error == HttpError::Other && connection_->isReady() ? HttpError::ConnectionClosed : error,
+                connection_->errorString());
             return;
         }
         handle(step);
@@ -460,11 +462,12 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
             case ReplyReader::Step::More:
                 return;
             case ReplyReader::Step::Failed:
-                fail(HttpError::ConnectionClosed, QStringLiteral("The reply was cut short or unreadable."));
+                failWith(HttpError::ConnectionClosed,
+                         QStringLiteral("The reply was cut short or unreadable."));
                 return;
             case ReplyReader::Step::TooLarge:
-                fail(HttpError::TooLarge, QStringLiteral("The reply is larger than %1 bytes.")
-                                              .arg(HttpClient::replyLimit(request_.kind)));
+                failWith(HttpError::TooLarge, QStringLiteral("The reply is larger than %1 bytes.")
+                                                  .arg(HttpClient::replyLimit(request_.kind)));
                 return;
             case ReplyReader::Step::Done:
                 break;
@@ -495,17 +498,17 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                                    .trimmed()
                                    .toLower();
         response.body = reader->body();
-        finish(response);
+        complete(response);
     }
 
-    void fail(HttpError error, const QString& text) {
+    void failWith(HttpError error, const QString& text) {
         HttpResponse response;
         response.error = error;
         response.errorText = text;
-        finish(response);
+        complete(response);
     }
 
-    void finish(const HttpResponse& response) {
+    void complete(const HttpResponse& response) {
         auto keep = shared_from_this();
         auto completion = std::move(completion_);
         completion_ = nullptr;
@@ -619,7 +622,7 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
         sent.number = ++r.sentCount;
         r.sent.push_back(sent);
         if (r.sent.size() > kSentLogSize) r.sent.pop_front();
-        task->start();
+        task->leave();
     };
     if (isMainThread())
         begin();

@@ -17,9 +17,9 @@ CommaDecimalLocale::CommaDecimalLocale() {
     if (!QFileInfo::exists(folder + QLatin1Char('/') + name + QStringLiteral("/LC_NUMERIC"))) {
         QDir().mkpath(folder);
         QProcess localedef;
-        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"),
-                                                      QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                                                      folder + QLatin1Char('/') + name});
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                         QStringLiteral("UTF-8"), folder + QLatin1Char('/') + name});
         if (!localedef.waitForFinished(60000))
             why_ = QStringLiteral("localedef did not run: ") + localedef.errorString();
     }
