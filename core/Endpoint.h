@@ -1,8 +1,9 @@
 // The pieces an endpoint description is written with (core/Endpoints.h lists every endpoint): the
 // parameters in wire order, each made from the call's arguments, a constant or what the road fills in
-// as the request leaves; and the reading of the reply's payload into the app's records. Three kinds of
-// endpoint: a request with a reply (the request entry points, APIOperation), a paged list (the list
-// framework) and a page that a web view shows. Descriptions are constants; any thread may read them.
+// as the request leaves; and the reading of the reply's payload into the app's records. Four kinds of
+// endpoint: a request with a reply and an upload (both sent by the request entry points,
+// APIOperation), a paged list (the list framework) and a page that a web view shows. Descriptions are
+// constants; any thread may read them.
 #pragma once
 
 #include "core/FieldKey.h"

@@ -28,8 +28,9 @@ namespace api {
 struct DeviceDescription {
     QString device_type, device_id, mac, os, app_version, openudid, uuid, udid_log, resolution;
 };
-// What "/app/init" hands out: the server device id, and the service's RSA public key opened with the
-// key the request left under (none when the reply has no "rsakey", a null text when it does not open).
+// What the registration hands out: the server device id, and the service's RSA public key opened with
+// the key the request left under (`rsakeySent` says whether the reply had one; the text is null when
+// it does not open).
 struct Registration {
     QString udid;
     bool rsakeySent = false;

@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "Reset.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -225,10 +226,11 @@ class Connection {
             socket_->connectToHost(url.host(), port);
         }
     }
+    // Never inside a signal of its own socket: connections are retired first (retire() below).
     ~Connection() {
         socket_->disconnect();
         socket_->abort();
-        socket_->deleteLater();
+        delete socket_;
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -323,10 +325,33 @@ struct Registry {
     std::deque<SentRequest> sent;
     std::uint64_t sentCount = 0;
     IdlePool pool;
+    // Connections let go of inside one of their socket's signals, closed on the next turn.
+    std::vector<std::unique_ptr<Connection>> retired;
+    bool purgeScheduled = false;
 };
 Registry& registry() {
     static Registry r;
     return r;
+}
+
+void purgeRetired() {
+    Registry& r = registry();
+    r.purgeScheduled = false;
+    r.retired.clear();
+}
+
+// Takes a connection that nobody listens to any more; it is closed on a later turn, outside the
+// socket's signals (or at once by cancelAll).
+void retire(std::unique_ptr<Connection> c) {
+    if (!c) return;
+    c->onReady = nullptr;
+    c->onBytes = nullptr;
+    c->onEnd = nullptr;
+    Registry& r = registry();
+    r.retired.push_back(std::move(c));
+    if (r.purgeScheduled) return;
+    r.purgeScheduled = true;
+    dispatchMain(purgeRetired);
 }
 
 QByteArray randomBoundary() {
@@ -525,14 +550,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
     // Closes the connection on a later turn (this may run inside one of its socket's signals); it
     // tells this task nothing more.
-    void letGoOfConnection() {
-        Connection* c = connection_.release();
-        if (!c) return;
-        c->onReady = nullptr;
-        c->onBytes = nullptr;
-        c->onEnd = nullptr;
-        dispatchMain([c] { delete c; });
-    }
+    void letGoOfConnection() { retire(std::move(connection_)); }
 
     HttpRequest request_;
     HttpClient::Completion completion_;
@@ -585,7 +603,8 @@ HttpClient& HttpClient::shared() {
                                         registry().sent.clear();
                                         registry().sentCount = 0;
                                     }),
-                                    true);
+                                    // The sockets close while the application still stands.
+                                    qAddPostRoutine([] { client.cancelAll(); }), true);
     (void)registered;
     return client;
 }
@@ -635,6 +654,7 @@ void HttpClient::cancelAll() {
     auto active = registry().active;
     for (const auto& task : active) task->cancel();
     registry().pool.clear();
+    purgeRetired();
 }
 
 std::size_t HttpClient::inFlight() const {
