@@ -6,11 +6,15 @@
 #include "frame/BaseNavigationController.h"
 #include "frame/VTAlertView.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/QQLoginKit.h"
 #include "platform/kits/ShareKit.h"
 #include "support/FakeService.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QVariantMap>
 
 using app_fixture::App;
@@ -116,6 +120,17 @@ TEST_F(StartupTest, AFailedPushRegistrationIsLoggedAndRegistersNothing) {
     app.finishRequests();
     EXPECT_TRUE(log.contains("Error in registration. Error: no push service"));
     EXPECT_EQ(service.countTo("/app/init"), 0u);
+}
+
+TEST_F(StartupTest, PhotosPreparedForAnUploadInAnEarlierRunAreRemoved) {
+    const QString folder = platform::Sandbox::tmp() + "/PhotoUtils";
+    QDir().mkpath(folder);
+    QFile left(folder + "/0F9C1D2E-1111-2222-3333-444455556666.jpg");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("jpeg");
+    left.close();
+    App app(service.baseUrl());
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(StartupTest, EveryReturnToTheForegroundClearsTheBadge) {

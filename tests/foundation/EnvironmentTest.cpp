@@ -212,3 +212,20 @@ TEST(Reset, GenerationMovesOnOnceTheResetsHaveRun) {
     EXPECT_EQ(seenDuringReset, before);
     EXPECT_EQ(platform::resetGeneration(), before + 1);
 }
+
+TEST(Reset, ASingletonFirstReachedWhileTearingDownRegistersSafely) {
+    // Enough registrations arrive during one reset to move the list's storage more than once.
+    static int lateResets = 0;
+    static bool armed = true;
+    static const bool registered = (platform::registerReset([] {
+                                        if (!std::exchange(armed, false)) return;
+                                        for (int i = 0; i < 64; ++i)
+                                            platform::registerReset([] { ++lateResets; });
+                                    }),
+                                    true);
+    (void)registered;
+    platform::resetAll();
+    EXPECT_EQ(lateResets, 64) << "registered during the reset, they run in it too";
+    platform::resetAll();
+    EXPECT_EQ(lateResets, 128);
+}
