@@ -85,11 +85,14 @@ struct Feed {
     }
 };
 
-// The frame's time against the budget of a 60 Hz frame, and against this list's goal.
-void report(benchmark::State& state, double totalMs) {
-    bench_support::reportFrames(state, totalMs);
+// Beside the frames against the 60 Hz budget: the mean frame against this list's goal and aim.
+void report(benchmark::State& state, const bench_support::Frames& frames, double totalMs) {
+    frames.report(state);
+    const double frameMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
     state.counters["goal_ms"] = kGoalMs;
     state.counters["aim_ms"] = kAimMs;
+    state.counters["met_goal"] = frameMs <= kGoalMs ? 1 : 0;
+    state.counters["met_aim"] = frameMs <= kAimMs ? 1 : 0;
 }
 
 void scrollFrames(benchmark::State& state, double step) {
@@ -97,6 +100,7 @@ void scrollFrames(benchmark::State& state, double step) {
     auto& table = *feed.screen->table;
     const double end = table.contentSize().height - table.bounds().height();
     double y = 0, totalMs = 0;
+    bench_support::Frames frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -104,9 +108,11 @@ void scrollFrames(benchmark::State& state, double step) {
         if (y > end) y = 0;
         table.setContentOffset({0, y});
         benchmark::DoNotOptimize(ui::snapshot(*feed.window));
-        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        frames.add(ms);
+        totalMs += ms;
     }
-    report(state, totalMs);
+    report(state, frames, totalMs);
 }
 
 void BM_RichFeedFrame_Scrolling40Points(benchmark::State& state) {

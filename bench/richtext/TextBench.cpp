@@ -4,6 +4,7 @@
 // Goal: 25 ms for the 1000.
 #include "PostTexts.h"
 
+#include "bench/support/Goals.h"
 #include "richtext/RovaEmojiLabel.h"
 #include "richtext/VeskEmojHelper.h"
 
@@ -35,9 +36,7 @@ void BM_RichLabel_Measure1000PostTexts_FirstPass(benchmark::State& state) {
         ms += double(timer.nsecsElapsed()) / 1e6;
     }
     benchmark::DoNotOptimize(height);
-    state.counters["ms_per_1000_texts"] = ms / double(state.iterations());
-    state.counters["goal_ms"] = kGoalMs;
-    state.counters["share_of_goal"] = ms / double(state.iterations()) / kGoalMs;
+    bench_support::reportBelow(state, "measure_1000_posts", ms * 1000, kGoalMs * 1000);
 }
 // One pass only: a second would find every layout cached.
 BENCHMARK(BM_RichLabel_Measure1000PostTexts_FirstPass)->Unit(benchmark::kMillisecond)->Iterations(1);
