@@ -61,6 +61,10 @@ TEST_F(RichLabel, FacesBecomePlaceholdersAndAddressesLinksAtTheirRenderedRanges)
          QStringLiteral("ftp://files.cn/a.zip"),
          QStringLiteral("ftp://files.cn/a.zip"),
          {{{0, 20}, QStringLiteral("url->ftp://files.cn/a.zip")}}},
+        {"a face whose image the bundle lacks keeps its place",
+         QStringLiteral("[#&22]x"),
+         QString(kFace) + QStringLiteral("x"),
+         {}},
         {"a face after an emoji outside the BMP", QStringLiteral("😀[#&4]"), QStringLiteral("😀") + kFace, {}},
     };
     for (const auto& c : cases) {
