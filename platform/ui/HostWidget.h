@@ -1,14 +1,19 @@
-// The desktop window that shows a ui::Window: it paints the view tree at the phone's size, turns the
-// mouse into touches and the keyboard into typed text, and repaints only what changed (every frame
-// while an animation runs). The mouse wheel scrolls the scroll view under the pointer; a click on
-// the status bar is the status bar's tap (scroll to top). Owned by the program's main(); main thread
-// only.
+// The desktop window that shows a ui::Window: it paints the view tree, turns the mouse into touches
+// and the keyboard into typed text, and repaints only what changed (every frame while an animation
+// runs). The phone screen is zoomed as a whole: it opens at a size that follows the screen's pixel
+// density, takes the largest size that keeps its shape when the window is resized, and stays centred.
+// The mouse wheel scrolls the innermost scroll view under the pointer that can still move that way,
+// then the ones around it; a click on the status bar is the status bar's tap (scroll to top). Owned by
+// the program's main(); main thread only.
 #pragma once
 
+#include <QRectF>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
+
+class QScreen;
 
 namespace ui {
 
@@ -20,6 +25,21 @@ class HostWidget : public QWidget {
     ~HostWidget() override;
 
     Window& window() const { return *window_; }
+
+    // How the phone screen lies in the widget: widget pixels (logical) per point, and where its top
+    // left corner is.
+    double zoom() const { return zoom_; }
+    QRectF phoneRect() const;
+    // Between the phone's points and the widget's pixels.
+    QPointF widgetPointFromPoint(QPointF point) const;
+    QPointF pointFromWidgetPoint(QPointF widgetPoint) const;
+    QRectF widgetRectFromRect(const QRectF& rect) const;
+
+    // The zoom a phone screen opens at on `screen`: larger on dense and on large screens, never
+    // taller than the screen.
+    static double openingZoom(const QScreen* screen, QSizeF phoneSize);
+
+    QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,13 +55,18 @@ class HostWidget : public QWidget {
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void scheduleRepaint();
+    void placePhone();
+    void scrollByWheel(QPointF position, QPointF turned);
     std::shared_ptr<Window> window_;
     QTimer frameTimer_;
     bool pressed_ = false;
     bool statusBarPressed_ = false;
+    double zoom_ = 1;
+    QPointF phoneOrigin_;
 };
 
 }  // namespace ui

@@ -331,11 +331,20 @@ bool ScrollView::scrollToTop() {
     return true;
 }
 
-void ScrollView::scrollByWheel(Point delta) {
-    if (!scrollEnabled_ || dragging_) return;
-    if (!canScrollHorizontally()) delta.x = 0;
-    if (!canScrollVertically()) delta.y = 0;
-    setContentOffset(inRange(contentOffset() + delta));
+Point ScrollView::scrollByWheel(Point delta) {
+    if (!scrollEnabled_ || dragging_) return delta;
+    Point wanted = delta;
+    if (!canScrollHorizontally()) wanted.x = 0;
+    if (!canScrollVertically()) wanted.y = 0;
+    const Point from = contentOffset();
+    // An offset already past an edge (a pull held open) moves no further out.
+    Point to = inRange(from + wanted);
+    auto axis = [](double start, double end, double want) {
+        return (want > 0 && end < start) || (want < 0 && end > start) ? start : end;
+    };
+    to = {axis(from.x, to.x, wanted.x), axis(from.y, to.y, wanted.y)};
+    if (to != from) setContentOffset(to);
+    return delta - (to - from);
 }
 
 namespace {

@@ -106,10 +106,11 @@ class ScrollView : public View {
     // begins, and the mouse wheel scrolls, only along such an axis.
     bool canScrollVertically() const;
     bool canScrollHorizontally() const;
-    // The mouse wheel: the offset moves by `delta` (positive towards larger offsets) at once, kept in
-    // range, stopping any motion; the delegate and observers hear it as any other scroll. Nothing
-    // happens while the finger drags or when scrolling is off.
-    void scrollByWheel(Point delta);
+    // The mouse wheel: the offset moves by `delta` (positive towards larger offsets) at once, as far as
+    // the range allows, stopping any motion; the delegate and observers hear it as any other scroll.
+    // Nothing happens while the finger drags or when scrolling is off. Returns the part of `delta` the
+    // view could not take, for the scroll views around it.
+    Point scrollByWheel(Point delta);
 
     // --- the finger, for the pan recogniser and for tests (both take the same path) ---
     // Finger down and the pan recognised: stops any motion, then tracking and dragging begin.

@@ -67,7 +67,8 @@ class Window : public View {
     // Reads the status bar style and visibility from the screen on top: the root controller, or what
     // it presents, then the child each of them names for the status bar.
     void updateStatusBarAppearance();
-    // Draws the status bar (time, signal, battery) over the top 20 points.
+    // Draws the status bar (time, signal, battery) over the top 20 points, from a picture kept while
+    // its look and the minute shown stay the same.
     void drawStatusBar(QPainter& painter) const;
 
     // Lays out the tree and paints it; what the host and snapshots call.
@@ -77,6 +78,8 @@ class Window : public View {
 
   private:
     struct Tracking;
+    struct StatusBarPicture;
+    void paintStatusBar(QPainter& painter, const QString& time) const;
     void deliver(Touch::Phase phase);
     void resolveRecognizers();
 
@@ -87,6 +90,7 @@ class Window : public View {
     std::function<void()> repaintHandler_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
+    mutable std::unique_ptr<StatusBarPicture> statusBarPicture_;
     double lastTapTime_ = -1;
     Point lastTapPoint_;
     int lastTapCount_ = 0;
