@@ -168,10 +168,29 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 
 void ScrollView::setContentInset(EdgeInsets inset) {
     if (inset == contentInset_) return;
+    const EdgeInsets from = presentationContentInset();
     contentInset_ = inset;
+    if (AnimationRecord* record = Animation::current()) {
+        insetAnimation_ = InsetAnimation{from, record->startedAt + record->options.delay, record->duration,
+                                         record->options};
+        followAnimation(record->options.delay + record->duration);
+    } else {
+        insetAnimation_.reset();
+    }
     moveOffsetIntoRange();
     visibleAreaDidChange(areaToShow());
     updateIndicators();
+}
+
+EdgeInsets ScrollView::presentationContentInset() const {
+    if (!insetAnimation_) return contentInset_;
+    const InsetAnimation& a = *insetAnimation_;
+    const double at = now();
+    if (at >= a.start + a.duration) return contentInset_;
+    const double t = Animation::progressAt(a.start, a.duration, a.options, at);
+    auto lerp = [t](double from, double to) { return from + (to - from) * t; };
+    return {lerp(a.from.top, contentInset_.top), lerp(a.from.left, contentInset_.left),
+            lerp(a.from.bottom, contentInset_.bottom), lerp(a.from.right, contentInset_.right)};
 }
 
 void ScrollView::setScrollIndicatorInsets(EdgeInsets insets) {

@@ -5,11 +5,13 @@
 // thread only.
 #pragma once
 
+#include "Animation.h"
 #include "Gesture.h"
 #include "View.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -53,8 +55,12 @@ class ScrollView : public View {
     void setContentOffset(Point offset, bool animated);
     EdgeInsets contentInset() const { return contentInset_; }
     // When the offset is at rest and falls outside the new range, it moves to the nearest edge (as the
-    // platform does, so that giving back an inset also scrolls the content back).
+    // platform does, so that giving back an inset also scrolls the content back). Inside an animation
+    // block the inset is final at once and changes on screen over the block's duration, with the offset.
     void setContentInset(EdgeInsets inset);
+    // The inset the screen shows now: between where an animation of it started and where it ends. What
+    // is pinned to the visible area (a list's section header) goes by this with the shown offset.
+    EdgeInsets presentationContentInset() const;
     EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
     void setScrollIndicatorInsets(EdgeInsets insets);
     // The smallest and largest offsets at rest.
@@ -183,8 +189,15 @@ class ScrollView : public View {
     void notifyOffset();
     void notifySize();
 
+    struct InsetAnimation {
+        EdgeInsets from;
+        double start = 0, duration = 0;
+        AnimationOptions options;
+    };
+
     Size contentSize_;
     EdgeInsets contentInset_;
+    std::optional<InsetAnimation> insetAnimation_;
     EdgeInsets indicatorInsets_;
     bool pagingEnabled_ = false;
     bool bounces_ = true;

@@ -27,27 +27,6 @@ std::atomic<std::size_t> liveViews{0};
 // Set by the default draw(), so that views without content of their own skip the content cache.
 thread_local bool reachedDefaultDraw = false;
 
-double curveValue(int curve, double p) {
-    switch (curve) {
-        case CurveLinear:
-            return p;
-        case CurveEaseIn:
-            return p * p;
-        case CurveEaseOut:
-        case CurveKeyboard:
-            return 1 - (1 - p) * (1 - p);
-        default:
-            return p < 0.5 ? 2 * p * p : 1 - 2 * (1 - p) * (1 - p);
-    }
-}
-
-double springValue(double p, double damping) {
-    // A damped oscillation that settles at 1; less damping swings further past the end.
-    const double d = std::clamp(damping, 0.05, 1.0);
-    const double value = 1 - std::exp(-6 * p / std::max(d, 0.3)) * std::cos((1 - d) * 12 * p);
-    return p >= 1 ? 1 : value;
-}
-
 template <class T>
 T lerp(const T& a, const T& b, double t) {
     return a + (b - a) * t;
@@ -283,9 +262,11 @@ void View::noteAnimatable(Property p, const PropertyAnimation& from) {
 }
 
 double View::progressOf(const PropertyAnimation& a, double now) const {
-    if (a.duration <= 0) return 1;
-    const double p = std::clamp((now - a.start) / a.duration, 0.0, 1.0);
-    return a.spring ? springValue(p, a.damping) : curveValue(a.curve, p);
+    AnimationOptions options;
+    options.curve = a.curve;
+    options.spring = a.spring;
+    options.damping = a.damping;
+    return Animation::progressAt(a.start, a.duration, options, now);
 }
 
 void View::pruneAnimations(double now) const {

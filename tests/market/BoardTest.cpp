@@ -141,6 +141,27 @@ TEST_F(MarketFixture, ASortTapDuringARefreshEndsWithTheNewOrdersRows) {
     EXPECT_EQ(ScrollViewRefresh::header(*board->tableView())->state(), 0) << "the header came to rest";
 }
 
+TEST_F(MarketFixture, TheColumnHeaderStaysOnTheRowsWhileTheRefreshHeaderOpensAndCloses) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    idle(1.5);
+    auto table = board->tableView();
+    ASSERT_TRUE(driver.tapShown("最新价"));
+    // Frame by frame while the refresh header opens, the new order arrives and the header closes: the
+    // column header lies on the first row and the rows move as one with it.
+    double lowest = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        idle(ui::Automation::kFrame);
+        const auto firstRow = table->cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(firstRow);
+        const ui::Rect header = ui::Automation::shownRect(*board->tableHeaderView());
+        EXPECT_NEAR(header.maxY(), ui::Automation::shownRect(*firstRow).y(), 0.01) << "frame " << frame;
+        lowest = std::max(lowest, header.y());
+    }
+    EXPECT_GT(lowest, 64 + 40) << "the refresh header opened above the column header";
+    EXPECT_EQ(ui::Automation::shownRect(*board->tableHeaderView()).y(), 64) << "back under the bar";
+}
+
 TEST_F(MarketFixture, TwoSortTapsWhileTheHeaderOpensSendOneRequestInTheLastOrder) {
     auto board = showBoard();
     ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
