@@ -1,6 +1,7 @@
 #include "Gesture.h"
 
 #include "View.h"
+#include "Window.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -67,6 +68,11 @@ void GestureRecognizer::setState(State state) {
                 state_ = State::Failed;
                 return;
             }
+        }
+        // Another gesture already won this touch.
+        if (Window* window = view_ ? view_->window() : nullptr; window && !window->allowsRecognition(*this)) {
+            state_ = State::Failed;
+            return;
         }
         bool shouldBegin = viewsAllowBegin();
         if (auto d = delegate(); d && shouldBegin) shouldBegin = d->gestureRecognizerShouldBegin(*this);

@@ -23,7 +23,7 @@ constexpr double kPointsPerWheelNotch = 40;
 // The desktop's own measure: this many pixels an inch at a zoom of 1.
 constexpr double kDesktopPixelsPerInch = 96;
 // A phone opens at most this share of the screen's height tall, unless the screen is dense...
-constexpr double kOpeningShareOfScreen = 0.6;
+constexpr double kOpeningShareOfScreen = 0.65;
 // ...and never taller than this share of it.
 constexpr double kLargestShareOfScreen = 0.9;
 // Zooms move in half steps, so that a phone opens at a clean size.
@@ -37,24 +37,29 @@ bool inStatusBar(const Window& window, QPointF position) {
 }
 }  // namespace
 
-double HostWidget::openingZoom(const QScreen* screen, QSizeF phone) {
-    if (!screen || phone.isEmpty()) return 1;
-    const QRect available = screen->availableGeometry();
-    // Pixels an inch as the desktop counts them (its own scaling already applied).
+HostWidget::ScreenFacts HostWidget::ScreenFacts::of(const QScreen* screen) {
+    ScreenFacts facts;
+    if (!screen) return facts;
+    facts.available = screen->availableGeometry().size();
     const double inches = screen->physicalSize().height() / 25.4;
-    const double density = inches > 0 ? screen->geometry().height() / inches / kDesktopPixelsPerInch : 1;
-    const double bySize = available.height() * kOpeningShareOfScreen / phone.height();
-    const double largest = available.height() * kLargestShareOfScreen / phone.height();
+    if (inches > 0) facts.pixelsPerInch = screen->geometry().height() / inches;
+    return facts;
+}
+
+double HostWidget::openingZoom(const ScreenFacts& screen, QSizeF phone) {
+    if (phone.isEmpty() || screen.available.isEmpty()) return 1;
+    const double density = screen.pixelsPerInch / kDesktopPixelsPerInch;
+    const double bySize = screen.available.height() * kOpeningShareOfScreen / phone.height();
+    const double largest = screen.available.height() * kLargestShareOfScreen / phone.height();
     return std::max(1.0, halfSteps(std::min(std::max(density, bySize), largest)));
 }
 
 HostWidget::HostWidget(std::shared_ptr<Window> window, QWidget* parent)
     : QWidget(parent), window_(std::move(window)) {
     const Rect b = window_->bounds();
-    zoom_ = openingZoom(screen(), b.size.toQt());
+    openingZoom_ = openingZoom(ScreenFacts::of(screen()), b.size.toQt());
     setMinimumSize(int(std::ceil(b.width() / 2)), int(std::ceil(b.height() / 2)));
     resize(sizeHint());
-    placePhone();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -73,38 +78,39 @@ HostWidget::~HostWidget() {
 
 QSize HostWidget::sizeHint() const {
     const Rect b = window_->bounds();
-    return {int(std::lround(b.width() * zoom_)), int(std::lround(b.height() * zoom_))};
+    return {int(std::lround(b.width() * openingZoom_)), int(std::lround(b.height() * openingZoom_))};
+}
+
+double HostWidget::zoom() const {
+    // The largest phone that keeps its shape.
+    const Rect b = window_->bounds();
+    if (b.isEmpty() || width() <= 0 || height() <= 0) return openingZoom_;
+    return std::min(width() / b.width(), height() / b.height());
 }
 
 QRectF HostWidget::phoneRect() const {
+    // Centred, its corner on a whole pixel.
     const Rect b = window_->bounds();
-    return {phoneOrigin_, QSizeF(b.width() * zoom_, b.height() * zoom_)};
+    const double z = zoom();
+    const QSizeF size(b.width() * z, b.height() * z);
+    return {QPointF(std::round((width() - size.width()) / 2), std::round((height() - size.height()) / 2)),
+            size};
 }
 
 QPointF HostWidget::widgetPointFromPoint(QPointF point) const {
-    return phoneOrigin_ + point * zoom_;
+    return phoneRect().topLeft() + point * zoom();
 }
 
 QPointF HostWidget::pointFromWidgetPoint(QPointF widgetPoint) const {
-    return (widgetPoint - phoneOrigin_) / zoom_;
+    return (widgetPoint - phoneRect().topLeft()) / zoom();
 }
 
 QRectF HostWidget::widgetRectFromRect(const QRectF& rect) const {
-    return {widgetPointFromPoint(rect.topLeft()), rect.size() * zoom_};
-}
-
-void HostWidget::placePhone() {
-    // The largest phone that keeps its shape, centred; its corner on a whole pixel.
-    const Rect b = window_->bounds();
-    if (b.isEmpty() || width() <= 0 || height() <= 0) return;
-    zoom_ = std::min(width() / b.width(), height() / b.height());
-    phoneOrigin_ = QPointF(std::round((width() - b.width() * zoom_) / 2),
-                           std::round((height() - b.height() * zoom_) / 2));
+    return {widgetPointFromPoint(rect.topLeft()), rect.size() * zoom()};
 }
 
 void HostWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placePhone();
     update();
 }
 
@@ -118,13 +124,13 @@ void HostWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
-    const QRect phone = phoneRect().toAlignedRect();
+    const QRectF phone = phoneRect();
     // Black only around the phone, where the window's shape is not the phone's.
-    const QRegion around = event->region() - QRegion(phone);
+    const QRegion around = event->region() - QRegion(phone.toAlignedRect());
     for (const QRect& r : around) painter.fillRect(r, Qt::black);
-    painter.setClipRegion(event->region() & phone);
-    painter.translate(phoneOrigin_);
-    painter.scale(zoom_, zoom_);
+    painter.setClipRegion(event->region() & phone.toAlignedRect());
+    painter.translate(phone.topLeft());
+    painter.scale(zoom(), zoom());
     window_->renderAll(painter);
     window_->takeDirtyRect();
     if (Animation::anyRunning() && !frameTimer_.isActive()) frameTimer_.start();
@@ -208,7 +214,7 @@ void HostWidget::wheelEvent(QWheelEvent* event) {
     // Trackpads give pixels of the widget; a wheel gives notches of 120 eighths of a degree.
     const QPointF turned = event->pixelDelta().isNull()
                                ? QPointF(event->angleDelta()) / 120.0 * kPointsPerWheelNotch
-                               : QPointF(event->pixelDelta()) / zoom_;
+                               : QPointF(event->pixelDelta()) / zoom();
     scrollByWheel(pointFromWidgetPoint(event->position()), turned);
 }
 

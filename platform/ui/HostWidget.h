@@ -28,16 +28,23 @@ class HostWidget : public QWidget {
 
     // How the phone screen lies in the widget: widget pixels (logical) per point, and where its top
     // left corner is.
-    double zoom() const { return zoom_; }
+    double zoom() const;
     QRectF phoneRect() const;
     // Between the phone's points and the widget's pixels.
     QPointF widgetPointFromPoint(QPointF point) const;
     QPointF pointFromWidgetPoint(QPointF widgetPoint) const;
     QRectF widgetRectFromRect(const QRectF& rect) const;
 
-    // The zoom a phone screen opens at on `screen`: larger on dense and on large screens, never
-    // taller than the screen.
-    static double openingZoom(const QScreen* screen, QSizeF phoneSize);
+    // What the opening size goes by: the screen's free area and its pixels an inch (as the desktop
+    // counts them, its own scaling applied).
+    struct ScreenFacts {
+        QSize available;
+        double pixelsPerInch = 96;
+        static ScreenFacts of(const QScreen* screen);
+    };
+    // The zoom a phone screen opens at: larger on dense and on large screens, in half steps, never
+    // taller than the screen nor smaller than 1.
+    static double openingZoom(const ScreenFacts& screen, QSizeF phoneSize);
 
     QSize sizeHint() const override;
 
@@ -59,14 +66,12 @@ class HostWidget : public QWidget {
 
   private:
     void scheduleRepaint();
-    void placePhone();
     void scrollByWheel(QPointF position, QPointF turned);
     std::shared_ptr<Window> window_;
     QTimer frameTimer_;
     bool pressed_ = false;
     bool statusBarPressed_ = false;
-    double zoom_ = 1;
-    QPointF phoneOrigin_;
+    double openingZoom_ = 1;
 };
 
 }  // namespace ui

@@ -172,6 +172,12 @@ class ScrollView : public View {
     void panMoved(Point translation, const Point* exact = nullptr);
     void panEnded(Point velocity);
 
+    // A drag past this view's edge goes on in the nearest scroll view around it that can move that
+    // way: this view stays at its edge and the finger moves that one, as one gesture. Returns the
+    // finger's offset for this view with the part handed over taken off.
+    Point handOverPastEdges(Point raw);
+    ScrollView* outerScrollViewAlong(bool vertical) const;
+    void endHandOver(Point& velocity);
     void applyOffset(Point offset);  // moves without stopping the motion that moves it
     void stopMotion();
     void startDeceleration(Point velocity);
@@ -225,6 +231,12 @@ class ScrollView : public View {
     std::uint64_t animatingGeneration_ = 0;
     std::uint64_t nextAnimation_ = 0;
     bool scrollingToTop_ = false;
+
+    // The scroll view around this one that the drag went on in, along which axis, and how far past
+    // this view's edge the finger is now.
+    std::weak_ptr<View> outerDrag_;
+    bool outerDragVertical_ = true;
+    double pastEdge_ = 0;
 
     std::weak_ptr<View> touchedCell_;
     bool touchSelects_ = false;

@@ -163,6 +163,23 @@ void Window::sendTouch(Touch::Phase phase, Point point) {
     }
 }
 
+bool Window::allowsRecognition(GestureRecognizer& recognizer) const {
+    if (!tracking_) return true;
+    const auto& heard = tracking_->recognizers;
+    const bool ours =
+        std::any_of(heard.begin(), heard.end(), [&](const auto& g) { return g.get() == &recognizer; });
+    if (!ours) return true;  // driven by a test, not by this touch
+    for (const auto& other : heard) {
+        if (other.get() == &recognizer || !other->hasRecognized()) continue;
+        bool together = false;
+        if (auto d = recognizer.delegate()) together = d->shouldRecognizeSimultaneously(recognizer, *other);
+        if (auto d = other->delegate())
+            together = together || d->shouldRecognizeSimultaneously(*other, recognizer);
+        if (!together) return false;
+    }
+    return true;
+}
+
 void Window::deliver(Touch::Phase phase) {
     auto keepTracking = tracking_.get();
     const Touches touches{touch_};

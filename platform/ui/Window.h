@@ -13,6 +13,7 @@ class QImage;
 
 namespace ui {
 
+class GestureRecognizer;
 class ViewController;
 
 // The screen's bounds in points (320 × 568 unless the device facts say otherwise).
@@ -50,6 +51,10 @@ class Window : public View {
     // One finger at a point of the window.
     void sendTouch(Touch::Phase phase, Point point);
     bool isTouching() const { return touch_ != nullptr; }
+    // Whether a recogniser of the touch in progress may recognise now: one gesture wins a touch, so
+    // not when another of its recognisers already has, unless the two may go together. The innermost
+    // hears each touch first, so it wins a tie.
+    bool allowsRecognition(GestureRecognizer& recognizer) const;
     // Typed text and editing keys go to the first responder when it is a text input.
     void sendText(const QString& text);
     void sendBackspace();
