@@ -54,7 +54,15 @@ QRect snappedToPixels(const QRectF& r) {
 }
 
 QRect devicePixelsOf(const QTransform& device, const Rect& rect) {
-    return snappedToPixels(device.mapRect(rect.toQt()));
+    const QRectF mapped = device.mapRect(rect.toQt());
+    QRect pixels = snappedToPixels(mapped);
+    // A hairline is one device pixel at any scale, the one under its middle.
+    auto hairline = [](double points) { return points > 0 && points <= kHairline + 1e-9; };
+    if (hairline(rect.height()))
+        pixels.setRect(pixels.x(), int(std::floor(mapped.center().y())), pixels.width(), 1);
+    if (hairline(rect.width()))
+        pixels.setRect(int(std::floor(mapped.center().x())), pixels.y(), 1, pixels.height());
+    return pixels;
 }
 
 void mapOntoPixels(QPainter& painter, const Rect& rect, const QRect& pixels) {
@@ -83,7 +91,7 @@ void fillPixelAligned(QPainter& painter, const Rect& rect, const QColor& color) 
         painter.fillRect(rect.toQt(), color);
         return;
     }
-    const QRect pixels = snappedToPixels(device.mapRect(rect.toQt()));
+    const QRect pixels = devicePixelsOf(device, rect);
     InDevicePixels in(painter);
     painter.fillRect(pixels, color);
 }

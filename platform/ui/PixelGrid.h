@@ -28,7 +28,8 @@ bool isGridAligned(const QTransform& device);
 QRect snappedToPixels(const QRectF& deviceRect);
 
 // The pixels of `rect` (in the painter's coordinates) when the painter is grid aligned. Each edge is
-// rounded on its own, so that rectangles that share an edge share it in pixels too.
+// rounded on its own, so that rectangles that share an edge share it in pixels too; a side of a
+// hairline (kHairline points or less) is one pixel at any scale.
 QRect devicePixelsOf(const QTransform& device, const Rect& rect);
 
 // Makes the painter map `rect` (in its coordinates) exactly onto `pixels` of the device: a view's
@@ -40,8 +41,8 @@ void mapOntoPixels(QPainter& painter, const Rect& rect, const QRect& pixels);
 // content moves by whole pixels, so that what it holds keeps its pixels while it moves.
 void snapOriginToPixels(QPainter& painter);
 
-// Fills `rect` on whole device pixels (see snappedToPixels); where the painter turns or shears,
-// fills it as it is.
+// Fills `rect` on whole device pixels (see devicePixelsOf); where the painter turns or shears, fills
+// it as it is.
 void fillPixelAligned(QPainter& painter, const Rect& rect, const QColor& color);
 inline void fillPixelAligned(QPainter& painter, const Rect& rect, Color color) {
     fillPixelAligned(painter, rect, color.toQt());

@@ -626,11 +626,12 @@ void View::renderBorder(QPainter& painter, const Rect& local) const {
     const Layer& L = *layer_;
     if (L.borderWidth() <= 0 || L.borderColor().isClear()) return;
     const QTransform device = painter.deviceTransform();
-    // Never thinner than one device pixel.
+    // Never thinner than one device pixel; a hairline is one.
     const double width = std::max(L.borderWidth(), 1 / pixelsPerPoint(device));
     if (isGridAligned(device) && L.cornerRadius() <= 0) {
         const QRect outer = devicePixelsOf(device, local);
-        const int thickness = std::max(1, int(std::lround(width * device.m11())));
+        const int thickness =
+            L.borderWidth() <= kHairline ? 1 : std::max(1, int(std::lround(width * device.m11())));
         const QRect inner = outer.adjusted(thickness, thickness, -thickness, -thickness);
         fillDevicePixels(painter, QRegion(outer) - QRegion(inner), L.borderColor().toQt());
         return;
