@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -56,12 +55,11 @@ void BM_MapPageOf500Rows(benchmark::State& state) {
     const auto stocks = RowModelClass::of<StockModel>();
     const QJsonObject replies[2] = {page(0), page(1)};
     std::optional<CoreListCommonModel::Models> shown;
-    double totalMs = 0;
+    bench_support::Frames frames;
     int round = 0;
     for (auto _ : state) {
         const QJsonObject& reply = replies[round++ % 2];
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         QString error;
         const auto models =
             stocks.objectArrayWithKeyValuesArray(stocks.modelPrepare(reply).toArray(), &error);
@@ -69,9 +67,9 @@ void BM_MapPageOf500Rows(benchmark::State& state) {
         const bool same = usable && CoreListCommonModel::ListModel(*models, shown);
         benchmark::DoNotOptimize(same);
         shown = models;
-        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        frames.stop();
     }
-    bench_support::reportFrames(state, totalMs);
+    frames.report(state, bench_support::kFrameBudgetMs);
 }
 BENCHMARK(BM_MapPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -90,20 +88,19 @@ void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
     screen->setConfigModel(config);
     testing_support::pumpEvents();
     const QJsonObject replies[2] = {page(0), page(1)};
-    double totalMs = 0;
+    bench_support::Frames frames;
     int round = 0;
     for (auto _ : state) {
         const QJsonObject& reply = replies[round++ % 2];
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         screen->success(reply, CoreListVC::kFirstPage);
         window->layoutIfNeeded();
         // The cells fill themselves on the next turn of the main queue.
         testing_support::pumpEvents();
-        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        frames.stop();
     }
     if (screen->dataList().size() != std::size_t(kRows)) state.SkipWithError("the rows were not shown");
-    bench_support::reportFrames(state, totalMs);
+    frames.report(state, bench_support::kFrameBudgetMs);
     window->setRootViewController(nullptr);
 }
 BENCHMARK(BM_ShowFirstPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
