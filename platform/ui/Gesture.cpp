@@ -1,7 +1,6 @@
 #include "Gesture.h"
 
 #include "View.h"
-#include "Window.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -45,6 +44,7 @@ void GestureRecognizer::touchesCancelled(const Touches&) {
 }
 
 void GestureRecognizer::reset() {
+    arbiter_ = nullptr;
     state_ = State::Possible;
     pendingRecognition_ = false;
     touches_.clear();
@@ -70,7 +70,7 @@ void GestureRecognizer::setState(State state) {
             }
         }
         // Another gesture already won this touch.
-        if (Window* window = view_ ? view_->window() : nullptr; window && !window->allowsRecognition(*this)) {
+        if (arbiter_ && !arbiter_(*this)) {
             state_ = State::Failed;
             return;
         }

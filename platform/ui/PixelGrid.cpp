@@ -103,11 +103,7 @@ void fillDevicePixels(QPainter& painter, const QRegion& region, const QColor& co
 }
 
 void clipToDevicePixels(QPainter& painter, const QRect& deviceRect) {
-    const QTransform world = painter.transform();
-    const double ratio = deviceRatio(painter);
-    painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    painter.setClipRect(deviceRect, Qt::IntersectClip);
-    painter.setTransform(world);
+    clipToDevicePixels(painter, QRegion(deviceRect));
 }
 
 void clipToDevicePixels(QPainter& painter, const QRegion& deviceRegion) {

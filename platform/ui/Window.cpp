@@ -139,6 +139,11 @@ void Window::sendTouch(Touch::Phase phase, Point point) {
                 for (const auto& g : v->gestureRecognizers()) {
                     if (!g->isEnabled()) continue;
                     if (auto d = g->delegate(); d && !d->shouldReceiveTouch(*g, *touch_)) continue;
+                    std::weak_ptr<View> weakWindow = weak_from_this();
+                    g->setArbiter([weakWindow](GestureRecognizer& r) {
+                        auto w = std::static_pointer_cast<Window>(weakWindow.lock());
+                        return !w || w->allowsRecognition(r);
+                    });
                     tracking_->recognizers.push_back(g);
                 }
             }
