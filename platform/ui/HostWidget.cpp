@@ -60,6 +60,9 @@ HostWidget::HostWidget(std::shared_ptr<Window> window, QWidget* parent)
     openingZoom_ = openingZoom(ScreenFacts::of(screen()), b.size.toQt());
     setMinimumSize(int(std::ceil(b.width() / 2)), int(std::ceil(b.height() / 2)));
     resize(sizeHint());
+    // In the middle of the screen, where no window manager places it.
+    if (!parent)
+        if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
