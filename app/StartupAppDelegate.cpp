@@ -1,13 +1,14 @@
 #include "app/StartupAppDelegate.h"
 
 #include "BuildConfig.h"
+#include "account/VeskImagePicker.h"
 #include "app/AppScreens.h"
 #include "app/DeviceRegistration.h"
 #include "app/LeftBoardViewController.h"
+#include "core/ServiceConfig.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/SystemVersion.h"
 #include "frame/VTAlertView.h"
-#include "core/ServiceConfig.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/QQLoginKit.h"
@@ -54,6 +55,8 @@ bool StartupAppDelegate::didFinishLaunchingWithOptions(ui::Application& app,
     registerPushKit(app, launchOptions);
     registerShareKit();
     clearBadge(app);
+    // Photos prepared for an upload of an earlier run are of no more use.
+    VeskImagePicker::clearTempFiles();
     // A launch from a notification opens nothing: the options go only to the push kit.
     return true;
 }

@@ -1,12 +1,16 @@
 #include "app/program/WalkSteps.h"
 
+#include "account/VeskImagePicker.h"
+#include "app/program/SamplePhotos.h"
+#include "frame/AppDelegate.h"
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
 #include "platform/ui/Automation.h"
 
 namespace {
 
-// The drawer's slide lasts half a second; a step gives it this long to come to rest.
+// The drawer's slide and a presentation last under half a second; a step gives them this long to come
+// to rest.
 constexpr double kSlideDeadline = 2.0;
 
 walk::CustomStep menuStep() {
@@ -33,8 +37,35 @@ walk::CustomStep menuStep() {
     return step;
 }
 
+// "photos place" writes the sample pictures into the photo library; "photos album" opens the album
+// picker over the screen in the drawer's centre, as a screen's pick from the library does, and returns
+// once it stands.
+walk::CustomStep photosStep() {
+    walk::CustomStep step;
+    step.check = [](const QStringList& arguments) {
+        const bool fits = arguments.size() == 1 && (arguments[0] == u"place" || arguments[0] == u"album");
+        return fits ? QString() : QStringLiteral("photos takes place or album");
+    };
+    step.run = [](const QStringList& arguments, ui::Automation& driver) {
+        if (arguments[0] == u"place") return sample_photos::place();
+        const auto app = AppDelegate::shared();
+        const auto screen = app ? app->rootNavigationController() : nullptr;
+        if (!screen) return QStringLiteral("the app has no navigation stack to open the picker from");
+        auto picker = std::make_shared<VeskImagePicker>();
+        picker->setSourceType(VeskImagePicker::kSourceTypePhotoLibrary);
+        picker->executeInViewController(screen);
+        for (int frame = 0; frame < int(kSlideDeadline / ui::Automation::kFrame); ++frame) {
+            const auto shown = screen->presentedViewController();
+            if (shown && !shown->isBeingPresented()) return QString();
+            driver.step();
+        }
+        return QStringLiteral("the album picker did not come up");
+    };
+    return step;
+}
+
 }  // namespace
 
 walk::CustomSteps appWalkSteps() {
-    return {{QStringLiteral("menu"), menuStep()}};
+    return {{QStringLiteral("menu"), menuStep()}, {QStringLiteral("photos"), photosStep()}};
 }

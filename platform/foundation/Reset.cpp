@@ -19,7 +19,12 @@ void registerReset(std::function<void()> reset) {
 }
 
 void resetAll() {
-    for (auto& reset : resets()) reset();
+    // By index and by copy: what a reset tears down may reach a singleton for the first time, which
+    // then registers its own reset while this loop runs.
+    for (std::size_t i = 0; i < resets().size(); ++i) {
+        const std::function<void()> reset = resets()[i];
+        reset();
+    }
     // After the resets, so that whatever they queued while tearing down counts as the old run's.
     ++generation;
 }

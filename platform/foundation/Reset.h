@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -15,6 +16,16 @@ void resetAll();
 // Which run of the app this is: resetAll() bumps it once every registered reset has run, so that work
 // queued in an earlier run (a late answer, a pending hide) can tell it is stale and drop itself.
 std::uint64_t resetGeneration();
+
+// `fn` bound to the run of the app in which this is called: calling the result after a reset does
+// nothing. Bind on the main thread before work leaves for the queues, so that its answer drops itself
+// when it comes back to a fresh app.
+template <typename Fn>
+auto inThisRun(Fn fn) {
+    return [fn = std::move(fn), runOf = resetGeneration()](auto&&... arguments) mutable {
+        if (runOf == resetGeneration()) fn(std::forward<decltype(arguments)>(arguments)...);
+    };
+}
 
 // The one instance of a singleton, made on first use and dropped by resetAll() so that the next use
 // makes a fresh one. Held as a function-local static by the singleton's accessor; usable from any

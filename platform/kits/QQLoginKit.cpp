@@ -37,10 +37,7 @@ SharedState& state() {
 
 // Runs `fn` later on the main queue, unless the app was reset in between.
 void answerLater(std::function<void()> fn) {
-    const std::uint64_t runOf = platform::resetGeneration();
-    platform::dispatchMain([fn = std::move(fn), runOf] {
-        if (runOf == platform::resetGeneration()) fn();
-    });
+    platform::dispatchMain(platform::inThisRun(std::move(fn)));
 }
 
 QString randomToken() {

@@ -1,106 +1,14 @@
 #include "platform/kits/QQLoginSheet.h"
 
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
-
-#include <algorithm>
 #include <utility>
 
 namespace kits {
 
-namespace {
-constexpr double kWidth = 270;
-constexpr double kHeaderHeight = 44;
-constexpr double kPadding = 16;
-constexpr double kFieldHeight = 36;
-constexpr double kButtonHeight = 44;
-const ui::Color kQQBlue = ui::Color::rgb(18, 183, 245);
-}  // namespace
-
 QQLoginSheet::QQLoginSheet(const QString& nickname, Completion completion)
-    : sample_(nickname), completion_(std::move(completion)) {
-    setTitle(QStringLiteral("QQ登录"));
-    addButtonWithTitle(QStringLiteral("取消"));
-    addButtonWithTitle(QStringLiteral("授权登录"));
-    setCancelButtonIndex(kCancelIndex);
-    field_ = std::make_shared<ui::TextField>();
-    field_->setText(nickname);
-    field_->setPlaceholder(QStringLiteral("QQ昵称"));
-    field_->setFont(ui::Font(15));
-}
-
-QQLoginSheet::~QQLoginSheet() = default;
-
-void QQLoginSheet::buildPanel(ui::Size windowSize) {
-    clearPanel();
-    const double w = kWidth, inner = w - 2 * kPadding;
-    auto add = [this](const ui::ViewPtr& v) {
-        addSubview(v);
-        panelViews_.push_back(v);
-    };
-
-    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, w, kHeaderHeight});
-    header->setBackgroundColor(kQQBlue);
-    auto heading = std::make_shared<ui::Label>(header->bounds());
-    heading->setText(title());
-    heading->setFont(ui::Font(17, true));
-    heading->setTextColor(ui::Color::whiteColor());
-    heading->setTextAlignment(ui::TextAlignment::Center);
-    header->addSubview(heading);
-    add(header);
-
-    double y = kHeaderHeight + 14;
-    auto message = std::make_shared<ui::Label>();
-    message->setText(QStringLiteral("授权后，应用将获得你的昵称和头像"));
-    message->setFont(ui::Font(13));
-    message->setTextColor(ui::Color::white(0.4));
-    message->setNumberOfLines(0);
-    message->setTextAlignment(ui::TextAlignment::Center);
-    const double messageHeight = message->sizeThatFits({inner, 0}).height;
-    message->setFrame({kPadding, y, inner, messageHeight});
-    add(message);
-    y += messageHeight + 12;
-
-    auto box = std::make_shared<ui::View>(ui::Rect{kPadding, y, inner, kFieldHeight});
-    box->setBackgroundColor(ui::Color::whiteColor());
-    box->layer().setBorderWidth(0.5);
-    box->layer().setBorderColor(ui::Color::white(0.75));
-    box->layer().setCornerRadius(4);
-    field_->removeFromSuperview();
-    field_->setFrame({8, 0, inner - 16, kFieldHeight});
-    box->addSubview(field_);
-    add(box);
-    y += kFieldHeight + 16;
-
-    addSeparator(*this, {0, y, w, 0.5});
-    add(makeButton(kCancelIndex, {0, y, w / 2, kButtonHeight}, 17, false, false));
-    add(makeButton(kAuthorizeIndex, {w / 2, y, w / 2, kButtonHeight}, 17, true, false));
-    addSeparator(*this, {w / 2, y, 0.5, kButtonHeight});
-    y += kButtonHeight;
-
-    setBackgroundColor(ui::Color::white(0.97));
-    layer().setCornerRadius(8);
-    setClipsToBounds(true);
-    // Above the keyboard's top when there is room, so that the field can be edited in sight.
-    const double keyboardTop = windowSize.height - ui::Keyboard::kDefaultHeight;
-    const double top = std::max(20.0, std::min((windowSize.height - y) / 2, keyboardTop - y - 12));
-    setFrame({(windowSize.width - w) / 2, top, w, y});
-}
-
-void QQLoginSheet::tellClicked(int index) {
-    if (index != kAuthorizeIndex) return;
-    const QString nickname = field_->text().trimmed();
-    chosen_ = nickname.isEmpty() ? sample_ : nickname;
-}
-
-void QQLoginSheet::tellWillDismiss(int) {
-    if (field_->isFirstResponder()) field_->resignFirstResponder();
-}
-
-void QQLoginSheet::tellDidDismiss(int) {
-    Completion done = std::exchange(completion_, nullptr);
-    if (done) done(chosen_);
-}
+    : FieldSheet({QStringLiteral("QQ登录"), QStringLiteral("授权后，应用将获得你的昵称和头像"),
+                  QStringLiteral("QQ昵称"), QStringLiteral("取消"), QStringLiteral("授权登录"),
+                  ui::Color::rgb(18, 183, 245)},
+                 nickname, std::move(completion)),
+      sample_(nickname) {}
 
 }  // namespace kits

@@ -3,7 +3,11 @@
 // runs). The phone screen is zoomed as a whole: it opens at a size that follows the screen's pixel
 // density, takes the largest size that keeps its shape when the window is resized, and stays centred.
 // The mouse wheel scrolls the innermost scroll view under the pointer that can still move that way,
-// then the ones around it; a click on the status bar is the status bar's tap (scroll to top). Owned by
+// then the ones around it; a click on the status bar is the status bar's tap (scroll to top). Keys go
+// to the window: editing keys in Qt's names, Return and Escape (an alert's default and cancel buttons),
+// Tab and Shift+Tab (the next and previous field), typed text; the mouse's touches are pointer touches
+// (they select text where a finger scrolls), and its middle button pastes the X selection. The
+// system's input method composes at the caret of the text being edited and finds it there. Owned by
 // the program's main(); main thread only.
 #pragma once
 
@@ -17,7 +21,10 @@ class QScreen;
 
 namespace ui {
 
+class EditableText;
 class Window;
+struct Rect;
+struct Point;
 
 class HostWidget : public QWidget {
   public:
@@ -63,8 +70,20 @@ class HostWidget : public QWidget {
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    // Tab and Shift+Tab move between the fields of the screen, never out of the window.
+    bool focusNextPrevChild(bool next) override;
 
   private:
+    // --- keys, input methods and the pointer's text editing ---
+    bool sendKey(const QKeyEvent& event);
+    bool sendMouse(QMouseEvent& event);
+    EditableText* editedText() const;
+    void abandonComposition();
+    void updateInputMethod();
+    QRectF toWidget(const Rect& windowRect) const;
+    Point toWindow(QPointF widgetPoint) const;
+
     void scheduleRepaint();
     void scrollByWheel(QPointF position, QPointF turned);
     std::shared_ptr<Window> window_;

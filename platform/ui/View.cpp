@@ -17,7 +17,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace ui {
 
@@ -26,6 +28,11 @@ std::atomic<std::size_t> liveViews{0};
 
 // Set by the default draw(), so that views without content of their own skip the content cache.
 thread_local bool reachedDefaultDraw = false;
+
+// Whether views of a class were seen to draw content of their own. A view of a class not known to draw
+// first draws on a one-pixel picture, so that only views with content get a picture of their size:
+// most views of a screen (containers, bars, cells' backgrounds) draw nothing themselves.
+thread_local std::unordered_map<std::type_index, bool> classDraws;
 
 template <class T>
 T lerp(const T& a, const T& b, double t) {
@@ -554,6 +561,11 @@ bool View::renderContent(QPainter& painter, const Rect& shown, Color background)
     const bool fits = contentCache_ && contentCache_->size() == pixels && contentCache_->format() == format &&
                       contentCacheScale_ == QPointF(sx, sy);
     if (needsDisplay_ || !fits || (opaque && contentCacheBackground_ != background)) {
+        if (!contentCache_ && !drawsAnything()) {
+            drawsContent_ = false;
+            needsDisplay_ = false;
+            return false;
+        }
         // A picture of the same size is painted over (a reused cell's labels keep theirs).
         std::unique_ptr<QImage> image =
             contentCache_ && contentCache_->size() == pixels && contentCache_->format() == format
@@ -569,6 +581,7 @@ bool View::renderContent(QPainter& painter, const Rect& shown, Color background)
             draw(p, local);
         }
         needsDisplay_ = false;
+        classDraws[std::type_index(typeid(*this))] = !reachedDefaultDraw;
         if (reachedDefaultDraw) {
             drawsContent_ = false;
             contentCache_.reset();
@@ -740,6 +753,17 @@ bool View::renderRasterized(QPainter& painter, const Rect& shown) {
     }
     drawPixelsAt(painter, pixels.topLeft(), *rasterCache_);
     return true;
+}
+
+bool View::drawsAnything() {
+    if (const auto known = classDraws.find(std::type_index(typeid(*this)));
+        known != classDraws.end() && known->second)
+        return true;
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&probe);
+    reachedDefaultDraw = false;
+    draw(p, {0, 0, bounds_.width(), bounds_.height()});
+    return !reachedDefaultDraw;
 }
 
 void View::render(QPainter& painter) {

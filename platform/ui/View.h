@@ -304,6 +304,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Draws the content's picture (made again when marked or resized); false when there is none.
     bool renderContent(QPainter& painter, const Rect& shownBounds, Color background);
     void renderBorder(QPainter& painter, const Rect& local) const;
+    // Whether draw() draws anything, found without a picture of the view's size.
+    bool drawsAnything();
     Rect frameFor(Point center, const Rect& bounds) const;
 
     Point center_;

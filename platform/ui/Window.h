@@ -5,6 +5,8 @@
 
 #include "View.h"
 
+#include <QKeySequence>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +15,7 @@ class QImage;
 
 namespace ui {
 
+class Alert;
 class GestureRecognizer;
 class ViewController;
 
@@ -29,7 +32,13 @@ class KeyInput {
     virtual void deleteBackward() = 0;
     virtual bool hasText() const = 0;
     virtual void cut() {}
+    // An editing key of a desktop keyboard, in Qt's names (arrows, Home and End, Delete, Shift to
+    // select, select all, copy and paste); false when the input has no use for it.
+    virtual bool performEditingKey(QKeySequence::StandardKey /*key*/) { return false; }
 };
+
+// The keys of a desktop keyboard that the window routes itself rather than typing them.
+enum class WindowKey { Return, Escape, Tab, Backtab };
 
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
@@ -55,10 +64,32 @@ class Window : public View {
     // not when another of its recognisers already has, unless the two may go together. The innermost
     // hears each touch first, so it wins a tie.
     bool allowsRecognition(GestureRecognizer& recognizer) const;
-    // Typed text and editing keys go to the first responder when it is a text input.
+    // Typed text and editing keys go to the first responder when it is a text input (the text as
+    // given, whatever its keyboard, as a paste would put it).
     void sendText(const QString& text);
     void sendBackspace();
     void sendCut();
+
+    // --- a desktop keyboard and input method (the host widget sends these; tests may too) ---
+    // While an alert shows in the window, Return presses its default button and Escape its cancel
+    // button; other keys reach only a field of the alert's own. Keys and text go nowhere else then.
+    //
+    // Text from a key or an input method: as sendText, except that an input whose keyboard is a
+    // number pad takes only what its pad types.
+    void sendKeyboardText(const QString& text);
+    // An editing key to the first responder; false when nothing took it.
+    bool sendEditingKey(QKeySequence::StandardKey key);
+    // Return types a line end (as a key: not into a number pad); Tab and Shift+Tab make the next or
+    // previous text input of the screen first responder, in reading order and wrapping round (with no
+    // input editing, the first or last one of the window). False when nothing happened.
+    bool sendKey(WindowKey key);
+    // Text an input method is composing, shown at the caret of the first responder (empty: none).
+    void sendMarkedText(const QString& text, int cursor);
+    // The middle button of a desktop mouse: the text input under the point takes the editing focus
+    // and the X selection is pasted where the pointer is. False when no text input is there.
+    bool pasteSelectionAt(Point point);
+    // The kind of touches that sendTouch begins from now on (the host sets Pointer for its mouse).
+    void setTouchType(Touch::Type type) { touchType_ = type; }
 
     // Areas to paint again, collected until the host takes them.
     void invalidate(const Rect& rect);
@@ -87,6 +118,9 @@ class Window : public View {
     void paintStatusBar(QPainter& painter, const QString& time) const;
     void deliver(Touch::Phase phase);
     void resolveRecognizers();
+    std::shared_ptr<Alert> alertOnTop() const;
+    bool alertTakesKeys() const;
+    bool moveEditingFocus(bool backward);
 
     std::shared_ptr<ViewController> root_;
     std::shared_ptr<Touch> touch_;
@@ -99,6 +133,7 @@ class Window : public View {
     double lastTapTime_ = -1;
     Point lastTapPoint_;
     int lastTapCount_ = 0;
+    Touch::Type touchType_ = Touch::Type::Direct;
 };
 
 }  // namespace ui

@@ -1,6 +1,9 @@
 // The app's own walk steps on the app's frame as start-up builds it.
+#include "account/BrelAssetsPickerController.h"
+#include "app/program/SamplePhotos.h"
 #include "app/program/WalkSteps.h"
 #include "frame/DrawerFixture.h"
+#include "platform/kits/PhotoLibrary.h"
 #include "tools/walk/Runner.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +45,27 @@ TEST(AppWalkSteps, WithoutTheDrawerTheMenuStepFails) {
     const auto failure = walkThrough("menu open");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message(), "walk: line 1: menu open: the app has no side drawer");
+}
+
+TEST(AppWalkSteps, SamplePicturesArePlacedAndTheAlbumPickerOpensOverThem) {
+    Frame f;
+    const auto failure = walkThrough(R"(
+photos place
+photos album
+wait text "相机胶卷" 0s
+)");
+    ASSERT_FALSE(failure) << failure->message().toStdString();
+    auto picker = std::dynamic_pointer_cast<BrelAssetsPickerController>(f.drawer->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->isBeingPresented()) << "the step ends once the picker stands";
+    const auto albums = kits::PhotoLibrary::groups();
+    ASSERT_TRUE(albums);
+    ASSERT_EQ(albums->size(), 2u);
+    EXPECT_EQ((*albums)[0]->numberOfAssets(), 8);
+    EXPECT_EQ((*albums)[1]->name(), sample_photos::kAlbumName);
+    EXPECT_EQ((*albums)[1]->numberOfAssets(), 3);
+    for (const auto& asset : (*albums)[0]->assets()) EXPECT_TRUE(asset->defaultRepresentation());
+
+    EXPECT_EQ(walk::Script::parse("photos everywhere", appWalkSteps()).failure()->message(),
+              "walk: line 1: photos everywhere: photos takes place or album");
 }

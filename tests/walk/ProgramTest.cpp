@@ -116,8 +116,8 @@ TEST(Program, TheProjectsWalksPassAgainstTheSampleService) {
     const std::pair<const char*, QStringList> walks[] = {
         {"main.walk", {"board", "market-picker", "sort", "sign-in", "menu-signed-in"}},
         {"shots.walk",
-         {"board", "board-1x", "market-picker", "menu", "sign-in", "menu-signed-in", "check-in",
-          "watch-list"}},
+         {"board", "board-1x", "market-picker", "menu", "sign-in", "menu-signed-in", "check-in", "watch-list",
+          "album-list", "album-grid", "album-browser"}},
     };
     for (const auto& [walk, shots] : walks) {
         SCOPED_TRACE(walk);

@@ -1,0 +1,158 @@
+#include "platform/kits/AlbumListController.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+
+namespace kits {
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("AlbumCell");
+
+// An album's row: its newest picture, its name and its count.
+class AlbumCell : public ui::TableViewCell {
+  public:
+    AlbumCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kCellIdentifier) {
+        poster_ = std::make_shared<ui::ImageView>(ui::Rect{10, 5, 60, 60});
+        poster_->setContentMode(ui::ContentMode::ScaleAspectFill);
+        poster_->setClipsToBounds(true);
+        poster_->setBackgroundColor(ui::Color::white(0.9));
+        contentView()->addSubview(poster_);
+        name_ = std::make_shared<ui::Label>(ui::Rect{82, 14, 220, 22});
+        name_->setFont(ui::Font(17));
+        contentView()->addSubview(name_);
+        count_ = std::make_shared<ui::Label>(ui::Rect{82, 38, 220, 18});
+        count_->setFont(ui::Font(13));
+        count_->setTextColor(ui::Color::secondaryTextColor());
+        contentView()->addSubview(count_);
+    }
+
+    void fill(const AssetsGroup& album, AssetsFilter filter) {
+        poster_->setImage(album.posterImage(filter));
+        name_->setText(album.name());
+        count_->setText(QString::number(album.numberOfAssets(filter)));
+    }
+
+  private:
+    std::shared_ptr<ui::ImageView> poster_;
+    std::shared_ptr<ui::Label> name_;
+    std::shared_ptr<ui::Label> count_;
+};
+
+std::shared_ptr<ui::Label> noticeLabel(const QString& text, const ui::Font& font, ui::Color colour) {
+    auto label = std::make_shared<ui::Label>();
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(colour);
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setNumberOfLines(0);
+    return label;
+}
+
+}  // namespace
+
+AlbumListController::AlbumListController() {
+    setTitle(kTitle);
+    setEdgesForExtendedLayout(ui::RectEdgeNone);
+}
+
+void AlbumListController::setShowsCancelButton(bool shows) {
+    showsCancel_ = shows;
+    if (isViewLoaded()) updateCancelButton();
+}
+
+void AlbumListController::updateCancelButton() {
+    if (!showsCancel_) {
+        navigationItem().setRightBarButtonItem(nullptr);
+        return;
+    }
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    navigationItem().setRightBarButtonItem(
+        ui::BarButtonItem::withTitle(kCancelTitle, ui::BarButtonItemStyle::Plain, [weak] {
+            if (auto self = weak.lock()) std::static_pointer_cast<AlbumListController>(self)->cancel();
+        }));
+}
+
+void AlbumListController::viewDidLoad() {
+    updateCancelButton();
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    table_ = std::make_shared<ui::TableView>(view()->bounds());
+    table_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    table_->setRowHeight(kRowHeight);
+    table_->setSeparatorInset({0, 82, 0, 0});
+    table_->registerCell(kCellIdentifier, [](const QString&) { return std::make_shared<AlbumCell>(); });
+    auto self = std::static_pointer_cast<AlbumListController>(shared_from_this());
+    table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    table_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    view()->addSubview(table_);
+}
+
+void AlbumListController::viewWillAppear(bool) {
+    reloadGroups();
+}
+
+void AlbumListController::reloadGroups() {
+    if (noticeView_) noticeView_->removeFromSuperview();
+    noticeView_.reset();
+    const auto found = PhotoLibrary::groups();
+    groups_ = found.value_or(std::vector<AssetsGroupPtr>());
+    notice_ = Notice::None;
+    if (!found) {
+        notice_ = Notice::AccessRefused;
+        showNotice(kRefusedTitle, kRefusedMessage);
+    } else {
+        int assets = 0;
+        for (const auto& album : groups_) assets += album->numberOfAssets(filter_);
+        if (assets == 0) {
+            notice_ = Notice::NothingToShow;
+            showNotice(kEmptyTitle, kEmptyMessage);
+        }
+    }
+    if (table_) {
+        table_->setHidden(notice_ != Notice::None);
+        table_->reloadData();
+    }
+}
+
+void AlbumListController::showNotice(const QString& title, const QString& message) {
+    if (!isViewLoaded()) return;
+    const double width = view()->bounds().width() - 40;
+    noticeView_ = std::make_shared<ui::View>(ui::Rect{20, 0, width, view()->bounds().height()});
+    noticeView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    auto heading = noticeLabel(title, ui::Font(20, true), ui::Color::secondaryTextColor());
+    auto body = noticeLabel(message, ui::Font(15), ui::Color::secondaryTextColor());
+    const double headingHeight = heading->sizeThatFits({width, 0}).height;
+    const double bodyHeight = body->sizeThatFits({width, 0}).height;
+    const double top = (view()->bounds().height() - headingHeight - 12 - bodyHeight) / 2;
+    heading->setFrame({0, top, width, headingHeight});
+    body->setFrame({0, top + headingHeight + 12, width, bodyHeight});
+    noticeView_->addSubview(heading);
+    noticeView_->addSubview(body);
+    view()->addSubview(noticeView_);
+}
+
+std::shared_ptr<ui::TableViewCell> AlbumListController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                              const ui::IndexPath& path) {
+    auto cell = std::static_pointer_cast<AlbumCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    cell->fill(*groups_[std::size_t(path.row)], filter_);
+    return cell;
+}
+
+void AlbumListController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRowAtIndexPath(path, true);
+    openAlbum(path.row);
+}
+
+void AlbumListController::openAlbum(int index) {
+    if (index < 0 || index >= int(groups_.size()) || !opener_) return;
+    auto navigation = navigationController();
+    auto screen = opener_(groups_[std::size_t(index)]);
+    if (navigation && screen) navigation->pushViewController(std::move(screen), true);
+}
+
+void AlbumListController::cancel() {
+    if (cancelAction_) cancelAction_();
+}
+
+}  // namespace kits

@@ -1,0 +1,62 @@
+// The small card a kit asks one thing with: a coloured heading, a line of explanation, one text field
+// and two buttons (cancel on the left, the kit's action on the right), over the dimmed window. It
+// stands above where the keyboard comes up, so the field stays in sight while it is edited. Driven
+// like any alert; the completion hears the field's text (trimmed), or nothing when cancelled, once
+// the card has gone. Held by std::shared_ptr (the toolkit keeps it while it shows); main thread only.
+#pragma once
+
+#include "platform/ui/Alert.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ui {
+class TextField;
+class Window;
+}  // namespace ui
+
+namespace kits {
+
+class FieldSheet : public ui::Alert {
+  public:
+    using Completion = std::function<void(const std::optional<QString>& text)>;
+
+    struct Look {
+        QString title;
+        QString message;
+        QString placeholder;
+        QString cancelTitle;
+        QString actionTitle;
+        ui::Color headingColour;
+    };
+
+    FieldSheet(const Look& look, const QString& text, Completion completion);
+    ~FieldSheet() override;
+
+    static constexpr int kCancelIndex = 0;
+    static constexpr int kActionIndex = 1;
+
+    const std::shared_ptr<ui::TextField>& field() const { return field_; }
+    void showIn(ui::Window* window) { presentIn(window); }
+
+  protected:
+    // What the action hands on for the field's trimmed text; the text itself unless a sheet says
+    // otherwise.
+    virtual QString chosen(const QString& trimmed) const { return trimmed; }
+
+    void buildPanel(ui::Size windowSize) override;
+    void tellClicked(int index) override;
+    void tellWillDismiss(int index) override;
+    void tellDidDismiss(int index) override;
+
+  private:
+    Look look_;
+    Completion completion_;
+    std::shared_ptr<ui::TextField> field_;
+    std::optional<QString> chosen_;
+};
+
+}  // namespace kits

@@ -1,0 +1,186 @@
+// The album picker: selection limits in the grid and the browser, the titles, the selection by file
+// name across albums, and finishing with or without closing.
+#include "account/BrelAssetsPickerController.h"
+#include "account/BrelAssetsViewCell.h"
+#include "account/BrelAssetsViewController.h"
+#include "account/TaviPhotoBrowser.h"
+#include "tests/account/PhotoFrame.h"
+
+using photo_test::PhotoFrame;
+using testing_support::advance;
+
+namespace {
+
+struct FinishRecorder : BrelAssetsPickerControllerDelegate {
+    std::vector<std::vector<kits::AssetPtr>> finished;
+    int cancels = 0;
+    void didFinishPickingAssets(BrelAssetsPickerController&,
+                                const std::vector<kits::AssetPtr>& assets) override {
+        finished.push_back(assets);
+    }
+    void assetsPickerControllerDidCancel(BrelAssetsPickerController&) override { ++cancels; }
+};
+
+class AlbumPickerTest : public ::testing::Test, public PhotoFrame {
+  protected:
+    AlbumPickerTest() {
+        for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
+            placePhoto("Camera Roll", name, 40, 30);
+        placePhoto("邮票", "IMG_0002.JPG", 50, 30);  // the same file name as one of the saved photos
+        placePhoto("邮票", "STAMP_01.JPG", 30, 50);
+    }
+
+    std::shared_ptr<BrelAssetsPickerController> present(qint64 maximum, bool stays = false) {
+        auto picker = std::make_shared<BrelAssetsPickerController>();
+        picker->setMaximumNumberOfSelection(maximum);
+        picker->setNotDismissImagePicker(stays);
+        picker->setDelegate(finishes);
+        screen->present(picker, true);
+        advance(platform::Seconds(1));
+        return picker;
+    }
+
+    // Opens the album from the list, as a tap on its row does.
+    std::shared_ptr<BrelAssetsViewController> open(const QString& album) {
+        EXPECT_TRUE(driver.tapShown(album));
+        advance(platform::Seconds(1));
+        return std::dynamic_pointer_cast<BrelAssetsViewController>(
+            presented()->childViewControllers().back());
+    }
+
+    std::shared_ptr<BrelAssetsViewCell> cell(BrelAssetsViewController& grid, int item) {
+        return std::dynamic_pointer_cast<BrelAssetsViewCell>(
+            grid.collectionView()->cellForItemAtIndexPath({0, item}));
+    }
+
+    void back() {
+        std::dynamic_pointer_cast<ui::NavigationController>(presented())->popViewController(true);
+        advance(platform::Seconds(1));
+    }
+
+    std::shared_ptr<FinishRecorder> finishes = std::make_shared<FinishRecorder>();
+};
+
+}  // namespace
+
+TEST_F(AlbumPickerTest, WithAMaximumOfOneASecondPhotoWaitsUntilTheFirstIsLetGoInGridAndBrowser) {
+    auto picker = present(1);
+    auto grid = open("相机胶卷");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->title(), "相机胶卷");
+    ASSERT_EQ(grid->assets().size(), 3u);
+    EXPECT_EQ(grid->footerText(), "3 张照片");
+
+    ASSERT_TRUE(driver.tap(*cell(*grid, 0)->selectButton()));
+    EXPECT_TRUE(cell(*grid, 0)->showsSelection());
+    EXPECT_EQ(grid->title(), "1 Photo Selected");
+    ASSERT_TRUE(driver.tap(*cell(*grid, 1)->selectButton()));
+    EXPECT_FALSE(cell(*grid, 1)->showsSelection()) << "refused without a word";
+    EXPECT_EQ(picker->selectedAssets().size(), 1u);
+
+    // In the browser, opened at the second photo: its button refuses too; the first's lets go.
+    ASSERT_TRUE(driver.tap(*cell(*grid, 1)));
+    advance(platform::Seconds(1));
+    auto browser = std::dynamic_pointer_cast<TaviPhotoBrowser>(picker->topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->title(), "2/3");
+    EXPECT_EQ(browser->doneButton()->title(), "完成(1)");
+    ASSERT_TRUE(driver.tap(*browser->selectButtonAtIndex(1)));
+    EXPECT_FALSE(browser->selectButtonAtIndex(1)->isSelected());
+    browser->jumpToPageAtIndex(0, false);
+    EXPECT_EQ(browser->title(), "1/3");
+    EXPECT_TRUE(browser->selectButtonAtIndex(0)->isSelected());
+    ASSERT_TRUE(driver.tap(*browser->selectButtonAtIndex(0)));
+    EXPECT_FALSE(browser->selectButtonAtIndex(0)->isSelected());
+    EXPECT_EQ(browser->doneButton()->title(), "完成");
+    browser->jumpToPageAtIndex(1, false);
+    ASSERT_TRUE(driver.tap(*browser->selectButtonAtIndex(1)));
+    EXPECT_TRUE(browser->selectButtonAtIndex(1)->isSelected()) << "now there is room";
+
+    // Back in the grid the marks and the title follow what the browser did.
+    back();
+    EXPECT_FALSE(cell(*grid, 0)->showsSelection());
+    EXPECT_TRUE(cell(*grid, 1)->showsSelection());
+    EXPECT_EQ(grid->title(), "1 Photo Selected");
+}
+
+TEST_F(AlbumPickerTest, TitlesSayWhatIsSelected) {
+    present(9);
+    auto grid = open("相机胶卷");
+    const auto photo = [&](int i) { return grid->assets()[std::size_t(i)]; };
+    const auto video = [](double seconds) {
+        return std::make_shared<kits::Asset>(
+            kits::Asset::Info{"/videos/clip.mov", kits::AssetType::Video, seconds, {}});
+    };
+    const std::pair<std::vector<kits::AssetPtr>, QString> cases[] = {
+        {{}, "相机胶卷"},
+        {{photo(0)}, "1 Photo Selected"},
+        {{photo(0), photo(1), photo(2)}, "3 Photos Selected"},
+        {{photo(0), video(5)}, "2 Items Selected"},
+        {{video(5)}, "1 Video Selected"},
+        {{video(5), video(65)}, "2 Videos Selected"},
+    };
+    for (const auto& [selected, title] : cases) {
+        grid->setTitleWithSelectedIndexPaths(selected);
+        EXPECT_EQ(grid->title(), title);
+    }
+
+    // A video's cell shows its duration on a dark band; a photo's shows none.
+    BrelAssetsViewCell cellOfVideo;
+    cellOfVideo.bind(video(65));
+    EXPECT_EQ(cellOfVideo.title(), "1:05");
+    BrelAssetsViewCell cellOfPhoto;
+    cellOfPhoto.bind(photo(0));
+    EXPECT_EQ(cellOfPhoto.title(), "0:00");
+    EXPECT_TRUE(cellOfPhoto.accessibilityLabel().startsWith("Photo, Landscape, "));
+}
+
+TEST_F(AlbumPickerTest, ASelectionByFileNameReachesAcrossAlbums) {
+    auto picker = present(9);
+    auto saved = open("相机胶卷");
+    ASSERT_TRUE(saved->didSelectImageWithImageAsset(saved->assets()[1]));  // IMG_0002.JPG
+    back();
+    auto stamps = open("邮票");
+    ASSERT_TRUE(stamps);
+    EXPECT_EQ(stamps->title(), "邮票");
+    EXPECT_TRUE(cell(*stamps, 0)->showsSelection()) << "the same file name counts as the same photo";
+    EXPECT_FALSE(cell(*stamps, 1)->showsSelection());
+    ASSERT_TRUE(driver.tap(*cell(*stamps, 0)->selectButton()));
+    EXPECT_TRUE(picker->selectedAssets().empty()) << "letting it go here lets it go everywhere";
+    EXPECT_EQ(stamps->title(), "邮票");
+}
+
+TEST_F(AlbumPickerTest, FinishingClosesThePickerUnlessItIsToldToStay) {
+    auto picker = present(9);
+    auto grid = open("相机胶卷");
+    grid->didSelectImageWithImageAsset(grid->assets()[2]);
+    grid->didSelectImageWithImageAsset(grid->assets()[0]);
+    ASSERT_TRUE(driver.tapShown("Done"));
+    ASSERT_EQ(finishes->finished.size(), 1u);
+    EXPECT_EQ(finishes->finished[0], (std::vector<kits::AssetPtr>{grid->assets()[2], grid->assets()[0]}))
+        << "in the order they were selected";
+    advance(platform::Seconds(1));
+    EXPECT_FALSE(presented());
+
+    // Told to stay, the picker waits for its delegate; the browser's "完成" finishes the same way.
+    picker = present(9, true);
+    grid = open("相机胶卷");
+    grid->didSelectImageWithImageAsset(grid->assets()[1]);
+    grid->pushImageDetailPickerControllerWithAsset(grid->assets()[1]);
+    advance(platform::Seconds(1));
+    ASSERT_TRUE(driver.tapShown("完成(1)"));
+    advance(platform::Seconds(1));
+    ASSERT_EQ(finishes->finished.size(), 2u);
+    EXPECT_EQ(finishes->finished[1].size(), 1u);
+    EXPECT_EQ(presented(), picker);
+    picker->dismiss(true);
+    advance(platform::Seconds(1));
+    EXPECT_FALSE(presented());
+
+    // The album list's "取消" tells the delegate and closes.
+    present(9);
+    ASSERT_TRUE(driver.tapShown("取消"));
+    advance(platform::Seconds(1));
+    EXPECT_EQ(finishes->cancels, 1);
+    EXPECT_FALSE(presented());
+}

@@ -1,0 +1,203 @@
+#include "platform/kits/AlbumListController.h"
+#include "platform/kits/FieldSheet.h"
+#include "platform/kits/ImagePickerController.h"
+#include "platform/kits/ImagePickerScreens.h"
+#include "platform/ui/TextField.h"
+#include "support/TestEnvironment.h"
+#include "support/TestImages.h"
+#include "support/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using kits::AuthorizationStatus;
+using kits::ImagePickerController;
+using kits::ImagePickerSourceType;
+using testing_support::advance;
+
+namespace {
+
+struct PickRecorder : kits::ImagePickerControllerDelegate {
+    std::vector<kits::MediaInfo> picks;
+    int cancels = 0;
+    void didFinishPickingMediaWithInfo(ImagePickerController&, const kits::MediaInfo& info) override {
+        picks.push_back(info);
+    }
+    void imagePickerControllerDidCancel(ImagePickerController&) override { ++cancels; }
+};
+
+class ImagePickerControllerTest : public ::testing::Test {
+  protected:
+    ImagePickerControllerTest() {
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        driver.step();
+    }
+
+    // Presents a picker of the source, as an app does, and lets it come up.
+    std::shared_ptr<ImagePickerController> present(ImagePickerSourceType source, bool editing = false) {
+        auto picker = std::make_shared<ImagePickerController>();
+        picker->setSourceType(source);
+        picker->setAllowsEditing(editing);
+        picker->setDelegate(recorder);
+        root->present(picker, true);
+        advance(platform::Seconds(1));
+        return picker;
+    }
+
+    // A picture file in the saved photos: stored 60 × 40 with its top-left 20 × 20 red.
+    QString placePhoto(const QString& name = "IMG_0001.JPG", int exifOrientation = 1) {
+        QDir().mkpath(kits::PhotoLibrary::savedPhotosFolder());
+        const QString path = kits::PhotoLibrary::savedPhotosFolder() + "/" + name;
+        EXPECT_TRUE(testing_support::writeFile(
+            path,
+            testing_support::withExifOrientation(
+                testing_support::jpegBytes(testing_support::markedImage(60, 40, 20)), exifOrientation)));
+        return path;
+    }
+
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
+    std::shared_ptr<PickRecorder> recorder = std::make_shared<PickRecorder>();
+    testing_support::UiDriver driver{window.get()};
+};
+
+}  // namespace
+
+TEST_F(ImagePickerControllerTest, FromTheLibraryAnAlbumsPhotoIsPickedWithItsOrientationAndAddress) {
+    const QString path = placePhoto("IMG_0007.JPG", 6);
+    auto picker = present(ImagePickerSourceType::PhotoLibrary);
+    EXPECT_EQ(driver.navigationStack(), QStringList{"AlbumListController"});
+    ASSERT_TRUE(driver.tapShown("相机胶卷"));
+    advance(platform::Seconds(1));
+    auto grid = std::dynamic_pointer_cast<kits::AssetGridController>(picker->topViewController());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->title(), "相机胶卷");
+    ASSERT_EQ(grid->assets().size(), 1u);
+    ASSERT_TRUE(driver.tap(*driver.viewWithClass("AssetGridCell")));
+
+    ASSERT_EQ(recorder->picks.size(), 1u);
+    const kits::MediaInfo& info = recorder->picks[0];
+    EXPECT_EQ(info.originalImage.pixels().size(), QSize(60, 40));
+    EXPECT_EQ(info.originalImage.orientation(), ui::ImageOrientation::Right);
+    EXPECT_TRUE(info.editedImage.isNull());
+    EXPECT_EQ(info.referenceURL, QUrl::fromLocalFile(path));
+    EXPECT_TRUE(picker->presentingViewController()) << "the picker leaves it to the app to close it";
+
+    ASSERT_TRUE(driver.tapShown("取消"));
+    EXPECT_EQ(recorder->cancels, 1);
+}
+
+TEST_F(ImagePickerControllerTest, WithEditingTheSquareTheFingerLeavesIsTheEditedImage) {
+    placePhoto();
+    auto picker = present(ImagePickerSourceType::PhotoLibrary, true);
+    const auto photo = kits::PhotoLibrary::savedPhotosGroup()->assets().front();
+
+    // "取消" goes back a step without a pick.
+    picker->pickAsset(photo);
+    advance(platform::Seconds(1));
+    ASSERT_TRUE(std::dynamic_pointer_cast<kits::ImageEditController>(picker->topViewController()));
+    ASSERT_TRUE(driver.tapShown("取消"));
+    advance(platform::Seconds(1));
+    EXPECT_FALSE(std::dynamic_pointer_cast<kits::ImageEditController>(picker->topViewController()));
+    EXPECT_TRUE(recorder->picks.empty());
+    EXPECT_EQ(recorder->cancels, 0);
+
+    picker->pickAsset(photo);
+    advance(platform::Seconds(1));
+    auto edit = std::dynamic_pointer_cast<kits::ImageEditController>(picker->topViewController());
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(driver.shown("移动和缩放"));
+    EXPECT_EQ(edit->cropRect(), QRectF(10, 0, 40, 40)) << "the middle square to begin with";
+
+    // Moved all the way left, the square holds the red corner.
+    edit->scrollView()->setContentOffset({0, 0});
+    ASSERT_TRUE(driver.tapShown("选取"));
+    ASSERT_EQ(recorder->picks.size(), 1u);
+    const kits::MediaInfo& info = recorder->picks[0];
+    EXPECT_EQ(info.cropRect, QRectF(0, 0, 40, 40));
+    EXPECT_EQ(info.editedImage.pixels().size(), QSize(40, 40));
+    EXPECT_TRUE(testing_support::near(info.editedImage.pixels().pixelColor(5, 5), Qt::red));
+    EXPECT_FALSE(info.originalImage.isNull());
+}
+
+TEST_F(ImagePickerControllerTest, TheCameraTakesTheFileChosenInItsSheet) {
+    const QString offered = placePhoto("IMG_0003.JPG");
+    auto picker = present(ImagePickerSourceType::Camera);
+    EXPECT_EQ(ImagePickerController::cameraAuthorizationStatus(), AuthorizationStatus::Authorized)
+        << "a camera never asked is granted when it opens";
+    auto sheet = std::dynamic_pointer_cast<kits::FieldSheet>(ui::Alert::topmost());
+    ASSERT_TRUE(sheet) << "the sheet asks at once";
+    EXPECT_EQ(sheet->field()->text(), offered) << "the newest saved photo is offered";
+
+    // An unreadable file leaves the viewfinder with a note, ready for another try.
+    sheet->field()->setText("/nowhere/at/all.jpg");
+    ASSERT_TRUE(driver.clickAlert("拍照"));
+    advance(platform::Seconds(1));
+    auto camera = std::dynamic_pointer_cast<kits::CameraViewController>(picker->topViewController());
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->notice(), kits::CameraViewController::kUnreadable.arg("/nowhere/at/all.jpg"));
+    EXPECT_TRUE(recorder->picks.empty());
+
+    ASSERT_TRUE(driver.tap(*camera->shutterButton()));
+    advance(platform::Seconds(1));
+    sheet = std::dynamic_pointer_cast<kits::FieldSheet>(ui::Alert::topmost());
+    ASSERT_TRUE(sheet);
+    sheet->field()->setText(offered);
+    ASSERT_TRUE(driver.clickAlert("拍照"));
+    advance(platform::Seconds(1));
+    ASSERT_EQ(recorder->picks.size(), 1u);
+    EXPECT_EQ(recorder->picks[0].originalImage.pixels().size(), QSize(60, 40));
+    EXPECT_TRUE(recorder->picks[0].referenceURL.isEmpty());
+
+    // The sheet's "取消" only closes the sheet; the viewfinder's cancels the picker.
+    camera->openSheet();
+    advance(platform::Seconds(1));
+    ASSERT_TRUE(driver.clickAlert("取消"));
+    advance(platform::Seconds(1));
+    EXPECT_EQ(recorder->cancels, 0);
+    ASSERT_TRUE(driver.tapShown("取消"));
+    EXPECT_EQ(recorder->cancels, 1);
+
+    // Tests hand the shot in directly.
+    picker->takePicture(ui::Image::fromQImage(testing_support::markedImage(8, 6)));
+    EXPECT_EQ(recorder->picks.size(), 2u);
+}
+
+TEST_F(ImagePickerControllerTest, ARefusedCameraShowsItsNoticeAndAsksNothing) {
+    ImagePickerController::setCameraAuthorizationStatus(AuthorizationStatus::Denied);
+    auto picker = present(ImagePickerSourceType::Camera);
+    auto camera = std::dynamic_pointer_cast<kits::CameraViewController>(picker->topViewController());
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->notice(), kits::CameraViewController::kNoAccess);
+    EXPECT_TRUE(ui::Alert::showing().empty());
+    EXPECT_FALSE(camera->shutterButton()->isEnabled());
+}
+
+TEST_F(ImagePickerControllerTest, TheAlbumListSaysWhenItCannotShowAnything) {
+    struct Case {
+        AuthorizationStatus status;
+        kits::AlbumListController::Notice notice;
+        QString shown;
+    };
+    const Case cases[] = {
+        {AuthorizationStatus::Authorized, kits::AlbumListController::Notice::NothingToShow,
+         kits::AlbumListController::kEmptyTitle},
+        {AuthorizationStatus::Denied, kits::AlbumListController::Notice::AccessRefused,
+         kits::AlbumListController::kRefusedTitle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        kits::PhotoLibrary::setAuthorizationStatus(c.status);
+        auto picker = present(ImagePickerSourceType::PhotoLibrary);
+        auto list = std::dynamic_pointer_cast<kits::AlbumListController>(picker->topViewController());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->notice(), c.notice);
+        EXPECT_TRUE(driver.shown(c.shown));
+        picker->dismiss(false);
+    }
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
+    ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, false);
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
+}
