@@ -1,7 +1,7 @@
 // How a frame benchmark measures and reports: the time of each frame's own work, and beside the goal
 // the worst frame (which is what a person sees stutter), the median and how many frames missed the
 // goal, as counters of the benchmark. Beside the wall time of each frame stands the processor time
-// the program spent in it: on a machine shared with other work, a frame that waited for the
+// the main thread spent in it: on a machine shared with other work, a frame that waited for the
 // processor shows in the first and not in the second.
 #pragma once
 
@@ -52,7 +52,7 @@ class Frames {
   private:
     static double cpuMs() {
         timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
     }
     QElapsedTimer timer_;
