@@ -3,6 +3,7 @@
 // the page shown before), and the whole first-page handling of a table list screen on a window, from
 // the decoded reply to the laid-out table with its visible cells filled.
 #include "bench/support/FrameBudget.h"
+#include "core/Endpoints.h"
 #include "core/models/StockModel.h"
 #include "list/CoreListVC.h"
 #include "platform/foundation/Log.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -59,7 +61,8 @@ void BM_MapPageOf500Rows(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         const QJsonObject& reply = replies[round++ % 2];
-        frames.start();
+        QElapsedTimer timer;
+        timer.start();
         QString error;
         const auto models =
             stocks.objectArrayWithKeyValuesArray(stocks.modelPrepare(reply).toArray(), &error);
@@ -67,9 +70,9 @@ void BM_MapPageOf500Rows(benchmark::State& state) {
         const bool same = usable && CoreListCommonModel::ListModel(*models, shown);
         benchmark::DoNotOptimize(same);
         shown = models;
-        frames.stop();
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
-    frames.report(state, bench_support::kFrameBudgetMs);
+    frames.report(state);
 }
 BENCHMARK(BM_MapPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -80,8 +83,7 @@ void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
     window->makeKeyAndVisible();
     window->setRootViewController(screen);
     auto config = std::make_shared<LTConfigModel>();
-    config->setUrl(QStringLiteral("http://127.0.0.1:9/market/marketStockPrice"));
-    config->setModelClass(RowModelClass::of<StockModel>());
+    config->setSource(api::marketStockPrice, api::MarketItems{"3", "stockCode", "ASC"});
     config->setViewForCellClass(CellClass::of<RowCell>());
     config->setPageSize(kRows);
     config->setRemoveBackToTopBtn(true);
@@ -92,15 +94,16 @@ void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         const QJsonObject& reply = replies[round++ % 2];
-        frames.start();
-        screen->success(reply, CoreListVC::kFirstPage);
+        QElapsedTimer timer;
+        timer.start();
+        screen->success(reply, CoreListVC::RequestType::FirstPage);
         window->layoutIfNeeded();
         // The cells fill themselves on the next turn of the main queue.
         testing_support::pumpEvents();
-        frames.stop();
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
     if (screen->dataList().size() != std::size_t(kRows)) state.SkipWithError("the rows were not shown");
-    frames.report(state, bench_support::kFrameBudgetMs);
+    frames.report(state);
     window->setRootViewController(nullptr);
 }
 BENCHMARK(BM_ShowFirstPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();

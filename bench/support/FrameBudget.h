@@ -1,8 +1,8 @@
-// How a frame benchmark measures and reports: the time of each frame's own work, and beside the goal
-// the worst frame (which is what a person sees stutter), the median and how many frames missed the
-// goal, as counters of the benchmark. Beside the wall time of each frame stands the processor time
-// the main thread spent in it: on a machine shared with other work, a frame that waited for the
-// processor shows in the first and not in the second.
+// How a frame benchmark measures and reports against its budget: the mean frame, the worst frame
+// (which is what a person sees stutter), the median, how many frames missed the budget and whether
+// every frame kept to it, as counters of the benchmark. Frames timed with start() and stop() also
+// report the processor time the main thread spent in the worst of them: on a machine shared with
+// other work, a frame that waited for the processor shows in its wall time and not in that.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,33 +20,38 @@ constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 // What a frame of the board may take: about half a frame at 120 Hz.
 constexpr double kBoardFrameGoalMs = 4.0;
 
+// The frames of one benchmark, each measured around the frame's own work only.
 class Frames {
   public:
-    // Around one frame's work.
+    void add(double ms) { ms_.push_back(ms); }
+    // Around one frame's work, with the main thread's processor time beside the wall time.
     void start() {
         cpuStart_ = cpuMs();
         timer_.start();
     }
     void stop() {
         ms_.push_back(double(timer_.nsecsElapsed()) / 1e6);
-        cpu_.push_back(cpuMs() - cpuStart_);
+        worstCpuMs_ = std::max(worstCpuMs_, cpuMs() - cpuStart_);
     }
     std::size_t count() const { return ms_.size(); }
 
-    void report(benchmark::State& state, double goalMs) const {
+    void report(benchmark::State& state, double budgetMs = kFrameBudgetMs) const {
         if (ms_.empty()) return;
         std::vector<double> sorted = ms_;
         std::sort(sorted.begin(), sorted.end());
         double total = 0;
         for (double ms : sorted) total += ms;
-        state.counters["goal_ms"] = goalMs;
-        state.counters["worst_ms"] = sorted.back();
+        const double mean = total / double(sorted.size());
+        const auto over = sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), budgetMs);
+        state.counters["budget_ms"] = budgetMs;
+        state.counters["worst_frame_ms"] = sorted.back();
         state.counters["median_ms"] = sorted[sorted.size() / 2];
-        state.counters["mean_ms"] = total / double(sorted.size());
+        state.counters["frame_ms"] = mean;
+        state.counters["share_of_budget"] = mean / budgetMs;
         state.counters["frames"] = double(sorted.size());
-        state.counters["over_goal"] =
-            double(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), goalMs));
-        state.counters["worst_cpu_ms"] = *std::max_element(cpu_.begin(), cpu_.end());
+        state.counters["over_budget"] = double(over);
+        state.counters["met"] = over == 0 ? 1 : 0;
+        if (worstCpuMs_ > 0) state.counters["worst_cpu_ms"] = worstCpuMs_;
     }
 
   private:
@@ -57,8 +62,8 @@ class Frames {
     }
     QElapsedTimer timer_;
     double cpuStart_ = 0;
+    double worstCpuMs_ = 0;
     std::vector<double> ms_;
-    std::vector<double> cpu_;
 };
 
 }  // namespace bench_support

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 
 namespace {
@@ -32,14 +33,15 @@ void BM_TableFrameWithNewRows(benchmark::State& state) {
     double y = 0;
     bench_support::Frames frames;
     for (auto _ : state) {
-        frames.start();
+        QElapsedTimer timer;
+        timer.start();
         y += page;
         if (y > end) y = 0;
         table.setContentOffset({0, y});
         benchmark::DoNotOptimize(ui::snapshot(*s.window));
-        frames.stop();
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
-    frames.report(state, bench_support::kFrameBudgetMs);
+    frames.report(state);
 }
 BENCHMARK(BM_TableFrameWithNewRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -47,11 +49,12 @@ void BM_TableFrameOfCachedRows(benchmark::State& state) {
     Screen s;
     bench_support::Frames frames;
     for (auto _ : state) {
-        frames.start();
+        QElapsedTimer timer;
+        timer.start();
         benchmark::DoNotOptimize(ui::snapshot(*s.window));
-        frames.stop();
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
-    frames.report(state, bench_support::kFrameBudgetMs);
+    frames.report(state);
 }
 BENCHMARK(BM_TableFrameOfCachedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
