@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 
 namespace {
@@ -85,34 +84,28 @@ struct Feed {
     }
 };
 
-// Beside the frames against the 60 Hz budget: the mean frame against this list's goal and aim.
-void report(benchmark::State& state, const bench_support::Frames& frames, double totalMs) {
-    frames.report(state);
-    const double frameMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
-    state.counters["goal_ms"] = kGoalMs;
+// The frames against this list's goal, and the mean frame against the aim.
+void report(benchmark::State& state, const bench_support::Frames& frames) {
+    frames.report(state, kGoalMs);
     state.counters["aim_ms"] = kAimMs;
-    state.counters["met_goal"] = frameMs <= kGoalMs ? 1 : 0;
-    state.counters["met_aim"] = frameMs <= kAimMs ? 1 : 0;
+    state.counters["mean_met_aim"] = state.counters["frame_ms"] <= kAimMs ? 1 : 0;
 }
 
 void scrollFrames(benchmark::State& state, double step) {
     Feed feed;
     auto& table = *feed.screen->table;
     const double end = table.contentSize().height - table.bounds().height();
-    double y = 0, totalMs = 0;
+    double y = 0;
     bench_support::Frames frames;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         y += step;
         if (y > end) y = 0;
         table.setContentOffset({0, y});
         benchmark::DoNotOptimize(ui::snapshot(*feed.window));
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        frames.add(ms);
-        totalMs += ms;
+        frames.stop();
     }
-    report(state, frames, totalMs);
+    report(state, frames);
 }
 
 void BM_RichFeedFrame_Scrolling40Points(benchmark::State& state) {
