@@ -41,14 +41,7 @@ struct Composer {
         app.driver.tap(*bar().faceButton());
         app.settle();
     }
-    void tapFace(int tag) {
-        for (ui::View* v : app.driver.findByTag(tag))
-            if (v->isDescendantOf(bar().faceView().get())) {
-                app.driver.tap(*v);
-                return;
-            }
-        ADD_FAILURE() << "no face cell " << tag << " on screen";
-    }
+    void tapFace(int tag) { tapFaceKeyboard(app.driver, bar(), tag); }
 };
 
 TEST(EditorView, ThePlaceholderShowsExactlyWhileTheTextIsEmpty) {
@@ -135,13 +128,7 @@ TEST(EditorView, TheFaceKeyboardsDeleteTakesAWholeNameBeforeTheCaret) {
     c.text().setText(QStringLiteral("邮票[微笑]好"));
     c.text().setSelectedRange({6, 0});
     c.openFaces();
-    for (ui::View* v : c.app.driver.findByClass(QStringLiteral("ImageView"))) {
-        auto* cell = static_cast<ui::ImageView*>(v);
-        if (cell->isDescendantOf(c.bar().faceView().get()) && cell->image().name() == u"DeleteEmoticonBtn") {
-            c.app.driver.tap(*cell);
-            break;
-        }
-    }
+    tapFaceKeyboard(c.app.driver, c.bar(), std::nullopt);
     EXPECT_EQ(c.text().text(), QStringLiteral("邮票好"));
     EXPECT_EQ(c.text().selectedRange(), (ui::TextRange{2, 0}));
 }

@@ -30,26 +30,8 @@ struct DetailBar {
         app.settle();
     }
     QString line() const { return bar->inputTextView()->text(); }
-    // Taps a cell of the face keyboard's first page.
-    void tapFace(int tag) {
-        for (ui::View* v : app.driver.findByTag(tag))
-            if (v->isDescendantOf(bar->faceView().get())) {
-                app.driver.tap(*v);
-                return;
-            }
-        ADD_FAILURE() << "no face cell " << tag << " on screen";
-    }
-    // Taps the delete cell of the face keyboard's first page.
-    void tapDelete() {
-        for (ui::View* v : app.driver.findByClass(QStringLiteral("ImageView"))) {
-            auto* cell = static_cast<ui::ImageView*>(v);
-            if (cell->isDescendantOf(bar->faceView().get()) && cell->image().name() == u"DeleteEmoticonBtn") {
-                app.driver.tap(*cell);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no delete cell on screen";
-    }
+    void tapFace(int tag) { tapFaceKeyboard(app.driver, *bar, tag); }
+    void tapDelete() { tapFaceKeyboard(app.driver, *bar, std::nullopt); }
     void tapFaceButton() {
         app.driver.tap(*bar->faceButton());
         app.settle();

@@ -9,6 +9,7 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/CommonViewController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "richtext/RichEditToolBar.h"
 #include "support/TestEnvironment.h"
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace richtext_test {
@@ -93,6 +95,19 @@ struct BarRecorder : FennMessageToolBarDelegate {
     void richEditViewBecomeFirstResponse() override { responder << QStringLiteral("become"); }
     void richEditViewResignFirstResponse() override { responder << QStringLiteral("resign"); }
 };
+
+// Taps a face cell (tag 1 to 20) of the face keyboard's first page, or with no tag its delete cell.
+inline void tapFaceKeyboard(ui::Automation& driver, const RichEditToolBar& bar, std::optional<int> tag) {
+    for (ui::View* v : driver.findByClass(QStringLiteral("ImageView"))) {
+        auto* cell = static_cast<ui::ImageView*>(v);
+        if (!cell->isDescendantOf(bar.faceView().get())) continue;
+        if (tag ? cell->tag() == *tag : cell->image().name() == u"DeleteEmoticonBtn") {
+            driver.tap(*cell);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no such cell of the face keyboard on screen";
+}
 
 // A bar docked at the bottom of the screen's view, as the post detail docks it.
 inline std::shared_ptr<RichEditToolBar> dockedBar(ui::View& view,
