@@ -1,6 +1,9 @@
 #include "app/AppScreens.h"
 
+#include "community/CommunityScreens.h"
+#include "community/DynamicViewController.h"
 #include "market/BoardViewController.h"
+#include "market/StockDetailViewController.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -13,6 +16,14 @@ AppScreens::Screen notBuilt(const QString& className) {
 }  // namespace
 
 namespace AppScreens {
+
+void installOpeners() {
+    CommunityScreens::setStockDetailFactory([](std::shared_ptr<StockModel> stock) -> Screen {
+        auto detail = std::make_shared<StockDetailViewController>();
+        detail->setStock(std::move(stock));
+        return detail;
+    });
+}
 
 Screen makeBoardScreen() {
     auto board = std::make_shared<BoardViewController>();
@@ -32,7 +43,7 @@ Screen makeFeaturedTopicScreen() {
 }
 
 Screen makeDynamicScreen() {
-    return notBuilt(QStringLiteral("DynamicViewController"));
+    return std::make_shared<DynamicViewController>();
 }
 
 Screen makeAnnouncementScreen() {

@@ -7,11 +7,8 @@
 
 namespace face_art {
 
-namespace {
-
 constexpr int kScale = 2;
 
-// A transparent picture of `w` × `h` points, painted in points.
 QImage canvas(int w, int h, const std::function<void(QPainter&)>& paint) {
     QImage image(w * kScale, h * kScale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -28,6 +25,8 @@ QPen line(QColor color, double width) {
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
 }
+
+namespace {
 
 // The face button's smiley, drawn as an outline in a 36-point square.
 void smiley(QPainter& p, QColor color) {

@@ -11,12 +11,15 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -51,6 +54,15 @@ struct SampleState {
     AccountBook accounts;
     std::shared_ptr<const ServiceKeyPair> keys;
     SmsOutbox smsOutbox;
+    // The service's own address, once it listens: the avatars are pictures it serves.
+    QUrl baseUrl;
+    // The likes given: (user id, post id), one each.
+    std::set<std::pair<QString, qint64>> likes;
+
+    // Sets the address and gives the sample users who have an avatar its picture's URL.
+    void setBaseUrl(const QUrl& url);
+    // The URL of the user's avatar picture; empty when the user has none.
+    QString avatarUrl(const QString& userId) const;
 
     // The account of a request that must come from a signed-in user: its "token" must be one the
     // service handed out and its "user_id" that token's user. Otherwise the refusal to send:
@@ -67,5 +79,6 @@ void addMarketEndpoints(EndpointTable& table, SampleState& state);
 void addWatchListEndpoints(EndpointTable& table, SampleState& state);
 void addAccountEndpoints(EndpointTable& table, SampleState& state);
 void addTopicEndpoints(EndpointTable& table, SampleState& state);
+void addAvatarEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample
