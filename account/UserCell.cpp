@@ -56,7 +56,8 @@ void UserCell::dataFill() {
     const auto user = std::dynamic_pointer_cast<UserModel>(model());
     const UserModel empty;
     const UserModel& u = user ? *user : empty;
-    avatarImageView_->setImageWithURL(QUrl(u.user_icon()), ui::Image::named(QStringLiteral("timeline_image_loading")));
+    avatarImageView_->setImageWithURL(QUrl(u.user_icon()),
+                                      ui::Image::named(QStringLiteral("timeline_image_loading")));
     nameLabel_->setText(u.nick_name());
     // A figure the service left out shows as nothing.
     infoLabel_->setText(QStringLiteral("积分：%1  自选藏品：%2  粉丝数：%3")
@@ -74,6 +75,7 @@ void UserCell::dataFill() {
     }
     favorButton_->setHidden(false);
     const bool follows = NumberText::integerValue(u.is_at()) != 0;
-    favorButton_->setTitle(follows ? QStringLiteral("已关注") : QStringLiteral("关注"), ui::ControlStateNormal);
+    favorButton_->setTitle(follows ? QStringLiteral("已关注") : QStringLiteral("关注"),
+                           ui::ControlStateNormal);
     favorButton_->setBackgroundColor(follows ? ui::Color::lightGrayColor() : kAccent);
 }

@@ -165,10 +165,11 @@ void DynamicCell::awakeFromNib() {
 void DynamicCell::addTap(ui::View& view, void (DynamicCell::*action)()) {
     std::weak_ptr<ui::View> weak = weak_from_this();
     view.setUserInteractionEnabled(true);
-    view.addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak, action](ui::GestureRecognizer& g) {
-        if (g.state() != ui::GestureRecognizer::Recognized) return;
-        if (auto cell = std::static_pointer_cast<DynamicCell>(weak.lock())) ((*cell).*action)();
-    }));
+    view.addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak, action](ui::GestureRecognizer& g) {
+            if (g.state() != ui::GestureRecognizer::Recognized) return;
+            if (auto cell = std::static_pointer_cast<DynamicCell>(weak.lock())) ((*cell).*action)();
+        }));
 }
 
 std::shared_ptr<DynamicModel> DynamicCell::post() const {
@@ -187,7 +188,7 @@ void DynamicCell::dataFill() {
     titleLabel_->setEmojiText(p.title());
     objTitleLabel_->setEmojiText(p.obj_title());
     commentNumLabel_->setText(NumberText::integerValue(p.comment_num()) > 0 ? p.comment_num()
-                                                                          : QStringLiteral("评论"));
+                                                                            : QStringLiteral("评论"));
     upNumLabel_->setText(p.love_num());
     dateLabel_->setText(p.create_time());
 
@@ -244,16 +245,17 @@ void DynamicCell::upAction() {
     auto liked = post();
     if (!liked) return;
     std::weak_ptr<ui::View> weakCell = weak_from_this();
-    APIOperation::send(api::loveTopicAdd, {AppCache::getUserId(), QString::number(liked->hostID())},
-                       [liked, weakCell](const reading::Nothing&, const std::optional<RESTError>& error) {
-                           if (error) {
-                               AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
-                               return;
-                           }
-                           liked->setLove_num(QString::number(NumberText::integerValue(liked->love_num()) + 1));
-                           // A cell that shows another row by now keeps showing it; the liked row
-                           // shows the new count when it is filled again.
-                           auto cell = std::static_pointer_cast<DynamicCell>(weakCell.lock());
-                           if (cell && cell->model() == liked) cell->setModel(liked);
-                       });
+    APIOperation::send(
+        api::loveTopicAdd, {AppCache::getUserId(), QString::number(liked->hostID())},
+        [liked, weakCell](const reading::Nothing&, const std::optional<RESTError>& error) {
+            if (error) {
+                AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
+                return;
+            }
+            liked->setLove_num(QString::number(NumberText::integerValue(liked->love_num()) + 1));
+            // A cell that shows another row by now keeps showing it; the liked row
+            // shows the new count when it is filled again.
+            auto cell = std::static_pointer_cast<DynamicCell>(weakCell.lock());
+            if (cell && cell->model() == liked) cell->setModel(liked);
+        });
 }

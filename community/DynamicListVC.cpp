@@ -49,7 +49,8 @@ double DynamicListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPat
 }
 
 void DynamicListVC::forwardDynamic(const std::shared_ptr<DynamicModel>& post) {
-    auto composer = CommunityScreens::makeForwardDynamicViewController(post, weakAs<ForwardDynamicDelegate>());
+    auto composer =
+        CommunityScreens::makeForwardDynamicViewController(post, weakAs<ForwardDynamicDelegate>());
     auto navigation = navigationController();
     if (composer && navigation)
         navigation->present(std::make_shared<BaseNavigationController>(std::move(composer)), true);

@@ -40,7 +40,8 @@ class DynamicListVC : public CoreLTVC, public DynamicCellDelegate, public Forwar
     // and the back-to-top button.
     template <class Args>
     std::shared_ptr<LTConfigModel> postListConfig(const ListEndpoint<Args, DynamicModel>& endpoint,
-                                                  const std::type_identity_t<Args>& args, const QString& lid) {
+                                                  const std::type_identity_t<Args>& args,
+                                                  const QString& lid) {
         auto c = std::make_shared<LTConfigModel>();
         c->setSource(endpoint, args);
         configurePostList(*c, lid);

@@ -36,8 +36,7 @@ void DynamicViewController::prepareViewsAndData() {
         ui::BarButtonItem::withTitle(QStringLiteral("返回"), ui::BarButtonItemStyle::Plain, {}));
 
     segmentControl_ = std::make_shared<ui::SegmentedControl>(
-        QStringList{kAllPosts, kFollowedPosts},
-        ui::Rect{0, 0, kSwitchWidth, ui::kNavigationBarHeight - 15});
+        QStringList{kAllPosts, kFollowedPosts}, ui::Rect{0, 0, kSwitchWidth, ui::kNavigationBarHeight - 15});
     segmentControl_->setTintColor(kSwitchTint);
     segmentControl_->setSelectedSegmentIndex(AllPosts);
     segmentControl_->addTarget(
@@ -71,8 +70,8 @@ void DynamicViewController::config() {
 
 void DynamicViewController::exchangeViews() {
     if (isRefreshing_) {
-        segmentControl_->setSelectedSegmentIndex(segmentControl_->selectedSegmentIndex() == AllPosts ? FollowedPosts
-                                                                                                    : AllPosts);
+        segmentControl_->setSelectedSegmentIndex(
+            segmentControl_->selectedSegmentIndex() == AllPosts ? FollowedPosts : AllPosts);
         return;
     }
     config();

@@ -12,7 +12,9 @@
 
 #include <memory>
 
-class DynamicViewController : public DynamicListVC, public AddDynamicDelegate, public PellDrawerControllerChild {
+class DynamicViewController : public DynamicListVC,
+                              public AddDynamicDelegate,
+                              public PellDrawerControllerChild {
   public:
     static inline const QString kAllPosts = QStringLiteral("所有动态");
     static inline const QString kFollowedPosts = QStringLiteral("我关注的");

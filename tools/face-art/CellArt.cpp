@@ -159,7 +159,8 @@ void bamboo(QPainter& p) {
         p.setPen(line(stalk, 4));
         p.drawLine(QPointF(x, 10 + (x - 20) / 3), QPointF(x, 52));
         p.setPen(line(QColor(60, 110, 50), 1));
-        for (double y = 20 + (x - 20) / 3; y < 50; y += 11) p.drawLine(QPointF(x - 2.2, y), QPointF(x + 2.2, y));
+        for (double y = 20 + (x - 20) / 3; y < 50; y += 11)
+            p.drawLine(QPointF(x - 2.2, y), QPointF(x + 2.2, y));
     }
     QPainterPath leaf(QPointF(32, 20));
     leaf.quadTo(42, 12, 50, 15);
