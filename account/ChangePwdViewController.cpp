@@ -27,7 +27,8 @@ void ChangePwdViewController::viewDidLoad() {
 void ChangePwdViewController::setUpViews() {
     const ui::ViewPtr& page = view();
     // The fields tell the screen as they begin editing and as Return is pressed in them.
-    std::shared_ptr<ui::TextFieldDelegate> delegate(shared_from_this(), static_cast<ui::TextFieldDelegate*>(this));
+    std::shared_ptr<ui::TextFieldDelegate> delegate(shared_from_this(),
+                                                    static_cast<ui::TextFieldDelegate*>(this));
 
     struct Row {
         const char* placeholder;
@@ -73,7 +74,7 @@ void ChangePwdViewController::setUpViews() {
 
 void ChangePwdViewController::textFieldDidBeginEditing(ui::TextField&) {
     const std::array<std::shared_ptr<CustomeTextField>, 3> fields = {oldPwdTextField(), kNewPwdTextField(),
-                                                                    repeatNewPwdTextField()};
+                                                                     repeatNewPwdTextField()};
     bool highlighted = false;
     for (const auto& field : fields) {
         if (!field) continue;

@@ -1,8 +1,8 @@
 #include "account/RegisterViewController.h"
 
+#include "Libs/OpenSSLRSAWrapper.h"
 #include "account/AccountForm.h"
 #include "account/AfterSignIn.h"
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "core/APIOperation.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
@@ -183,12 +183,10 @@ void RegisterViewController::countdownAnimation() {
     remaining_ = kCountdownSeconds;
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     // The handle is the screen's: when the screen goes, so does the timer.
-    countdown_ = platform::Timer::scheduled(platform::Seconds(1), platform::Repeat::Forever,
-                                            [weakSelf](platform::Timer&) {
-                                                if (auto self = std::dynamic_pointer_cast<RegisterViewController>(
-                                                        weakSelf.lock()))
-                                                    self->tick();
-                                            });
+    countdown_ = platform::Timer::scheduled(
+        platform::Seconds(1), platform::Repeat::Forever, [weakSelf](platform::Timer&) {
+            if (auto self = std::dynamic_pointer_cast<RegisterViewController>(weakSelf.lock())) self->tick();
+        });
     tick();
 }
 
@@ -220,7 +218,7 @@ void RegisterViewController::signUpAction() {
     const QString phone = phoneTextField()->text();
 
     const std::pair<const QString*, const char*> required[] = {
-        {&phone, "手机号码不能为空"}, {&code, "验证码不能为空"},     {&nickname, "昵称不能为空"},
+        {&phone, "手机号码不能为空"}, {&code, "验证码不能为空"},   {&nickname, "昵称不能为空"},
         {&password, "密码不能为空"},  {&repeat, "请再次输入密码"},
     };
     for (const auto& [text, message] : required) {
