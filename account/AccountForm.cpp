@@ -11,6 +11,14 @@
 
 namespace AccountForm {
 
+std::shared_ptr<ui::ScrollView> addScrollView(ui::View& page) {
+    auto scroll = std::make_shared<ui::ScrollView>(page.bounds());
+    scroll->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    scroll->setAlwaysBounceVertical(true);
+    page.addSubview(scroll);
+    return scroll;
+}
+
 std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const QString& caption,
                                          const QString& placeholder, int tag, double captionWidth) {
     auto field = std::make_shared<ui::TextField>(frame);

@@ -24,6 +24,9 @@ inline const ui::Color kFrameColor = ui::Color::rgb(200, 199, 204);
 inline const ui::Color kBrandRed = ui::Color::rgb(202, 0, 11);
 inline const ui::Color kFieldLabelColor = ui::Color::rgb(80, 80, 80);
 
+// The scroll view that holds a form, filling `page` and bouncing even when the form fits.
+std::shared_ptr<ui::ScrollView> addScrollView(ui::View& page);
+
 // A row of a form's box: the caption on the left in a column of `captionWidth` points, the
 // placeholder while empty.
 std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const QString& caption,

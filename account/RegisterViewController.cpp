@@ -45,10 +45,7 @@ void RegisterViewController::viewDidLoad() {
 void RegisterViewController::setUpViews() {
     const ui::ViewPtr& page = view();
 
-    auto scroll = std::make_shared<ui::ScrollView>(page->bounds());
-    scroll->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    scroll->setAlwaysBounceVertical(true);
-    page->addSubview(scroll);
+    auto scroll = AccountForm::addScrollView(*page);
     scrollView_ = scroll;
 
     auto phoneBox = std::make_shared<ui::View>(ui::Rect{4, 20, 312, kRowHeight});

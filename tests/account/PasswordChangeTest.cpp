@@ -32,8 +32,8 @@ class PasswordChange : public ::testing::Test {
     void SetUp() override {
         ServiceConfig::setBaseUrl(service.baseUrl().toString());
         service.on("/user/editPassword", [this](const RecordedRequest& request) {
-            changes.push_back(
-                {openField(request, "mobile"), openField(request, "passwd_old"), openField(request, "passwd")});
+            changes.push_back({openField(request, "mobile"), openField(request, "passwd_old"),
+                               openField(request, "passwd")});
             return reply;
         });
         auto user = std::make_shared<LocalUserInfoModelClass>();
@@ -61,19 +61,6 @@ class PasswordChange : public ::testing::Test {
         }
     }
     void submit() { EXPECT_TRUE(f.driver.tap(*screen->submitButton())); }
-
-    // The message of the alert on top, after checking its title and button; the alert is closed.
-    QString takeAlert() {
-        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::Alert::topmost());
-        if (!alert) return QStringLiteral("<no alert>");
-        EXPECT_EQ(alert->title(), "提示");
-        EXPECT_EQ(alert->numberOfButtons(), 1);
-        EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
-        const QString message = alert->message();
-        f.driver.clickAlert("确定");
-        f.driver.advance(1);
-        return message;
-    }
 
     testing_support::FakeService service;
     signin_test::SignInFrame f;
@@ -123,7 +110,7 @@ TEST_F(PasswordChange, TheTextsAreTestedInOrderAndOnlyWhatPassesIsSent) {
             ASSERT_TRUE(pumpUntil([&] { return !f.toasts().isEmpty(); }));
             f.driver.advance(3);
         } else {
-            EXPECT_EQ(takeAlert(), c.alert);
+            EXPECT_EQ(f.takeAlert(), c.alert);
             EXPECT_FALSE(LumoProgressHUD::isVisible());
         }
     }
@@ -199,7 +186,7 @@ TEST_F(PasswordChange, SuccessSignsOutWipesTheCachesAndReturnsToTheRoot) {
     EXPECT_TRUE(platform::Sandbox::contentsOfDirectory(AppCache::cacheDirectory()).isEmpty());
     EXPECT_EQ(images.memoryCount(), 0u);
     EXPECT_EQ(f.reloads, 1);
-    EXPECT_EQ(takeAlert(), "修改密码成功,请登录");
+    EXPECT_EQ(f.takeAlert(), "修改密码成功,请登录");
     EXPECT_EQ(f.stack(), QStringList{"RootScreen"});
     f.driver.advance(3);
     EXPECT_EQ(f.reloads, 1);

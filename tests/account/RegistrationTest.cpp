@@ -59,7 +59,8 @@ class Registration : public ::testing::Test {
         });
         service.on("/user/reg", [this](const RecordedRequest& request) {
             registrations.push_back({openField(request, "mobile"), openField(request, "nickname"),
-                                     openRSA(request, "code"), openField(request, "passwd"), request.queryKeys()});
+                                     openRSA(request, "code"), openField(request, "passwd"),
+                                     request.queryKeys()});
             return regReply;
         });
         service.on("/user/login", [this](const RecordedRequest& request) {
@@ -73,7 +74,9 @@ class Registration : public ::testing::Test {
     }
 
     static QString openRSA(const RecordedRequest& request, const QString& name) {
-        return serviceKeys().decrypt(request.queryValue(name).value_or(QString())).value_or("<does not open>");
+        return serviceKeys()
+            .decrypt(request.queryValue(name).value_or(QString()))
+            .value_or("<does not open>");
     }
 
     // The sign-in screen's register button, as a person reaches registration.
@@ -88,8 +91,8 @@ class Registration : public ::testing::Test {
 
     void fill(RegisterViewController& screen, const Form& form) {
         const std::pair<std::shared_ptr<ui::TextField>, QString> fields[] = {
-            {screen.phoneTextField(), form.phone},          {screen.messageCodeTextField(), form.code},
-            {screen.nickNameTextField(), form.nickname},    {screen.passWordTextField(), form.password},
+            {screen.phoneTextField(), form.phone},         {screen.messageCodeTextField(), form.code},
+            {screen.nickNameTextField(), form.nickname},   {screen.passWordTextField(), form.password},
             {screen.repeatPasswdTextField(), form.repeat},
         };
         for (const auto& [field, text] : fields) {
@@ -102,19 +105,6 @@ class Registration : public ::testing::Test {
     void tapSendCode(RegisterViewController& screen) { EXPECT_TRUE(f.driver.tap(*screen.sendCodeButton())); }
     void tapSignUp(RegisterViewController& screen) { EXPECT_TRUE(f.driver.tap(*screen.signUpButton())); }
 
-    // The topmost alert's message after checking its title and button; the alert is then closed and
-    // given `fade` seconds to go.
-    QString takeAlert(double fade = 1) {
-        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::Alert::topmost());
-        if (!alert) return QStringLiteral("<no alert>");
-        EXPECT_EQ(alert->title(), "提示");
-        EXPECT_EQ(alert->numberOfButtons(), 1);
-        EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
-        const QString message = alert->message();
-        f.driver.clickAlert("确定");
-        testing_support::advance(platform::Seconds(fade));
-        return message;
-    }
     // Lets a request that may have left arrive, then toasts go.
     void settle() {
         pumpUntil([] { return false; }, std::chrono::milliseconds(100));
@@ -160,9 +150,10 @@ TEST_F(Registration, LaysOutThePhoneRowTheCodeButtonAndFourRowsDividedByThreeLin
     EXPECT_TRUE(screen->passWordTextField()->isSecureTextEntry());
     EXPECT_TRUE(screen->repeatPasswdTextField()->isSecureTextEntry());
     for (const ui::View* view : std::initializer_list<const ui::View*>{
-             screen->phoneTextField().get(), screen->sendCodeButton().get(), screen->messageCodeTextField().get(),
-             screen->nickNameTextField().get(), screen->passWordTextField().get(),
-             screen->repeatPasswdTextField().get(), screen->signUpButton().get()})
+             screen->phoneTextField().get(), screen->sendCodeButton().get(),
+             screen->messageCodeTextField().get(), screen->nickNameTextField().get(),
+             screen->passWordTextField().get(), screen->repeatPasswdTextField().get(),
+             screen->signUpButton().get()})
         EXPECT_TRUE(f.driver.isVisible(*view)) << view->tag();
 
     // The keyboard takes the same room as on the sign-in screen, so the lower rows scroll into view.
@@ -202,7 +193,7 @@ TEST_F(Registration, TheCodeButtonCountsDownAMinuteWhateverTheCodeRequestGot) {
         // Half a second passes on the clock while the reply is read.
         if (!c.alert.isEmpty()) {
             ASSERT_TRUE(pumpUntil([] { return !ui::Alert::showing().empty(); }));
-            EXPECT_EQ(takeAlert(0.5), c.alert);
+            EXPECT_EQ(f.takeAlert(0.5), c.alert);
         } else {
             pumpUntil([] { return false; }, std::chrono::milliseconds(100));
             EXPECT_TRUE(ui::Alert::showing().empty());
@@ -243,7 +234,7 @@ TEST_F(Registration, APhoneThatIsBlankOrNotElevenDigitsOf13141518IsRefusedBefore
         screen->phoneTextField()->setText({});
         f.typeInto(*screen->phoneTextField(), phone);
         tapSendCode(*screen);
-        EXPECT_EQ(takeAlert(), message);
+        EXPECT_EQ(f.takeAlert(), message);
         EXPECT_FALSE(screen->isCountingDown());
         EXPECT_EQ(screen->sendCodeButton()->currentTitle(), RegisterViewController::kSendCodeTitle);
     }
@@ -263,16 +254,34 @@ TEST_F(Registration, WithoutTheServicesKeyNoCodeIsAskedForAndNoCountdownStarts) 
     EXPECT_TRUE(screen->sendCodeButton()->isUserInteractionEnabled());
     EXPECT_TRUE(ui::Alert::showing().empty());
     settle();
-
-    // Registering without the key cannot seal the code either: nothing leaves.
-    fill(*screen, kFilled);
-    tapSignUp(*screen);
-    ASSERT_TRUE(pumpUntil([&] { return !f.toasts().isEmpty(); }));
-    EXPECT_EQ(f.toasts(), QStringList{RESTError::kGenericHint});
-    EXPECT_FALSE(LumoProgressHUD::isVisible());
-    settle();
     EXPECT_TRUE(service.requests().empty());
-    EXPECT_EQ(f.stack(), (QStringList{"RootScreen", "LoginViewController", "RegisterViewController"}));
+}
+
+// A code that the service's key cannot seal never leaves: the user hears the generic text.
+TEST_F(Registration, ARegistrationWhoseCodeCannotBeSealedIsNotSent) {
+    struct Case {
+        const char* name;
+        bool keyStored;
+        QString code;
+    };
+    const Case cases[] = {
+        {"no key stored yet", false, kCode},
+        {"a code too long for the key", true, QString(200, QChar('7'))},
+    };
+    auto screen = openRegistration();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.keyStored) platform::Sandbox::removeItem(OpenSSLRSAWrapper::shareInstance().publicKeyPath());
+        fill(*screen, {kPhone, c.code, kNickname, kPassword, kPassword});
+        tapSignUp(*screen);
+        ASSERT_TRUE(pumpUntil([&] { return !f.toasts().isEmpty(); }));
+        EXPECT_EQ(f.toasts(), QStringList{RESTError::kGenericHint});
+        EXPECT_FALSE(LumoProgressHUD::isVisible());
+        settle();
+        EXPECT_TRUE(service.requests().empty());
+        EXPECT_EQ(f.stack(), (QStringList{"RootScreen", "LoginViewController", "RegisterViewController"}));
+        OpenSSLRSAWrapper::shareInstance().saveRSAKeyPair(serviceKeys().publicKeyPem());
+    }
 }
 
 TEST_F(Registration, FieldsAreTestedInOrderAndTwoPasswordsThatDifferAreRefused) {
@@ -297,7 +306,7 @@ TEST_F(Registration, FieldsAreTestedInOrderAndTwoPasswordsThatDifferAreRefused) 
         SCOPED_TRACE(c.message.toStdString());
         fill(*screen, c.form);
         tapSignUp(*screen);
-        EXPECT_EQ(takeAlert(), c.message);
+        EXPECT_EQ(f.takeAlert(), c.message);
         EXPECT_FALSE(LumoProgressHUD::isVisible());
     }
     settle();
@@ -314,7 +323,8 @@ TEST_F(Registration, RegistersThenSignsInUnderOneHUDAndReturnsToTheRootSignedIn)
     tapSignUp(*screen);
     EXPECT_TRUE(LumoProgressHUD::isVisible());
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), RegisterViewController::kWaitingText);
-    EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::Clear) << "touches are blocked";
+    EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::Clear)
+        << "touches are blocked";
 
     // The sign-in has left but not answered: the same HUD still waits.
     ASSERT_TRUE(pumpUntil([&] { return service.countTo("/user/login") == 1; }));
@@ -326,11 +336,8 @@ TEST_F(Registration, RegistersThenSignsInUnderOneHUDAndReturnsToTheRootSignedIn)
     EXPECT_FALSE(LumoProgressHUD::isVisible()) << "dismissed, without a success text";
     EXPECT_NE(LumoProgressHUD::sharedView().content(), ProgressHUDView::Content::Success);
     ASSERT_EQ(registrations.size(), 1u);
-    EXPECT_EQ(registrations[0], (Received{kPhone,
-                                          " 新藏友 ",
-                                          kCode,
-                                          kPassword,
-                                          {"mobile", "nickname", "code", "passwd"}}))
+    EXPECT_EQ(registrations[0],
+              (Received{kPhone, " 新藏友 ", kCode, kPassword, {"mobile", "nickname", "code", "passwd"}}))
         << "the repeated password is never sent";
     EXPECT_EQ(signIns, (std::vector<std::pair<QString, QString>>{{kPhone, kPassword}}));
 
@@ -369,8 +376,11 @@ TEST_F(Registration, AFailedRegistrationOrSignInShowsTheToastAndTheFormStays) {
     const Case cases[] = {
         {"wrong code", FakeReply::envelope(QJsonValue::Null, "1", "验证码错误"), {}, "验证码错误", 0},
         {"29 characters", FakeReply::envelope(QJsonValue::Null, "1", text29), {}, text29, 0},
-        {"30 characters", FakeReply::envelope(QJsonValue::Null, "1", QString(30, QChar(u'错'))), {},
-         RESTError::kGenericHint, 0},
+        {"30 characters",
+         FakeReply::envelope(QJsonValue::Null, "1", QString(30, QChar(u'错'))),
+         {},
+         RESTError::kGenericHint,
+         0},
         {"transfer failed", FakeReply::drop(), {}, RESTError::kMaintenanceText, 0},
         {"sign-in refused", FakeReply::envelope(QJsonObject()),
          FakeReply::envelope(QJsonValue::Null, "1", "用户名或密码错误"), "用户名或密码错误", 1},
@@ -395,18 +405,6 @@ TEST_F(Registration, AFailedRegistrationOrSignInShowsTheToastAndTheFormStays) {
         EXPECT_EQ(f.stack(), (QStringList{"RootScreen", "LoginViewController", "RegisterViewController"}));
     }
     EXPECT_EQ(f.reloads, 0);
-}
-
-// A code longer than the service's key can seal cannot leave: the user hears the generic text.
-TEST_F(Registration, ACodeTooLongForTheServicesKeyIsNotSent) {
-    auto screen = openRegistration();
-    fill(*screen, {kPhone, QString(200, QChar('7')), kNickname, kPassword, kPassword});
-    tapSignUp(*screen);
-    ASSERT_TRUE(pumpUntil([&] { return !f.toasts().isEmpty(); }));
-    EXPECT_EQ(f.toasts(), QStringList{RESTError::kGenericHint});
-    EXPECT_FALSE(LumoProgressHUD::isVisible());
-    settle();
-    EXPECT_TRUE(service.requests().empty());
 }
 
 // The countdown's timer is the screen's: leaving during the countdown lets the screen go at once,
