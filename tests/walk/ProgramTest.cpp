@@ -122,7 +122,7 @@ TEST(Program, TheProjectsWalksPassAgainstTheSampleService) {
          {"board", "market-picker", "sort", "sign-in", "register", "menu-signed-in", "item-detail",
           "item-watched"}},
         {"shots.walk",
-         {"board", "market-picker", "menu", "sign-in", "register", "register-countdown",
+         {"board", "board-1x", "market-picker", "menu", "sign-in", "register", "register-countdown",
           "register-after-countdown", "menu-signed-in", "check-in", "watch-list", "album-list", "album-grid",
           "album-browser"}},
     };
@@ -135,7 +135,9 @@ TEST(Program, TheProjectsWalksPassAgainstTheSampleService) {
                         "--walk", QString(VANTOREL_WALKS) + "/" + walk},
                        dir.filePath("home"), std::chrono::milliseconds(180'000));
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        for (const QString& shot : shots)
-            EXPECT_EQ(QImage(out + "/" + shot + ".png").size(), QSize(640, 1136)) << shot.toStdString();
+        for (const QString& shot : shots) {
+            const QSize size = shot.endsWith("-1x") ? QSize(320, 568) : QSize(640, 1136);
+            EXPECT_EQ(QImage(out + "/" + shot + ".png").size(), size) << shot.toStdString();
+        }
     }
 }
