@@ -137,6 +137,13 @@ TEST_F(ListScreenFixture, AFailedLoadShowsTheNetworkOverlayAndATapSendsItAgain) 
     EXPECT_EQ(service.countTo(kPath), 0u);
 
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    // The page takes a moment, as a service's does, so that the retry's wait can be seen even when a
+    // busy machine lets the test look only after the reply could have been read.
+    service.on(kPath, [this](const testing_support::RecordedRequest& r) {
+        testing_support::FakeReply reply = page(r);
+        reply.delayMs = 300;
+        return reply;
+    });
     ui::Automation driver(window.get());
     ASSERT_TRUE(driver.tap(*overlay()));
     testing_support::pumpEvents();
