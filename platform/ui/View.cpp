@@ -550,6 +550,7 @@ void View::render(QPainter& painter) {
         if (a.property == Property::Transform)
             t = lerpTransform(a.fromTransform, transform_, progressOf(a, platform::Clock::current().now()));
     if (!t.isIdentity()) painter.setTransform(t.toQt(), true);
+    layer_->applyPresentation(painter, b.size);
     painter.translate(-b.width() / 2, -b.height() / 2);
     const Rect local{0, 0, b.width(), b.height()};
 
@@ -591,6 +592,10 @@ void View::render(QPainter& painter) {
     painter.translate(b.x(), b.y());
     for (const auto& sub : L.sublayers()) {
         if (sub->isHidden() || sub->opacity() <= 0) continue;
+        if (sub->drawsMoreThanFill()) {
+            sub->renderInSuperlayer(painter);
+            continue;
+        }
         painter.save();
         painter.setOpacity(painter.opacity() * sub->opacity());
         painter.setRenderHint(QPainter::Antialiasing, sub->cornerRadius() > 0);
