@@ -1,6 +1,7 @@
 #include "app/program/WalkSteps.h"
 
 #include "account/VeskImagePicker.h"
+#include "app/program/ChatShowcase.h"
 #include "app/program/SamplePhotos.h"
 #include "frame/AppDelegate.h"
 #include "frame/PellDrawerController.h"
@@ -67,5 +68,7 @@ walk::CustomStep photosStep() {
 }  // namespace
 
 walk::CustomSteps appWalkSteps() {
-    return {{QStringLiteral("menu"), menuStep()}, {QStringLiteral("photos"), photosStep()}};
+    return {{QStringLiteral("menu"), menuStep()},
+            {QStringLiteral("photos"), photosStep()},
+            {QStringLiteral("showcase"), ChatShowcase::step()}};
 }
