@@ -29,16 +29,19 @@ double caption(ui::View& in, const QString& text, double y) {
     return y + 24;
 }
 
+// The screens of the showcase, told apart from the app's own.
+class ShowcaseScreen : public CommonViewController {};
+
 void asBottomPanel(ui::View& panel) {
     panel.setBackgroundColor(kPanelGrey);
     ViewAddBorder::addTopBorderWithColor(panel, kLineGrey, 0.5);
 }
 
 // The attachment panels: a one-to-one chat's, a group chat's first page and the editor's row.
-class PanelsShowcase : public CommonViewController {
+class PanelsShowcase : public ShowcaseScreen {
   public:
     void viewDidLoad() override {
-        CommonViewController::viewDidLoad();
+        ShowcaseScreen::viewDidLoad();
         setTitle(QStringLiteral("附件面板"));
         ui::View& page = *view();
         const double w = page.bounds().width();
@@ -58,10 +61,10 @@ class PanelsShowcase : public CommonViewController {
 };
 
 // The recording overlay, loud and about to be cancelled, over the emoji face grid at the bottom.
-class VoiceAndFacesShowcase : public CommonViewController {
+class VoiceAndFacesShowcase : public ShowcaseScreen {
   public:
     void viewDidLoad() override {
-        CommonViewController::viewDidLoad();
+        ShowcaseScreen::viewDidLoad();
         setTitle(QStringLiteral("录音与表情"));
         ui::View& page = *view();
         const double w = page.bounds().width(), h = page.bounds().height();
@@ -88,10 +91,10 @@ class VoiceAndFacesShowcase : public CommonViewController {
 };
 
 // A picture with its reflection, and spins: one paused a quarter of the way round, one running.
-class EffectsShowcase : public CommonViewController {
+class EffectsShowcase : public ShowcaseScreen {
   public:
     void viewDidLoad() override {
-        CommonViewController::viewDidLoad();
+        ShowcaseScreen::viewDidLoad();
         setTitle(QStringLiteral("图层效果"));
         ui::View& page = *view();
         const double w = page.bounds().width();
@@ -153,14 +156,18 @@ walk::CustomStep step() {
     };
     step.run = [](const QStringList& arguments, ui::Automation& driver) {
         const auto app = AppDelegate::shared();
-        const auto root = app ? app->rootNavigationController() : nullptr;
-        if (!root) return QStringLiteral("the app has no navigation stack");
+        std::shared_ptr<ui::ViewController> top = app ? app->rootNavigationController() : nullptr;
+        if (!top) return QStringLiteral("the app has no navigation stack");
+        // Over whatever the walk left presented (the album picker, say).
+        while (const auto shown = top->presentedViewController()) top = shown;
         if (arguments[0] == u"close") {
-            if (!root->presentedViewController()) return QStringLiteral("no showcase is shown");
-            root->dismiss(false);
+            const auto stack = std::dynamic_pointer_cast<ui::NavigationController>(top);
+            const auto screen = stack ? stack->viewControllers().front() : nullptr;
+            if (!std::dynamic_pointer_cast<ShowcaseScreen>(screen))
+                return QStringLiteral("no showcase is shown");
+            top->dismiss(false);
         } else {
-            if (root->presentedViewController()) return QStringLiteral("a screen is presented already");
-            root->present(std::make_shared<BaseNavigationController>(make(arguments[0])), false);
+            top->present(std::make_shared<BaseNavigationController>(make(arguments[0])), false);
         }
         driver.step();
         return QString();

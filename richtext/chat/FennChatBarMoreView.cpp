@@ -27,11 +27,10 @@ std::shared_ptr<ui::Label> labelUnder(const ui::Button& button, const QString& t
 const QStringList kTitles = {QStringLiteral("图片"), QStringLiteral("拍照"), QStringLiteral("名片"),
                              QStringLiteral("位置"), QStringLiteral("公告"), QStringLiteral("任务"),
                              QStringLiteral("文章"), QStringLiteral("活动"), QStringLiteral("投票")};
-const QStringList kImages = {QStringLiteral("morePicture"),  QStringLiteral("moreTakePhoto"),
-                             QStringLiteral("moreFriendCard"), QStringLiteral("moreLocation"),
-                             QStringLiteral("moreAnnounce"), QStringLiteral("moreTask"),
-                             QStringLiteral("moreNews"),     QStringLiteral("moreActivity"),
-                             QStringLiteral("moreVote")};
+const QStringList kImages = {
+    QStringLiteral("morePicture"),  QStringLiteral("moreTakePhoto"), QStringLiteral("moreFriendCard"),
+    QStringLiteral("moreLocation"), QStringLiteral("moreAnnounce"),  QStringLiteral("moreTask"),
+    QStringLiteral("moreNews"),     QStringLiteral("moreActivity"),  QStringLiteral("moreVote")};
 constexpr int kOneToOneButtons = 4;
 
 }  // namespace
@@ -79,8 +78,9 @@ void FennChatBarMoreView::createButtonsWithTitles(const QStringList& titles, con
     for (int i = 0; i < n; ++i) {
         const int page = i / kButtonsPerPage, place = i % kButtonsPerPage;
         const int row = place / kColumns, column = i % kColumns;
-        auto button = std::make_shared<ui::Button>(ui::Rect{page * w + column * cellWidth + cellWidth / 2 - 24,
-                                                            kTop + kRowStep * row, kButtonSide, kButtonSide});
+        auto button =
+            std::make_shared<ui::Button>(ui::Rect{page * w + column * cellWidth + cellWidth / 2 - 24,
+                                                  kTop + kRowStep * row, kButtonSide, kButtonSide});
         button->setImage(ui::Image::named(imgs[i]));
         button->setTag(i);
         button->addTarget(
@@ -96,7 +96,8 @@ void FennChatBarMoreView::createButtonsWithTitles(const QStringList& titles, con
 
 void FennChatBarMoreView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
     const double w = bounds().width();
-    if (pageControl_ && w > 0) pageControl_->setCurrentPage(int(std::floor(scrollView.contentOffset().x / w)));
+    if (pageControl_ && w > 0)
+        pageControl_->setCurrentPage(int(std::floor(scrollView.contentOffset().x / w)));
 }
 
 void FennChatBarMoreView::buttonActionDidClick(const ui::Button& sender) {
@@ -114,8 +115,8 @@ std::shared_ptr<RichEditMoreView> RichEditMoreView::initWithFrame(ui::Rect frame
 
 void RichEditMoreView::setupSubviews() {
     setBackgroundColor(ui::Color::clear());
-    makeButton(photoButton_, photoLabel_, 0, QStringLiteral("Image_richEditPhotoPicker"), QStringLiteral("图片"),
-               &RichEditMoreView::photoAction, true);
+    makeButton(photoButton_, photoLabel_, 0, QStringLiteral("Image_richEditPhotoPicker"),
+               QStringLiteral("图片"), &RichEditMoreView::photoAction, true);
     makeButton(takePicButton_, takePicLabel_, 1, QStringLiteral("Image_richEditMoreTaskPhoto"),
                QStringLiteral("拍摄"), &RichEditMoreView::takePicAction, true);
     makeButton(recordButton_, recordLabel_, 2, QStringLiteral("Image_richEditMoreSoundRecord"),
@@ -124,8 +125,8 @@ void RichEditMoreView::setupSubviews() {
                QStringLiteral("链接"), &RichEditMoreView::squareLinkAction, true);
     makeButton(cardButton_, cardLabel_, 2, QStringLiteral("sharemore_friendcard"), QStringLiteral("名片"),
                &RichEditMoreView::cardAction, false);
-    makeButton(locationButton_, locationLabel_, 3, QStringLiteral("sharemore_location"), QStringLiteral("位置"),
-               &RichEditMoreView::locationAction, false);
+    makeButton(locationButton_, locationLabel_, 3, QStringLiteral("sharemore_location"),
+               QStringLiteral("位置"), &RichEditMoreView::locationAction, false);
 }
 
 void RichEditMoreView::makeButton(std::shared_ptr<ui::Button>& button, std::shared_ptr<ui::Label>& label,

@@ -92,7 +92,8 @@ class RichEditMoreView : public ui::View {
   private:
     // A button with its label in a column of the row; `place` adds both to the panel.
     void makeButton(std::shared_ptr<ui::Button>& button, std::shared_ptr<ui::Label>& label, int column,
-                    const QString& image, const QString& title, void (RichEditMoreView::*action)(), bool place);
+                    const QString& image, const QString& title, void (RichEditMoreView::*action)(),
+                    bool place);
     // The delegate operation, when there is a delegate.
     void tell(void (FennChatBarMoreViewDelegate::*operation)(ui::View&));
 

@@ -1,7 +1,7 @@
-#include "richtext/chat/FennChatBarMoreView.h"
-#include "richtext/chat/FennRecordView.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Window.h"
+#include "richtext/chat/FennChatBarMoreView.h"
+#include "richtext/chat/FennRecordView.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
 
@@ -58,8 +58,9 @@ TEST(FennChatBarMoreView, OnePageForAOneToOneChatTwoWithAPageControlForAGroup) {
         {"one-to-one", false, 90, 4, 320, false},
         {"group", true, 180, 9, 640, true},
     };
-    const QStringList images = {"morePicture", "moreTakePhoto", "moreFriendCard", "moreLocation", "moreAnnounce",
-                                "moreTask",    "moreNews",      "moreActivity",   "moreVote"};
+    const QStringList images = {"morePicture",  "moreTakePhoto", "moreFriendCard",
+                                "moreLocation", "moreAnnounce",  "moreTask",
+                                "moreNews",     "moreActivity",  "moreVote"};
     const QStringList titles = {"图片", "拍照", "名片", "位置", "公告", "任务", "文章", "活动", "投票"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,9 +186,9 @@ TEST(FennRecordView, LoudnessStepsAndTheCancelPictureWhileOutside) {
         double loudness;
         const char* image;
     } steps[] = {
-        {-0.2, "001"}, {0, "001"},     {0.01, "002"},  {0.125, "002"}, {0.126, "003"}, {0.25, "003"},
-        {0.375, "004"}, {0.5, "005"},  {0.625, "006"}, {0.75, "007"},  {0.8, "008"},   {0.875, "008"},
-        {0.9, "009"},  {1, "009"},     {1.7, "009"},
+        {-0.2, "001"}, {0, "001"},     {0.01, "002"}, {0.125, "002"}, {0.126, "003"},
+        {0.25, "003"}, {0.375, "004"}, {0.5, "005"},  {0.625, "006"}, {0.75, "007"},
+        {0.8, "008"},  {0.875, "008"}, {0.9, "009"},  {1, "009"},     {1.7, "009"},
     };
     overlay->recordButtonTouchDown();
     for (const Step& s : steps) {

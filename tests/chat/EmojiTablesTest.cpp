@@ -72,8 +72,8 @@ TEST(Emoji, TextCodesAndEmojiConvertBothWays) {
         {"inside a sentence", QStringLiteral("品相真好[(D)]，再来一枚[:'(]"),
          QStringLiteral("品相真好") + character(0x1F44D) + QStringLiteral("，再来一枚") + character(0x1F62D)},
         {"codes that look alike", QStringLiteral("[(})][({)][(|)][8-)][8-|][8o|]"),
-         character(0x1F61A) + character(0x1F60D) + character(0x1F496) + character(0x1F611) + character(0x1F606) +
-             character(0x1F62C)},
+         character(0x1F61A) + character(0x1F60D) + character(0x1F496) + character(0x1F611) +
+             character(0x1F606) + character(0x1F62C)},
         {"no code", QStringLiteral("[:x] [微笑] [#&12]"), QStringLiteral("[:x] [微笑] [#&12]")},
         {"empty", QString(), QString()},
     };

@@ -1,6 +1,6 @@
+#include "platform/ui/Window.h"
 #include "richtext/chat/Emoji.h"
 #include "richtext/chat/FacialView.h"
-#include "platform/ui/Window.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@ class Owner : public FacialViewDelegate, public std::enable_shared_from_this<Own
 // A face or the delete button; the send button keeps the default tag 0, as on the platform.
 ui::Button* buttonTagged(const FacialView& grid, int tag) {
     for (const auto& sub : grid.subviews())
-        if (auto* b = dynamic_cast<ui::Button*>(sub.get()); b && b->tag() == tag && b->currentTitle() != u"发送")
+        if (auto* b = dynamic_cast<ui::Button*>(sub.get());
+            b && b->tag() == tag && b->currentTitle() != u"发送")
             return b;
     return nullptr;
 }
@@ -72,7 +73,8 @@ TEST(FacialView, ThirtyFiveFacesThenSendAndDeleteInTheLastRow) {
     EXPECT_FALSE(remove->currentImage().isNull()) << "the bundle has the picture";
     std::vector<ui::Button*> sends;
     for (const auto& sub : grid->subviews())
-        if (auto* b = dynamic_cast<ui::Button*>(sub.get()); b && b->currentTitle() == u"发送") sends.push_back(b);
+        if (auto* b = dynamic_cast<ui::Button*>(sub.get()); b && b->currentTitle() == u"发送")
+            sends.push_back(b);
     ASSERT_EQ(sends.size(), 1u);
     EXPECT_EQ(sends[0]->frame(), (Rect{230, 165, 50, 30}));
     EXPECT_EQ(sends[0]->backgroundColor(), ui::Color::rgb(10, 82, 104));
