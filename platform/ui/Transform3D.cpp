@@ -193,33 +193,33 @@ Transform3D Transform3D::power(long long times) const {
 }
 
 std::optional<Transform3D> Transform3D::applyingKeyPath(const QString& keyPath, double value) const {
-    static const QString prefix = QStringLiteral("transform.");
-    if (!keyPath.startsWith(prefix)) return std::nullopt;
-    const QString part = keyPath.mid(prefix.size());
-    std::optional<Transform3D> step;
-    if (part == u"rotation" || part == u"rotation.z")
-        step = rotation(value, 0, 0, 1);
-    else if (part == u"rotation.x")
-        step = rotation(value, 1, 0, 0);
-    else if (part == u"rotation.y")
-        step = rotation(value, 0, 1, 0);
-    else if (part == u"scale")
-        step = scale(value, value, value);
-    else if (part == u"scale.x")
-        step = scale(value, 1, 1);
-    else if (part == u"scale.y")
-        step = scale(1, value, 1);
-    else if (part == u"scale.z")
-        step = scale(1, 1, value);
-    else if (part == u"translation.x")
-        step = translation(value, 0, 0);
-    else if (part == u"translation.y")
-        step = translation(0, value, 0);
-    else if (part == u"translation.z")
-        step = translation(0, 0, value);
-    if (!step) return std::nullopt;
-    // The part applies in the layer's own space, before what the layer already carries.
-    return step->concat(*this);
+    enum class Kind { Turn, Scale, Move };
+    // Which part a key path names, and along which axes.
+    struct Part {
+        const char16_t* path;
+        Kind kind;
+        double x, y, z;
+    };
+    static constexpr Part kParts[] = {
+        {u"transform.rotation", Kind::Turn, 0, 0, 1},      {u"transform.rotation.x", Kind::Turn, 1, 0, 0},
+        {u"transform.rotation.y", Kind::Turn, 0, 1, 0},    {u"transform.rotation.z", Kind::Turn, 0, 0, 1},
+        {u"transform.scale", Kind::Scale, 1, 1, 1},        {u"transform.scale.x", Kind::Scale, 1, 0, 0},
+        {u"transform.scale.y", Kind::Scale, 0, 1, 0},      {u"transform.scale.z", Kind::Scale, 0, 0, 1},
+        {u"transform.translation.x", Kind::Move, 1, 0, 0}, {u"transform.translation.y", Kind::Move, 0, 1, 0},
+        {u"transform.translation.z", Kind::Move, 0, 0, 1},
+    };
+    for (const Part& part : kParts) {
+        if (keyPath != QStringView(part.path)) continue;
+        // A scale leaves the axes it does not name at 1.
+        const auto scaled = [&](double on) { return on != 0 ? value : 1.0; };
+        const Transform3D step = part.kind == Kind::Turn ? rotation(value, part.x, part.y, part.z)
+                                 : part.kind == Kind::Scale
+                                     ? scale(scaled(part.x), scaled(part.y), scaled(part.z))
+                                     : translation(value * part.x, value * part.y, value * part.z);
+        // The part applies in the layer's own space, before what the layer already carries.
+        return step.concat(*this);
+    }
+    return std::nullopt;
 }
 
 }  // namespace ui

@@ -17,10 +17,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-platform::Seconds seconds(double s) {
-    return platform::Seconds(s);
-}
-
 }  // namespace
 
 TEST(Transform3D, TurnsShowFlatAndInterpolateAlongTheShorterArc) {
@@ -119,9 +115,9 @@ TEST(LayerAnimation, KeysReplaceKeylessAddAndFinishedOnesLeave) {
     ASSERT_TRUE(replaced);
     EXPECT_EQ(std::get<double>(*replaced->toValue), 0.5);
 
-    advance(seconds(0.5));
+    advance(platform::Seconds(0.5));
     EXPECT_NEAR(layer.presentationOpacity(), 0.75, 1e-9);
-    advance(seconds(0.5));
+    advance(platform::Seconds(0.5));
     EXPECT_EQ(layer.animationKeys(), (std::vector<QString>{QStringLiteral("stays")}));
     EXPECT_NEAR(layer.presentationOpacity(), 0.5, 1e-9) << "held at its end";
     EXPECT_EQ(layer.opacity(), 1) << "the model value never moved";
@@ -148,7 +144,7 @@ TEST(LayerAnimation, ALayerRunsOnItsParentsTime) {
     turn.toValue = kPi;
     turn.duration = 4;
     sub->addAnimation(turn);
-    advance(seconds(1));
+    advance(platform::Seconds(1));
     EXPECT_TRUE(sub->presentationTransform().isNear(Transform3D::rotation(kPi / 2, 0, 0, 1), 1e-9))
         << "one second of the clock is two of the outer layer";
 }
@@ -165,13 +161,13 @@ TEST(LayerAnimation, TransitionsOfKnownTypesAreInPlayUntilTheyEnd) {
     unknown.duration = 2;
     layer.addAnimation(unknown);
 
-    advance(seconds(0.25));
+    advance(platform::Seconds(0.25));
     const auto moment = layer.transitionInPlay();
     ASSERT_TRUE(moment);
     EXPECT_EQ(moment->type, TransitionType::kPush);
     EXPECT_EQ(moment->subtype, TransitionSubtype::kFromRight);
     EXPECT_NEAR(moment->progress, 0.5, 1e-9);
-    advance(seconds(0.25));
+    advance(platform::Seconds(0.25));
     EXPECT_FALSE(layer.transitionInPlay()) << "an unknown type shows nothing while it runs";
     EXPECT_EQ(layer.animations().size(), 1u);
 }
@@ -192,7 +188,7 @@ TEST(LayerDrawing, AViewDrawsItsLayersAnimatedTurnAndItsSublayersPictures) {
     turn.fillMode = FillMode::Forwards;
     turn.removedOnCompletion = false;
     view->layer().addAnimation(turn);
-    advance(seconds(1));
+    advance(platform::Seconds(1));
     const QImage shot = snapshot(*view, 1);
     EXPECT_EQ(shot.pixelColor(17, 5), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(2, 5), QColor(Qt::blue));

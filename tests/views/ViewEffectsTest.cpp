@@ -22,10 +22,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-platform::Seconds seconds(double s) {
-    return platform::Seconds(s);
-}
-
 // The turn about the screen's axis that the layer shows now, as a transform to compare.
 Transform3D turnOf(double angle) {
     return Transform3D::rotation(angle, 0, 0, 1);
@@ -74,13 +70,13 @@ TEST(ViewLayer, PauseFreezesTheTurnAndResumeGoesOnFromWhereItStood) {
     };
     for (const Step& s : steps) {
         if (s.act) s.act();
-        advance(seconds(s.wait));
+        advance(platform::Seconds(s.wait));
         EXPECT_TRUE(view.layer().presentationTransform().isNear(turnOf(s.angle), 1e-6)) << s.what;
         EXPECT_EQ(view.layer().speed(), s.speed) << s.what;
     }
     pause();
     const double pausedAt = view.layer().timeOffset();
-    advance(seconds(4));
+    advance(platform::Seconds(4));
     resume();
     EXPECT_EQ(view.layer().timeOffset(), 0);
     EXPECT_DOUBLE_EQ(view.layer().beginTime(), currentMediaTime() - pausedAt) << "the time since the pause";
@@ -93,14 +89,14 @@ TEST(ViewLayer, PauseFreezesTheTurnAndResumeGoesOnFromWhereItStood) {
 TEST(ViewLayer, StartingOnAPausedLayerResumesIt) {
     View view(Rect{0, 0, 40, 40});
     ViewLayer::startRotationAnimatingWithDuration(view, 2);
-    advance(seconds(0.5));
+    advance(platform::Seconds(0.5));
     ViewLayer::pauseAnimating(view);
-    advance(seconds(1));
+    advance(platform::Seconds(1));
     ViewLayer::startRotationAnimatingWithDuration(view, 2);
     EXPECT_EQ(view.layer().speed(), 1);
     EXPECT_EQ(view.layer().timeOffset(), 0);
     EXPECT_EQ(view.layer().animations().size(), 2u);
-    advance(seconds(1));
+    advance(platform::Seconds(1));
     EXPECT_TRUE(view.layer().presentationTransform().isNear(turnOf(kPi / 2), 1e-6))
         << "the new spin, a second after the start, shows over the old";
 }
@@ -184,16 +180,16 @@ TEST(ViewAnimation, TransitionsAsATable) {
         EXPECT_EQ(t->duration, c.duration) << c.name;
         EXPECT_EQ(t->timingFunction, c.curve) << c.name;
         EXPECT_EQ(t->fillMode, FillMode::Forwards) << c.name;
-        advance(seconds(c.duration / 2));
+        advance(platform::Seconds(c.duration / 2));
         EXPECT_TRUE(view.layer().transitionInPlay()) << c.name;
-        advance(seconds(c.duration / 2));
+        advance(platform::Seconds(c.duration / 2));
         EXPECT_FALSE(view.layer().transitionInPlay()) << c.name;
         EXPECT_TRUE(view.layer().animations().empty()) << c.name << ": removed once done";
     }
 
     View view(Rect{0, 0, 100, 100});
     ViewAnimation::animationCameraEffect(view, QStringLiteral("noSuchCamera"));
-    advance(seconds(0.2));
+    advance(platform::Seconds(0.2));
     EXPECT_EQ(view.layer().animations().size(), 1u);
     EXPECT_FALSE(view.layer().transitionInPlay()) << "a type the toolkit does not know plays nothing";
 }
@@ -222,11 +218,11 @@ TEST(ViewAnimation, TurnAndShrinkGoesThereAndBackUnderItsKey) {
 
     // Halfway out and halfway back: two turns' worth of nothing, at half the size.
     const Transform3D half = Transform3D::scale(0.5, 0.5, 0.5);
-    advance(seconds(0.375));
+    advance(platform::Seconds(0.375));
     EXPECT_TRUE(view.layer().presentationTransform().isNear(half, 1e-6));
-    advance(seconds(0.75));
+    advance(platform::Seconds(0.75));
     EXPECT_TRUE(view.layer().presentationTransform().isNear(half, 1e-6));
-    advance(seconds(0.375));
+    advance(platform::Seconds(0.375));
     EXPECT_FALSE(view.layer().animationForKey(QStringLiteral("animationGroup"))) << "once, then gone";
 }
 
@@ -246,9 +242,9 @@ TEST(ViewAnimation, ShrinkWithATurnInDepthThenGrowBack) {
     EXPECT_EQ(turn->duration, 0.45);
     EXPECT_EQ(turn->repeatCount, 1);
 
-    advance(seconds(0.45));
+    advance(platform::Seconds(0.45));
     EXPECT_TRUE(view->layer().animations().empty());
-    advance(seconds(0.3));
+    advance(platform::Seconds(0.3));
     ASSERT_EQ(Animation::records().size(), 2u) << "grows back once the shrinking ends";
     EXPECT_EQ(Animation::records()[1]->duration, 0.75);
     EXPECT_TRUE(view->transform().isIdentity());

@@ -12,7 +12,7 @@ namespace chat_art {
 namespace {
 
 constexpr int kScale = 2;
-constexpr double kButton = 48;   // the panels' buttons are 48 points square
+constexpr double kButton = 48;    // the panels' buttons are 48 points square
 constexpr double kOverlay = 140;  // the recording overlay's size
 
 const QColor kInk(110, 112, 120);
@@ -36,6 +36,14 @@ QPen line(QColor color, double width) {
     return pen;
 }
 
+// A path through the points, closed when asked.
+QPainterPath through(std::initializer_list<QPointF> points, bool closed = false) {
+    QPainterPath path(*points.begin());
+    for (auto it = points.begin() + 1; it != points.end(); ++it) path.lineTo(*it);
+    if (closed) path.closeSubpath();
+    return path;
+}
+
 void outline(QPainter& p, double width = 1.8) {
     p.setPen(line(kInk, width));
     p.setBrush(Qt::NoBrush);
@@ -46,27 +54,14 @@ void outline(QPainter& p, double width = 1.8) {
 void picture(QPainter& p) {
     outline(p);
     p.drawRoundedRect(QRectF(12, 14, 24, 20), 2.5, 2.5);
-    QPainterPath hills(QPointF(13, 31));
-    hills.lineTo(20, 23);
-    hills.lineTo(25, 28);
-    hills.lineTo(28, 25);
-    hills.lineTo(35, 31);
-    p.drawPath(hills);
+    p.drawPath(through({{13, 31}, {20, 23}, {25, 28}, {28, 25}, {35, 31}}));
     p.drawEllipse(QPointF(29.5, 19.5), 2, 2);
 }
 
 void camera(QPainter& p) {
     outline(p);
-    QPainterPath body(QPointF(12, 18));
-    body.lineTo(18, 18);
-    body.lineTo(20, 15);
-    body.lineTo(28, 15);
-    body.lineTo(30, 18);
-    body.lineTo(36, 18);
-    body.lineTo(36, 33);
-    body.lineTo(12, 33);
-    body.closeSubpath();
-    p.drawPath(body);
+    p.drawPath(
+        through({{12, 18}, {18, 18}, {20, 15}, {28, 15}, {30, 18}, {36, 18}, {36, 33}, {12, 33}}, true));
     p.drawEllipse(QPointF(24, 25), 5, 5);
 }
 
@@ -93,14 +88,7 @@ void pin(QPainter& p) {
 
 void megaphone(QPainter& p) {
     outline(p);
-    QPainterPath horn(QPointF(14, 21));
-    horn.lineTo(19, 21);
-    horn.lineTo(31, 14);
-    horn.lineTo(31, 32);
-    horn.lineTo(19, 26);
-    horn.lineTo(14, 26);
-    horn.closeSubpath();
-    p.drawPath(horn);
+    p.drawPath(through({{14, 21}, {19, 21}, {31, 14}, {31, 32}, {19, 26}, {14, 26}}, true));
     p.drawLine(QPointF(18, 26), QPointF(20, 33));
     p.drawLine(QPointF(34, 20), QPointF(36, 19));
     p.drawLine(QPointF(34, 26), QPointF(36, 27));
@@ -110,10 +98,7 @@ void task(QPainter& p) {
     outline(p);
     p.drawRoundedRect(QRectF(14, 14, 20, 22), 2.5, 2.5);
     p.drawLine(QPointF(20, 13), QPointF(28, 13));
-    QPainterPath tick(QPointF(18.5, 25));
-    tick.lineTo(22.5, 29);
-    tick.lineTo(29.5, 20);
-    p.drawPath(tick);
+    p.drawPath(through({{18.5, 25}, {22.5, 29}, {29.5, 20}}));
 }
 
 void news(QPainter& p) {
@@ -224,24 +209,15 @@ QImage cancelPicture() {
         back.cubicTo(94, 52, 94, 82, 78, 82);
         back.lineTo(54, 82);
         p.drawPath(back);
-        QPainterPath head(QPointF(64, 42));
-        head.lineTo(54, 52);
-        head.lineTo(64, 62);
-        p.drawPath(head);
+        p.drawPath(through({{64, 42}, {54, 52}, {64, 62}}));
     });
 }
 
 QImage deleteKey() {
     return canvas(30, 30, [&](QPainter& p) {
-        QPainterPath key(QPointF(3, 15));
-        key.lineTo(10, 7.5);
-        key.lineTo(27, 7.5);
-        key.lineTo(27, 22.5);
-        key.lineTo(10, 22.5);
-        key.closeSubpath();
         p.setPen(line(kInk, 1.5));
         p.setBrush(Qt::white);
-        p.drawPath(key);
+        p.drawPath(through({{3, 15}, {10, 7.5}, {27, 7.5}, {27, 22.5}, {10, 22.5}}, true));
         p.drawLine(QPointF(15, 11.5), QPointF(22, 18.5));
         p.drawLine(QPointF(22, 11.5), QPointF(15, 18.5));
     });
@@ -271,7 +247,8 @@ std::vector<NamedImage> chatImages() {
         {QStringLiteral("faceDelete"), deleteKey()},
     };
     for (int step = 1; step <= 9; ++step)
-        images.push_back({QStringLiteral("NewVoiceFeedback%1").arg(step, 3, 10, QLatin1Char('0')), loudness(step - 1)});
+        images.push_back(
+            {QStringLiteral("NewVoiceFeedback%1").arg(step, 3, 10, QLatin1Char('0')), loudness(step - 1)});
     return images;
 }
 
