@@ -14,7 +14,7 @@ class PlistReader {
         while (xml_.readNextStartElement()) {
             if (xml_.name() == QLatin1String("plist")) {
                 if (!xml_.readNextStartElement()) return std::nullopt;
-                auto value = readValue();
+                auto value = readValue(0);
                 if (!value || xml_.hasError()) return std::nullopt;
                 return value;
             }
@@ -25,23 +25,26 @@ class PlistReader {
 
   private:
     // Called with the reader on the value's start element; leaves it on the value's end element.
-    std::optional<PlistValue> readValue() {
+    // `depth` counts the arrays and dictionaries around the value.
+    std::optional<PlistValue> readValue(int depth) {
         PlistValue v;
         const auto name = xml_.name();
+        const bool container = name == QLatin1String("dict") || name == QLatin1String("array");
+        if (container && depth >= PlistValue::kMaxNesting) return std::nullopt;
         if (name == QLatin1String("dict")) {
             v.type_ = PlistValue::Type::Dictionary;
             while (xml_.readNextStartElement()) {
                 if (xml_.name() != QLatin1String("key")) return std::nullopt;
                 const QString key = xml_.readElementText();
                 if (!xml_.readNextStartElement()) return std::nullopt;
-                auto item = readValue();
+                auto item = readValue(depth + 1);
                 if (!item) return std::nullopt;
                 v.entries_.emplace_back(key, std::move(*item));
             }
         } else if (name == QLatin1String("array")) {
             v.type_ = PlistValue::Type::Array;
             while (xml_.readNextStartElement()) {
-                auto item = readValue();
+                auto item = readValue(depth + 1);
                 if (!item) return std::nullopt;
                 v.array_.push_back(std::move(*item));
             }

@@ -16,6 +16,10 @@ class PlistValue {
     enum class Type { Invalid, Dictionary, Array, String, Integer, Real, Bool, Data, Date };
     using Entry = std::pair<QString, PlistValue>;
 
+    // How deeply arrays and dictionaries may nest; a deeper document is refused, so that a hostile or
+    // broken file can never exhaust the stack of the reader (or of the value's destruction).
+    static constexpr int kMaxNesting = 128;
+
     static std::optional<PlistValue> parse(const QByteArray& xml);
     static std::optional<PlistValue> fromFile(const QString& path);
 

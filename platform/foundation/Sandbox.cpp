@@ -1,15 +1,19 @@
 #include "Sandbox.h"
 
+#include "Dispatch.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -25,6 +29,55 @@ QString& homeOverride() {
 QString ensured(const QString& path) {
     QDir().mkpath(path);
     return path;
+}
+
+// The temporary files that writeAtomically of this process is writing now. A file is made and
+// entered, and checked and removed by a sweep, under the one lock, so that a sweep running beside a
+// write never takes the write's file.
+std::mutex& writingMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<QByteArray>& writing() {
+    static std::set<QByteArray> paths;
+    return paths;
+}
+
+// The folders whose renames are still to be made durable. The file itself reached the disk before its
+// rename, so a reader never sees a torn or empty file; the folder's sync only keeps a power cut from
+// bringing back the file's previous version. It runs on a worker, so that a write costs its caller
+// one sync instead of two (at start-up the settings are written several times on the main thread).
+std::mutex& syncMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<QByteArray>& foldersToSync() {
+    static std::set<QByteArray> folders;
+    return folders;
+}
+
+void syncFolderSoon(const QByteArray& folder) {
+    {
+        std::lock_guard lock(syncMutex());
+        // A sync already asked for covers this rename too, unless it has started: then it is asked again.
+        if (!foldersToSync().insert(folder).second) return;
+    }
+    dispatchGlobal([folder] {
+        {
+            std::lock_guard lock(syncMutex());
+            foldersToSync().erase(folder);
+        }
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        ::fsync(fd);
+        ::close(fd);
+    });
+}
+
+// ".<name>." and the six letters or digits that mkstemp puts in place of XXXXXX.
+bool isTemporaryName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
 }
 }  // namespace
 
@@ -83,8 +136,20 @@ bool Sandbox::writeAtomically(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(target.absolutePath())) return false;
     QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                                            QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
+    int fd = -1;
+    {
+        std::lock_guard lock(writingMutex());
+        fd = ::mkstemp(pattern.data());
+        if (fd < 0) return false;
+        writing().insert(pattern);
+    }
+    struct Written {
+        const QByteArray& path;
+        ~Written() {
+            std::lock_guard lock(writingMutex());
+            writing().erase(path);
+        }
+    } written{pattern};
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     bool ok = true;
@@ -105,13 +170,19 @@ bool Sandbox::writeAtomically(const QString& path, const QByteArray& bytes) {
         ::unlink(pattern.constData());
         return false;
     }
-    // Make the rename itself durable.
-    const int dirFd = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncFolderSoon(QFile::encodeName(target.absolutePath()));
     return true;
+}
+
+void Sandbox::removeLeftoverTemporaries(const QString& folder) {
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!isTemporaryName(it.fileName())) continue;
+        const QByteArray path = QFile::encodeName(it.fileInfo().absoluteFilePath());
+        std::lock_guard lock(writingMutex());
+        if (!writing().contains(path)) ::unlink(path.constData());
+    }
 }
 
 std::optional<QByteArray> Sandbox::read(const QString& path) {

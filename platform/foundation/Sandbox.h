@@ -30,9 +30,15 @@ class Sandbox {
     // Removes a file or a whole tree; true when nothing is left at the path.
     static bool removeItem(const QString& path);
 
-    // Replaces the file in one step: a temporary file in the same folder is written, flushed to disk
-    // and renamed over the target, so a reader sees the old or the new bytes, never a mix.
+    // Replaces the file in one step: a temporary file in the same folder (".<name>.XXXXXX") is
+    // written, flushed to disk and renamed over the target, so a reader sees the old or the new bytes,
+    // never a mix. The folder is flushed soon after on a worker, which makes the rename itself last
+    // through a power cut.
     static bool writeAtomically(const QString& path, const QByteArray& bytes);
+    // Removes, under `folder` and its subfolders, the temporary files of writes that never reached
+    // their rename (the process was killed): full copies of what they were writing, the settings with
+    // the token among them. Writes in progress in this process keep theirs. Any thread.
+    static void removeLeftoverTemporaries(const QString& folder);
     static std::optional<QByteArray> read(const QString& path);
 };
 

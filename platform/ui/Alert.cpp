@@ -249,6 +249,11 @@ int AlertView::firstOtherButtonIndex() const {
     return -1;
 }
 
+int AlertView::defaultButtonIndex() const {
+    const int other = firstOtherButtonIndex();
+    return other >= 0 ? other : cancelIndex_;
+}
+
 void AlertView::show() {
     presentIn(Window::keyWindow());
 }

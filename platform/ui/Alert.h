@@ -30,6 +30,8 @@ class Alert : public View {
     QString buttonTitleAtIndex(int index) const;
     int cancelButtonIndex() const { return cancelIndex_; }
     void setCancelButtonIndex(int index);
+    // What Return presses on a desktop keyboard (Escape presses the cancel button): -1 for none.
+    virtual int defaultButtonIndex() const { return -1; }
     // The index of the button with this title, or -1.
     int indexOfButton(const QString& title) const;
 
@@ -104,6 +106,8 @@ class AlertView : public Alert {
     void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
     // The first button after the cancel button, or -1.
     int firstOtherButtonIndex() const;
+    // The first other button, else the cancel button.
+    int defaultButtonIndex() const override;
 
     // Shows the alert over the key window.
     void show();

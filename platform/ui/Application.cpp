@@ -1,7 +1,9 @@
 #include "Application.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reset.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace ui {
 
@@ -57,6 +59,11 @@ void Application::setStatusBarHidden(bool hidden, bool) {
 // --- events -----------------------------------------------------------------------------------------
 
 bool Application::launch(const QVariantMap& launchOptions) {
+    // Temporary files of writes killed in an earlier run hold whole copies of what they wrote (the
+    // settings with the token among them); they go now. Off the main thread, since the home may hold
+    // many cached files; the writes of this run keep theirs.
+    platform::dispatchGlobal(
+        [home = platform::Sandbox::home()] { platform::Sandbox::removeLeftoverTemporaries(home); });
     state_ = ApplicationState::Inactive;
     bool result = true;
     if (auto d = delegate_) result = d->didFinishLaunchingWithOptions(*this, launchOptions);

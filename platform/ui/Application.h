@@ -124,7 +124,8 @@ class Application {
     int remoteNotificationRegistrationCount() const { return remoteRegistrations_; }
 
     // --- events ---
-    // Launches: the delegate's did-finish-launching, then the app becomes active.
+    // Launches: the delegate's did-finish-launching, then the app becomes active. What writes killed in
+    // an earlier run left in the home is removed in the background.
     bool launch(const QVariantMap& launchOptions = {});
     void resignActive();
     // Resigns first when active.

@@ -21,12 +21,90 @@ View* viewOf(TextInput* input) {
     return input ? dynamic_cast<View*>(input) : nullptr;
 }
 
+// The pages of keys a keyboard of letters shows: the letters, digits with symbols, more symbols, and
+// digits with Chinese punctuation.
+enum class Page { Letters, Digits, Symbols, Chinese };
+
 struct Key {
-    enum class Kind { Character, Shift, Delete, Mode, Globe, Space, Return };
+    enum class Kind { Character, Shift, Delete, Page, Space, Return };
     Kind kind = Kind::Character;
-    QString text;
+    QString text;  // what a character key types, or the label of a page key
     Rect rect;
+    Page target = Page::Letters;  // where a page key goes
 };
+
+// What one page shows: three rows of character keys, the key left of the third row (Shift on the
+// letters, else a page key; none when it has no label), and the two page keys left of the space bar.
+struct PageLayout {
+    QStringList rows[3];
+    QString thirdRowKey;
+    Page thirdRowTarget;
+    QString firstKey;
+    Page firstTarget;
+    QString secondKey;
+    Page secondTarget;
+};
+
+QStringList characters(const QString& keys) {
+    QStringList list;
+    for (QChar c : keys) list << QString(c);
+    return list;
+}
+
+const PageLayout& pageLayout(Page page) {
+    static const PageLayout letters{
+        {characters(QStringLiteral("qwertyuiop")), characters(QStringLiteral("asdfghjkl")),
+         characters(QStringLiteral("zxcvbnm"))},
+        {},
+        Page::Letters,
+        QStringLiteral("123"),
+        Page::Digits,
+        QStringLiteral("中"),
+        Page::Chinese};
+    static const PageLayout digits{
+        {characters(QStringLiteral("1234567890")), characters(QStringLiteral("-/:;()$&@\"")),
+         characters(QStringLiteral(".,?!'"))},
+        QStringLiteral("#+="),
+        Page::Symbols,
+        QStringLiteral("ABC"),
+        Page::Letters,
+        QStringLiteral("中"),
+        Page::Chinese};
+    static const PageLayout symbols{
+        {characters(QStringLiteral("[]{}#%^*+=")), characters(QStringLiteral("_\\|~<>€£¥•")),
+         characters(QStringLiteral(".,?!'"))},
+        QStringLiteral("123"),
+        Page::Digits,
+        QStringLiteral("ABC"),
+        Page::Letters,
+        QStringLiteral("中"),
+        Page::Chinese};
+    static const PageLayout chinese{
+        {characters(QStringLiteral("1234567890")), characters(QStringLiteral("-/：；（）¥@“”")),
+         characters(QStringLiteral("。，、？！…"))},
+        {},
+        Page::Chinese,
+        QStringLiteral("ABC"),
+        Page::Letters,
+        QStringLiteral("123"),
+        Page::Digits};
+    switch (page) {
+        case Page::Digits:
+            return digits;
+        case Page::Symbols:
+            return symbols;
+        case Page::Chinese:
+            return chinese;
+        case Page::Letters:
+            break;
+    }
+    return letters;
+}
+
+// The page an input's keyboard opens on.
+Page firstPage(KeyboardType type) {
+    return type == KeyboardType::NumbersAndPunctuation ? Page::Digits : Page::Letters;
+}
 
 QString returnTitle(ReturnKeyType type) {
     switch (type) {
@@ -56,17 +134,27 @@ QString returnTitle(ReturnKeyType type) {
     return QStringLiteral("换行");
 }
 
-bool isPad(KeyboardType type) {
-    return type == KeyboardType::NumberPad || type == KeyboardType::PhonePad ||
-           type == KeyboardType::DecimalPad;
+// The name a key goes by: what it shows (Shift and Delete show symbols, so they have names of
+// their own).
+QString nameOf(const Key& key, ReturnKeyType returnType) {
+    switch (key.kind) {
+        case Key::Kind::Shift:
+            return QStringLiteral("⇧");
+        case Key::Kind::Delete:
+            return QStringLiteral("⌫");
+        case Key::Kind::Return:
+            return returnTitle(returnType);
+        default:
+            return key.text;
+    }
 }
 
 // The keys of the drawn keyboard in an area of the given size (origin at the area's top left).
-std::vector<Key> layoutKeys(Size area, KeyboardType type, bool shifted) {
+std::vector<Key> layoutKeys(Size area, KeyboardType type, Page page, bool capitals) {
     std::vector<Key> keys;
     const double w = area.width, h = area.height;
     const double pitch = h / 4, keyH = pitch * 0.78, top = (pitch - keyH) / 2;
-    if (isPad(type)) {
+    if (Keyboard::isPad(type)) {
         const double gap = 6, keyW = (w - 4 * gap) / 3;
         const QString labels[12] = {"1", "2", "3", "4", "5",
                                     "6", "7", "8", "9", type == KeyboardType::DecimalPad ? "." : "",
@@ -80,26 +168,30 @@ std::vector<Key> layoutKeys(Size area, KeyboardType type, bool shifted) {
         }
         return keys;
     }
-    const double gap = w * 6 / 320, keyW = (w - 11 * gap) / 10;
-    const QString rows[3] = {QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjkl"),
-                             QStringLiteral("zxcvbnm")};
+    const PageLayout& layout = pageLayout(page);
+    const double gap = w * 6 / 320, keyW = (w - 11 * gap) / 10, wide = keyW * 1.3;
     for (int row = 0; row < 3; ++row) {
-        const QString& letters = rows[row];
-        const double rowWidth = letters.size() * keyW + (letters.size() - 1) * gap;
-        double x = (w - rowWidth) / 2;
-        for (QChar c : letters) {
-            keys.push_back({Key::Kind::Character,
-                            shifted ? QString(c.toUpper()) : QString(c),
-                            {x, row * pitch + top, keyW, keyH}});
-            x += keyW + gap;
+        // The third row leaves room for a key at each end; a short row's keys share its width.
+        const double left = row == 2 ? 2 * gap + wide : 0, span = w - 2 * left;
+        const QStringList& rowKeys = layout.rows[row];
+        const int n = int(rowKeys.size());
+        const double keyWidth = n >= 7 ? keyW : (span - (n - 1) * gap) / n;
+        double x = left + (span - n * keyWidth - (n - 1) * gap) / 2;
+        for (const QString& c : rowKeys) {
+            const QString typed = capitals && page == Page::Letters ? c.toUpper() : c;
+            keys.push_back({Key::Kind::Character, typed, {x, row * pitch + top, keyWidth, keyH}});
+            x += keyWidth + gap;
         }
     }
-    const double wide = keyW * 1.3;
-    keys.push_back({Key::Kind::Shift, {}, {gap, 2 * pitch + top, wide, keyH}});
+    const Rect thirdLeft{gap, 2 * pitch + top, wide, keyH};
+    if (page == Page::Letters)
+        keys.push_back({Key::Kind::Shift, {}, thirdLeft});
+    else if (!layout.thirdRowKey.isEmpty())
+        keys.push_back({Key::Kind::Page, layout.thirdRowKey, thirdLeft, layout.thirdRowTarget});
     keys.push_back({Key::Kind::Delete, {}, {w - gap - wide, 2 * pitch + top, wide, keyH}});
     const double y = 3 * pitch + top, returnW = keyW * 2.4;
-    keys.push_back({Key::Kind::Mode, QStringLiteral("123"), {gap, y, wide, keyH}});
-    keys.push_back({Key::Kind::Globe, QStringLiteral("中"), {2 * gap + wide, y, wide, keyH}});
+    keys.push_back({Key::Kind::Page, layout.firstKey, {gap, y, wide, keyH}, layout.firstTarget});
+    keys.push_back({Key::Kind::Page, layout.secondKey, {2 * gap + wide, y, wide, keyH}, layout.secondTarget});
     const double spaceX = 3 * gap + 2 * wide;
     keys.push_back(
         {Key::Kind::Space, QStringLiteral("空格"), {spaceX, y, w - spaceX - 2 * gap - returnW, keyH}});
@@ -124,6 +216,21 @@ class KeyboardView : public View {
         setNeedsDisplay();
     }
 
+    // A new input's keys: its first page, in small letters.
+    void showFirstPage(KeyboardType type) {
+        page_ = firstPage(type);
+        shift_ = Shift::Off;
+        setNeedsDisplay();
+    }
+
+    // The frame of the key with this name, in this view's coordinates (empty when none shows).
+    Rect keyFrame(const QString& name) const {
+        const ReturnKeyType returnType = inputReturnType();
+        for (const Key& key : keys())
+            if (nameOf(key, returnType) == name) return key.rect;
+        return {};
+    }
+
     void draw(QPainter& painter, const Rect& rect) override {
         Keyboard& keyboard = Keyboard::shared();
         TextInput* input = keyboard.input();
@@ -131,13 +238,12 @@ class KeyboardView : public View {
         const Rect area{0, accessory, rect.width(), keyboard.height()};
         const bool dark = input && input->keyboardAppearance() == KeyboardAppearance::Dark;
         painter.fillRect(area.toQt(), dark ? QColor(75, 75, 75) : QColor(209, 213, 219));
-        const KeyboardType type = input ? input->keyboardType() : KeyboardType::Default;
         const bool returnEnabled = input && input->isReturnKeyEnabled();
-        const ReturnKeyType returnType = input ? input->returnKeyType() : ReturnKeyType::Default;
+        const ReturnKeyType returnType = inputReturnType();
         painter.setRenderHint(QPainter::Antialiasing);
         int index = 0;
-        for (const Key& key : layoutKeys(area.size, type, shifted_)) {
-            const Rect r = key.rect.offsetBy(0, accessory);
+        for (const Key& key : keys()) {
+            const Rect& r = key.rect;
             const bool special = key.kind != Key::Kind::Character && key.kind != Key::Kind::Space;
             QColor face = special ? QColor(172, 179, 188) : Qt::white;
             QColor ink = Qt::black;
@@ -147,7 +253,7 @@ class KeyboardView : public View {
             } else if (key.kind == Key::Kind::Return && !returnEnabled) {
                 ink = QColor(140, 140, 140);
             }
-            if (key.kind == Key::Kind::Shift && shifted_) face = Qt::white;
+            if (key.kind == Key::Kind::Shift && shift_ != Shift::Off) face = Qt::white;
             if (index++ == pressed_) face = face.darker(115);
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(136, 138, 142));
@@ -156,13 +262,12 @@ class KeyboardView : public View {
             painter.drawRoundedRect(r.toQt(), 5, 5);
             painter.setPen(ink);
             if (key.kind == Key::Kind::Shift || key.kind == Key::Kind::Delete) {
-                drawSymbol(painter, key.kind, r);
+                drawSymbol(painter, key.kind, r, shift_ == Shift::Locked);
                 continue;
             }
-            const QString label = key.kind == Key::Kind::Return ? returnTitle(returnType) : key.text;
             const bool big = key.kind == Key::Kind::Character;
             painter.setFont(Font(big ? 22 : 15).toQt());
-            painter.drawText(r.toQt(), Qt::AlignCenter, label);
+            painter.drawText(r.toQt(), Qt::AlignCenter, nameOf(key, returnType));
         }
     }
 
@@ -182,7 +287,8 @@ class KeyboardView : public View {
         setNeedsDisplay();
     }
     void touchesEnded(const Touches& touches) override {
-        const int at = keyIndexAt(touches.front()->locationIn(this));
+        const Touch& touch = *touches.front();
+        const int at = keyIndexAt(touch.locationIn(this));
         pressed_ = -1;
         setNeedsDisplay();
         TextInput* input = Keyboard::shared().input();
@@ -190,7 +296,7 @@ class KeyboardView : public View {
         const Key key = keys()[std::size_t(at)];
         switch (key.kind) {
             case Key::Kind::Character:
-                shifted_ = false;
+                if (shift_ == Shift::Once) shift_ = Shift::Off;
                 input->insertText(key.text);
                 break;
             case Key::Kind::Space:
@@ -203,20 +309,32 @@ class KeyboardView : public View {
                 if (input->isReturnKeyEnabled()) input->insertText(QStringLiteral("\n"));
                 break;
             case Key::Kind::Shift:
-                shifted_ = !shifted_;
+                // A double tap locks the capitals; any tap on a lit Shift lets go.
+                shift_ = touch.tapCount >= 2    ? Shift::Locked
+                         : shift_ == Shift::Off ? Shift::Once
+                                                : Shift::Off;
                 break;
-            case Key::Kind::Mode:
-            case Key::Kind::Globe:
+            case Key::Kind::Page:
+                page_ = key.target;
+                shift_ = Shift::Off;
                 break;
         }
     }
 
   private:
+    enum class Shift { Off, Once, Locked };
+
+    static ReturnKeyType inputReturnType() {
+        TextInput* input = Keyboard::shared().input();
+        return input ? input->returnKeyType() : ReturnKeyType::Default;
+    }
+
     std::vector<Key> keys() const {
         TextInput* input = Keyboard::shared().input();
         const double accessory = bounds().height() - Keyboard::shared().height();
-        auto list = layoutKeys({bounds().width(), Keyboard::shared().height()},
-                               input ? input->keyboardType() : KeyboardType::Default, shifted_);
+        auto list =
+            layoutKeys({bounds().width(), Keyboard::shared().height()},
+                       input ? input->keyboardType() : KeyboardType::Default, page_, shift_ != Shift::Off);
         for (auto& key : list) key.rect = key.rect.offsetBy(0, accessory);
         return list;
     }
@@ -228,7 +346,7 @@ class KeyboardView : public View {
         return -1;
     }
 
-    static void drawSymbol(QPainter& painter, Key::Kind kind, const Rect& r) {
+    static void drawSymbol(QPainter& painter, Key::Kind kind, const Rect& r, bool locked) {
         const double cx = r.midX(), cy = r.midY(), s = std::min(r.width(), r.height()) * 0.22;
         QPainterPath path;
         if (kind == Key::Kind::Shift) {
@@ -240,6 +358,8 @@ class KeyboardView : public View {
             path.lineTo(cx - s * 0.5, cy);
             path.lineTo(cx - s * 1.2, cy);
             path.closeSubpath();
+            // Capitals locked: a bar under the arrow.
+            if (locked) path.addRect(cx - s * 0.6, cy + s * 1.5, s * 1.2, s * 0.3);
         } else {
             path.moveTo(cx - s * 1.8, cy);
             path.lineTo(cx - s * 0.9, cy - s);
@@ -257,7 +377,8 @@ class KeyboardView : public View {
     }
 
     int pressed_ = -1;
-    bool shifted_ = false;
+    Page page_ = Page::Letters;
+    Shift shift_ = Shift::Off;
 };
 
 }  // namespace
@@ -386,6 +507,7 @@ void Keyboard::inputDidBeginEditing(TextInput& input) {
         accessory_ = input.inputAccessoryView();
         const Rect begin = frameFor(false), end = frameFor(true);
         moveView(begin, end, false);
+        showFirstPage();
         post(kKeyboardWillChangeFrameNotification, begin, end);
         post(kKeyboardWillShowNotification, begin, end);
         postAfterAnimation(begin, end, true, true);
@@ -401,6 +523,7 @@ void Keyboard::inputDidBeginEditing(TextInput& input) {
     const Rect after = frameFor(true);
     ++generation_;
     moveView(before, after, false);
+    showFirstPage();
     if (before != after) post(kKeyboardWillChangeFrameNotification, before, after);
     post(kKeyboardWillShowNotification, before, after);
     postAfterAnimation(before, after, before != after, true);
@@ -424,6 +547,33 @@ void Keyboard::inputDestroyed(TextInput& input) {
     if (input_ != &input) return;
     if (visible_) inputDidEndEditing(input);
     input_ = nullptr;
+}
+
+void Keyboard::showFirstPage() {
+    if (view_ && input_) static_cast<KeyboardView&>(*view_).showFirstPage(input_->keyboardType());
+}
+
+Rect Keyboard::keyFrame(const QString& name) const {
+    View* shown = view();
+    if (!shown || !visible_) return {};
+    const Rect key = static_cast<KeyboardView*>(shown)->keyFrame(name);
+    return key.isEmpty() ? Rect{} : shown->convertRectTo(key, nullptr);
+}
+
+bool Keyboard::isPad(KeyboardType type) {
+    return type == KeyboardType::NumberPad || type == KeyboardType::PhonePad ||
+           type == KeyboardType::DecimalPad;
+}
+
+QString Keyboard::typeableText(KeyboardType type, const QString& text) {
+    if (!isPad(type)) return text;
+    QString keys;
+    for (const Key& key : layoutKeys({kDefaultHeight, kDefaultHeight}, type, Page::Letters, false))
+        if (key.kind == Key::Kind::Character) keys += key.text;
+    QString typed;
+    for (QChar c : text)
+        if (keys.contains(c)) typed += c;
+    return typed;
 }
 
 void Keyboard::inputTraitsChanged(TextInput& input) {

@@ -125,6 +125,18 @@ class Keyboard {
     // new height and posts the change.
     void setHeight(double height);
 
+    // The keys do what they show: a character types itself (in capitals after Shift, which a double
+    // tap locks), "123" and "ABC" switch between the letters and the digits with symbols, "#+=" to
+    // more symbols, "中" to the digits with Chinese punctuation; a number pad has only its digits (and
+    // the decimal pad its point). Each input begins on its keyboard's first page.
+    // Where the key that shows `name` is on screen now, in window points (empty when none shows);
+    // Shift is named "⇧", Delete "⌫", Return by its title.
+    Rect keyFrame(const QString& name) const;
+    // Whether the keys of this type are a pad of digits.
+    static bool isPad(KeyboardType type);
+    // What of `text` the keys of `type` can type: all of it, except that a pad types only its keys.
+    static QString typeableText(KeyboardType type, const QString& text);
+
     // Called by text inputs when they become, or stop being, first responder, and as they go.
     void inputDidBeginEditing(TextInput& input);
     void inputDidEndEditing(TextInput& input);
@@ -143,6 +155,7 @@ class Keyboard {
     void post(const QString& name, const Rect& begin, const Rect& end) const;
     void moveView(const Rect& from, const Rect& to, bool goingAway);
     void postAfterAnimation(const Rect& begin, const Rect& end, bool frameChanged, bool shown);
+    void showFirstPage();
 
     bool visible_ = false;
     double height_ = kDefaultHeight;

@@ -16,7 +16,10 @@ class Window;
 // One finger on the screen, followed from touch-down to lift-off.
 struct Touch {
     enum class Phase { Began, Moved, Stationary, Ended, Cancelled };
+    // A finger on the glass, or the mouse of a desktop (which selects text where a finger scrolls).
+    enum class Type { Direct, Pointer };
     Phase phase = Phase::Began;
+    Type type = Type::Direct;
     Point windowLocation;
     Point previousWindowLocation;
     double timestamp = 0;  // on the app's clock

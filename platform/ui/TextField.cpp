@@ -1,9 +1,9 @@
 #include "TextField.h"
 
+#include "Gesture.h"
+
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -69,9 +69,12 @@ TextField::~TextField() {
 // --- properties -----------------------------------------------------------------------------------
 
 void TextField::setText(const QString& text) {
+    unmarkText();
     text_ = text;
     selectedRange_ = {int(text_.size()), 0};
     setNeedsDisplay();
+    caretDidMove();
+    revealPosition(selectedRange_.end());
     Keyboard::shared().inputTraitsChanged(*this);
 }
 
@@ -133,6 +136,8 @@ void TextField::setEnabled(bool enabled) {
 void TextField::setSelectedRange(TextRange range) {
     selectedRange_ = range.clampedTo(int(text_.size()));
     setNeedsDisplay();
+    caretDidMove();
+    revealPosition(selectedRange_.end());
 }
 
 // --- geometry -------------------------------------------------------------------------------------
@@ -218,9 +223,94 @@ QString TextField::shownText() const {
     return text_.isEmpty() ? placeholder_ : displayText();
 }
 
-double TextField::scrollFor(const Rect& area, double textWidth, double caretX) const {
-    if (textWidth <= area.width()) return 0;
-    return std::clamp(caretX + 2 - area.width(), 0.0, textWidth + 2 - area.width());
+// --- the line as edited ---------------------------------------------------------------------------
+
+QString TextField::editedLine() const {
+    QString line = displayText();
+    if (!markedText().isEmpty()) line.insert(displayIndex(selectedRange_.location), markedText());
+    return line;
+}
+
+int TextField::editedIndex(int index) const {
+    const int shown = displayIndex(std::clamp(index, 0, int(text_.size())));
+    return !markedText().isEmpty() && index > selectedRange_.location ? shown + int(markedText().size())
+                                                                      : shown;
+}
+
+Rect TextField::editingArea() const {
+    return editingRectForBounds({0, 0, bounds().width(), bounds().height()});
+}
+
+double TextField::lineStart(double lineWidth, const Rect& area) const {
+    if (lineWidth <= area.width()) return alignedX(alignment_, area, lineWidth);
+    return area.x() - std::clamp(scroll_, 0.0, lineWidth + 2 - area.width());
+}
+
+Rect TextField::caretAt(int edited) const {
+    const Rect area = editingArea();
+    const double top = area.y() + (area.height() - font_.lineHeight()) / 2;
+    const QString shown = editedLine();
+    if (shown.isEmpty())
+        return {std::min(alignedX(alignment_, area, 0), area.maxX() - 2), top, 2, font_.lineHeight()};
+    const SingleLine line(shown, font_);
+    return {lineStart(line.width, area) + line.line.cursorToX(edited), top, 2, font_.lineHeight()};
+}
+
+Rect TextField::caretRect(int index) const {
+    return caretAt(editedIndex(index));
+}
+
+Rect TextField::insertionRect() const {
+    if (!markedText().isEmpty()) return caretAt(displayIndex(selectedRange_.location) + markedCursor());
+    const int anchor = selectionAnchor();
+    return caretRect(anchor == selectedRange_.location ? selectedRange_.end() : selectedRange_.location);
+}
+
+int TextField::closestPosition(Point point) const {
+    const SingleLine line(editedLine(), font_);
+    const int edited = line.line.xToCursor(point.x - lineStart(line.width, editingArea()));
+    // A point inside the marked text falls at the caret it is composed at.
+    const int marked = int(markedText().size());
+    const int at = displayIndex(selectedRange_.location);
+    const int shown = edited <= at ? edited : std::max(at, edited - marked);
+    return textIndex(shown);
+}
+
+int TextField::positionFrom(int index, TextMotion motion) const {
+    // Dots hide where words begin and end.
+    if (secure_ && (motion == TextMotion::WordBackward || motion == TextMotion::WordForward))
+        return motion == TextMotion::WordBackward ? 0 : int(text_.size());
+    return EditableText::positionFrom(index, motion);
+}
+
+TextRange TextField::wordRange(int index) const {
+    return secure_ ? TextRange{0, int(text_.size())} : EditableText::wordRange(index);
+}
+
+void TextField::revealPosition(int index) {
+    revealEdited(editedIndex(index));
+}
+
+void TextField::revealEdited(int edited) {
+    if (!isFirstResponder()) return;
+    const Rect area = editingArea();
+    const SingleLine line(editedLine(), font_);
+    const double before = scroll_;
+    if (line.width <= area.width()) {
+        scroll_ = 0;
+    } else {
+        // As little as keeps the caret inside the area, and never past the line's end.
+        const double caretX = line.line.cursorToX(edited);
+        scroll_ = std::clamp(scroll_, 0.0, line.width + 2 - area.width());
+        if (caretX + 2 - scroll_ > area.width()) scroll_ = caretX + 2 - area.width();
+        if (caretX < scroll_) scroll_ = caretX;
+    }
+    if (scroll_ != before) setNeedsDisplay();
+}
+
+void TextField::markedTextDidChange() {
+    revealEdited(displayIndex(selectedRange_.location) + markedCursor());
+    setNeedsDisplay();
 }
 
 void TextField::draw(QPainter& painter, const Rect& rect) {
@@ -232,7 +322,7 @@ void TextField::draw(QPainter& painter, const Rect& rect) {
     style.alignment = alignment_;
     style.lineBreak = LineBreakMode::TruncateTail;
     style.numberOfLines = 1;
-    if (text_.isEmpty() && !placeholder_.isEmpty()) {
+    if (text_.isEmpty() && markedText().isEmpty() && !placeholder_.isEmpty()) {
         style.color = placeholderColor_;
         drawText(painter, placeholder_, style, placeholderRectForBounds(local));
     }
@@ -242,31 +332,32 @@ void TextField::draw(QPainter& painter, const Rect& rect) {
         if (!text_.isEmpty()) drawText(painter, displayText(), style, area);
         return;
     }
-    // Editing: one unwrapped line that slides left to keep the caret in view.
-    const SingleLine line(displayText(), font_);
-    const int caretIndex = displayIndex(selectedRange_.end());
-    const double caretX = line.line.cursorToX(caretIndex);
-    const double scroll = scrollFor(area, line.width, caretX);
-    const double x = line.width <= area.width() ? alignedX(alignment_, area, line.width) : area.x() - scroll;
+    // Editing: one unwrapped line, slid sideways as far as the caret last needed.
+    const SingleLine line(editedLine(), font_);
+    const double x = lineStart(line.width, area);
     const double top = area.y() + (area.height() - font_.lineHeight()) / 2;
     painter.save();
     painter.setClipRect(area.insetBy(-1, 0).toQt(), Qt::IntersectClip);
     QList<QTextLayout::FormatRange> selections;
     if (selectedRange_.length > 0) {
         QTextLayout::FormatRange selected;
-        selected.start = displayIndex(selectedRange_.location);
-        selected.length = caretIndex - selected.start;
+        selected.start = editedIndex(selectedRange_.location);
+        selected.length = editedIndex(selectedRange_.end()) - selected.start;
         selected.format.setBackground(tintColor().withAlpha(0.25).toQt());
         selected.format.setForeground(textColor_.toQt());
         selections.push_back(selected);
     }
     painter.setPen(textColor_.toQt());
     line.layout->draw(&painter, QPointF(x, top), selections);
-    if (selectedRange_.length == 0) {
-        const double cx =
-            text_.isEmpty() ? std::min(alignedX(alignment_, area, 0), area.maxX() - 2) : x + caretX;
-        painter.fillRect(QRectF(cx, top, 2, font_.lineHeight()), tintColor().toQt());
+    if (!markedText().isEmpty()) {
+        // The text being composed, underlined where it stands.
+        const int from = displayIndex(selectedRange_.location);
+        const double x0 = line.line.cursorToX(from),
+                     x1 = line.line.cursorToX(from + int(markedText().size()));
+        painter.fillRect(QRectF(x + x0, top + line.line.ascent() + 1, x1 - x0, 1), textColor_.toQt());
     }
+    if (selectedRange_.length == 0 && isCaretLit())
+        painter.fillRect(insertionRect().toQt(), tintColor().toQt());
     painter.restore();
 }
 
@@ -281,6 +372,8 @@ bool TextField::change(TextRange range, const QString& replacement) {
     text_.replace(range.location, range.length, replacement);
     selectedRange_ = {range.location + int(replacement.size()), 0};
     setNeedsDisplay();
+    caretDidMove();
+    revealPosition(selectedRange_.location);
     if (enablesReturnKeyAutomatically()) Keyboard::shared().inputTraitsChanged(*this);
     sendActionsForControlEvents(ControlEventEditingChanged);
     platform::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
@@ -305,14 +398,6 @@ void TextField::deleteBackward() {
     if (range.length > 0) change(range, QString());
 }
 
-void TextField::cut() {
-    // A secure field keeps its text off the clipboard.
-    if (selectedRange_.length == 0 || secure_) return;
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text_.mid(selectedRange_.location, selectedRange_.length));
-    change(selectedRange_, QString());
-}
-
 // --- first responder and touches ------------------------------------------------------------------
 
 bool TextField::becomeFirstResponder() {
@@ -334,6 +419,8 @@ void TextField::didBecomeFirstResponder() {
     selectedRange_ = {int(text_.size()), 0};
     updateLeftView();
     setNeedsDisplay();
+    editingDidBegin();
+    revealPosition(selectedRange_.end());
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
     platform::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, this);
@@ -341,6 +428,8 @@ void TextField::didBecomeFirstResponder() {
 }
 
 void TextField::didResignFirstResponder() {
+    editingDidEnd();
+    scroll_ = 0;
     if (!destroying_) {
         auto keep = weak_from_this().lock();
         updateLeftView();
@@ -353,11 +442,31 @@ void TextField::didResignFirstResponder() {
 }
 
 bool TextField::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    if (isSelectingWithPointer() && recognizer.view() != this) return false;
     return View::gestureRecognizerShouldBegin(recognizer);
 }
 
+bool TextField::beginTracking(const Touch& touch) {
+    if (touch.type == Touch::Type::Pointer && isEnabled()) pointerPressed(touch);
+    return true;
+}
+
+bool TextField::continueTracking(const Touch& touch) {
+    pointerDragged(touch);
+    return true;
+}
+
+void TextField::cancelTracking() {
+    pointerReleased();
+}
+
 void TextField::endTracking(const Touch* touch) {
-    if (!touch) return;
+    if (isSelectingWithPointer()) {
+        pointerReleased();
+        return;
+    }
+    // A press of the mouse has done what it does (or editing refused to begin).
+    if (!touch || touch->type == Touch::Type::Pointer) return;
     const Point p = touch->locationIn(this);
     if (!pointInside(p) || !isEnabled()) return;
     auto keep = weak_from_this().lock();
@@ -366,12 +475,7 @@ void TextField::endTracking(const Touch* touch) {
         return;
     }
     // A tap in the field being edited moves the caret there.
-    const Rect area = editingRectForBounds({0, 0, bounds().width(), bounds().height()});
-    const SingleLine line(displayText(), font_);
-    const double caretX = line.line.cursorToX(displayIndex(selectedRange_.end()));
-    const double x = line.width <= area.width() ? alignedX(alignment_, area, line.width)
-                                                : area.x() - scrollFor(area, line.width, caretX);
-    setSelectedRange({textIndex(line.line.xToCursor(p.x - x)), 0});
+    setSelectedRange({closestPosition(p), 0});
 }
 
 }  // namespace ui

@@ -1,10 +1,10 @@
 #include "TextView.h"
 
+#include "Gesture.h"
+
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -101,6 +101,7 @@ void TextView::restyleAll() {
 }
 
 void TextView::setText(const QString& text) {
+    unmarkText();
     attributed_ = false;
     text_ = text;
     document_->clear();
@@ -113,10 +114,12 @@ void TextView::setText(const QString& text) {
     selectedRange_ = {int(text_.size()), 0};
     updateContentSize();
     setNeedsDisplay();
+    caretDidMove();
     Keyboard::shared().inputTraitsChanged(*this);
 }
 
 void TextView::setAttributedText(const AttributedString& text) {
+    unmarkText();
     attributed_ = true;
     text_ = text.string();
     document_->clear();
@@ -150,6 +153,7 @@ void TextView::setAttributedText(const AttributedString& text) {
     selectedRange_ = {int(text_.size()), 0};
     updateContentSize();
     setNeedsDisplay();
+    caretDidMove();
     Keyboard::shared().inputTraitsChanged(*this);
 }
 
@@ -229,6 +233,7 @@ void TextView::setSelectedRange(TextRange range) {
     if (clamped == selectedRange_) return;
     selectedRange_ = clamped;
     setNeedsDisplay();
+    caretDidMove();
     if (auto d = delegate()) d->textViewDidChangeSelection(*this);
 }
 
@@ -278,6 +283,7 @@ void TextView::applyChange(TextRange range, const QString& replacement) {
     selectedRange_ = {range.location + int(replacement.size()), 0};
     updateContentSize();
     setNeedsDisplay();
+    caretDidMove();
     if (enablesReturnKeyAutomatically()) Keyboard::shared().inputTraitsChanged(*this);
 }
 
@@ -308,13 +314,6 @@ void TextView::deleteBackward() {
     change(backspaceRange(text_, selectedRange_), QString());
 }
 
-void TextView::cut() {
-    if (selectedRange_.length == 0 || !editable_) return;
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text_.mid(selectedRange_.location, selectedRange_.length));
-    change(selectedRange_, QString());
-}
-
 // --- first responder ------------------------------------------------------------------------------
 
 bool TextView::becomeFirstResponder() {
@@ -333,12 +332,14 @@ bool TextView::resignFirstResponder() {
 
 void TextView::didBecomeFirstResponder() {
     setNeedsDisplay();
+    editingDidBegin();
     if (auto d = delegate()) d->textViewDidBeginEditing(*this);
     platform::NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, this);
     if (isFirstResponder()) Keyboard::shared().inputDidBeginEditing(*this);
 }
 
 void TextView::didResignFirstResponder() {
+    editingDidEnd();
     if (!destroying_) {
         setNeedsDisplay();
         if (auto d = delegate()) d->textViewDidEndEditing(*this);
@@ -364,19 +365,111 @@ void TextView::visibleAreaDidChange(const Rect&) {
     setNeedsDisplay();
 }
 
-Rect TextView::caretRect(int index) const {
+void TextView::layOutToWidth() const {
     if (document_->textWidth() != textWidth()) document_->setTextWidth(textWidth());
+}
+
+Rect TextView::caretInBlock(const QTextBlock& block, int position) const {
+    layOutToWidth();
     const Point origin{lineFragmentPadding_, textContainerInset_.top};
     const double lineHeight = font_.lineHeight();
-    const QTextBlock block = document_->findBlock(std::clamp(index, 0, int(text_.size())));
     if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
         return {origin.x, origin.y, 2, lineHeight};
     const QRectF blockRect = document_->documentLayout()->blockBoundingRect(block);
-    const int local = std::clamp(index, 0, int(text_.size())) - block.position();
-    QTextLine line = block.layout()->lineForTextPosition(local);
+    QTextLine line = block.layout()->lineForTextPosition(position);
     if (!line.isValid()) line = block.layout()->lineAt(block.layout()->lineCount() - 1);
-    const double x = line.cursorToX(local);
+    const double x = line.cursorToX(position);
     return {origin.x + blockRect.x() + x, origin.y + blockRect.y() + line.y(), 2, line.height()};
+}
+
+Rect TextView::caretRect(int index) const {
+    layOutToWidth();
+    index = std::clamp(index, 0, int(text_.size()));
+    const QTextBlock block = document_->findBlock(index);
+    int position = index - block.position();
+    // Marked text stands in its block's layout at the caret; what follows it moves along.
+    if (!markedText().isEmpty() && index > selectedRange_.location &&
+        document_->findBlock(selectedRange_.location) == block)
+        position += int(markedText().size());
+    return caretInBlock(block, position);
+}
+
+Rect TextView::insertionRect() const {
+    if (markedText().isEmpty()) {
+        const int anchor = selectionAnchor();
+        return caretRect(anchor == selectedRange_.location ? selectedRange_.end() : selectedRange_.location);
+    }
+    layOutToWidth();
+    const QTextBlock block = document_->findBlock(selectedRange_.location);
+    return caretInBlock(block, selectedRange_.location - block.position() + markedCursor());
+}
+
+int TextView::closestPosition(Point point) const {
+    layOutToWidth();
+    const int index = document_->documentLayout()->hitTest(
+        QPointF(point.x - lineFragmentPadding_, point.y - textContainerInset_.top), Qt::FuzzyHit);
+    return index < 0 ? int(text_.size()) : std::clamp(index, 0, int(text_.size()));
+}
+
+int TextView::positionFrom(int index, TextMotion motion) const {
+    QTextCursor::MoveOperation move;
+    switch (motion) {
+        case TextMotion::LineStart:
+            move = QTextCursor::StartOfLine;
+            break;
+        case TextMotion::LineEnd:
+            move = QTextCursor::EndOfLine;
+            break;
+        case TextMotion::LineUp:
+            move = QTextCursor::Up;
+            break;
+        case TextMotion::LineDown:
+            move = QTextCursor::Down;
+            break;
+        default:
+            return EditableText::positionFrom(index, motion);
+    }
+    layOutToWidth();
+    index = std::clamp(index, 0, int(text_.size()));
+    // The cursor that made the last vertical move still knows the column it started from.
+    const bool vertical = move == QTextCursor::Up || move == QTextCursor::Down;
+    if (!vertical || lineCursor_.isNull() || lineCursor_.position() != index) {
+        lineCursor_ = QTextCursor(document_.get());
+        lineCursor_.setPosition(index);
+    }
+    // Above the first line is the start of the text, below the last its end.
+    if (!lineCursor_.movePosition(move) && vertical) return move == QTextCursor::Up ? 0 : int(text_.size());
+    return lineCursor_.position();
+}
+
+void TextView::revealPosition(int index) {
+    if (isScrollEnabled()) scrollRangeToVisible({index, 0});
+}
+
+void TextView::markedTextDidChange() {
+    // Marked text stands in the layout of its block, underlined, as the platform's text input shows it.
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        if (!block.layout() || block.layout()->preeditAreaText().isEmpty()) continue;
+        block.layout()->setPreeditArea(-1, QString());
+        block.layout()->clearFormats();
+        document_->markContentsDirty(block.position(), block.length());
+    }
+    if (!markedText().isEmpty()) {
+        const QTextBlock block = document_->findBlock(selectedRange_.location);
+        if (block.isValid() && block.layout()) {
+            const int at = selectedRange_.location - block.position();
+            block.layout()->setPreeditArea(at, markedText());
+            QTextLayout::FormatRange underline;
+            underline.start = at;
+            underline.length = int(markedText().size());
+            underline.format.setFontUnderline(true);
+            block.layout()->setFormats({underline});
+            document_->markContentsDirty(block.position(), block.length());
+        }
+    }
+    updateContentSize();
+    setNeedsDisplay();
+    if (!markedText().isEmpty()) revealPosition(selectedRange_.location);
 }
 
 void TextView::scrollRangeToVisible(TextRange range) {
@@ -393,7 +486,7 @@ void TextView::scrollRangeToVisible(TextRange range) {
 // --- drawing and touches --------------------------------------------------------------------------
 
 void TextView::draw(QPainter& painter, const Rect& rect) {
-    if (document_->textWidth() != textWidth()) document_->setTextWidth(textWidth());
+    layOutToWidth();
     const Point offset = contentOffset();
     painter.save();
     painter.translate(lineFragmentPadding_ - offset.x, textContainerInset_.top - offset.y);
@@ -413,35 +506,52 @@ void TextView::draw(QPainter& painter, const Rect& rect) {
     }
     document_->documentLayout()->draw(&painter, context);
     painter.restore();
-    if (editing && selectedRange_.length == 0) {
-        const Rect caret = caretRect(selectedRange_.location).offsetBy(-offset.x, -offset.y);
+    if (editing && selectedRange_.length == 0 && isCaretLit()) {
+        const Rect caret = insertionRect().offsetBy(-offset.x, -offset.y);
         painter.fillRect(caret.toQt(), tintColor().toQt());
     }
 }
 
 void TextView::touchesBegan(const Touches& touches) {
+    const Touch& touch = *touches.front();
+    if (touch.type == Touch::Type::Pointer && editable_) {
+        tapping_ = false;
+        pointerPressed(touch);
+        return;
+    }
     // A touch that stops the content moving only stops it.
     tapping_ = !touchStoppedMotion();
-    touchStart_ = touches.front()->windowLocation;
+    touchStart_ = touch.windowLocation;
 }
 
 void TextView::touchesMoved(const Touches& touches) {
+    if (isSelectingWithPointer()) {
+        pointerDragged(*touches.front());
+        return;
+    }
     const Point d = touches.front()->windowLocation - touchStart_;
     if (std::hypot(d.x, d.y) > kTouchSlop) tapping_ = false;
 }
 
 void TextView::touchesEnded(const Touches& touches) {
+    if (isSelectingWithPointer()) {
+        pointerReleased();
+        return;
+    }
     if (!std::exchange(tapping_, false)) return;
     auto keep = weak_from_this().lock();
     if (!isFirstResponder() && !becomeFirstResponder()) return;
-    const Point p = touches.front()->locationIn(this);
-    const int index = document_->documentLayout()->hitTest(
-        QPointF(p.x - lineFragmentPadding_, p.y - textContainerInset_.top), Qt::FuzzyHit);
-    setSelectedRange({index < 0 ? int(text_.size()) : index, 0});
+    setSelectedRange({closestPosition(touches.front()->locationIn(this)), 0});
 }
 
 void TextView::touchesCancelled(const Touches&) {
+    pointerReleased();
     tapping_ = false;
+}
+
+bool TextView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    if (isSelectingWithPointer()) return false;
+    return ScrollView::gestureRecognizerShouldBegin(recognizer);
 }
 
 }  // namespace ui

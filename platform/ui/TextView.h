@@ -1,19 +1,27 @@
 // A scrolling view of editable multi-line text: a scroll view whose content is the laid-out text, so
 // that drags, flings, insets and scroll-to-top follow the scroll view's rules. The text lives in a
-// QTextDocument edited through QTextCursor; carets, selections and ranges count UTF-16 units. Typing,
-// Return, Backspace and cut go through the delegate's should-change, then the change,
-// did-change-selection, did-change and the text-did-change notification; setting the text from code
-// calls no delegate and posts nothing. Held by std::shared_ptr like every view; main thread only.
+// QTextDocument edited through QTextCursor; carets, selections and ranges count UTF-16 units. Every
+// change a person makes (typing, Return, Backspace, Delete, cut, paste, an input method's commit) goes
+// through the delegate's should-change, then the change, did-change-selection, did-change and the
+// text-did-change notification; a change removes the selection it replaces and leaves the caret after
+// what it put in. Setting the text from code calls no delegate and posts nothing; setting the
+// selection tells only did-change-selection. The desktop's editing keys, mouse, clipboards and input
+// methods are those of EditableText: Up and Down keep to the column they started from, Home and End
+// go to the ends of the line as wrapped, and the mouse selects where a finger scrolls (the wheel
+// scrolls). Held by std::shared_ptr like every view; main thread only.
 #pragma once
 
+#include "EditableText.h"
 #include "Keyboard.h"
 #include "ScrollView.h"
 #include "TextLayout.h"
 
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <memory>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace ui {
@@ -42,26 +50,26 @@ inline const QString kTextViewTextDidChangeNotification =
 inline const QString kTextViewTextDidEndEditingNotification =
     QStringLiteral("UITextViewTextDidEndEditingNotification");
 
-class TextView : public ScrollView, public TextInput {
+class TextView : public ScrollView, public EditableText {
   public:
     explicit TextView(Rect frame = {});
     ~TextView() override;
 
     // --- text ---
-    QString text() const { return text_; }
+    QString text() const override { return text_; }
     // Replaces the text and puts the caret at its end; no delegate call, no notification.
     virtual void setText(const QString& text);
     AttributedString attributedText() const;
     virtual void setAttributedText(const AttributedString& text);
-    Font font() const { return font_; }
+    Font font() const override { return font_; }
     virtual void setFont(const Font& font);
     Color textColor() const { return textColor_; }
     virtual void setTextColor(Color color);
     TextAlignment textAlignment() const { return alignment_; }
     virtual void setTextAlignment(TextAlignment alignment);
     // Clamped to the text; tells the delegate when it changes.
-    TextRange selectedRange() const { return selectedRange_; }
-    void setSelectedRange(TextRange range);
+    TextRange selectedRange() const override { return selectedRange_; }
+    void setSelectedRange(TextRange range) override;
     bool isEditable() const { return editable_; }
     void setEditable(bool editable);
     // Space around the text inside the view: 8 above and below, 5 on each side.
@@ -80,13 +88,15 @@ class TextView : public ScrollView, public TextInput {
     // Scrolls as little as needed to show the range's end.
     void scrollRangeToVisible(TextRange range);
     // The caret's box before `index`, in this view's bounds coordinates.
-    Rect caretRect(int index) const;
+    Rect caretRect(int index) const override;
+    Rect insertionRect() const override;
+    int closestPosition(Point point) const override;
+    int positionFrom(int index, TextMotion motion) const override;
 
     // --- keys (the window's KeyInput; tests type through these too) ---
     void insertText(const QString& text) override;
     void deleteBackward() override;
     bool hasText() const override { return !text_.isEmpty(); }
-    void cut() override;
 
     // --- view ---
     bool canBecomeFirstResponder() const override { return editable_; }
@@ -97,11 +107,14 @@ class TextView : public ScrollView, public TextInput {
     Size sizeThatFits(Size size) const override;
     void draw(QPainter& painter, const Rect& rect) override;
     QString shownText() const override { return text_; }
-    // A tap places the caret (beginning editing first); a drag is the scroll view's.
+    // A finger's tap places the caret (beginning editing first) and its drag is the scroll view's;
+    // in an editable view the mouse places the caret at its press and selects as it drags.
     void touchesBegan(const Touches& touches) override;
     void touchesMoved(const Touches& touches) override;
     void touchesEnded(const Touches& touches) override;
     void touchesCancelled(const Touches& touches) override;
+    // No recogniser begins while the mouse selects.
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
   protected:
     void didBecomeFirstResponder() override;
@@ -109,10 +122,16 @@ class TextView : public ScrollView, public TextInput {
     // The text is drawn at the offset, and wraps again when the width changes.
     void visibleAreaDidChange(const Rect& area) override;
 
-  private:
     // Offers the change to the delegate, applies it and reports it; false when it was refused.
-    bool change(TextRange range, const QString& replacement);
+    bool change(TextRange range, const QString& replacement) override;
+    bool canChangeText() const override { return editable_; }
+    void revealPosition(int index) override;
+    void markedTextDidChange() override;
+
+  private:
     void applyChange(TextRange range, const QString& replacement);
+    void layOutToWidth() const;
+    Rect caretInBlock(const QTextBlock& block, int position) const;
     QTextCharFormat plainFormat() const;
     void restyleAll();
     void updateContentSize();
@@ -133,6 +152,7 @@ class TextView : public ScrollView, public TextInput {
     Point touchStart_;
     bool tapping_ = false;
     bool destroying_ = false;
+    mutable QTextCursor lineCursor_;  // keeps its column over a run of Up and Down
 };
 
 }  // namespace ui

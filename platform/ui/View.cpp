@@ -16,7 +16,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace ui {
 
@@ -25,6 +27,11 @@ std::atomic<std::size_t> liveViews{0};
 
 // Set by the default draw(), so that views without content of their own skip the content cache.
 thread_local bool reachedDefaultDraw = false;
+
+// Whether views of a class were seen to draw content of their own. A view of a class not known to draw
+// first draws on a one-pixel picture, so that only views with content get a picture of their size:
+// most views of a screen (containers, bars, cells' backgrounds) draw nothing themselves.
+thread_local std::unordered_map<std::type_index, bool> classDraws;
 
 double curveValue(int curve, double p) {
     switch (curve) {
@@ -514,6 +521,11 @@ void View::renderContent(QPainter& painter) {
     const double scale = platform::Device::screenScale();
     const int pw = int(std::ceil(bounds_.width() * scale)), ph = int(std::ceil(bounds_.height() * scale));
     if (needsDisplay_ || !contentCache_ || contentCache_->width() != pw || contentCache_->height() != ph) {
+        if (!contentCache_ && !drawsAnything()) {
+            drawsContent_ = false;
+            needsDisplay_ = false;
+            return;
+        }
         auto image = std::make_unique<QImage>(pw, ph, QImage::Format_ARGB32_Premultiplied);
         image->fill(Qt::transparent);
         QPainter p(image.get());
@@ -524,6 +536,7 @@ void View::renderContent(QPainter& painter) {
         draw(p, {0, 0, bounds_.width(), bounds_.height()});
         p.end();
         needsDisplay_ = false;
+        classDraws[std::type_index(typeid(*this))] = !reachedDefaultDraw;
         if (reachedDefaultDraw) {
             drawsContent_ = false;
             contentCache_.reset();
@@ -533,6 +546,17 @@ void View::renderContent(QPainter& painter) {
         contentCache_ = std::move(image);
     }
     painter.drawImage(QRectF(bounds_.x(), bounds_.y(), bounds_.width(), bounds_.height()), *contentCache_);
+}
+
+bool View::drawsAnything() {
+    if (const auto known = classDraws.find(std::type_index(typeid(*this)));
+        known != classDraws.end() && known->second)
+        return true;
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&probe);
+    reachedDefaultDraw = false;
+    draw(p, {0, 0, bounds_.width(), bounds_.height()});
+    return !reachedDefaultDraw;
 }
 
 void View::render(QPainter& painter) {

@@ -370,6 +370,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void setSuperview(View* superview);
     void moveToWindow(Window* oldWindow, Window* newWindow);
     void renderContent(QPainter& painter);
+    // Whether draw() draws anything, found without a picture of the view's size.
+    bool drawsAnything();
     Rect frameFor(Point center, const Rect& bounds) const;
 
     Point center_;

@@ -7,12 +7,18 @@
 #include "platform/foundation/Http.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -27,22 +33,142 @@ bool isWebScheme(const QUrl& url) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-// The page's document. Resources come only from the web (images of the page, fetched through the
-// app's HTTP client); nothing is read from local files.
+// The page's document. Resources come only from the web: pictures of the page fetched through the
+// app's HTTP client; nothing is read from local files. Laying out asks for the pictures it has not got,
+// and the view fetches them once the layout is done.
 class PageDocument : public QTextDocument {
   public:
-    std::function<void(const QUrl& resolved, const QUrl& name)> fetchImage;
+    std::map<QUrl, QImage> pictures;
+    std::vector<std::pair<QUrl, QUrl>> missing;  // the resolved address and the name in the page
 
   protected:
     QVariant loadResource(int type, const QUrl& name) override {
         if (type != QTextDocument::ImageResource) return {};
+        if (const auto found = pictures.find(name); found != pictures.end()) return found->second;
         const QUrl resolved = baseUrl().resolved(name);
-        if (isWebScheme(resolved) && fetchImage) fetchImage(resolved, name);
+        if (isWebScheme(resolved) && std::find_if(missing.begin(), missing.end(), [&](const auto& m) {
+                                         return m.second == name;
+                                     }) == missing.end())
+            missing.emplace_back(resolved, name);
         return {};
     }
 };
 
+// A document ends on a worker: a long page takes as long to take apart as a frame or more.
+void discard(PageDocument* document) {
+    if (!document) return;
+    if (!QCoreApplication::instance() || document->thread() != QThread::currentThread()) {
+        delete document;
+        return;
+    }
+    document->moveToThread(nullptr);
+    platform::dispatchGlobal([document] {
+        document->moveToThread(QThread::currentThread());
+        delete document;
+    });
+}
+
+// Where a link of the page lies, in page coordinates.
+struct LinkArea {
+    QRectF area;
+    QString href;
+};
+
+std::vector<LinkArea> linkAreasOf(QTextDocument& document) {
+    std::vector<LinkArea> links;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* text = block.layout();
+        std::optional<QPointF> origin;  // found only for blocks that hold a link
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString href = fragment.charFormat().anchorHref();
+            if (!fragment.isValid() || !fragment.charFormat().isAnchor() || href.isEmpty() ||
+                href.startsWith(QLatin1Char('#')))
+                continue;
+            if (!origin) origin = layout->blockBoundingRect(block).topLeft();
+            const int from = fragment.position() - block.position();
+            const int to = from + fragment.length();
+            for (int i = 0; i < text->lineCount(); ++i) {
+                const QTextLine line = text->lineAt(i);
+                const int start = std::max(from, line.textStart());
+                const int end = std::min(to, line.textStart() + line.textLength());
+                if (start >= end) continue;
+                const double x1 = line.cursorToX(start), x2 = line.cursorToX(end);
+                links.push_back(
+                    {QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()).translated(*origin),
+                     href});
+            }
+        }
+    }
+    return links;
+}
+
 }  // namespace
+
+// What a page is made of as it came: the reply's bytes or the app's HTML text. It stays as it is for as
+// long as the page is shown, and the layouts read it off the main thread.
+struct WebView::Page {
+    enum class Kind { Html, PlainText, Image };
+    Kind kind = Kind::Html;
+    QString text;      // an HTML text of the app
+    QByteArray bytes;  // or the reply's body, decoded by the layout
+    QUrl base;
+
+    // The page laid out at `width` with `pictures`. Any thread; the document belongs to `owner`'s
+    // thread when it is returned.
+    std::shared_ptr<LaidOutPage> layOut(double width, const Pictures& pictures, QThread* owner) const;
+};
+
+// A page laid out at one width: the document the page area draws, and what the view answers from it
+// without asking the document again.
+struct WebView::LaidOutPage {
+    std::shared_ptr<const Page> page;
+    std::unique_ptr<PageDocument, decltype(&discard)> document{nullptr, &discard};
+    double width = 0;
+    double height = 0;
+    QString title;
+    QString text;
+    std::vector<LinkArea> links;
+};
+
+std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const Pictures& pictures,
+                                                            QThread* owner) const {
+    auto out = std::make_shared<LaidOutPage>();
+    out->document.reset(new PageDocument);
+    PageDocument& doc = *out->document;
+    doc.setDefaultFont(Font(16).toQt());
+    doc.setDocumentMargin(kPageMargin);
+    doc.setUndoRedoEnabled(false);
+    doc.setBaseUrl(base);
+    doc.pictures = pictures;
+    if (kind == Kind::Image) {
+        const QUrl name(QStringLiteral("page:image"));
+        doc.pictures[name] = QImage::fromData(bytes);
+        doc.setHtml(QStringLiteral("<img src=\"page:image\">"));
+    } else {
+        QString decoded = text;
+        if (!bytes.isNull()) {
+            auto decoder = QStringDecoder::decoderForHtml(bytes);
+            decoded = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
+        }
+        if (kind == Kind::Html)
+            doc.setHtml(decoded);
+        else
+            doc.setPlainText(decoded);
+    }
+    doc.setTextWidth(width);
+    out->width = width;
+    out->height = std::ceil(doc.size().height());
+    out->title = doc.metaInformation(QTextDocument::DocumentTitle);
+    out->text = doc.toPlainText().trimmed();
+    out->links = linkAreasOf(doc);
+    // The layout posts a notice of its new size to itself; it runs here, so that no timer of this
+    // thread goes along with the document.
+    QCoreApplication::processEvents();
+    doc.moveToThread(owner);
+    return out;
+}
 
 // --- PageScrollView ---------------------------------------------------------------------------------
 
@@ -66,7 +192,9 @@ class PageScrollView : public ScrollView {
         addSubview(area_);
     }
 
-    QTextDocument* document() const { return owner_ ? owner_->document_.get() : nullptr; }
+    QTextDocument* document() const {
+        return owner_ && owner_->shown_ ? owner_->shown_->document.get() : nullptr;
+    }
     void pageChanged() { area_->setNeedsDisplay(); }
 
     void touchesBegan(const Touches& touches) override {
@@ -113,13 +241,6 @@ void PageArea::draw(QPainter& painter, const Rect&) {
 
 WebView::WebView(Rect frame) : View(frame) {
     setBackgroundColor(Color::whiteColor());
-    auto doc = std::make_unique<PageDocument>();
-    doc->setDefaultFont(Font(16).toQt());
-    doc->setDocumentMargin(kPageMargin);
-    doc->setUndoRedoEnabled(false);
-    // The document outlives no view: the image fetch reaches this view only while it exists.
-    doc->fetchImage = [this](const QUrl& resolved, const QUrl& name) { fetchImage(resolved, name); };
-    document_ = std::move(doc);
     scroll_ = std::make_shared<PageScrollView>(this);
     scroll_->setFrame({0, 0, frame.width(), frame.height()});
     addSubview(scroll_);
@@ -136,11 +257,11 @@ ScrollView& WebView::scrollView() const {
 }
 
 QString WebView::pageTitle() const {
-    return document_->metaInformation(QTextDocument::DocumentTitle);
+    return shown_ ? shown_->title : QString();
 }
 
 QString WebView::shownText() const {
-    return document_->toPlainText().trimmed();
+    return shown_ ? shown_->text : QString();
 }
 
 void WebView::loadRequest(const QUrl& url) {
@@ -170,9 +291,10 @@ void WebView::loadHTMLString(const QString& html, const QUrl& baseURL) {
         if (!self || self->generation_ != generation) return;
         if (auto d = self->delegate()) d->webViewDidStartLoad(*self);
         if (self->generation_ != generation) return;
-        self->loading_ = false;
-        self->showPage(html, baseURL);
-        if (auto d = self->delegate()) d->webViewDidFinishLoad(*self);
+        auto page = std::make_shared<Page>();
+        page->text = html;
+        page->base = baseURL;
+        self->showPage(std::move(page));
     });
 }
 
@@ -181,6 +303,12 @@ void WebView::stopLoading() {
     if (task_) task_->cancel();
     task_.reset();
     loading_ = false;
+    if (waiting_) {
+        // The page that was being laid out is never shown; the one on screen may want its own layout.
+        waiting_.reset();
+        layoutJob_ = 0;
+        if (std::exchange(layoutWanted_, false)) layOut();
+    }
 }
 
 void WebView::followLink(const QUrl& url) {
@@ -194,9 +322,10 @@ void WebView::followLink(const QUrl& url) {
 }
 
 QUrl WebView::linkAt(Point pagePoint) const {
-    const QString href = document_->documentLayout()->anchorAt(pagePoint.toQt());
-    if (href.isEmpty() || href.startsWith(QLatin1Char('#'))) return {};
-    return pageURL_.resolved(QUrl(href));
+    if (!shown_) return {};
+    for (const LinkArea& link : shown_->links)
+        if (link.area.contains(pagePoint.toQt())) return pageURL_.resolved(QUrl(link.href));
+    return {};
 }
 
 void WebView::start(const QUrl& url) {
@@ -229,8 +358,8 @@ void WebView::start(const QUrl& url) {
 void WebView::finished(std::uint64_t generation, const QUrl& url, const platform::HttpResponse& response) {
     if (generation != generation_) return;
     task_.reset();
-    loading_ = false;
     if (response.transportFailed()) {
+        loading_ = false;
         switch (response.error) {
             case platform::HttpError::Timeout:
                 fail(url, -1001, QStringLiteral("请求超时。"));
@@ -251,23 +380,15 @@ void WebView::finished(std::uint64_t generation, const QUrl& url, const platform
         return;
     }
     // A page with an error status is still a page, as the platform shows it.
+    auto page = std::make_shared<Page>();
     const QString type = response.contentType.toLower();
-    if (type.startsWith(QLatin1String("image/"))) {
-        const QUrl name(QStringLiteral("page:image"));
-        showPage(QStringLiteral("<img src=\"page:image\">"), url);
-        document_->addResource(QTextDocument::ImageResource, name, QImage::fromData(response.body));
-        document_->markContentsDirty(0, document_->characterCount());
-        pageChanged();
-    } else {
-        auto decoder = QStringDecoder::decoderForHtml(response.body);
-        const QString text =
-            decoder.isValid() ? decoder.decode(response.body) : QString::fromUtf8(response.body);
-        if (type == QLatin1String("text/plain") || type.endsWith(QLatin1String("json")))
-            showPage(text, url, false);
-        else
-            showPage(text, url);
-    }
-    if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+    if (type.startsWith(QLatin1String("image/")))
+        page->kind = Page::Kind::Image;
+    else if (type == QLatin1String("text/plain") || type.endsWith(QLatin1String("json")))
+        page->kind = Page::Kind::PlainText;
+    page->bytes = response.body;
+    page->base = url;
+    showPage(std::move(page));
 }
 
 void WebView::fail(const QUrl& url, int code, const QString& description) {
@@ -284,32 +405,65 @@ void WebView::forgetImages() {
     imagesAsked_.clear();
 }
 
-void WebView::showPage(const QString& text, const QUrl& base, bool html) {
-    forgetImages();
-    pageURL_ = base;
-    document_->setBaseUrl(base);
-    if (html)
-        document_->setHtml(text);
-    else
-        document_->setPlainText(text);
-    // A new page starts at its top.
-    scroll_->setContentOffset(scroll_->minimumContentOffset());
-    pageChanged();
+void WebView::showPage(std::shared_ptr<const Page> page) {
+    waiting_ = std::move(page);
+    // A new page goes before whatever layout still runs; that one's result is dropped.
+    layoutJob_ = 0;
+    layoutWanted_ = false;
+    layOut();
 }
 
-void WebView::pageChanged() {
-    const double width = bounds().width();
-    document_->setTextWidth(width);
-    laidOutWidth_ = width;
-    const double height = std::ceil(document_->size().height());
-    // The page fills at least the view, as on the platform.
-    scroll_->setContentSize({width, std::max(height, bounds().height())});
+void WebView::layOut() {
+    const std::shared_ptr<const Page> page = waiting_ ? waiting_ : shown_ ? shown_->page : nullptr;
+    if (!page) return;
+    if (layoutJob_) {
+        layoutWanted_ = true;
+        return;
+    }
+    const auto job = layoutJob_ = ++lastLayoutJob_;
+    const double width = layoutWidth_ = bounds().width();
+    // A new page starts without the pictures of the one before it.
+    Pictures pictures = page == waiting_ ? Pictures() : pictures_;
+    QThread* main = QCoreApplication::instance()->thread();
+    std::weak_ptr<View> weak = weak_from_this();
+    platform::dispatchGlobal([weak, job, page, width, pictures = std::move(pictures), main] {
+        auto laidOut = page->layOut(width, pictures, main);
+        laidOut->page = page;
+        platform::dispatchMain([weak, job, laidOut = std::move(laidOut)]() mutable {
+            if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
+                self->laidOut(job, std::move(laidOut));
+        });
+    });
+}
+
+void WebView::laidOut(std::uint64_t job, std::shared_ptr<LaidOutPage> page) {
+    if (job != layoutJob_) return;
+    layoutJob_ = 0;
+    const bool isNew = page->page == waiting_;
+    if (!isNew && (!shown_ || page->page != shown_->page)) return;
+    shown_ = std::move(page);
+    const double width = shown_->width;
+    scroll_->setContentSize({width, std::max(shown_->height, bounds().height())});
+    if (isNew) {
+        waiting_.reset();
+        forgetImages();
+        pictures_.clear();
+        pageURL_ = shown_->page->base;
+        // A new page starts at its top.
+        scroll_->setContentOffset(scroll_->minimumContentOffset());
+    }
     scroll_->pageChanged();
+    for (const auto& [resolved, name] : shown_->document->missing) fetchImage(resolved, name);
+    if (std::exchange(layoutWanted_, false) || width != bounds().width()) layOut();
+    if (isNew && loading_) {
+        loading_ = false;
+        if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+    }
 }
 
 void WebView::layoutSubviews() {
     scroll_->setFrame(bounds());
-    if (bounds().width() != laidOutWidth_) pageChanged();
+    if (bounds().width() != layoutWidth_) layOut();
 }
 
 void WebView::fetchImage(const QUrl& resolved, const QUrl& name) {
@@ -326,9 +480,8 @@ void WebView::fetchImage(const QUrl& resolved, const QUrl& name) {
             if (!self || self->pageURL_ != page || r.transportFailed()) return;
             const QImage image = QImage::fromData(r.body);
             if (image.isNull()) return;
-            self->document_->addResource(QTextDocument::ImageResource, name, image);
-            self->document_->markContentsDirty(0, self->document_->characterCount());
-            self->pageChanged();
+            self->pictures_[name] = image;
+            self->layOut();
         }));
 }
 

@@ -2,17 +2,19 @@
 // text with a base URL) and shows the page's HTML without running its scripts, in a scroll view whose
 // content height is the page's. The delegate may refuse a load and hears start, finish and failure,
 // like the platform's; a tapped link asks the delegate, then loads. Any other scheme fails with an
-// error. Held by std::shared_ptr like every view; main thread only.
+// error. A page is parsed and laid out off the main thread (a long page takes seconds), and shown
+// once laid out; until then the page before it stays. Held by std::shared_ptr like every view; main
+// thread only.
 #pragma once
 
 #include "ScrollView.h"
 
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
+#include <map>
 #include <memory>
-
-class QTextDocument;
 
 namespace platform {
 class HttpTask;
@@ -65,6 +67,7 @@ class WebView : public View {
     void stopLoading();
     void reload();
 
+    // From the start until the page is laid out and shown, or the load fails or stops.
     bool isLoading() const { return loading_; }
     // The URL of the last load asked for ("about:blank" for an HTML text without a base URL).
     QUrl request() const { return request_; }
@@ -90,26 +93,38 @@ class WebView : public View {
 
   private:
     friend class PageScrollView;
+    struct Page;
+    struct LaidOutPage;
+    using Pictures = std::map<QUrl, QImage>;
+
     void start(const QUrl& url);
     void finished(std::uint64_t generation, const QUrl& url, const platform::HttpResponse& response);
     void fail(const QUrl& url, int code, const QString& description);
-    // Shows a page: HTML, or plain text when `html` is false.
-    void showPage(const QString& text, const QUrl& base, bool html = true);
-    void pageChanged();
+    // Takes a new page: it is laid out off the main thread and shown when that is done.
+    void showPage(std::shared_ptr<const Page> page);
+    // Lays the page out (the one waiting to be shown, else the one shown) at the view's width and with
+    // the pictures fetched so far; one layout at a time, a later wish runs when it is done.
+    void layOut();
+    void laidOut(std::uint64_t job, std::shared_ptr<LaidOutPage> page);
     void fetchImage(const QUrl& resolved, const QUrl& name);
     void forgetImages();
 
-    std::unique_ptr<QTextDocument> document_;
     std::shared_ptr<PageScrollView> scroll_;
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<platform::HttpTask> task_;
     std::vector<std::shared_ptr<platform::HttpTask>> imageTasks_;
     std::vector<QUrl> imagesAsked_;
+    Pictures pictures_;                    // of the page shown, by their name in the page
+    std::shared_ptr<const Page> waiting_;  // loaded, not yet laid out
+    std::shared_ptr<LaidOutPage> shown_;   // what the page area draws
+    std::uint64_t layoutJob_ = 0;          // the layout whose result is awaited; 0: none
+    std::uint64_t lastLayoutJob_ = 0;
+    bool layoutWanted_ = false;  // the page or width changed while a layout ran
+    double layoutWidth_ = -1;    // the width of the latest layout asked for
     QUrl request_;
     QUrl pageURL_;
     bool loading_ = false;
     std::uint64_t generation_ = 0;
-    double laidOutWidth_ = -1;
 };
 
 }  // namespace ui

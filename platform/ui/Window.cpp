@@ -1,6 +1,8 @@
 #include "Window.h"
 
+#include "Alert.h"
 #include "Application.h"
+#include "EditableText.h"
 #include "Font.h"
 #include "Gesture.h"
 #include "Keyboard.h"
@@ -13,6 +15,7 @@
 #include <QDateTime>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -112,6 +115,7 @@ void Window::sendTouch(Touch::Phase phase, Point point) {
         if (touch_) sendTouch(Touch::Phase::Cancelled, touch_->windowLocation);
         touch_ = std::make_shared<Touch>();
         touch_->window = this;
+        touch_->type = touchType_;
         // Taps close together in time and place count up, for double taps.
         const bool again = lastTapTime_ >= 0 && now - lastTapTime_ < 0.35 &&
                            std::hypot(point.x - lastTapPoint_.x, point.y - lastTapPoint_.y) < 30;
@@ -224,16 +228,147 @@ void Window::resolveRecognizers() {
         if (g->isWaitingForOthers()) g->othersResolved();
 }
 
+// --- keys -------------------------------------------------------------------------------------------
+
+namespace {
+
+KeyInput* keyInput() {
+    return dynamic_cast<KeyInput*>(Responder::firstResponder());
+}
+
+// The topmost view at a window point, looking past the keyboard (which may cover inputs that Tab
+// still reaches: the screen moves them into view as they are edited).
+View* hitPastKeyboard(Window& window, Point point) {
+    const View* keys = Keyboard::shared().view();
+    for (auto it = window.subviews().rbegin(); it != window.subviews().rend(); ++it) {
+        View* sub = it->get();
+        if (sub == keys) continue;
+        if (View* hit = sub->hitTest(sub->convertPointFrom(point, nullptr))) return hit;
+    }
+    return nullptr;
+}
+
+void collectInputs(View& view, std::vector<View*>& out) {
+    if (view.isHidden() || view.alpha() <= 0.01 || !view.isUserInteractionEnabled()) return;
+    if (dynamic_cast<KeyInput*>(&view) && view.canBecomeFirstResponder()) out.push_back(&view);
+    for (const auto& sub : view.subviews()) collectInputs(*sub, out);
+}
+
+}  // namespace
+
+std::shared_ptr<Alert> Window::alertOnTop() const {
+    auto top = Alert::topmost();
+    return top && top->window() == this ? top : nullptr;
+}
+
+// An alert takes the keys from whatever it covers; a field of its own still takes them.
+bool Window::alertTakesKeys() const {
+    const auto alert = alertOnTop();
+    const auto* editing = dynamic_cast<View*>(Responder::firstResponder());
+    return alert && !(editing && editing->isDescendantOf(alert.get()));
+}
+
 void Window::sendText(const QString& text) {
-    if (auto* input = dynamic_cast<KeyInput*>(Responder::firstResponder())) input->insertText(text);
+    if (alertTakesKeys()) return;
+    if (auto* input = keyInput()) input->insertText(text);
 }
 
 void Window::sendBackspace() {
-    if (auto* input = dynamic_cast<KeyInput*>(Responder::firstResponder())) input->deleteBackward();
+    if (alertTakesKeys()) return;
+    if (auto* input = keyInput()) input->deleteBackward();
 }
 
 void Window::sendCut() {
-    if (auto* input = dynamic_cast<KeyInput*>(Responder::firstResponder())) input->cut();
+    if (alertTakesKeys()) return;
+    if (auto* input = keyInput()) input->cut();
+}
+
+void Window::sendKeyboardText(const QString& text) {
+    auto* input = dynamic_cast<TextInput*>(Responder::firstResponder());
+    if (!input || alertTakesKeys()) return;
+    const QString typed = Keyboard::typeableText(input->keyboardType(), text);
+    if (!typed.isEmpty()) input->insertText(typed);
+}
+
+bool Window::sendEditingKey(QKeySequence::StandardKey key) {
+    auto* input = keyInput();
+    return input && !alertTakesKeys() && input->performEditingKey(key);
+}
+
+bool Window::sendKey(WindowKey key) {
+    if (const auto alert = alertOnTop(); alert && (key == WindowKey::Return || key == WindowKey::Escape)) {
+        const int index = key == WindowKey::Return ? alert->defaultButtonIndex() : alert->cancelButtonIndex();
+        if (index < 0) return false;
+        alert->click(index);
+        return true;
+    }
+    if (alertTakesKeys()) return false;
+    switch (key) {
+        case WindowKey::Return:
+            if (!keyInput()) return false;
+            sendKeyboardText(QStringLiteral("\n"));
+            return true;
+        case WindowKey::Tab:
+        case WindowKey::Backtab:
+            return moveEditingFocus(key == WindowKey::Backtab);
+        case WindowKey::Escape:
+            break;
+    }
+    return false;
+}
+
+bool Window::moveEditingFocus(bool backward) {
+    layoutIfNeeded();
+    auto* current = dynamic_cast<View*>(Responder::firstResponder());
+    if (current && current->window() != this) current = nullptr;
+    // The screen of the input being edited: the root view of the innermost controller around it.
+    View* scope = this;
+    for (View* v = current; v; v = v->superview())
+        if (v->owningController()) {
+            scope = v;
+            break;
+        }
+    // The inputs a person can reach there: not covered by anything but the keyboard.
+    std::vector<View*> inputs;
+    collectInputs(*scope, inputs);
+    std::erase_if(inputs, [&](View* v) {
+        if (v == current) return false;
+        View* hit = hitPastKeyboard(*this, v->convertRectTo(v->bounds(), nullptr).center());
+        return !(hit && (hit == v || hit->isDescendantOf(v)));
+    });
+    // In reading order: row by row, each from the left.
+    std::stable_sort(inputs.begin(), inputs.end(), [](View* a, View* b) {
+        const Point pa = a->convertPointToWindow({}), pb = b->convertPointToWindow({});
+        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+    });
+    const auto at = std::find(inputs.begin(), inputs.end(), current);
+    if (inputs.empty() || (at != inputs.end() && inputs.size() == 1)) return false;
+    const auto n = std::ptrdiff_t(inputs.size());
+    std::ptrdiff_t next = backward ? n - 1 : 0;
+    if (at != inputs.end()) next = ((at - inputs.begin()) + (backward ? n - 1 : 1)) % n;
+    View* target = inputs[std::size_t(next)];
+    auto keep = target->weak_from_this().lock();
+    return target->becomeFirstResponder();
+}
+
+void Window::sendMarkedText(const QString& text, int cursor) {
+    if (alertTakesKeys()) return;
+    if (auto* input = dynamic_cast<EditableText*>(Responder::firstResponder()))
+        input->setMarkedText(text, cursor);
+}
+
+bool Window::pasteSelectionAt(Point point) {
+    if (alertTakesKeys()) return false;
+    layoutIfNeeded();
+    for (View* v = hitTest(point); v; v = v->superview()) {
+        auto* input = dynamic_cast<EditableText*>(v);
+        if (!input) continue;
+        if (!v->canBecomeFirstResponder()) return false;
+        auto keep = v->weak_from_this().lock();
+        input->pasteSelectionAt(v->convertPointFromWindow(point));
+        return true;
+    }
+    return false;
 }
 
 // The keyboard stays above everything the window shows.

@@ -5,6 +5,8 @@
 
 #include "View.h"
 
+#include <QKeySequence>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +15,7 @@ class QImage;
 
 namespace ui {
 
+class Alert;
 class ViewController;
 
 // The screen's bounds in points (320 × 568 unless the device facts say otherwise).
@@ -28,7 +31,13 @@ class KeyInput {
     virtual void deleteBackward() = 0;
     virtual bool hasText() const = 0;
     virtual void cut() {}
+    // An editing key of a desktop keyboard, in Qt's names (arrows, Home and End, Delete, Shift to
+    // select, select all, copy and paste); false when the input has no use for it.
+    virtual bool performEditingKey(QKeySequence::StandardKey /*key*/) { return false; }
 };
+
+// The keys of a desktop keyboard that the window routes itself rather than typing them.
+enum class WindowKey { Return, Escape, Tab, Backtab };
 
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
@@ -50,10 +59,32 @@ class Window : public View {
     // One finger at a point of the window.
     void sendTouch(Touch::Phase phase, Point point);
     bool isTouching() const { return touch_ != nullptr; }
-    // Typed text and editing keys go to the first responder when it is a text input.
+    // Typed text and editing keys go to the first responder when it is a text input (the text as
+    // given, whatever its keyboard, as a paste would put it).
     void sendText(const QString& text);
     void sendBackspace();
     void sendCut();
+
+    // --- a desktop keyboard and input method (the host widget sends these; tests may too) ---
+    // While an alert shows in the window, Return presses its default button and Escape its cancel
+    // button; other keys reach only a field of the alert's own. Keys and text go nowhere else then.
+    //
+    // Text from a key or an input method: as sendText, except that an input whose keyboard is a
+    // number pad takes only what its pad types.
+    void sendKeyboardText(const QString& text);
+    // An editing key to the first responder; false when nothing took it.
+    bool sendEditingKey(QKeySequence::StandardKey key);
+    // Return types a line end (as a key: not into a number pad); Tab and Shift+Tab make the next or
+    // previous text input of the screen first responder, in reading order and wrapping round (with no
+    // input editing, the first or last one of the window). False when nothing happened.
+    bool sendKey(WindowKey key);
+    // Text an input method is composing, shown at the caret of the first responder (empty: none).
+    void sendMarkedText(const QString& text, int cursor);
+    // The middle button of a desktop mouse: the text input under the point takes the editing focus
+    // and the X selection is pasted where the pointer is. False when no text input is there.
+    bool pasteSelectionAt(Point point);
+    // The kind of touches that sendTouch begins from now on (the host sets Pointer for its mouse).
+    void setTouchType(Touch::Type type) { touchType_ = type; }
 
     // Areas to paint again, collected until the host takes them.
     void invalidate(const Rect& rect);
@@ -79,6 +110,9 @@ class Window : public View {
     struct Tracking;
     void deliver(Touch::Phase phase);
     void resolveRecognizers();
+    std::shared_ptr<Alert> alertOnTop() const;
+    bool alertTakesKeys() const;
+    bool moveEditingFocus(bool backward);
 
     std::shared_ptr<ViewController> root_;
     std::shared_ptr<Touch> touch_;
@@ -90,6 +124,7 @@ class Window : public View {
     double lastTapTime_ = -1;
     Point lastTapPoint_;
     int lastTapCount_ = 0;
+    Touch::Type touchType_ = Touch::Type::Direct;
 };
 
 }  // namespace ui

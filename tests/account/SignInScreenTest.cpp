@@ -1,9 +1,10 @@
 #include "SignInFrame.h"
+#include "support/Desk.h"
 
-#include "views/ViewFrame.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Keyboard.h"
+#include "views/ViewFrame.h"
 
 using testing_support::UiDriver;
 
@@ -112,4 +113,28 @@ TEST(SignInScreen, TheRegisterButtonLeadsNowhereUntilRegistrationExists) {
     EXPECT_EQ(f.stack(), (QStringList{"RootScreen", "LoginViewController"}));
     EXPECT_TRUE(lines.contains("signUpAction: registration is not available yet"));
     platform::setLogSink({});
+}
+
+TEST(SignInScreen, AtADeskAClickKeysAndTabFillTheFormAndReturnPutsTheKeyboardAway) {
+    signin_test::SignInFrame f;
+    auto screen = f.openSignIn();
+    desk::Desk d(f.delegate->window());
+    auto phone = screen->loginTextField();
+    auto password = screen->passWordTextField();
+
+    const ui::Rect at = phone->convertRectTo(phone->bounds(), nullptr);
+    d.click(at.center());
+    ASSERT_TRUE(phone->isEditing());
+    d.type("13800000001");
+    d.key(Qt::Key_Tab);
+    ASSERT_TRUE(password->isEditing()) << "Tab goes on to the password";
+    d.type("stamp2026");
+    EXPECT_EQ(phone->text(), "13800000001");
+    EXPECT_EQ(password->text(), "stamp2026");
+    d.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(phone->isEditing());
+    d.key(Qt::Key_Tab);
+    d.key(Qt::Key_Return);
+    EXPECT_FALSE(password->isEditing());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 }

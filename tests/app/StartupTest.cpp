@@ -7,14 +7,17 @@
 #include "frame/VTAlertView.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/QQLoginKit.h"
 #include "platform/kits/ShareKit.h"
 #include "support/FakeService.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QVariantMap>
 
 using app_fixture::App;
@@ -104,6 +107,54 @@ TEST_F(StartupTest, LaunchBuildsTheDrawerWithTheMenuAndTheBoardAndStartsTheKits)
               QString::fromLatin1(push.deviceToken().toHex()));
     EXPECT_EQ(push.registeredTokens().size(), 1u);
     EXPECT_EQ(AppCache::getServerUDID(), "srv-9");
+}
+
+TEST_F(StartupTest, TheNextStartRemovesTheCopiesThatKilledWritesLeftBesideTheirFiles) {
+    const QString token = QStringLiteral("tok-secret-4417");
+    // The files under the home whose bytes hold `bytes`.
+    auto filesHolding = [](const QByteArray& bytes) {
+        QStringList found;
+        QDirIterator it(testing_support::home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (platform::Sandbox::read(it.next()).value_or(QByteArray()).contains(bytes))
+                found << it.filePath();
+        return found;
+    };
+    // What a write killed before its rename leaves: the whole new content under the writer's
+    // temporary name beside the file.
+    auto killedWriteOf = [](const QString& path, const QByteArray& bytes) {
+        const QFileInfo target(path);
+        const QString temporary = target.absolutePath() + "/." + target.fileName() + ".q7Rk2Z";
+        QDir().mkpath(target.absolutePath());
+        QFile file(temporary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+
+    // A run signed in, killed while writing its settings and a key file.
+    auto app = std::make_unique<App>(service.baseUrl());
+    app->signIn("1001", token, {{"nick_name", "邮海拾贝"}});
+    const QString settings = platform::UserDefaults::standard().filePath();
+    const QByteArray signedIn = platform::Sandbox::read(settings).value_or(QByteArray());
+    // The user record with its token, as the settings file holds it.
+    const QByteArray record =
+        platform::UserDefaults::standard().dataForKey(AppCache::kUserInfoKey)->toBase64();
+    ASSERT_TRUE(QByteArray::fromBase64(record).contains(token.toUtf8()));
+    ASSERT_TRUE(signedIn.contains(record));
+    app.reset();
+    QThreadPool::globalInstance()->waitForDone();  // what the run did in the background ends with it
+    killedWriteOf(settings, signedIn);
+    killedWriteOf(platform::Sandbox::documents() + "/.openssl_rsa/publicKey", "-----BEGIN PUBLIC KEY-----");
+
+    // The next run; the user signs out.
+    platform::resetAll();
+    App again(service.baseUrl());
+    again.signOutFromProfile();
+    again.finishRequests();
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return filesHolding(record).isEmpty(); }))
+        << "the signed-in record stays in " << filesHolding(record).join(' ').toStdString();
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return filesHolding("BEGIN PUBLIC KEY").isEmpty(); }));
+    EXPECT_TRUE(platform::Sandbox::fileExists(settings)) << "the settings themselves stay";
 }
 
 TEST_F(StartupTest, BelowVersionEightNoCategoryIsRegistered) {

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using core_test::openssl;
@@ -93,7 +94,10 @@ TEST(DefaultKey, DerivedByMD5LikeTheCommandLineFromTheTokenOrTheSeed) {
         return QString::fromLatin1(line.left(32));
     };
 
-    const QString seedDigest = expected(QString::fromUtf8(buildconfig::kKeySeed));
+    const QString seed = QString::fromUtf8(buildconfig::kKeySeed);
+    EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9]{32}$").match(seed).hasMatch())
+        << "the build ships a seed of 32 letters and digits, not " << seed.toStdString();
+    const QString seedDigest = expected(seed);
     EXPECT_EQ(utils.calculateDefaultDESKEY(), seedDigest.left(24)) << "signed out: from the seed";
     EXPECT_EQ(utils.calculateDefaultDESIV(), seedDigest.left(8));
 

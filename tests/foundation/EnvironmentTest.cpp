@@ -55,6 +55,28 @@ TEST(Plist, ReadsEveryTypeAndKeepsKeysInFileOrder) {
     }
 }
 
+TEST(Plist, NestingPastTheLimitIsRefusedAndNestingWithinItReads) {
+    auto nested = [](int depth, const char* open, const char* close, const char* inner) {
+        return "<plist>" + QByteArray(open).repeated(depth) + inner + QByteArray(close).repeated(depth) +
+               "</plist>";
+    };
+    const int limit = PlistValue::kMaxNesting;
+    const auto within = PlistValue::parse(nested(limit, "<array>", "</array>", "<string>x</string>"));
+    ASSERT_TRUE(within) << "a document nested up to the limit";
+    const PlistValue* v = &*within;
+    for (int i = 0; i < limit; ++i) {
+        ASSERT_TRUE(v->isArray() && v->array().size() == 1u) << "level " << i;
+        v = &v->array()[0];
+    }
+    EXPECT_EQ(v->toString(), "x");
+
+    // Deep enough to overflow the stack of a reader that follows the nesting by recursion.
+    for (const QByteArray& deep :
+         {nested(limit + 1, "<array>", "</array>", ""), nested(200'000, "<array>", "</array>", ""),
+          nested(200'000, "<dict><key>k</key>", "</dict>", "<true/>"), nested(200'000, "<array>", "", "")})
+        EXPECT_FALSE(PlistValue::parse(deep)) << deep.left(40).constData();
+}
+
 TEST(Bundle, FindsResourcesAndImagesAndReportsItsVersion) {
     const QString root = testing_support::home() + "/bundle";
     ASSERT_TRUE(platform::Sandbox::writeAtomically(root + "/expression.plist", "<plist><dict/></plist>"));

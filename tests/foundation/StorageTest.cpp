@@ -11,7 +11,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 using platform::Sandbox;
 using platform::UserDefaults;
@@ -90,6 +92,23 @@ TEST(UserDefaults, AWriterKilledMidWriteNeverLeavesATornFile) {
             EXPECT_TRUE(*archive == a.toUtf8() || *archive == b.toUtf8()) << "round " << round;
         }
     }
+}
+
+TEST(Sandbox, ASweepForLeftoversBesideWritesInProgressTakesNoneOfTheirFiles) {
+    const QString folder = Sandbox::caches() + "/busy";
+    std::atomic<bool> done{false};
+    std::atomic<int> failed{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 100; ++i)
+            if (!Sandbox::writeAtomically(folder + "/f" + QString::number(i % 3), QByteArray(4000, 'x')))
+                ++failed;
+        done = true;
+    });
+    int sweeps = 0;
+    for (; !done; ++sweeps) Sandbox::removeLeftoverTemporaries(folder);
+    writer.join();
+    EXPECT_EQ(failed, 0) << "of 100 writes, beside " << sweeps << " sweeps";
+    EXPECT_EQ(Sandbox::contentsOfDirectory(folder), (QStringList{"f0", "f1", "f2"}));
 }
 
 // --- keyed archives ---------------------------------------------------------------------------------

@@ -1,4 +1,7 @@
+#include "support/Desk.h"
+
 #include "platform/ui/Alert.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnvironment.h"
 
@@ -157,4 +160,56 @@ TEST(ActionSheet, IndicesRunDestructiveOthersCancelAndATapAboveCancels) {
     tap(*window, {160, 100});
     advance(platform::Seconds(0.3));
     EXPECT_EQ(recorder->seen, (QStringList{"sheet clicked 3", "sheet did 3"}));
+}
+
+TEST(Alert, ReturnPressesTheDefaultButtonEscapeTheCancelButtonAndOtherKeysWaitForThem) {
+    desk::Desk d;
+    auto recorder = std::make_shared<AlertRecorder>();
+    auto field = std::make_shared<TextField>(Rect{10, 100, 300, 40});
+    d.window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+
+    struct Case {
+        QString cancel;
+        QStringList others;
+        Qt::Key key;
+        QString clicked;  // empty: the key does nothing
+    };
+    const Case cases[] = {
+        {"取消", {"查看"}, Qt::Key_Return, "clicked 1"},
+        {"取消", {"查看"}, Qt::Key_Escape, "clicked 0"},
+        {"确定", {}, Qt::Key_Enter, "clicked 0"},
+        {"确定", {}, Qt::Key_Escape, "clicked 0"},
+        {{}, {"好"}, Qt::Key_Escape, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.cancel + " " + c.others.join(' ')).toStdString());
+        recorder->seen.clear();
+        auto alert =
+            std::make_shared<AlertView>(QStringLiteral("提示"), QString(), recorder, c.cancel, c.others);
+        alert->show();
+        // The field underneath hears nothing while the alert shows.
+        d.type("a");
+        d.press(QKeySequence::SelectAll);
+        d.key(Qt::Key_Tab);
+        d.key(c.key);
+        advance(platform::Seconds(0.5));
+        EXPECT_EQ(recorder->seen.value(0), c.clicked);
+        EXPECT_EQ(field->text(), QString());
+        EXPECT_TRUE(field->isFirstResponder());
+        if (c.clicked.isEmpty()) alert->dismissWithClickedButtonIndex(0, false);
+        EXPECT_TRUE(Alert::showing().empty());
+    }
+    d.type("a");
+    EXPECT_EQ(field->text(), "a") << "the keys reach the field again";
+
+    // An action sheet has no default button; Escape cancels it.
+    auto sheet = std::make_shared<ActionSheet>(QString(), recorder, QStringLiteral("取消"), QString(),
+                                               QStringList{QStringLiteral("拍照"), QStringLiteral("相册")});
+    sheet->showInView(d.window.get());
+    recorder->seen.clear();
+    d.key(Qt::Key_Return);
+    EXPECT_TRUE(recorder->seen.isEmpty());
+    d.key(Qt::Key_Escape);
+    EXPECT_EQ(recorder->seen.value(0), QStringLiteral("sheet clicked %1").arg(sheet->cancelButtonIndex()));
 }

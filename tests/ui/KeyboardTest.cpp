@@ -53,6 +53,18 @@ Posted note(const QString& name, QRectF begin, QRectF end) {
 
 const QRectF kBelow(0, 568, 320, 216), kUp(0, 352, 320, 216);
 
+// A key window with a text view being edited and the keyboard up.
+struct KeysUp {
+    std::shared_ptr<Window> window = std::make_shared<Window>();
+    std::shared_ptr<TextView> view = std::make_shared<TextView>(Rect{0, 100, 320, 40});
+    KeysUp() {
+        window->makeKeyAndVisible();
+        window->addSubview(view);
+        EXPECT_TRUE(view->becomeFirstResponder());
+        advance(platform::Seconds(0.25));
+    }
+};
+
 }  // namespace
 
 TEST(Keyboard, RisesWithTheFirstInputAndGoesWhenEditingEnds) {
@@ -145,12 +157,8 @@ TEST(Keyboard, AnotherInputModeAndAnAccessoryChangeItsFrame) {
 }
 
 TEST(Keyboard, TheWindowDrawsTheKeysAndTheyType) {
-    auto window = std::make_shared<Window>();
-    window->makeKeyAndVisible();
-    auto view = std::make_shared<TextView>(Rect{0, 100, 320, 40});
-    window->addSubview(view);
-    ASSERT_TRUE(view->becomeFirstResponder());
-    advance(platform::Seconds(0.25));
+    KeysUp up;
+    auto& [window, view] = up;
 
     const QImage shot = snapshot(*window, 1.0);
     EXPECT_EQ(shot.pixelColor(2, 360), QColor(209, 213, 219)) << "the keyboard's background at the left edge";
@@ -177,4 +185,63 @@ TEST(Keyboard, AnInputThatGoesWhileEditingTakesTheKeyboardWithIt) {
     EXPECT_FALSE(Keyboard::shared().isVisible());
     EXPECT_EQ(Responder::firstResponder(), nullptr);
     EXPECT_EQ(listener.take().back().name, kKeyboardWillHideNotification);
+}
+
+namespace {
+// Taps the key that shows `name`, as a finger does; time moves on so that taps do not run together.
+void tapKey(Window& window, const QString& name) {
+    const Rect key = Keyboard::shared().keyFrame(name);
+    ASSERT_FALSE(key.isEmpty()) << "no key shows \"" << name.toStdString() << "\"";
+    window.sendTouch(Touch::Phase::Began, key.center());
+    window.sendTouch(Touch::Phase::Ended, key.center());
+    advance(platform::Seconds(0.5));
+}
+void tapKeys(Window& window, const QStringList& names) {
+    for (const QString& name : names) tapKey(window, name);
+}
+}  // namespace
+
+TEST(Keyboard, EveryKeyDoesWhatItShows) {
+    KeysUp up;
+    auto& [window, view] = up;
+
+    // A mouse alone types a password with digits in it.
+    tapKeys(*window, {"s", "t", "a", "m", "p", "123"});
+    EXPECT_TRUE(Keyboard::shared().keyFrame("q").isEmpty()) << "the letters gave way to digits";
+    tapKeys(*window, {"2", "0", "2", "6", "@", "ABC", "x"});
+    EXPECT_EQ(view->text(), QStringLiteral("stamp2026@x"));
+
+    // Shift gives one capital; a double tap locks them until Shift is tapped again.
+    tapKeys(*window, {"⇧", "A", "b"});
+    const Rect shift = Keyboard::shared().keyFrame("⇧");
+    window->sendTouch(Touch::Phase::Began, shift.center());
+    window->sendTouch(Touch::Phase::Ended, shift.center());
+    window->sendTouch(Touch::Phase::Began, shift.center());
+    window->sendTouch(Touch::Phase::Ended, shift.center());
+    advance(platform::Seconds(0.5));
+    tapKeys(*window, {"C", "D", "⇧", "e"});
+    EXPECT_EQ(view->text(), QStringLiteral("stamp2026@xAbCDe"));
+
+    // "中" shows the Chinese punctuation; "#+=" more symbols; space, Delete and Return as named.
+    view->setText(QString());
+    tapKeys(*window, {"中", "，", "。", "“", "123", "#+=", "[", "ABC", "空格", "⌫", "z", "换行"});
+    EXPECT_EQ(view->text(), QStringLiteral("，。“[z\n"));
+
+    // Another input begins on its own first page; a number pad has only its digits and Delete.
+    tapKey(*window, "123");
+    auto pad = std::make_shared<TextView>(Rect{0, 200, 320, 40});
+    pad->setKeyboardType(KeyboardType::NumberPad);
+    window->addSubview(pad);
+    ASSERT_TRUE(pad->becomeFirstResponder());
+    for (const char* absent : {"a", "ABC", "123", "中", "空格", "换行", "."})
+        EXPECT_TRUE(Keyboard::shared().keyFrame(absent).isEmpty()) << absent;
+    tapKeys(*window, {"1", "3", "8", "⌫", "9"});
+    EXPECT_EQ(pad->text(), QStringLiteral("139"));
+    ASSERT_TRUE(view->becomeFirstResponder());
+    EXPECT_FALSE(Keyboard::shared().keyFrame("q").isEmpty()) << "back on the letters";
+
+    EXPECT_EQ(Keyboard::typeableText(KeyboardType::DecimalPad, QStringLiteral("12.5元")),
+              QStringLiteral("12.5"));
+    EXPECT_EQ(Keyboard::typeableText(KeyboardType::Default, QStringLiteral("12.5元")),
+              QStringLiteral("12.5元"));
 }

@@ -1,3 +1,4 @@
+#include "platform/foundation/Http.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/HostWidget.h"
 #include "platform/ui/Snapshot.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QThreadPool>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <optional>
@@ -31,7 +35,11 @@ struct Recorder : WebViewDelegate {
         return allow;
     }
     void webViewDidStartLoad(WebView&) override { seen << "start"; }
-    void webViewDidFinishLoad(WebView&) override { seen << "finish"; }
+    void webViewDidFinishLoad(WebView& web) override {
+        seen << "finish";
+        heightAtFinish = web.scrollView().contentSize().height;
+    }
+    double heightAtFinish = 0;
     void didFailLoadWithError(WebView&, const WebError& error) override {
         lastError = error;
         seen << QStringLiteral("fail %1").arg(error.code);
@@ -57,6 +65,11 @@ std::optional<Point> findLink(const WebView& web, double top, double height) {
         for (double x = 0; x < 200; x += 4)
             if (!web.linkAt({x, y}).isEmpty() && !web.linkAt({x, y + 4}).isEmpty()) return Point{x, y + 4};
     return std::nullopt;
+}
+
+// Waits until the page asked for is laid out and shown (or its load ended otherwise).
+bool pageShown(const WebView& web) {
+    return pumpUntil([&] { return !web.isLoading(); });
 }
 
 int inkOf(const QImage& image) {
@@ -90,13 +103,110 @@ TEST(WebView, LoadsAPageThroughTheHttpClientAndShowsItWithoutScripts) {
     EXPECT_EQ(web->scrollView().contentSize().width, 320);
 }
 
+TEST(WebView, ALongPageIsLaidOutWhileTheMainLoopKeepsTurningAndThenShowsWhole) {
+    // A chart page of a long day: thousands of rows in one table.
+    QByteArray rows;
+    for (int i = 0; i < 6000; ++i)
+        rows += QStringLiteral("<tr><td>%1:%2:%3</td><td>%4</td></tr>\n")
+                    .arg(9 + i / 3600)
+                    .arg(i / 60 % 60, 2, 10, QChar('0'))
+                    .arg(i % 60, 2, 10, QChar('0'))
+                    .arg(12.5 + i % 100 / 100.0, 0, 'f', 2)
+                    .toUtf8();
+    FakeService service;
+    service.on("/market/kLineM", html("<html><head><title>分时走势</title></head><body><table border=\"1\">" +
+                                      rows + "</table><p>以上为全天行情</p></body></html>"));
+    auto window = std::make_shared<Window>();
+    auto web = std::make_shared<WebView>(Rect{0, 64, 320, 300});
+    window->addSubview(web);
+    auto recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
+
+    // The turns of the main loop between the page's arrival and its showing, counted by a timer that
+    // fires at every turn.
+    int turns = 0;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        if (recorder->seen.contains("start") && !recorder->seen.contains("finish") &&
+            platform::HttpClient::shared().inFlight() == 0)
+            ++turns;
+    });
+    everyTurn.start();
+    web->loadRequest(QUrl(service.baseUrl().toString() + "/market/kLineM?market_id=21"));
+    ASSERT_TRUE(pumpUntil([&] { return recorder->seen.contains("finish"); }, std::chrono::seconds(60)));
+    EXPECT_GE(turns, 10) << "the main loop stood still while the page was laid out";
+
+    EXPECT_EQ(recorder->seen, (QStringList{"should 5", "start", "finish"}));
+    EXPECT_GT(recorder->heightAtFinish, 6000 * 20) << "the whole page's height when the load ends";
+    EXPECT_EQ(web->pageTitle(), "分时走势");
+    EXPECT_TRUE(web->shownText().endsWith("以上为全天行情"));
+    ScrollView& page = web->scrollView();
+    page.setContentOffset(page.maximumContentOffset());
+    EXPECT_GT(inkOf(snapshot(*web, 1.0)), 1000) << "the page's end is drawn";
+}
+
+TEST(WebView, APageFollowsTheViewsWidthAndLaysItsPicturesOutWhenTheyArrive) {
+    QImage picture(100, 400, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    FakeReply image;
+    image.contentType = "image/png";
+    image.body = png.data();
+    image.delayMs = 100;
+    FakeService service;
+    service.on("/pic.png", image);
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 200});
+    web->loadHTMLString(QString::fromUtf8(kLongPage).replace("<h1>", "<img src='/pic.png'><h1>"),
+                        service.baseUrl());
+    ASSERT_TRUE(pageShown(*web));
+    ScrollView& page = web->scrollView();
+    const double withoutPicture = page.contentSize().height;
+
+    ASSERT_TRUE(pumpUntil([&] { return page.contentSize().height > withoutPicture + 300; }))
+        << "the picture takes its height in the page";
+    EXPECT_EQ(service.countTo("/pic.png"), 1u);
+
+    web->setFrame({0, 0, 200, 200});
+    web->layoutIfNeeded();
+    ASSERT_TRUE(pumpUntil([&] { return page.contentSize().width == 200; }));
+    EXPECT_GT(page.contentSize().height, withoutPicture + 300) << "narrower, the text takes more lines";
+    EXPECT_EQ(service.countTo("/pic.png"), 1u) << "the picture is kept, not fetched again";
+    EXPECT_TRUE(web->shownText().contains("系统公告"));
+}
+
+TEST(WebView, ALoadStoppedWhileItsPageIsLaidOutShowsNothingAndReportsNothing) {
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 200});
+    auto recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
+    web->loadHTMLString("<p>第一页</p>");
+    ASSERT_TRUE(pageShown(*web));
+
+    const QString longPage = "<p>第二页</p>" + QString("<p>很长的一页，一段又一段。</p>").repeated(3000);
+    web->loadHTMLString(longPage);
+    ASSERT_TRUE(pumpUntil([&] { return recorder->seen.count("start") == 2; }));
+    web->stopLoading();
+    web->loadHTMLString("<p>第三页</p>");
+    ASSERT_TRUE(pageShown(*web));
+    web->loadHTMLString(longPage);
+    ASSERT_TRUE(pumpUntil([&] { return recorder->seen.count("start") == 4; }));
+    web->stopLoading();
+    // The stopped layout ends, and what it sends back arrives.
+    QThreadPool::globalInstance()->waitForDone();
+    testing_support::pumpEvents();
+    EXPECT_EQ(recorder->seen.count("finish"), 2);
+    EXPECT_EQ(web->shownText(), "第三页");
+}
+
 TEST(WebView, ANewPageOfTheSameSizeReplacesTheOneOnScreen) {
     auto web = std::make_shared<WebView>(Rect{0, 0, 320, 200});
     web->loadHTMLString("<h1>第一页</h1>");
-    testing_support::pumpEvents();
+    ASSERT_TRUE(pageShown(*web));
     const QImage first = snapshot(*web, 1.0);
     web->loadHTMLString("<p>第二页的文字在这里</p>");
-    testing_support::pumpEvents();
+    ASSERT_TRUE(pageShown(*web));
     EXPECT_NE(snapshot(*web, 1.0), first);
 }
 
@@ -161,7 +271,7 @@ TEST(WebView, ATappedLinkAsksTheDelegateThenLoadsAgainstThePagesAddress) {
     web->loadHTMLString("<p><a href='next?from=1'>下一页的链接文字</a></p>",
                         QUrl(service.baseUrl().toString() + "/dir/"));
     EXPECT_EQ(recorder->seen, (QStringList{"should 5"})) << "start and finish come later, as on the platform";
-    testing_support::pumpEvents();
+    ASSERT_TRUE(pageShown(*web));
     EXPECT_EQ(recorder->seen, (QStringList{"should 5", "start", "finish"}));
 
     // Find the link's place on the page and tap it through the window.
@@ -191,7 +301,7 @@ TEST(WebView, ThePageScrollsAsAnyScrollViewDoes) {
     auto scrolls = std::make_shared<Scrolls>();
     web->scrollView().setDelegate(scrolls);
     web->loadHTMLString(QString::fromUtf8(kLongPage));
-    testing_support::pumpEvents();
+    ASSERT_TRUE(pageShown(*web));
     ScrollView& page = web->scrollView();
     ASSERT_GT(page.contentSize().height, 1000);
 
@@ -233,7 +343,7 @@ TEST(WebView, OnlyATapOnAStillPageFollowsALink) {
     auto recorder = std::make_shared<Recorder>();
     web->setDelegate(recorder);
     web->loadHTMLString(QString::fromUtf8(kLongPage), QUrl("http://127.0.0.1:1/"));
-    testing_support::pumpEvents();
+    ASSERT_TRUE(pageShown(*web));
     recorder->seen.clear();
     recorder->allow = false;  // a followed link is asked about and loads nothing
     ScrollView& page = web->scrollView();
