@@ -13,9 +13,8 @@ class View;
 namespace ViewLayer {
 
 // Adds to the view's layer a layer that shows the image in `frame` and, under it (as large, its top
-// at the frame's bottom edge), the image turned over top to bottom at `opacity`, fading out downwards:
-// clear to 0.6 of its own height, then more and more opaque to the edge it shares with the image.
-// Returns the view.
+// at the frame's bottom edge), the image turned over top to bottom at `opacity`: strongest against
+// the image and fading out over the nearest 0.4 of its height, clear beyond. Returns the view.
 ui::View& reflectImage(const ui::Image& image, const ui::Rect& frame, double opacity, ui::View& view);
 
 // A half turn about the screen's axis every `seconds`, each one on from where the last ended, without
