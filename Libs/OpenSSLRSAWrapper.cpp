@@ -121,3 +121,8 @@ bool OpenSSLRSAWrapper::isPublicKeyPEM(const QString& pem) {
     std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(bytes.constData(), static_cast<int>(bytes.size())));
     return readPublicKey(bio.get()) != nullptr;
 }
+
+bool OpenSSLRSAWrapper::hasPublicKey() const {
+    const auto bytes = platform::Sandbox::read(publicKeyPath());
+    return bytes && isPublicKeyPEM(QString::fromUtf8(*bytes));
+}

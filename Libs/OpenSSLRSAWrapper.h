@@ -29,6 +29,8 @@ class OpenSSLRSAWrapper {
     // Whether `pem` reads as a PEM public key (X.509 SubjectPublicKeyInfo): device registration keeps
     // the previous key file rather than store anything else.
     static bool isPublicKeyPEM(const QString& pem);
+    // Whether the key file holds a usable public key.
+    bool hasPublicKey() const;
 
     QString keyDirectory() const;
     QString publicKeyPath() const;

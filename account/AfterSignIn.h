@@ -4,10 +4,8 @@
 // main thread only.
 #pragma once
 
-#include "core/FieldKey.h"
 #include "core/models/LocalUserInfoModelClass.h"
 
-#include <QJsonValue>
 #include <QString>
 
 #include <memory>
@@ -22,21 +20,11 @@ class AfterSignIn {
     static inline const QString kReloadUserInfoNotify = QStringLiteral("ReloadUserInfoNotify");
     static inline const QString kSuccessText = QStringLiteral("登录成功");
 
-    // A sign-in takes the field key as its request leaves: the reply's "user_info" is encrypted
-    // under the key of the state the request was sent in, which an overlapping sign-in may have
-    // changed by the time the reply arrives.
-    using FieldKey = ::FieldKey;
-
-    // The record that the payload's "user_info" (read under `key`) and "token" describe; null when
-    // "user_info" is missing, does not decrypt or does not decode to a JSON object.
-    static std::shared_ptr<LocalUserInfoModelClass> userFromPayload(const QJsonValue& payload,
-                                                                    const FieldKey& key);
-
-    // Stores the record under "HLocalUserInfo", makes it the app delegate's signed-in user, shows
-    // `successText` as the HUD's success (or dismisses the HUD when it is empty), posts
-    // "ReloadUserInfoNotify" and pops `navigation` (when there is one) to its root, animated.
-    // A payload that cannot be read shows the generic toast and changes nothing. Returns whether the
-    // user was signed in.
-    static bool run(const QJsonValue& payload, const FieldKey& key, const QString& successText,
+    // Stores `user` (the record a sign-in reply gave, read under the key its request left with)
+    // under "HLocalUserInfo", makes it the app delegate's signed-in user, shows `successText` as the
+    // HUD's success (or dismisses the HUD when it is empty), posts "ReloadUserInfoNotify" and pops
+    // `navigation` (when there is one) to its root, animated. A reply without a readable record
+    // (null) shows the generic toast and changes nothing. Returns whether the user was signed in.
+    static bool run(const std::shared_ptr<LocalUserInfoModelClass>& user, const QString& successText,
                     const std::shared_ptr<ui::NavigationController>& navigation);
 };

@@ -1,11 +1,10 @@
 #include "account/LoginViewController.h"
 
-#include "frame/LumoProgressHUD.h"
 #include "core/APIOperation.h"
 #include "core/AppUtils.h"
+#include "core/Endpoints.h"
 #include "core/RESTError.h"
-#include "views/ViewAddBorder.h"
-#include "views/ViewFrame.h"
+#include "frame/LumoProgressHUD.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animation.h"
@@ -13,6 +12,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "views/ViewAddBorder.h"
+#include "views/ViewFrame.h"
 
 #include <BuildConfig.h>
 
@@ -26,9 +27,6 @@ const ui::Color kBrandRed = ui::Color::rgb(202, 0, 11);
 const ui::Color kCaptionColor = ui::Color::rgb(142, 142, 147);
 const ui::Color kFieldLabelColor = ui::Color::rgb(80, 80, 80);
 const ui::Color kQQBlue = ui::Color::rgb(18, 183, 245);
-
-const QString kLoginPath = QStringLiteral("/user/login");
-const QString kQQLoginPath = QStringLiteral("/user/opLogin");
 
 // Nothing is left of the text once white space and newlines are trimmed.
 bool isBlank(const QString& text) {
@@ -218,10 +216,7 @@ void LoginViewController::loginAction() {
     }
     LumoProgressHUD::showWithStatus(kSigningInText, LumoProgressHUDMaskType::Clear);
     // The texts go as typed; only the emptiness test trims them.
-    const auto key = AfterSignIn::FieldKey::current();
-    const platform::Params parameters{{QStringLiteral("mobile"), key.encrypt(phone)},
-                                      {QStringLiteral("passwd"), key.encrypt(password)}};
-    sendSignIn(kLoginPath, parameters, key, WaitingHUD::Replace);
+    sendSignIn(api::login, api::PasswordSignIn{phone, password}, WaitingHUD::Replace);
 }
 
 void LoginViewController::loginByQQ() {
@@ -252,23 +247,18 @@ void LoginViewController::getUserInfoResponse(const kits::QQResponse& response) 
         return;
     }
     const QString openId = tencentOAuth_ ? tencentOAuth_->openId() : QString();
-    const auto key = AfterSignIn::FieldKey::current();
     LumoProgressHUD::showWithStatus(kSigningInText, LumoProgressHUDMaskType::None);
-    sendSignIn(kQQLoginPath,
-               {{QStringLiteral("open_id"), key.encrypt(openId)},
-                {QStringLiteral("op_type"), key.encrypt(QStringLiteral("qq"))},
-                {QStringLiteral("nick_name"), key.encrypt(*nickname)},
-                {QStringLiteral("user_icon"), key.encrypt(*icon)}},
-               key, WaitingHUD::Dismiss);
+    sendSignIn(api::opLogin, api::QQSignIn{openId, *nickname, *icon}, WaitingHUD::Dismiss);
 }
 
-void LoginViewController::sendSignIn(const QString& path, const platform::Params& parameters,
-                                     const AfterSignIn::FieldKey& key, WaitingHUD hud) {
+template <class Args>
+void LoginViewController::sendSignIn(const Endpoint<Args, api::SignedIn>& endpoint, const Args& args,
+                                     WaitingHUD hud) {
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     const bool dismissFirst = hud == WaitingHUD::Dismiss;
-    APIOperation::GET(
-        path, parameters,
-        [weakSelf, key, dismissFirst](const QJsonValue& payload, const std::optional<RESTError>& error) {
+    APIOperation::send(
+        endpoint, args,
+        [weakSelf, dismissFirst](const api::SignedIn& reply, const std::optional<RESTError>& error) {
             if (dismissFirst) LumoProgressHUD::dismiss();
             if (error) {
                 AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
@@ -276,7 +266,7 @@ void LoginViewController::sendSignIn(const QString& path, const platform::Params
             }
             // A screen that has already left still signs the user in; only the pop needs it.
             auto self = weakSelf.lock();
-            AfterSignIn::run(payload, key, AfterSignIn::kSuccessText,
+            AfterSignIn::run(reply.user, AfterSignIn::kSuccessText,
                              self ? self->navigationController() : nullptr);
         });
 }

@@ -1,14 +1,14 @@
-// The sign-in screen: a phone number and a password ("/user/login"), or a QQ account through the QQ
-// login kit whose profile is exchanged for a sign-in of the service ("/user/opLogin"), and the way to
+// The sign-in screen: a phone number and a password (api::login), or a QQ account through the QQ
+// login kit whose profile is exchanged for a sign-in of the service (api::opLogin), and the way to
 // registration. A successful sign-in ends in the after-sign-in sequence. Made fresh for each opening
 // and pushed onto a navigation stack, which owns it; it owns its QQ authorisation object. Main thread
 // only.
 #pragma once
 
 #include "account/AfterSignIn.h"
+#include "core/Endpoints.h"
 #include "frame/CommonViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Values.h"
 #include "platform/kits/QQLoginKit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
@@ -69,10 +69,9 @@ class LoginViewController : public CommonViewController, public kits::QQLoginKit
     // What a reply does first with the waiting HUD: the success text or the toast replaces it, or it
     // is dismissed before either shows.
     enum class WaitingHUD { Replace, Dismiss };
-    // Sends a sign-in request with its fields sealed under `key`; its reply ends in the after-sign-in
-    // sequence or in the error toast.
-    void sendSignIn(const QString& path, const platform::Params& parameters, const AfterSignIn::FieldKey& key,
-                    WaitingHUD hud);
+    // Sends a sign-in; its reply ends in the after-sign-in sequence or in the error toast.
+    template <class Args>
+    void sendSignIn(const Endpoint<Args, api::SignedIn>& endpoint, const Args& args, WaitingHUD hud);
 
     std::weak_ptr<ui::ScrollView> scrollView_;
     std::weak_ptr<ui::View> loginView_;

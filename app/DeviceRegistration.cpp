@@ -4,7 +4,7 @@
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
-#include "core/FieldKey.h"
+#include "core/Endpoints.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
@@ -14,21 +14,29 @@
 
 namespace {
 
-// The reply's RSA key is kept only when it decrypts and reads as a public key: a failed decryption
-// or a missing key must not replace a good key file with nothing usable.
-void storeRSAKey(const QJsonValue& rsakey) {
-    if (!rsakey.isString()) {
-        platform::log(QStringLiteral("/app/init: no rsakey in the reply; the previous key stays"));
-        return;
-    }
-    const std::optional<QString> key = FieldKey::current().decrypt(rsakey.toString());
-    if (!key || !OpenSSLRSAWrapper::isPublicKeyPEM(*key)) {
+// A registration is complete when the installation holds a usable RSA key afterwards: the reply's
+// key when it opens to a public key, or the key of an earlier registration when the reply has none.
+// A key that cannot be used stores nothing at all, so that the next delivery registers again; it
+// never replaces a good key file with nothing usable.
+bool completeRegistration(const api::Registration& reply, const QString& tokenText) {
+    if (reply.rsakeySent) {
+        if (!OpenSSLRSAWrapper::isPublicKeyPEM(reply.rsakey)) {
+            platform::log(
+                QStringLiteral("device registration: the RSA key of the reply is unusable; "
+                               "nothing is stored and the next start registers again"));
+            return false;
+        }
+        OpenSSLRSAWrapper::shareInstance().saveRSAKeyPair(reply.rsakey);
+        AppCache::setRSAPublicKey(reply.rsakey);
+    } else if (!OpenSSLRSAWrapper::shareInstance().hasPublicKey()) {
         platform::log(
-            QStringLiteral("/app/init: the rsakey does not decrypt to a public key; the previous key stays"));
-        return;
+            QStringLiteral("device registration: no RSA key in the reply and none stored; "
+                           "the next start registers again"));
+        return false;
     }
-    OpenSSLRSAWrapper::shareInstance().saveRSAKeyPair(*key);
-    AppCache::setRSAPublicKey(*key);
+    if (!reply.udid.isEmpty()) AppCache::setServerUDID(reply.udid);
+    AppCache::setAppDeviceToken(tokenText);
+    return true;
 }
 
 }  // namespace
@@ -53,35 +61,25 @@ void DeviceRegistration::didRegisterForRemoteNotificationsWithDeviceToken(const 
     kits::PushKit::shared().addTags(pushTags(), nullptr);
 }
 
-platform::Params DeviceRegistration::deviceDescription(const QString& tokenText) {
+api::DeviceDescription DeviceRegistration::deviceDescription(const QString& tokenText) {
     auto& utils = AppUtils::sharedAppUtilsInstance();
     const QString openUDID = platform::Device::sharedDeviceIdentifier();
-    platform::Params params;
-    params.set("device_type", utils.getDeviceType());
-    params.set("device_id", tokenText);
-    params.set("mac", utils.getMacAddress().value_or(QString()));
-    params.set("imei", "0.0");
-    params.set("os", QStringLiteral("iOS_%1").arg(platform::Device::systemVersion()));
-    params.set("app_version", platform::Bundle::infoValue(QStringLiteral("CFBundleShortVersionString")));
-    params.set("bro_kernel", "");
-    params.set("openudid", openUDID);
-    params.set("uuid", utils.uuidString());
-    params.set("udid_log", openUDID);
-    params.set("blue_tooth", "");
-    params.set("resolution", utils.getResolution());
-    return params;
+    api::DeviceDescription d;
+    d.device_type = utils.getDeviceType();
+    d.device_id = tokenText;
+    d.mac = utils.getMacAddress().value_or(QString());
+    d.os = QStringLiteral("iOS_%1").arg(platform::Device::systemVersion());
+    d.app_version = platform::Bundle::infoValue(QStringLiteral("CFBundleShortVersionString"));
+    d.openudid = openUDID;
+    d.uuid = utils.uuidString();
+    d.udid_log = openUDID;
+    d.resolution = utils.getResolution();
+    return d;
 }
 
 void DeviceRegistration::appInitAPIInterfaceWithAPNSDeviceToken(const QString& tokenText) {
-    APIOperation::GET(QStringLiteral("/app/init"), deviceDescription(tokenText),
-                      [tokenText](const QJsonValue& payload, const std::optional<RESTError>& error) {
-                          if (error) return;
-                          const QJsonObject data = payload.toObject();
-                          storeRSAKey(data.value(QStringLiteral("rsakey")));
-                          const QJsonValue udid = data.value(QStringLiteral("udid"));
-                          const QString udidText =
-                              udid.isString() || udid.isDouble() ? platform::textForm(udid) : QString();
-                          if (!udidText.isEmpty()) AppCache::setServerUDID(udidText);
-                          AppCache::setAppDeviceToken(tokenText);
-                      });
+    APIOperation::send(api::appInit, deviceDescription(tokenText),
+                       [tokenText](const api::Registration& reply, const std::optional<RESTError>& error) {
+                           if (!error) completeRegistration(reply, tokenText);
+                       });
 }

@@ -1,10 +1,10 @@
 // Device registration: on every delivery of the push token the token goes to the push kit, and when
-// the service has given no device id yet or the token changed, "/app/init" is sent with the device's
-// description and the device is subscribed to the eleven push tags. The reply's device id and RSA key
-// are stored. These are the application delegate's token operations; it calls them. Main thread.
+// the service has given no device id yet or the token changed, the device registers with its
+// description and is subscribed to the eleven push tags. The reply's device id and RSA key are
+// stored. These are the application delegate's token operations; it calls them. Main thread.
 #pragma once
 
-#include "platform/foundation/Values.h"
+#include "core/Endpoints.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,13 +18,13 @@ class DeviceRegistration {
     // The platform delivered the push token.
     static void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
 
-    // Sends "/app/init" for the token text and stores what the reply gives. The token text is stored
-    // only once the service accepted the registration, so a failed one is sent again at the next
-    // delivery.
+    // Registers the device for the token text and stores what the reply gives. The token text is
+    // stored only once the registration is complete (the service accepted it and the installation
+    // holds a usable RSA key), so anything less is sent again at the next delivery.
     static void appInitAPIInterfaceWithAPNSDeviceToken(const QString& tokenText);
 
-    // The twelve parameters of "/app/init", in the service's order.
-    static platform::Params deviceDescription(const QString& tokenText);
+    // The device's description for the registration.
+    static api::DeviceDescription deviceDescription(const QString& tokenText);
 
     // The token's bytes as lower-case hexadecimal, two digits a byte.
     static QString tokenText(const QByteArray& deviceToken);

@@ -1,15 +1,15 @@
 #include "app/LeftBoardViewController.h"
 
 #include "app/AppScreens.h"
+#include "core/APIOperation.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/Endpoints.h"
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
-#include "core/APIOperation.h"
-#include "core/AppCache.h"
-#include "core/AppUtils.h"
-#include "views/ViewAddBorder.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -17,9 +17,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "views/ViewAddBorder.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QUrl>
 
 namespace {
@@ -34,8 +33,6 @@ constexpr double kGroupGap = 10;
 // The first group of entries: the content screens; the second: settings, help, messages and about.
 constexpr int kFirstGroupSize = 5;
 
-const QString kSignPath = QStringLiteral("/user/sign");
-const QString kCollectStockListPath = QStringLiteral("/user/collectStockList");
 const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
 
 bool isSignedIn() {
@@ -248,9 +245,9 @@ void LeftBoardViewController::signAction() {
     LumoProgressHUD::showWithStatus(QStringLiteral("签到中..."), LumoProgressHUDMaskType::None);
     const QString userId = AppCache::getUserId();
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    APIOperation::GET(
-        kSignPath, platform::Params{{QStringLiteral("user_id"), userId}},
-        [weakSelf, userId](const QJsonValue& payload, const std::optional<RESTError>& error) {
+    APIOperation::send(
+        api::sign, api::CheckIn{userId},
+        [weakSelf, userId](const std::optional<QString>& point, const std::optional<RESTError>& error) {
             if (error) {
                 LumoProgressHUD::dismiss();
                 AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
@@ -266,8 +263,7 @@ void LeftBoardViewController::signAction() {
                 return;
             }
             LumoProgressHUD::showSuccessWithStatus(QStringLiteral("签到成功"));
-            const QJsonValue point = payload.toObject().value(QStringLiteral("point"));
-            user->setPoint(point.isUndefined() || point.isNull() ? QString() : platform::textForm(point));
+            user->setPoint(point.value_or(QString()));
             AppCache::cacheObject(*user, AppCache::kUserInfoKey);
             if (self && self->isViewLoaded()) self->gradeLabel_->setText(user->point());
         });
@@ -299,12 +295,9 @@ void LeftBoardViewController::reloadUserInfo() {
 
 void LeftBoardViewController::loadUserCollectStockData() {
     const QString userId = AppCache::getUserId();
-    APIOperation::GET(
-        kCollectStockListPath,
-        platform::Params{{QStringLiteral("user_id_query"), userId},
-                         {QStringLiteral("req_num"), QStringLiteral("100")},
-                         {QStringLiteral("page_flag"), QStringLiteral("1")}},
-        [userId](const QJsonValue& payload, const std::optional<RESTError>& error) {
+    APIOperation::send(
+        api::collectStockListAtOnce, api::WholeWatchList{userId},
+        [userId](const reading::Records<StockModel>& stocks, const std::optional<RESTError>& error) {
             if (error) {
                 AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
                 return;
@@ -312,11 +305,6 @@ void LeftBoardViewController::loadUserCollectStockData() {
             // A list that arrives after its user left must not become the cache of
             // whoever is signed in now (or of nobody).
             if (AppCache::getUserId() != userId) return;
-            AppCache::List<StockModel> stocks;
-            for (const QJsonValue& row : payload.toObject().value(QStringLiteral("list")).toArray()) {
-                if (row.isObject())
-                    stocks.push_back(JSONModel::initWithDictionary<StockModel>(row.toObject()));
-            }
-            AppCache::cacheUserCollectStockItems(stocks);
+            AppCache::cacheUserCollectStockItems(stocks.list);
         });
 }

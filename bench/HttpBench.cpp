@@ -1,5 +1,8 @@
 // A loopback GET through the app's HTTP client beside a bare QNetworkAccessManager GET of the same
-// reply, alternating in the same run: the "ratio" counter is the client's own cost.
+// reply, alternating in the same run: the "ratio" counter is the client's own cost, beside the goal
+// of the whole road (at most 1.1 times a bare Qt GET).
+#include "bench/support/BareQt.h"
+#include "bench/support/Goals.h"
 #include "platform/foundation/Http.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
@@ -42,14 +45,7 @@ qint64 clientGet(const QUrl& url) {
 qint64 bareGet(QNetworkAccessManager& nam, const QUrl& url) {
     QElapsedTimer timer;
     timer.start();
-    bool done = false;
-    QNetworkReply* reply = nam.get(QNetworkRequest(url));
-    QObject::connect(reply, &QNetworkReply::finished, [&] {
-        benchmark::DoNotOptimize(reply->readAll().size());
-        reply->deleteLater();
-        done = true;
-    });
-    testing_support::pumpUntil([&] { return done; });
+    bench_support::bareQtGet(nam, url);
     return timer.nsecsElapsed();
 }
 
@@ -63,10 +59,8 @@ void BM_ClientGetVersusBareGet(benchmark::State& state) {
         bare += bareGet(nam, full);
         service().clearRequests();
     }
-    const double n = double(state.iterations());
-    state.counters["client_us"] = client / n / 1000.0;
-    state.counters["bare_us"] = bare / n / 1000.0;
-    state.counters["ratio"] = double(client) / double(bare);
+    bench_support::reportRatio(state, "client", double(client) / 1000.0, "bare_qt", double(bare) / 1000.0,
+                               1.1);
 }
 BENCHMARK(BM_ClientGetVersusBareGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

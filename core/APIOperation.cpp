@@ -1,50 +1,70 @@
 #include "core/APIOperation.h"
 
-#include "core/AppCache.h"
 #include "core/AppUtils.h"
-#include "core/SharedHTTPClient.h"
-#include "platform/foundation/Device.h"
-#include "platform/foundation/Values.h"
+#include "core/Envelope.h"
 
 #include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
-#include <memory>
+#include <variant>
 
 namespace {
 
-// System versions below 7.0 take the legacy client.
-SharedHTTPClient& chooseClient() {
-    // The leading number of the version text: "6.1.3" reads 6.1.
-    static const QRegularExpression leading(QStringLiteral(R"(^\s*\d+(\.\d+)?)"));
-    const double number = leading.match(platform::Device::systemVersion()).captured(0).trimmed().toDouble();
-    if (number < 7.0) return LegacySharedHTTPClient::sharedClient();
-    return SharedHTTPClient::sharedClient();
+// Why a reply was not accepted, in the platform's numbering.
+struct TransferFailure {
+    static constexpr long kBadServerResponse = -1011;        // status outside 200 to 299
+    static constexpr long kCannotDecodeContentData = -1016;  // a content type that is not JSON
+    static constexpr long kCannotParseJSON = 3840;
+
+    long code = -1;
+    QString description;
+};
+
+bool acceptedContentType(const QString& type) {
+    return type == QLatin1String("application/json") || type == QLatin1String("text/json") ||
+           type == QLatin1String("text/javascript") || type == QLatin1String("text/html");
 }
 
-// A reply was decoded. Anything that is not an object with the text "0" under "code" is a refusal,
-// so no shape of JSON can pass for success or crash the reading.
-void handleAPISuccess(const QJsonValue& reply, const APIOperation::Completion& completion) {
-    const QJsonObject object = reply.toObject();
-    const QJsonValue code = object.value(QStringLiteral("code"));
-    const QJsonValue data = object.value(QStringLiteral("data"));
-    const QJsonValue error = object.value(QStringLiteral("error"));
+// The reply as a JSON object or array (undefined for an empty body), or why it is not accepted.
+std::variant<QJsonValue, TransferFailure> decoded(const platform::HttpResponse& response) {
+    if (response.transportFailed()) return TransferFailure{response.platformErrorCode(), response.errorText};
+    if (response.status < 200 || response.status > 299)
+        return TransferFailure{
+            TransferFailure::kBadServerResponse,
+            QStringLiteral("Request failed: unacceptable status (%1)").arg(response.status)};
+    if (!acceptedContentType(response.contentType))
+        return TransferFailure{
+            TransferFailure::kCannotDecodeContentData,
+            QStringLiteral("Request failed: unacceptable content-type: %1").arg(response.contentType)};
+    if (response.body.trimmed().isEmpty()) return QJsonValue(QJsonValue::Undefined);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return TransferFailure{TransferFailure::kCannotParseJSON, error.errorString()};
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
 
+// A reply was decoded. Anything that is not an envelope with the text "0" under "code" is a refusal,
+// so no shape of JSON can pass for success or crash the reading.
+void handleAPISuccess(const QJsonValue& reply, const FieldKey& key, const APIOperation::Reply& completion) {
+    const Envelope envelope = Envelope::read(reply);
     std::optional<RESTError> refusal;
-    if (!(code.isString() && code.toString() == QLatin1String("0"))) {
+    if (!envelope.accepted()) {
         RESTError e;
         e.domain = RESTError::kBusinessDomain;
         e.code = 0;
-        if (platform::isScalar(error)) e.userInfo.insert(RESTError::kErrorMsgKey, platform::textForm(error));
-        if (platform::isScalar(code)) e.userInfo.insert(RESTError::kErrorCodeKey, platform::textForm(code));
+        if (auto text = envelope.errorText()) e.userInfo.insert(RESTError::kErrorMsgKey, *text);
+        if (auto code = envelope.codeText()) e.userInfo.insert(RESTError::kErrorCodeKey, *code);
         refusal = std::move(e);
     }
-    if (error.isString()) APIOperation::tokenFailed(error.toString());
-    if (completion) completion(data, refusal);
+    if (envelope.error.isString()) APIOperation::tokenFailed(envelope.error.toString());
+    if (completion) completion(envelope.data, key, refusal);
 }
 
-void handleAPIFailure(const HTTPFailure& failure, const APIOperation::Completion& completion) {
+void handleAPIFailure(const TransferFailure& failure, const FieldKey& key,
+                      const APIOperation::Reply& completion) {
     RESTError e;
     if (AppUtils::sharedAppUtilsInstance().hasConnectivity()) {
         e.domain = RESTError::kHttpDomain;
@@ -57,19 +77,10 @@ void handleAPIFailure(const HTTPFailure& failure, const APIOperation::Completion
         e.code = failure.code;
         e.userInfo.insert(RESTError::kDescriptionKey, failure.description);
     }
-    if (completion) completion(QJsonValue(QJsonValue::Undefined), e);
+    if (completion) completion(QJsonValue(QJsonValue::Undefined), key, e);
 }
 
 }  // namespace
-
-platform::Params APIOperation::paramsWithToken(const platform::Params& parameters) {
-    platform::Params enriched = parameters;
-    const QString udid = AppCache::getServerUDID();
-    if (!udid.isEmpty()) enriched.set(QStringLiteral("udid"), udid);
-    const QString token = AppCache::getToken();
-    if (!token.isEmpty()) enriched.set(QStringLiteral("token"), token);
-    return enriched;
-}
 
 void APIOperation::tokenFailed(const QString& errorText) {
     if (errorText == QStringLiteral("token缺失") || errorText == QStringLiteral("缺失userId或deviceId") ||
@@ -77,29 +88,26 @@ void APIOperation::tokenFailed(const QString& errorText) {
         AppUtils::sharedAppUtilsInstance().appLogoutAction();
 }
 
-void APIOperation::GET(const QString& path, const platform::Params& parameters, Completion onCompletion) {
-    auto completion = std::make_shared<Completion>(std::move(onCompletion));
-    chooseClient().GET(
-        path, paramsWithToken(parameters),
-        [completion](const QJsonValue& reply) { handleAPISuccess(reply, *completion); },
-        [completion](const HTTPFailure& failure) { handleAPIFailure(failure, *completion); });
+void APIOperation::sendRequest(ServiceRequest request, Reply reply) {
+    request.timeout = platform::Seconds(kTimeoutSeconds);
+    request.kind = platform::ReplyKind::ServiceReply;
+    ServiceRoad::send(request, [reply = std::move(reply)](const platform::HttpResponse& response,
+                                                          const ServiceRoad::Departed& departed) {
+        auto outcome = decoded(response);
+        if (auto* failure = std::get_if<TransferFailure>(&outcome))
+            handleAPIFailure(*failure, departed.key, reply);
+        else
+            handleAPISuccess(std::get<QJsonValue>(outcome), departed.key, reply);
+    });
 }
 
-void APIOperation::uploadMedia(const QString& path, const platform::Params& parameters, const QImage& file,
-                               Completion onCompletion) {
+ServiceRequest APIOperation::withImage(ServiceRequest request, const QImage& file) {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     file.save(&buffer, "JPEG", 50);
-
-    platform::Params fields = paramsWithToken(parameters);
-    fields.remove(QStringLiteral("file"));
-    std::vector<platform::HttpPart> files{
-        {QStringLiteral("file"), jpeg, QStringLiteral("picture.jpg"), QStringLiteral("image/jpeg")}};
-
-    auto completion = std::make_shared<Completion>(std::move(onCompletion));
-    chooseClient().POST(
-        path, fields, std::move(files),
-        [completion](const QJsonValue& reply) { handleAPISuccess(reply, *completion); },
-        [completion](const HTTPFailure& failure) { handleAPIFailure(failure, *completion); });
+    std::erase_if(request.parameters, [](const RequestField& f) { return f.key == QLatin1String("file"); });
+    request.files.push_back(
+        {QStringLiteral("file"), jpeg, QStringLiteral("picture.jpg"), QStringLiteral("image/jpeg")});
+    return request;
 }

@@ -1,6 +1,5 @@
 #include "core/AppCache.h"
 
-#include "core/AppUtils.h"
 #include "core/models/CoreModels.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -34,6 +33,11 @@ struct State {
     std::shared_ptr<int> observerOwner;
     std::shared_ptr<LoginUserHolder> loginUserHolder = std::make_shared<PlainLoginUserHolder>();
     std::function<void()> cleanImageCache;
+    // The signed-in record as last decoded, kept until the user defaults change: every getter of the
+    // record reads it without decoding the archive again.
+    std::shared_ptr<const LocalUserInfoModelClass> user;
+    std::uint64_t userDecodedAt = 0;
+    bool userKnown = false;
 };
 
 State& state() {
@@ -46,6 +50,22 @@ State& state() {
 const QString kAppDeviceTokenKey = QStringLiteral("AppDeviceToken");
 const QString kRSAPublicKeyKey = QStringLiteral("RSA_PUBLICK_KEY");
 const QString kCacheVersionKey = QStringLiteral("CACHE_VERSION");
+
+// The server device id is kept under a key that holds the bundle version, so that a new build
+// registers the device again.
+QString serverUDIDKey() {
+    return platform::Bundle::infoValue(QStringLiteral("CFBundleVersion")) + QStringLiteral("APPUDID");
+}
+
+// A record of its own: the fields and every tag copied, so that changing it changes nothing kept.
+std::shared_ptr<LocalUserInfoModelClass> ownCopy(const LocalUserInfoModelClass& user) {
+    auto copy = JSONModel::copyOf(user);
+    LocalUserInfoModelClass::TagList tags;
+    for (const auto& tag : user.tagList())
+        if (tag) tags.push_back(JSONModel::copyOf(*tag));
+    copy->setTagList(std::move(tags));
+    return copy;
+}
 
 QString filePath(const QString& fileName) {
     return AppCache::cacheDirectory() + QLatin1Char('/') + fileName;
@@ -140,19 +160,33 @@ QString AppCache::appVersion() {
 
 // --- signed-in user ----------------------------------------------------------------------------
 
-std::shared_ptr<LocalUserInfoModelClass> AppCache::getUserInfo() {
+const LocalUserInfoModelClass* AppCache::signedInUser() {
     ensureInitialized();
+    State& s = state();
     auto& defaults = platform::UserDefaults::standard();
+    // Nobody kept: the delegate may hold a record that the defaults do not have yet.
+    if (s.userKnown && s.userDecodedAt == defaults.changeCount() &&
+        (s.user || !loginUserHolder().loginUser()))
+        return s.user.get();
     std::optional<QByteArray> data = defaults.dataForKey(kUserInfoKey);
     if (!data) {
         auto held = loginUserHolder().loginUser();
-        if (!held) return nullptr;
-        cacheObject(*held, kUserInfoKey);
-        data = defaults.dataForKey(kUserInfoKey);
-        if (!data) return nullptr;
+        if (held) {
+            cacheObject(*held, kUserInfoKey);
+            data = defaults.dataForKey(kUserInfoKey);
+        }
     }
-    return std::dynamic_pointer_cast<LocalUserInfoModelClass>(
-        platform::KeyedArchiver::unarchiveObject(*data));
+    s.userDecodedAt = defaults.changeCount();
+    s.userKnown = true;
+    s.user = data ? std::dynamic_pointer_cast<LocalUserInfoModelClass>(
+                        platform::KeyedArchiver::unarchiveObject(*data))
+                  : nullptr;
+    return s.user.get();
+}
+
+std::shared_ptr<LocalUserInfoModelClass> AppCache::getUserInfo() {
+    const LocalUserInfoModelClass* user = signedInUser();
+    return user ? ownCopy(*user) : nullptr;
 }
 
 void AppCache::cacheObject(const platform::Coding& object, const QString& key) {
@@ -163,27 +197,27 @@ void AppCache::cacheObject(const platform::Coding& object, const QString& key) {
 }
 
 QString AppCache::getUserId() {
-    auto user = getUserInfo();
+    const auto* user = signedInUser();
     return user ? user->user_id() : QStringLiteral("");
 }
 QString AppCache::getToken() {
-    auto user = getUserInfo();
+    const auto* user = signedInUser();
     return user ? user->token() : QStringLiteral("");
 }
 QString AppCache::getMobile() {
-    auto user = getUserInfo();
+    const auto* user = signedInUser();
     return user ? user->user_account() : QStringLiteral("");
 }
 QString AppCache::getUserAvatar() {
-    auto user = getUserInfo();
+    const auto* user = signedInUser();
     return user ? user->user_icon() : QStringLiteral("");
 }
 QString AppCache::getUserName() {
-    auto user = getUserInfo();
+    const auto* user = signedInUser();
     return user ? user->nick_name() : QStringLiteral("");
 }
 QString AppCache::getUserPoint() {
-    auto user = getUserInfo();
+    const auto* user = signedInUser();
     return user ? user->point() : QStringLiteral("");
 }
 
@@ -197,12 +231,14 @@ std::optional<AppCache::List<UserTagModel>> AppCache::getUserTags() {
 
 void AppCache::setServerUDID(const QString& udid) {
     ensureInitialized();
-    AppUtils::sharedAppUtilsInstance().setServerUDID(udid);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString(serverUDIDKey(), udid);
+    defaults.synchronize();
 }
 
 QString AppCache::getServerUDID() {
     ensureInitialized();
-    return AppUtils::sharedAppUtilsInstance().getServerUDID().value_or(QStringLiteral(""));
+    return platform::UserDefaults::standard().stringForKey(serverUDIDKey()).value_or(QStringLiteral(""));
 }
 
 void AppCache::setAppDeviceToken(const QString& token) {

@@ -40,9 +40,10 @@ class AppCache {
     static inline const QString kSearchUserHistoryFile = QStringLiteral("SearchUserHistoryArray.archive");
     static constexpr int kMemoryCacheLimit = 10;
 
-    // Signed-in user. getUserInfo decodes a new record on every call (falling back to, and storing,
-    // the delegate's loginUser when the defaults hold none); a change lasts once stored again with
-    // cacheObject under "HLocalUserInfo".
+    // Signed-in user. getUserInfo gives a new record of its own on every call (falling back to, and
+    // storing, the delegate's loginUser when the defaults hold none); a change lasts once stored
+    // again with cacheObject under "HLocalUserInfo". The record is decoded once and kept in memory
+    // until the user defaults change, so the getters below cost no decoding.
     static std::shared_ptr<LocalUserInfoModelClass> getUserInfo();
     static void cacheObject(const platform::Coding& object, const QString& key);
     // Text forms of the record's fields; "" when nobody is signed in.
@@ -54,7 +55,8 @@ class AppCache {
     static QString getUserPoint();
     static std::optional<List<UserTagModel>> getUserTags();
 
-    // Device values, kept through sign-out.
+    // Device values, kept through sign-out. The server device id lives under a key that holds the
+    // bundle version, so a new build finds none and registers the device again.
     static void setServerUDID(const QString& udid);
     static QString getServerUDID();
     static void setAppDeviceToken(const QString& token);
@@ -100,4 +102,6 @@ class AppCache {
 
   private:
     static void ensureInitialized();
+    // The record kept in memory; null when nobody is signed in.
+    static const LocalUserInfoModelClass* signedInUser();
 };

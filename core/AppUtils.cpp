@@ -1,6 +1,7 @@
 #include "core/AppUtils.h"
 
 #include "core/AppCache.h"
+#include "core/FieldKey.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
@@ -10,11 +11,7 @@
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include <BuildConfig.h>
-
 #include <QByteArray>
-
-#include <openssl/evp.h>
 
 #include <cmath>
 #include <limits>
@@ -23,35 +20,13 @@ namespace {
 
 struct Hooks {
     AppUtils::ToastPresenter presenter;
-    std::function<void()> dismissWaitingHUDs;
+    std::function<void()> dismissWaiting;
 };
 Hooks& hooks() {
     static Hooks h;
     static const bool registered = (platform::registerReset([] { h = Hooks{}; }), true);
     (void)registered;
     return h;
-}
-
-QString serverUDIDKey() {
-    return platform::Bundle::infoValue(QStringLiteral("CFBundleVersion")) + QStringLiteral("APPUDID");
-}
-
-// 32 lower-case hex digits of the MD5 of the material written twice.
-QString digestOf(const QString& material) {
-    const QByteArray bytes = (material + material).toUtf8();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest, &length, EVP_md5(),
-                   nullptr) != 1)
-        return QString();
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex());
-}
-
-QString digestOfMaterial() {
-    QString material = AppCache::getToken();
-    if (material.isEmpty()) material = QString::fromUtf8(buildconfig::kKeySeed);
-    return digestOf(material);
 }
 
 platform::SharedInstance<AppUtils>& sharedInstance() {
@@ -70,12 +45,12 @@ void AppUtils::setToastPresenter(ToastPresenter presenter) {
 }
 
 void AppUtils::setWaitingHUDDismisser(std::function<void()> dismiss) {
-    hooks().dismissWaitingHUDs = std::move(dismiss);
+    hooks().dismissWaiting = std::move(dismiss);
 }
 
 void AppUtils::showHint(const QString& text) {
     // The toast replaces any waiting indicator.
-    if (hooks().dismissWaitingHUDs) hooks().dismissWaitingHUDs();
+    if (hooks().dismissWaiting) hooks().dismissWaiting();
 
     Toast toast;
     toast.id = nextToastId_++;
@@ -124,13 +99,13 @@ void AppUtils::appLogoutAction() {
 }
 
 void AppUtils::setServerUDID(const QString& udid) {
-    auto& defaults = platform::UserDefaults::standard();
-    defaults.setString(serverUDIDKey(), udid);
-    defaults.synchronize();
+    AppCache::setServerUDID(udid);
 }
 
 std::optional<QString> AppUtils::getServerUDID() const {
-    return platform::UserDefaults::standard().stringForKey(serverUDIDKey());
+    const QString udid = AppCache::getServerUDID();
+    if (udid.isEmpty()) return std::nullopt;
+    return udid;
 }
 
 QString AppUtils::uuidString() {
@@ -159,17 +134,17 @@ std::optional<QString> AppUtils::getMacAddress() const {
 }
 
 QString AppUtils::calculateDefaultDESKEY() const {
-    return digestOfMaterial().left(24);
+    return FieldKey::current().key();
 }
 
 QString AppUtils::calculateDefaultDESIV() const {
-    return digestOfMaterial().left(8);
+    return FieldKey::current().iv();
 }
 
 QString AppUtils::defaultDESKEYForMaterial(const QString& material) {
-    return digestOf(material).left(24);
+    return FieldKey::forMaterial(material).key();
 }
 
 QString AppUtils::defaultDESIVForMaterial(const QString& material) {
-    return digestOf(material).left(8);
+    return FieldKey::forMaterial(material).iv();
 }

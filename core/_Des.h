@@ -2,6 +2,7 @@
 // the text's UTF-8 bytes in, Base64 on one line out (and back). Stateless; any thread.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -24,4 +25,9 @@ class _Des {
     // decrypted bytes are not UTF-8, so a failure word can never be stored as data.
     static std::optional<QString> TripleDESResult(const QString& text, std::uint32_t encryptOrDecrypt,
                                                   const QString& key, const QString& iv);
+
+    // Sealing and opening with the key's and IV's bytes as they are (24, and at least 8), for the
+    // field key, which keeps them as bytes.
+    static QString seal(const QString& text, const QByteArray& key, const QByteArray& iv);
+    static std::optional<QString> open(const QString& sealed, const QByteArray& key, const QByteArray& iv);
 };

@@ -62,6 +62,34 @@ void CMView::setUp() {
     subMsgLabel_->setNumberOfLines(2);
     subMsgLabel_->setUserInteractionEnabled(false);
     addSubview(subMsgLabel_);
+
+    // Hands a drag to the list under the overlay.
+    addGestureRecognizer(std::make_shared<ui::PanGestureRecognizer>(
+        [this](ui::GestureRecognizer& g) { pulled(static_cast<ui::PanGestureRecognizer&>(g)); }));
+}
+
+void CMView::pulled(ui::PanGestureRecognizer& pan) {
+    auto list = pullTarget_.lock();
+    if (!list) return;
+    switch (pan.state()) {
+        case ui::GestureRecognizer::State::Began:
+            list->beginDrag();
+            break;
+        case ui::GestureRecognizer::State::Changed:
+            list->dragBy(pan.translationInView(list.get()));
+            break;
+        case ui::GestureRecognizer::State::Ended: {
+            list->dragBy(pan.translationInView(list.get()));
+            const ui::Point finger = pan.velocityInView(list.get());
+            list->endDrag({-finger.x, -finger.y});
+            break;
+        }
+        case ui::GestureRecognizer::State::Cancelled:
+            list->endDrag();
+            break;
+        default:
+            break;
+    }
 }
 
 void CMView::setType(qint32 type) {

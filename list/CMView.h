@@ -6,8 +6,10 @@
 #include "list/LayoutConstraint.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Gesture.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 #include <QString>
@@ -49,6 +51,10 @@ class CMView : public ui::View {
     const FailClickBlock& failClickBlock() const { return failClickBlock_; }
     void setFailClickBlock(FailClickBlock block) { failClickBlock_ = std::move(block); }
 
+    // The scroll view that a finger dragging on the overlay drags: the list under it, which can then
+    // be pulled to refresh. A tap still reaches the overlay.
+    void setPullTarget(std::weak_ptr<ui::ScrollView> target) { pullTarget_ = std::move(target); }
+
     LayoutConstraint& msgLabelMarginConstraint() { return msgMargin_; }
     LayoutConstraint& idvMarginConstraint() { return idvMargin_; }
     LayoutConstraint& subMsgMarginConstraint() { return subMsgMargin_; }
@@ -61,6 +67,8 @@ class CMView : public ui::View {
 
   private:
     void setUp();
+    // A drag on the overlay drags the list under it.
+    void pulled(ui::PanGestureRecognizer& pan);
 
     std::shared_ptr<ui::ImageView> imageView_;
     std::shared_ptr<ui::ActivityIndicatorView> idv_;
@@ -75,4 +83,5 @@ class CMView : public ui::View {
     LayoutConstraint idvMargin_{*this, 12};
     LayoutConstraint subMsgMargin_{*this, 6};
     FailClickBlock failClickBlock_;
+    std::weak_ptr<ui::ScrollView> pullTarget_;
 };

@@ -54,50 +54,48 @@ void CoreFooterView::layoutSubviews() {
     messageLabel_->setFrame({-marginH_.constant(), 0, kBoxWidth, kBoxHeight});
 }
 
-void CoreFooterView::setState(qint32 state) {
+void CoreFooterView::setState(FooterState state) {
     if (state == state_) return;
     state_ = state;
-    setUserInteractionEnabled(state == 2);
+    setUserInteractionEnabled(state == FooterState::Failed);
     auto rest = [this](const QString& text) {
         aiView_->stopAnimating();
         marginH_.setConstant(0);
         messageLabel_->setText(text);
     };
     switch (state) {
-        case 0:
+        case FooterState::Normal:
             rest(QStringLiteral("请继续向上滑动"));
             return;
-        case 1:
+        case FooterState::Loading:
             aiView_->startAnimating();
             marginH_.setConstant(-10);
             messageLabel_->setText(QStringLiteral("正在载入数据"));
             beginRefreshing();
             return;
-        case 2:
+        case FooterState::Failed:
             rest(QStringLiteral("刷新失败，点击重试"));
             return;
-        case 3:
+        case FooterState::AllLoaded:
             rest(QStringLiteral("数据已全部加载"));
             return;
-        case 4: {
+        case FooterState::PageShown: {
             rest(QStringLiteral("数据正在展示中"));
             std::weak_ptr<ui::View> weak = weak_from_this();
             platform::dispatchAfter(platform::Seconds(kShownDuration), [weak] {
                 auto self = std::static_pointer_cast<CoreFooterView>(weak.lock());
                 // Only a footer still showing the page goes back to normal; a newer state stays.
-                if (self && self->state_ == 4) self->setState(0);
+                if (self && self->state_ == FooterState::PageShown) self->setState(FooterState::Normal);
             });
             return;
         }
-        default:
-            return;
     }
 }
 
 void CoreFooterView::beginRefreshing() {
-    if (state_ != 1) {
+    if (state_ != FooterState::Loading) {
         // Entering the loading state comes back here once.
-        setState(1);
+        setState(FooterState::Loading);
         return;
     }
     std::weak_ptr<ui::View> weak = weak_from_this();
@@ -119,14 +117,14 @@ void CoreFooterView::removeFooter() {
 }
 
 void CoreFooterView::touchesEnded(const ui::Touches&) {
-    setState(1);
+    setState(FooterState::Loading);
 }
 
 void CoreFooterView::didMoveToSuperview() {
     CoreRefreshView::didMoveToSuperview();
     auto scroll = scrollView();
     if (!superview() || !scroll || superview() != scroll.get()) return;
-    setState(0);
+    setState(FooterState::Normal);
     std::weak_ptr<ui::View> weak = weak_from_this();
     platform::dispatchAfter(platform::Seconds(kInsetDelay), [weak] {
         auto self = std::static_pointer_cast<CoreFooterView>(weak.lock());
@@ -160,13 +158,13 @@ void CoreFooterView::contentSizeDidChange(ui::ScrollView&, ui::Size) {
 }
 
 void CoreFooterView::contentOffsetDidChange(ui::ScrollView& scroll, ui::Point offset) {
-    if (ignoresScrolling() || state_ == 1) return;
-    if (state_ == 3) return;
+    if (ignoresScrolling() || state_ == FooterState::Loading) return;
+    if (state_ == FooterState::AllLoaded) return;
     const ui::EdgeInsets recorded = scrollViewOriginalInset();
     const double overflow = scroll.contentSize().height - visibleHeight(scroll);
     const double trigger = std::max(overflow, 0.0) - recorded.top + kTriggerOverflow;
     if (offset.y <= trigger) return;
-    if (state_ == 2) return;
+    if (state_ == FooterState::Failed) return;
     if (scroll.isDragging()) return;
-    if (scroll.isDecelerating() && state_ != 1) setState(1);
+    if (scroll.isDecelerating() && state_ != FooterState::Loading) setState(FooterState::Loading);
 }

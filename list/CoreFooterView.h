@@ -1,8 +1,7 @@
 // The load-more footer of a list: it sits below the last row, fires its action when the user flings
 // past the end, shows a spinner while the next page loads and then the outcome: rows shown (back to
-// normal after a second), a failure that a tap retries, or the end of the list, which stays. States:
-// 0 normal, 1 loading, 2 failed, 3 everything loaded, 4 page shown. Owned by the scroll view it is
-// in; main thread only.
+// normal after a second), a failure that a tap retries, or the end of the list, which stays. Owned by
+// the scroll view it is in; main thread only.
 #pragma once
 
 #include "list/CoreRefreshView.h"
@@ -11,6 +10,9 @@
 #include "platform/ui/Label.h"
 
 #include <memory>
+
+// The footer's states, numbered as the list framework has always numbered them.
+enum class FooterState : qint32 { Normal = 0, Loading = 1, Failed = 2, AllLoaded = 3, PageShown = 4 };
 
 class CoreFooterView : public CoreRefreshView {
   public:
@@ -26,8 +28,8 @@ class CoreFooterView : public CoreRefreshView {
     static std::shared_ptr<CoreFooterView> footer();
     CoreFooterView();
 
-    qint32 state() const { return state_; }
-    void setState(qint32 state);
+    FooterState state() const { return state_; }
+    void setState(FooterState state);
 
     const std::shared_ptr<ui::ActivityIndicatorView>& aiView() const { return aiView_; }
     const std::shared_ptr<ui::Label>& messageLabel() const { return messageLabel_; }
@@ -54,7 +56,7 @@ class CoreFooterView : public CoreRefreshView {
     void layoutFrame();
     double visibleHeight(const ui::ScrollView& scroll) const;
 
-    qint32 state_ = 0;
+    FooterState state_ = FooterState::Normal;
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<ui::ActivityIndicatorView> aiView_;
     std::shared_ptr<ui::Label> messageLabel_;

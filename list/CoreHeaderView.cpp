@@ -159,46 +159,45 @@ void CoreHeaderView::setMessage(const QString& text) {
     });
 }
 
-void CoreHeaderView::setState(qint32 state) {
+void CoreHeaderView::setState(HeaderState state) {
     if (state == state_) return;
-    const qint32 old = state_;
-    const bool outcome = state == 3 || state == 4 || state == 5;
+    const HeaderState old = state_;
+    const bool outcome =
+        state == HeaderState::Failed || state == HeaderState::NoNewData || state == HeaderState::NewData;
     // An outcome belongs to a refresh: set on a header that is not refreshing it would stay and
     // keep the user from pulling, so the header stays at rest instead.
-    if (outcome && old != 2) return;
+    if (outcome && old != HeaderState::Refreshing) return;
     state_ = state;
-    if (state != 2) actionPending_ = false;
+    if (state != HeaderState::Refreshing) actionPending_ = false;
     switch (state) {
-        case 0:
-            if (old == 2) return;
+        case HeaderState::Normal:
+            if (old == HeaderState::Refreshing) return;
             setMessage(QStringLiteral("继续向下拉动"));
             showView_->setRefreshing(false);
             return;
-        case 1:
-            if (old == 0) setMessage(QStringLiteral("松手立即刷新"));
+        case HeaderState::ReleaseToRefresh:
+            if (old == HeaderState::Normal) setMessage(QStringLiteral("松手立即刷新"));
             return;
-        case 2:
-            if (old == 0 || old == 1) refreshStart();
+        case HeaderState::Refreshing:
+            if (old == HeaderState::Normal || old == HeaderState::ReleaseToRefresh) refreshStart();
             return;
-        case 3:
+        case HeaderState::Failed:
             setMessage(QStringLiteral("刷新失败"));
             iconImageV_->layerAnimations().addAnimation(AnimationCoreRefresh::shakeAnim(),
                                                         QStringLiteral("shakeAnim"));
             endRefreshing(false);
             return;
-        case 4:
+        case HeaderState::NoNewData:
             setMessage(customeEndStatusMsg_.isEmpty() ? QStringLiteral("没有新数据") : customeEndStatusMsg_);
             iconImageV_->layerAnimations().addAnimation(AnimationCoreRefresh::shakeAnim(),
                                                         QStringLiteral("shakeAnim"));
             endRefreshing(false);
             return;
-        case 5:
+        case HeaderState::NewData:
             setMessage(QStringLiteral("刷新成功"));
             iconImageV_->layerAnimations().addAnimation(AnimationCoreRefresh::rotationAnim(),
                                                         QStringLiteral("rotationAnim"));
             endRefreshing(true);
-            return;
-        default:
             return;
     }
 }
@@ -231,7 +230,7 @@ void CoreHeaderView::refreshStart() {
 }
 
 void CoreHeaderView::beginRefreshing() {
-    if (state_ == 2) {
+    if (state_ == HeaderState::Refreshing) {
         std::weak_ptr<ui::View> weak = weak_from_this();
         platform::dispatchMain([weak] {
             auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock());
@@ -242,11 +241,11 @@ void CoreHeaderView::beginRefreshing() {
         return;
     }
     if (!window()) {
-        state_ = 1;
+        state_ = HeaderState::ReleaseToRefresh;
         setNeedsDisplay();
         return;
     }
-    setState(2);
+    setState(HeaderState::Refreshing);
 }
 
 void CoreHeaderView::endRefreshing(bool success) {
@@ -277,7 +276,7 @@ void CoreHeaderView::endRefreshing(bool success) {
             [weak, generation](bool) {
                 auto header = std::static_pointer_cast<CoreHeaderView>(weak.lock());
                 if (!header || header->refreshGeneration_ != generation) return;
-                header->setState(0);
+                header->setState(HeaderState::Normal);
                 if (auto d = header->delegate()) d->headerViewDidEndRefresh();
             },
             options);
@@ -295,21 +294,21 @@ void CoreHeaderView::didMoveToSuperview() {
 }
 
 void CoreHeaderView::placeAboveContent() {
-    setState(0);
+    setState(HeaderState::Normal);
     auto scroll = scrollView();
     const double width = scroll ? scroll->contentSize().width : bounds().width();
     setFrame({0, -kHeight, width, kHeight});
 }
 
 void CoreHeaderView::contentSizeDidChange(ui::ScrollView&, ui::Size size) {
-    if (ignoresScrolling() || state_ == 2) return;
+    if (ignoresScrolling() || state_ == HeaderState::Refreshing) return;
     if (size == contentSize_) return;
     contentSize_ = size;
     placeAboveContent();
 }
 
 void CoreHeaderView::contentOffsetDidChange(ui::ScrollView& scroll, ui::Point offset) {
-    if (ignoresScrolling() || state_ == 2) return;
+    if (ignoresScrolling() || state_ == HeaderState::Refreshing) return;
     const double p = offset.y + scroll.contentInset().top;
     if (p > 0) return;
     const double d = -p;
@@ -320,11 +319,11 @@ void CoreHeaderView::contentOffsetDidChange(ui::ScrollView& scroll, ui::Point of
     else
         showView_->setProgress(1);
     if (scroll.isDragging()) {
-        if (state_ == 0 && d >= kTriggerDistance)
-            setState(1);
-        else if (state_ == 1 && d < kTriggerDistance)
-            setState(0);
-    } else if (state_ == 1) {
-        setState(2);
+        if (state_ == HeaderState::Normal && d >= kTriggerDistance)
+            setState(HeaderState::ReleaseToRefresh);
+        else if (state_ == HeaderState::ReleaseToRefresh && d < kTriggerDistance)
+            setState(HeaderState::Normal);
+    } else if (state_ == HeaderState::ReleaseToRefresh) {
+        setState(HeaderState::Refreshing);
     }
 }

@@ -1,7 +1,6 @@
 // The pull-down header of a list: it sits above the first row, follows the pull with a grey ring that
 // closes between 40 and 80 points, starts a refresh when let go beyond 80, holds the list open with a
-// turning ring while the page loads, shows the outcome for a moment and slides away. Its states:
-// 0 normal, 1 let go to refresh, 2 refreshing, 3 failed, 4 no new data, 5 new data. Owned by the
+// turning ring while the page loads, shows the outcome for a moment and slides away. Owned by the
 // scroll view it is in; the delegate is held weakly; main thread only.
 #pragma once
 
@@ -14,6 +13,16 @@
 #include <QString>
 
 #include <memory>
+
+// The header's states, numbered as the list framework has always numbered them.
+enum class HeaderState : qint32 {
+    Normal = 0,
+    ReleaseToRefresh = 1,
+    Refreshing = 2,
+    Failed = 3,
+    NoNewData = 4,
+    NewData = 5,
+};
 
 // Told when a refresh has ended and the header has slid away (after success or failure).
 class CoreHeaderViewDelegate {
@@ -81,11 +90,11 @@ class CoreHeaderView : public CoreRefreshView {
     static std::shared_ptr<CoreHeaderView> header();
     CoreHeaderView();
 
-    qint32 state() const { return state_; }
-    void setState(qint32 state);
+    HeaderState state() const { return state_; }
+    void setState(HeaderState state);
     // A refresh has started but has not yet sent its action to the target (the header is still
     // sliding open, or the action waits for its turn of the main queue).
-    bool isRefreshActionPending() const { return state_ == 2 && actionPending_; }
+    bool isRefreshActionPending() const { return state_ == HeaderState::Refreshing && actionPending_; }
 
     std::shared_ptr<CoreHeaderViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<CoreHeaderViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -99,8 +108,8 @@ class CoreHeaderView : public CoreRefreshView {
     LayoutConstraint& iconImageVMarginConstraint() { return iconMargin_; }
     ui::Size scrollViewContentSize() const { return contentSize_; }
 
-    // In state 2: the action goes to the target on the next turn of the main queue. Otherwise the
-    // refresh starts (state 2), or, outside a window, the header only stands ready (state 1).
+    // Refreshing: the action goes to the target on the next turn of the main queue. Otherwise the
+    // refresh starts, or, outside a window, the header only stands ready to refresh.
     void beginRefreshing() override;
     using CoreRefreshView::endRefreshing;
     void endRefreshing() override { endRefreshing(true); }
@@ -124,7 +133,7 @@ class CoreHeaderView : public CoreRefreshView {
     void placeAboveContent();
     void refreshStart();
 
-    qint32 state_ = 0;
+    HeaderState state_ = HeaderState::Normal;
     std::weak_ptr<CoreHeaderViewDelegate> delegate_;
     QString customeEndStatusMsg_;
     std::shared_ptr<CoreHeaderShowView> showView_;

@@ -1,13 +1,11 @@
-// The light HTTP class through which the list framework loads its pages. Each request checks
-// connectivity first, sends a GET (parameters in the query) or a POST (parameters in a form body)
-// with a 30-second time-out, and turns the reply into a decoded JSON value of any kind or into one
-// integer error code: 1 transport, 2 status other than 200, 3 body not UTF-8 text, 4 body not JSON,
-// 5 no connectivity (nothing sent), 7 an upload with nothing to send. It knows nothing of the
-// service's envelope. Class operations only; the work runs on the global queue, the callbacks on a
-// queue of the request's own (code 5 on the main queue a second later), so callers hop to the main
-// queue themselves.
+// The light HTTP class of the list framework: each request checks connectivity first and leaves
+// through the service road (the one HTTP client) with the request's 30-second time-out; the reply is
+// turned, off the main thread, into a decoded JSON value of any kind or into one error code. It knows
+// nothing of the service's envelope. Every block runs on the main thread (NoConnectivity a second
+// after the attempt). Class operations only; called on the main thread.
 #pragma once
 
+#include "core/ServiceRoad.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Values.h"
 
@@ -20,7 +18,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
+
+// Why a page did not come: the light HTTP class's error codes.
+enum class CoreHttpError : qint32 {
+    Transport = 1,        // no connection, no reply, time-out, bad address
+    Status = 2,           // a status other than 200
+    NotText = 3,          // a body that is not UTF-8 text
+    NotJSON = 4,          // a body that is no JSON (an empty one included)
+    NoConnectivity = 5,   // nothing was sent
+    NothingToUpload = 7,  // an upload without parameters or files
+};
 
 // The connectivity test: 0 not reachable, 1 through Wi-Fi, 2 through a cellular network.
 class CoreStatus {
@@ -77,15 +86,6 @@ class UploadFile {
 
 using UploadFiles = std::vector<std::shared_ptr<UploadFile>>;
 
-// The parts of an upload's multipart body, with the fixed boundary "boundary".
-namespace DataParam {
-QByteArray boundary();
-QByteArray uploadParameterForBegin();
-QByteArray uploadParameterForNormalParams(const std::optional<platform::Params>& params);
-QByteArray uploadParameterForFiles(const std::optional<UploadFiles>& files);
-QByteArray uploadParameterForEnd();
-}  // namespace DataParam
-
 // The image type of upload bytes.
 namespace DataMimeType {
 // By the first byte; "image/jpeg" (with a warning in the log) when it tells nothing.
@@ -95,30 +95,28 @@ QString mimeType(const QByteArray& data);
 class CoreHttp {
   public:
     using SuccessBlock = std::function<void(const QJsonValue&)>;
-    using ErrorBlock = std::function<void(qint32)>;
+    using ErrorBlock = std::function<void(CoreHttpError)>;
 
-    static constexpr double kTimeout = 30;
     static constexpr double kUploadTimeout = 180;
     static constexpr double kNoConnectivityDelay = 1.0;
 
-    // Without connectivity the error block hears 5 a second later on the main queue and the answer
-    // is false; otherwise the network activity indicator goes on and the answer is true.
+    // Without connectivity the error block hears NoConnectivity a second later on the main queue and
+    // the answer is false; otherwise the network activity indicator goes on and the answer is true.
     static bool requestBeforeCheckNetWorkWithErrorBlock(ErrorBlock errorBlock);
 
-    // The address may hold a query already; the parameters follow it. Every key and value is sent
-    // percent-escaped, so the service receives exactly the values given. Both return at once.
-    static void getUrl(const QString& url, const std::optional<platform::Params>& params,
-                       SuccessBlock success, ErrorBlock errorBlock);
-    static void postUrl(const QString& url, const std::optional<platform::Params>& params,
-                        SuccessBlock success, ErrorBlock errorBlock);
+    // Sends a page's request (a GET or a form POST, as the request says) through the service road,
+    // which encodes it once; returns at once.
+    static void request(const ServiceRequest& page, SuccessBlock success, ErrorBlock errorBlock);
 
-    // Turns a request's outcome into exactly one call of one block, then logs a failure.
-    static void disposeUrlString(const QString& url, const platform::HttpResponse& response,
-                                 const SuccessBlock& success, const ErrorBlock& errorBlock);
+    // What a reply comes to: any JSON value (line breaks and tabs taken out of the text first) or
+    // the code of why not. Any thread.
+    static std::variant<QJsonValue, CoreHttpError> disposeUrlString(const platform::HttpResponse& response);
 
-    // A multipart POST of the parameters and files (180-second time-out); with neither, nothing is
-    // sent and the error block hears 7.
-    static void uploadUrl(const QString& url, const std::optional<platform::Params>& params,
+    // A multipart POST to `address` (180-second time-out) with the body the service reads: a part
+    // "application/octet-stream" per parameter, then a "form-data" part per file with its name and
+    // type, between the fixed boundary "boundary". With neither, nothing is sent and the error block
+    // hears NothingToUpload.
+    static void uploadUrl(const ServiceRequest& address, const std::optional<platform::Params>& params,
                           const std::optional<UploadFiles>& files, SuccessBlock success,
                           ErrorBlock errorBlock);
 };

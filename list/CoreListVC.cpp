@@ -1,9 +1,8 @@
 #include "list/CoreListVC.h"
 
-#include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/Envelope.h"
 #include "list/CoreArchive.h"
-#include "list/CoreHttp.h"
 #include "list/CoreViewNetWorkStausManager.h"
 #include "list/ListImages.h"
 #include "list/ScrollViewRefresh.h"
@@ -18,9 +17,7 @@
 
 namespace {
 
-QString escaped(const QString& text) {
-    return QString::fromLatin1(platform::percentEscape(text));
-}
+using RequestType = CoreListVC::RequestType;
 
 const QString kLoadingMsg = QStringLiteral("数据加载中");
 const QString kLoadingSubMsg = QStringLiteral("请稍等，即将努力请求数据哦");
@@ -74,13 +71,11 @@ void CoreListVC::workBegin() {
 }
 
 bool CoreListVC::canSetupHeaderRefreshControl() const {
-    return configModel_ &&
-           (configModel_->refreshControlType() == 0 || configModel_->refreshControlType() == 1);
+    return configModel_ && configModel_->allowsHeader();
 }
 
 bool CoreListVC::canSetupFooterRefreshControl() const {
-    return configModel_ &&
-           (configModel_->refreshControlType() == 0 || configModel_->refreshControlType() == 2);
+    return configModel_ && configModel_->allowsFooter();
 }
 
 double CoreListVC::scrollH() {
@@ -118,11 +113,11 @@ void CoreListVC::triggerTopRefreshAction() {
     if (!configModel_) return;
     if (canSetupHeaderRefreshControl()) {
         // The pair starts the header's refresh from whatever state it is in.
-        ScrollViewRefresh::headerSetState(scrollView(), 0);
-        ScrollViewRefresh::headerSetState(scrollView(), 2);
+        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Normal);
+        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Refreshing);
     } else {
         tempPage_ = page_;
-        requestWithRequestType(kFirstPage);
+        requestWithRequestType(RequestType::FirstPage);
     }
     if (!hasData_) showLoadingOverlay();
 }
@@ -132,69 +127,28 @@ void CoreListVC::headerRefreshAction() {
     if (!hasData_) showLoadingOverlay();
     tempPage_ = page_;
     page_ = configModel_->pageStartValue();
-    requestWithRequestType(kFirstPage);
+    requestWithRequestType(RequestType::FirstPage);
 }
 
 void CoreListVC::footerRefreshAction() {
     if (!configModel_) return;
     page_ += 1;
-    requestWithRequestType(kNextPage);
+    requestWithRequestType(RequestType::NextPage);
 }
 
-void CoreListVC::requestWithRequestType(qint32 type) {
+void CoreListVC::requestWithRequestType(RequestType type) {
     if (!configModel_) return;
     currentType_ = type;
-    if (type == kNextPage) lastNextPageGeneration_ = configGeneration_;
-    switch (configModel_->httpMethod()) {
-        case 0:
-            getMethodWithRequestType(type);
-            return;
-        case 1:
-            postMethodWithRequestType(type);
-            return;
-        default:
-            return;
-    }
-}
-
-QString CoreListVC::url() {
-    if (!configModel_) return QString();
-    const QString configured = configModel_->url();
-    const QString separator = configured.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?");
-    const QString size =
-        escaped(configModel_->pageSizeName()) + u'=' + QString::number(configModel_->pageSize());
-    const QString token = AppCache::getToken();
-    if (token.size() >= 1)
-        url_ = configured + separator + size + QStringLiteral("&token=") + escaped(token) + u'&' +
-               escaped(configModel_->pageName()) + u'=';
-    else
-        url_ = configured + separator + size + u'&' + escaped(configModel_->pageName()) + u'=';
-    return url_;
-}
-
-template <typename Send>
-void CoreListVC::sendPageRequest(qint32 type, Send send) {
-    if (!configModel_) return;
-    // The callbacks keep the controller until they have run, then hand the outcome to the main queue.
+    if (type == RequestType::NextPage) lastNextPageGeneration_ = configGeneration_;
+    const std::optional<ServiceRequest> page = configModel_->pageRequest(page_);
+    if (!page) return;
+    // The blocks keep the controller until they have run; each outcome names the configuration its
+    // request was made under.
     auto list = self();
     const std::uint64_t generation = configGeneration_;
-    send(
-        url() + QString::number(page_), configModel_->params(),
-        [list, type, generation](const QJsonValue& reply) {
-            platform::dispatchMain(
-                [list, type, generation, reply] { list->replied(generation, reply, type); });
-        },
-        [list, type, generation](qint32 code) {
-            platform::dispatchMain([list, type, generation, code] { list->failed(generation, code, type); });
-        });
-}
-
-void CoreListVC::getMethodWithRequestType(qint32 type) {
-    sendPageRequest(type, &CoreHttp::getUrl);
-}
-
-void CoreListVC::postMethodWithRequestType(qint32 type) {
-    sendPageRequest(type, &CoreHttp::postUrl);
+    CoreHttp::request(
+        *page, [list, type, generation](const QJsonValue& reply) { list->replied(generation, reply, type); },
+        [list, type, generation](CoreHttpError code) { list->failed(generation, code, type); });
 }
 
 void CoreListVC::reloadDataWithheaderViewStateRefresh() {
@@ -207,17 +161,18 @@ void CoreListVC::reloadDataWithheaderViewStateRefresh() {
         // for its page already, perhaps under an earlier configuration whose reply will be
         // dropped, and would not start another: the first page is asked for at once.
         auto header = ScrollViewRefresh::header(*list->scrollView());
-        if (header && header->state() != 0 && header->state() != 1 && !header->isRefreshActionPending()) {
+        if (header && header->state() != HeaderState::Normal &&
+            header->state() != HeaderState::ReleaseToRefresh && !header->isRefreshActionPending()) {
             list->headerRefreshAction();
             return;
         }
-        ScrollViewRefresh::headerSetState(list->scrollView(), 2);
+        ScrollViewRefresh::headerSetState(list->scrollView(), HeaderState::Refreshing);
     });
 }
 
 void CoreListVC::reloadDataDerectly() {
     tempPage_ = page_;
-    requestWithRequestType(kFirstPage);
+    requestWithRequestType(RequestType::FirstPage);
 }
 
 // --- overlays -----------------------------------------------------------------------------------
@@ -225,7 +180,8 @@ void CoreListVC::reloadDataDerectly() {
 void CoreListVC::showOverlay(qint32 type, const QString& msg, const QString& subMsg,
                              std::function<void()> retry) {
     CoreViewNetWorkStausManager::show(view(), type, msg, subMsg,
-                                      configModel_->CoreViewNetWorkStausManagerOffsetY(), std::move(retry));
+                                      configModel_->CoreViewNetWorkStausManagerOffsetY(), std::move(retry),
+                                      scrollView());
 }
 
 void CoreListVC::showLoadingOverlay() {
@@ -233,38 +189,51 @@ void CoreListVC::showLoadingOverlay() {
     const double offsetY = configModel_ ? configModel_->CoreViewNetWorkStausManagerOffsetY() : 0;
     CoreViewNetWorkStausManager::show(view(), quiet ? CMView::Plain : CMView::Loading,
                                       quiet ? QString() : kLoadingMsg, quiet ? QString() : kLoadingSubMsg,
-                                      offsetY, {});
+                                      offsetY, {}, scrollView());
+}
+
+void CoreListVC::showRefusalOverlay() {
+    const bool quiet = configModel_->hiddenNetWorkStausManager();
+    QString subMsg = quiet ? QString() : kNoDataSubMsg;
+    if (!configModel_->customNoResultMsg().isEmpty()) subMsg = configModel_->customNoResultMsg();
+    std::function<void()> retry;
+    if (!quiet) {
+        std::weak_ptr<CoreListVC> weak = weakSelf();
+        retry = [weak] {
+            if (auto list = weak.lock()) list->reloadDataWithheaderViewStateRefresh();
+        };
+    }
+    showOverlay(CMView::Failed, quiet ? QString() : kNoDataMsg, subMsg, std::move(retry));
 }
 
 // --- replies of earlier configurations -----------------------------------------------------------
 
-void CoreListVC::replied(std::uint64_t generation, const QJsonValue& reply, qint32 type) {
+void CoreListVC::replied(std::uint64_t generation, const QJsonValue& reply, RequestType type) {
     if (isStale(generation, type)) return;
     success(reply, type);
 }
 
-void CoreListVC::failed(std::uint64_t generation, qint32 code, qint32 type) {
+void CoreListVC::failed(std::uint64_t generation, CoreHttpError code, RequestType type) {
     if (isStale(generation, type)) return;
     error(code, type);
 }
 
-bool CoreListVC::isStale(std::uint64_t generation, qint32 type) {
+bool CoreListVC::isStale(std::uint64_t generation, RequestType type) {
     if (generation == configGeneration_) return false;
     platform::log(QStringLiteral("list: a reply made under an earlier configuration was dropped"));
     // The footer waited for that page; unless the new list has a page of its own on the way, it is
     // ready to load again.
-    if (type == kNextPage && footerInstalled_ && lastNextPageGeneration_ != configGeneration_)
-        ScrollViewRefresh::footerSetState(scrollView(), 0);
+    if (type == RequestType::NextPage && footerInstalled_ && lastNextPageGeneration_ != configGeneration_)
+        ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
     return true;
 }
 
 // --- outcomes -----------------------------------------------------------------------------------
 
-void CoreListVC::success(const QJsonValue& reply, qint32 type) {
+void CoreListVC::success(const QJsonValue& reply, RequestType type) {
     dealWithResponseData(reply);
     if (!configModel_) return;
-    const QJsonValue code = reply.toObject().value(QStringLiteral("code"));
-    if (!reply.isObject() || !code.isString() || code.toString() != QLatin1String("0")) {
+    if (!Envelope::read(reply).accepted()) {
         refused(reply, type);
         return;
     }
@@ -272,13 +241,13 @@ void CoreListVC::success(const QJsonValue& reply, qint32 type) {
     const QJsonValue rows = modelClass ? modelClass->modelPrepare(reply) : QJsonValue();
     const bool empty = !rows.isArray() || rows.toArray().isEmpty();
     if (empty && modelClass) {
-        if (type == kNextPage) {
+        if (type == RequestType::NextPage) {
             page_ -= 1;
-            ScrollViewRefresh::footerSetState(scrollView(), 3);
+            ScrollViewRefresh::footerSetState(scrollView(), FooterState::AllLoaded);
             platform::log(QStringLiteral("底部刷新结束，没有更多数据了。"));
             return;
         }
-        ScrollViewRefresh::headerSetState(scrollView(), 4);
+        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
         platform::log(
             QStringLiteral("顶部刷新没有任何数据，可能是列表没有任何数据或者page起始页设置有问题。"));
         if (!configModel_->hiddenNetWorkStausManager()) {
@@ -310,7 +279,7 @@ void CoreListVC::success(const QJsonValue& reply, qint32 type) {
     CoreViewNetWorkStausManager::dismiss(view());
 
     Models shown;
-    if (type == kFirstPage) {
+    if (type == RequestType::FirstPage) {
         if (!hasData_) {
             const double h = scrollH();
             const double r = configModel_->rowHeight() * double(models->size());
@@ -321,60 +290,52 @@ void CoreListVC::success(const QJsonValue& reply, qint32 type) {
         }
         if (CoreListCommonModel::ListModel(*models, rememberedFirstPage_)) {
             page_ = tempPage_;
-            ScrollViewRefresh::headerSetState(scrollView(), 4);
+            ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
             return;
         }
-        ScrollViewRefresh::headerSetState(scrollView(), 5);
+        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NewData);
         // New first rows: whatever the footer said of the old pages (everything loaded, say) no
         // longer holds, so it is ready to load the next page again.
-        if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), 0);
+        if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
         shown = *models;
     } else {
         shown = dataList_;
         shown.insert(shown.end(), models->begin(), models->end());
-        ScrollViewRefresh::footerSetState(scrollView(), 4);
+        ScrollViewRefresh::footerSetState(scrollView(), FooterState::PageShown);
     }
     setDataList(shown);
     reloadData();
 }
 
-void CoreListVC::refused(const QJsonValue& reply, qint32 type) {
-    const QString text = platform::textForm(reply.toObject().value(QStringLiteral("error")));
+void CoreListVC::refused(const QJsonValue& reply, RequestType type) {
+    const QString text = Envelope::read(reply).errorText().value_or(QString());
     if (!text.isEmpty()) AppUtils::sharedAppUtilsInstance().showHint(text);
-    if (type == kFirstPage) {
-        ScrollViewRefresh::headerSetState(scrollView(), 4);
+    if (type == RequestType::FirstPage) {
+        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
         page_ = tempPage_;
     } else {
         // The refused page is asked again by the next load-more.
         page_ -= 1;
-        ScrollViewRefresh::footerSetState(scrollView(), 0);
+        ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
     }
-    const bool quiet = configModel_->hiddenNetWorkStausManager();
-    QString subMsg = quiet ? QString() : kNoDataSubMsg;
-    if (!configModel_->customNoResultMsg().isEmpty()) subMsg = configModel_->customNoResultMsg();
-    std::function<void()> retry;
-    if (!quiet) {
-        std::weak_ptr<CoreListVC> weak = weakSelf();
-        retry = [weak] {
-            if (auto list = weak.lock()) list->reloadDataWithheaderViewStateRefresh();
-        };
-    }
-    showOverlay(CMView::Failed, quiet ? QString() : kNoDataMsg, subMsg, std::move(retry));
+    showRefusalOverlay();
 }
 
-void CoreListVC::unusable(qint32 type) {
-    if (type == kFirstPage) {
+void CoreListVC::unusable(RequestType type) {
+    if (type == RequestType::FirstPage) {
         page_ = tempPage_;
-        ScrollViewRefresh::headerSetState(scrollView(), 3);
+        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Failed);
     } else {
         page_ -= 1;
-        ScrollViewRefresh::footerSetState(scrollView(), 2);
+        ScrollViewRefresh::footerSetState(scrollView(), FooterState::Failed);
     }
+    // A list without rows would otherwise wait under the loading overlay for good.
+    if (!hasData_) showRefusalOverlay();
 }
 
-void CoreListVC::error(qint32 code, qint32 type) {
+void CoreListVC::error(CoreHttpError code, RequestType type) {
     if (!configModel_) return;
-    if (type == kNextPage)
+    if (type == RequestType::NextPage)
         page_ -= 1;
     else
         page_ = tempPage_;  // a failed header refresh leaves paging where it stood
@@ -387,17 +348,20 @@ void CoreListVC::error(qint32 code, qint32 type) {
             if (!list->hasData_) list->showLoadingOverlay();
         });
     }
-    if (type == kFirstPage)
-        ScrollViewRefresh::headerSetState(scrollView(), 3);
+    if (type == RequestType::FirstPage)
+        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Failed);
     else
-        ScrollViewRefresh::footerSetState(scrollView(), 2);
+        ScrollViewRefresh::footerSetState(scrollView(), FooterState::Failed);
     if (errorBlock_) errorBlock_(code);
 }
 
 void CoreListVC::setDataList(const std::optional<Models>& rows) {
     dataList_ = rows.value_or(Models{});
     setHasData(!dataList_.empty());
-    if (currentType_ != kNextPage && !dataList_.empty()) rememberedFirstPage_ = dataList_;
+    if (dataList_.empty())
+        rememberedFirstPage_.reset();
+    else if (currentType_ != RequestType::NextPage)
+        rememberedFirstPage_ = dataList_;
 }
 
 void CoreListVC::setHasData(bool hasData) {

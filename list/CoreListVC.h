@@ -1,16 +1,19 @@
 // The base screen of every paged list of the service. A list screen fills an LTConfigModel and hands
 // it over; from then on the controller installs the pull-down header, refreshes the list when its
-// screen comes into view (unless the same list id refreshed less than a cycle ago), builds each page's
-// address with the paging parameters and the signed-in user's token, loads it through CoreHttp, maps
-// the rows, tells a refreshed first page that brings nothing new, appends next pages, installs or
+// screen comes into view (unless the same list id refreshed less than a cycle ago), asks the record
+// for each page's request (the paging and the signed-in user's token with the list's parameters),
+// loads it through CoreHttp, maps the rows, tells a refreshed first page that brings nothing new,
+// appends next pages, installs or
 // removes the load-more footer, sets the header's and footer's outcomes, shows the status overlay and
 // offers a back-to-top button. CoreLTVC shows the rows in a plain table. Held by shared_ptr like every
 // screen; all of its work runs on the main thread.
 #pragma once
 
-#include "frame/CommonViewController.h"
 #include "core/models/CoreListCommonModel.h"
+#include "frame/CommonViewController.h"
+#include "list/CoreFooterView.h"
 #include "list/CoreHeaderView.h"
+#include "list/CoreHttp.h"
 #include "list/LTConfigModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -28,9 +31,8 @@ class CoreListVC : public CommonViewController,
                    public CoreHeaderViewDelegate {
   public:
     using Models = CoreListCommonModel::Models;
-    // Request types.
-    static constexpr qint32 kFirstPage = 0;
-    static constexpr qint32 kNextPage = 1;
+    // What a request asks for.
+    enum class RequestType : qint32 { FirstPage = 0, NextPage = 1 };
     static constexpr double kBackToTopOffset = 800;
 
     CoreListVC() = default;
@@ -49,7 +51,9 @@ class CoreListVC : public CommonViewController,
     virtual void workBegin();
 
     const Models& dataList() const { return dataList_; }
-    // Shows these rows (nothing: none); remembers a non-empty first page for the equality test.
+    // Shows these rows (nothing: none); remembers a non-empty first page for the equality test, and
+    // forgets the remembered page when the list is emptied, so that the same rows arriving again
+    // are shown.
     void setDataList(const std::optional<Models>& rows);
     bool hasData() const { return hasData_; }
     void setHasData(bool hasData);
@@ -57,19 +61,15 @@ class CoreListVC : public CommonViewController,
     qint64 page() const { return page_; }
     void setPage(qint64 page) { page_ = page; }
     qint64 tempPage() const { return tempPage_; }
-    qint32 currentType() const { return currentType_; }
+    RequestType currentType() const { return currentType_; }
     const std::optional<Models>& headerRefreshDataListModelArray() const { return rememberedFirstPage_; }
 
     // The list's scroll view: each flavour gives its own.
     virtual std::shared_ptr<ui::ScrollView> scrollView() = 0;
     double scrollH();
 
-    using ErrorBlock = std::function<void(qint32 code)>;
+    using ErrorBlock = std::function<void(CoreHttpError code)>;
     void setErrorBlock(ErrorBlock block) { errorBlock_ = std::move(block); }
-
-    // The address of a page without its number: the configured address, the page size, the token
-    // (when someone is signed in) and the page name, each value escaped.
-    QString url();
 
     bool canSetupHeaderRefreshControl() const;
     bool canSetupFooterRefreshControl() const;
@@ -79,9 +79,8 @@ class CoreListVC : public CommonViewController,
     void triggerTopRefreshAction();
     void headerRefreshAction();
     void footerRefreshAction();
-    void requestWithRequestType(qint32 type);
-    void getMethodWithRequestType(qint32 type);
-    void postMethodWithRequestType(qint32 type);
+    // Asks for the page the counter holds: the record's page request, sent through CoreHttp.
+    void requestWithRequestType(RequestType type);
     // A header refresh from the start page. While the header is busy with a refresh whose request
     // has gone out (loading, or showing its outcome), the first page is requested at once instead,
     // so that a list configured anew always receives its own rows.
@@ -90,8 +89,8 @@ class CoreListVC : public CommonViewController,
     void reloadDataDerectly();
 
     // --- outcomes ---
-    void success(const QJsonValue& reply, qint32 type);
-    void error(qint32 code, qint32 type);
+    void success(const QJsonValue& reply, RequestType type);
+    void error(CoreHttpError code, RequestType type);
     // Sees every reply first, a refused one too; the base does nothing.
     virtual void dealWithResponseData(const QJsonValue&) {}
     // Shows dataList; each flavour redraws its own view.
@@ -113,19 +112,19 @@ class CoreListVC : public CommonViewController,
 
   private:
     std::shared_ptr<CoreListVC> self();
-    // Requests the current page with `send` (the HTTP method's entry point of CoreHttp).
-    template <typename Send>
-    void sendPageRequest(qint32 type, Send send);
     // Hands an outcome on unless its request was made under an earlier configuration.
-    void replied(std::uint64_t generation, const QJsonValue& reply, qint32 type);
-    void failed(std::uint64_t generation, qint32 code, qint32 type);
-    bool isStale(std::uint64_t generation, qint32 type);
+    void replied(std::uint64_t generation, const QJsonValue& reply, RequestType type);
+    void failed(std::uint64_t generation, CoreHttpError code, RequestType type);
+    bool isStale(std::uint64_t generation, RequestType type);
     void showLoadingOverlay();
     void showOverlay(qint32 type, const QString& msg, const QString& subMsg, std::function<void()> retry);
-    void refused(const QJsonValue& reply, qint32 type);
+    // The overlay of a page the list cannot show: "暂无数据" with the retry of a header refresh
+    // (empty texts and no retry on a quiet list).
+    void showRefusalOverlay();
+    void refused(const QJsonValue& reply, RequestType type);
     // A page that could not be used: the header and footer show a failure and paging stays where it
-    // was, so the list can be pulled and loaded again.
-    void unusable(qint32 type);
+    // was, so the list can be pulled and loaded again; an empty list shows the refusal overlay.
+    void unusable(RequestType type);
 
     std::shared_ptr<LTConfigModel> configModel_;
     // Counts the configurations handed over; each request carries the one it was made under.
@@ -136,10 +135,9 @@ class CoreListVC : public CommonViewController,
     qint64 tempPage_ = 0;
     ErrorBlock errorBlock_;
     bool hasData_ = false;
-    QString url_;
     bool footerInstalled_ = false;
     std::optional<Models> rememberedFirstPage_;
-    qint32 currentType_ = kFirstPage;
+    RequestType currentType_ = RequestType::FirstPage;
     std::shared_ptr<ui::Button> backTopBtn_;
     bool isHideBackTopBtn_ = false;
     ui::Point oringinalOffset_;

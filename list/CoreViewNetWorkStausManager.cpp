@@ -8,18 +8,22 @@
 void CoreViewNetWorkStausManager::show(const std::shared_ptr<ui::View>& view, qint32 type,
                                        const std::optional<QString>& msg,
                                        const std::optional<QString>& subMsg, double offsetY,
-                                       CMView::FailClickBlock failClickBlock) {
+                                       CMView::FailClickBlock failClickBlock,
+                                       const std::shared_ptr<ui::ScrollView>& pullTarget) {
     dismiss(view);
     if (!view) return;
     std::weak_ptr<ui::View> weak = view;
-    platform::dispatchMain([weak, type, msg, subMsg, offsetY, block = std::move(failClickBlock)]() mutable {
-        auto target = weak.lock();
-        if (!target) return;
-        auto overlay = CMView::cmViewWithType(type, msg, subMsg, offsetY, std::move(block));
-        overlay->setAlpha(0);
-        target->addSubview(overlay);
-        ui::Animation::animate(kFadeDuration, [&] { overlay->setAlpha(1.0); });
-    });
+    std::weak_ptr<ui::ScrollView> pull = pullTarget;
+    platform::dispatchMain(
+        [weak, pull, type, msg, subMsg, offsetY, block = std::move(failClickBlock)]() mutable {
+            auto target = weak.lock();
+            if (!target) return;
+            auto overlay = CMView::cmViewWithType(type, msg, subMsg, offsetY, std::move(block));
+            overlay->setPullTarget(pull);
+            overlay->setAlpha(0);
+            target->addSubview(overlay);
+            ui::Animation::animate(kFadeDuration, [&] { overlay->setAlpha(1.0); });
+        });
 }
 
 void CoreViewNetWorkStausManager::dismiss(const std::shared_ptr<ui::View>& view) {

@@ -13,10 +13,12 @@
 class CoreViewNetWorkStausManager {
   public:
     // Dismisses what the view shows, then on a later turn adds a new overlay on top of its subviews
-    // and fades it in over 0.25 s.
+    // and fades it in over 0.25 s. A finger that drags on the overlay drags `pullTarget` (the list
+    // under it), so the list can always be pulled to refresh.
     static void show(const std::shared_ptr<ui::View>& view, qint32 type, const std::optional<QString>& msg,
                      const std::optional<QString>& subMsg, double offsetY,
-                     CMView::FailClickBlock failClickBlock);
+                     CMView::FailClickBlock failClickBlock,
+                     const std::shared_ptr<ui::ScrollView>& pullTarget = nullptr);
     // Removes, on a later turn, every overlay that is a direct subview of the view now.
     static void dismiss(const std::shared_ptr<ui::View>& view);
 

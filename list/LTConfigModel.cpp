@@ -7,8 +7,8 @@ LTConfigModel::LTConfigModel() {
 }
 
 void LTConfigModel::modelPrepare() {
-    httpMethod_ = 0;
-    refreshControlType_ = 0;
+    httpMethod_ = ListHttpMethod::Get;
+    refreshControlType_ = RefreshControls::HeaderAndFooter;
     cycle_ = 300.0;
     pageSize_ = 10;
     pageSizeName_ = QStringLiteral("pagesize");
@@ -17,14 +17,54 @@ void LTConfigModel::modelPrepare() {
     rowHeight_ = 44.0;
 }
 
-void LTConfigModel::setParams(const platform::Params& params) {
-    params_ = params;
-    for (const char* name : {"p", "page", "pagesize", "pageSize"}) {
-        if (params.contains(QString::fromLatin1(name))) {
+void LTConfigModel::setSource(const QString& path, RequestFields params, RowModelClass rows) {
+    path_ = path;
+    params_ = std::move(params);
+    modelClass_ = std::move(rows);
+    for (const RequestField& field : params_) {
+        if (field.key == QLatin1String("p") || field.key == QLatin1String("page") ||
+            field.key == QLatin1String("pagesize") || field.key == QLatin1String("pageSize")) {
             platform::log(QStringLiteral("参数中请不要带入page信息"));
             break;
         }
     }
+}
+
+std::optional<ServiceRequest> LTConfigModel::pageRequest(qint64 page) const {
+    ServiceRequest r;
+    switch (httpMethod_) {
+        case ListHttpMethod::Get:
+            r.body = RequestBody::Query;
+            break;
+        case ListHttpMethod::Post:
+            r.body = RequestBody::Form;
+            break;
+        default:
+            return std::nullopt;
+    }
+    r.path = path_;
+    r.address = {{pageSizeName_, QString::number(pageSize()), RequestField::Kind::Text},
+                 {QStringLiteral("token"), QString(), RequestField::Kind::Token},
+                 {pageName_, QString::number(page), RequestField::Kind::Text}};
+    r.parameters = params_;
+    for (const RequestField& field : params_)
+        for (const RequestField& own : r.address)
+            if (field.key == own.key)
+                platform::log(
+                    QStringLiteral("list: the parameter \"%1\" is in the list's address too; both are sent")
+                        .arg(field.key));
+    r.timeout = platform::Seconds(kTimeoutSeconds);
+    return r;
+}
+
+bool LTConfigModel::allowsHeader() const {
+    return refreshControlType_ == RefreshControls::HeaderAndFooter ||
+           refreshControlType_ == RefreshControls::HeaderOnly;
+}
+
+bool LTConfigModel::allowsFooter() const {
+    return refreshControlType_ == RefreshControls::HeaderAndFooter ||
+           refreshControlType_ == RefreshControls::FooterOnly;
 }
 
 qint64 LTConfigModel::pageSize() const {

@@ -1,27 +1,54 @@
-// The configuration record of one paged list: where its pages come from (address, fixed parameters,
-// GET or POST, paging names, first page and size), what a row is (row-model class and cell class),
-// how it refreshes (header, footer, throttle by list id and cycle) and how its overlay and
-// back-to-top button behave. A list screen fills a new record and hands it to its controller, which
-// reads it for the life of the list. Plain object, main thread.
+// The configuration record of one paged list: where its pages come from (the list endpoint with its
+// fixed parameters, GET or POST, paging names, first page and size), what a row is (the endpoint's
+// row model and the cell class), how it refreshes (header, footer, throttle by list id and cycle) and
+// how its overlay and back-to-top button behave. A list screen fills a new record and hands it to its
+// controller, which asks it for each page's request. Plain object, main thread.
 #pragma once
 
+#include "core/Endpoint.h"
+#include "core/ServiceRoad.h"
 #include "core/models/CoreListCommonModel.h"
 #include "list/LTCell.h"
-#include "platform/foundation/Values.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <optional>
+#include <type_traits>
+
+// Which refresh controls a list has; any other value means neither.
+enum class RefreshControls : qint32 { HeaderAndFooter = 0, HeaderOnly = 1, FooterOnly = 2, Neither = 3 };
+
+// How a list asks for its pages; any other value sends nothing.
+enum class ListHttpMethod : qint32 { Get = 0, Post = 1 };
 
 class LTConfigModel {
   public:
+    static constexpr double kTimeoutSeconds = 30;
+
     // Every field starts at its default (modelPrepare).
     LTConfigModel();
     void modelPrepare();
 
-    QString url() const { return url_; }
-    void setUrl(const QString& url) { url_ = url; }
+    // Where the pages come from: the list endpoint with the arguments of its fixed parameters; the
+    // endpoint's row model becomes the list's.
+    template <class Args, class Row>
+    void setSource(const ListEndpoint<Args, Row>& endpoint, const std::type_identity_t<Args>& args) {
+        setSource(endpoint.path, fieldsOf(endpoint.fields, args), endpoint.rows());
+    }
+    // The same from the pieces. Paging names among the parameters' keys ("p", "page", "pagesize",
+    // "pageSize") only earn a warning in the log, since the controller adds the paging itself.
+    void setSource(const QString& path, RequestFields params, RowModelClass rows);
+    const QString& path() const { return path_; }
+    const RequestFields& params() const { return params_; }
+    const std::optional<RowModelClass>& ModelClass() const { return modelClass_; }
+
+    // The request of one page: the paging (page size, the token when someone is signed in, the page
+    // number) in the address, then the fixed parameters (in the address of a GET, the body of a
+    // POST). A fixed parameter whose key the address holds already is sent as well, never in its
+    // place, and the log says so. Nothing for a method that sends nothing.
+    std::optional<ServiceRequest> pageRequest(qint64 page) const;
+
     QString customeEndStatusMsg() const { return customeEndStatusMsg_; }
     void setCustomeEndStatusMsg(const QString& msg) { customeEndStatusMsg_ = msg; }
     QString customNoResultMsg() const { return customNoResultMsg_; }
@@ -31,13 +58,6 @@ class LTConfigModel {
     bool hiddenNetWorkStausManager() const { return hiddenNetWorkStausManager_; }
     void setHiddenNetWorkStausManager(bool hidden) { hiddenNetWorkStausManager_ = hidden; }
 
-    const platform::Params& params() const { return params_; }
-    // Stored as given; paging names among the keys ("p", "page", "pagesize", "pageSize") only earn a
-    // warning in the log, since the controller adds the paging itself.
-    void setParams(const platform::Params& params);
-
-    const std::optional<RowModelClass>& ModelClass() const { return modelClass_; }
-    void setModelClass(RowModelClass modelClass) { modelClass_ = std::move(modelClass); }
     const std::optional<CellClass>& ViewForCellClass() const { return cellClass_; }
     void setViewForCellClass(CellClass cellClass) { cellClass_ = std::move(cellClass); }
 
@@ -53,12 +73,12 @@ class LTConfigModel {
 
     double cycle() const { return cycle_; }
     void setCycle(double seconds) { cycle_ = seconds; }
-    // 0 header and footer, 1 header only, 2 footer only, 3 (or anything else) neither.
-    qint32 refreshControlType() const { return refreshControlType_; }
-    void setRefreshControlType(qint32 type) { refreshControlType_ = type; }
-    // 0 GET, 1 POST; any other value sends nothing.
-    qint32 httpMethod() const { return httpMethod_; }
-    void setHttpMethod(qint32 method) { httpMethod_ = method; }
+    RefreshControls refreshControlType() const { return refreshControlType_; }
+    void setRefreshControlType(RefreshControls type) { refreshControlType_ = type; }
+    bool allowsHeader() const;
+    bool allowsFooter() const;
+    ListHttpMethod httpMethod() const { return httpMethod_; }
+    void setHttpMethod(ListHttpMethod method) { httpMethod_ = method; }
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height) { rowHeight_ = height; }
     QString lid() const { return lid_; }
@@ -67,21 +87,21 @@ class LTConfigModel {
     void setRemoveBackToTopBtn(bool remove) { removeBackToTopBtn_ = remove; }
 
   private:
-    QString url_;
+    QString path_;
+    RequestFields params_;
+    std::optional<RowModelClass> modelClass_;
     QString customeEndStatusMsg_;
     QString customNoResultMsg_;
     double overlayOffsetY_ = 0;
     bool hiddenNetWorkStausManager_ = false;
-    platform::Params params_;
-    std::optional<RowModelClass> modelClass_;
     std::optional<CellClass> cellClass_;
     qint64 pageStartValue_ = 1;
     QString pageName_;
     QString pageSizeName_;
     mutable qint64 pageSize_ = 10;
     double cycle_ = 300.0;
-    qint32 refreshControlType_ = 0;
-    qint32 httpMethod_ = 0;
+    RefreshControls refreshControlType_ = RefreshControls::HeaderAndFooter;
+    ListHttpMethod httpMethod_ = ListHttpMethod::Get;
     double rowHeight_ = 44.0;
     QString lid_;
     bool removeBackToTopBtn_ = false;

@@ -66,7 +66,7 @@ void addHeaderWithTarget(const std::shared_ptr<ui::ScrollView>& scrollView,
     });
 }
 
-void headerSetState(const std::shared_ptr<ui::ScrollView>& scrollView, qint32 state) {
+void headerSetState(const std::shared_ptr<ui::ScrollView>& scrollView, HeaderState state) {
     later(scrollView, [state](ui::ScrollView& s) {
         if (auto h = header(s)) h->setState(state);
     });
@@ -92,7 +92,7 @@ void addFooterWithTarget(const std::shared_ptr<ui::ScrollView>& scrollView, std:
     });
 }
 
-void footerSetState(const std::shared_ptr<ui::ScrollView>& scrollView, qint32 state) {
+void footerSetState(const std::shared_ptr<ui::ScrollView>& scrollView, FooterState state) {
     later(scrollView, [state](ui::ScrollView& s) {
         if (auto f = footer(s)) f->setState(state);
     });

@@ -19,13 +19,13 @@ void addHeaderWithTarget(const std::shared_ptr<ui::ScrollView>& scrollView,
                          std::weak_ptr<CoreHeaderViewDelegate> target, CoreRefreshView::Action action,
                          const QString& customStr);
 // setState on the header; nothing when there is none.
-void headerSetState(const std::shared_ptr<ui::ScrollView>& scrollView, qint32 state);
+void headerSetState(const std::shared_ptr<ui::ScrollView>& scrollView, HeaderState state);
 void removeHeader(const std::shared_ptr<ui::ScrollView>& scrollView);
 
 // Adds a footer when the scroll view has none, then sets the target and action on it.
 void addFooterWithTarget(const std::shared_ptr<ui::ScrollView>& scrollView, std::weak_ptr<void> target,
                          CoreRefreshView::Action action);
-void footerSetState(const std::shared_ptr<ui::ScrollView>& scrollView, qint32 state);
+void footerSetState(const std::shared_ptr<ui::ScrollView>& scrollView, FooterState state);
 void removeFooter(const std::shared_ptr<ui::ScrollView>& scrollView);
 
 // The references, at once.

@@ -1,13 +1,11 @@
 #include "market/BoardViewController.h"
 
-#include "frame/SingleData.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
-#include "core/ServiceConfig.h"
+#include "core/Endpoints.h"
 #include "core/models/StockModel.h"
-#include "views/ViewAddBorder.h"
-#include "views/ViewFrame.h"
+#include "frame/SingleData.h"
 #include "list/LTConfigModel.h"
 #include "market/CascadeTableViewCell.h"
 #include "market/StockDetailViewController.h"
@@ -16,9 +14,8 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
+#include "views/ViewAddBorder.h"
+#include "views/ViewFrame.h"
 
 #include <algorithm>
 #include <numbers>
@@ -27,8 +24,6 @@ namespace {
 const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
 const ui::Color kLine = ui::Color::rgb(200, 199, 204);
 const ui::Color kBarTitle = ui::Color::rgb(208, 188, 145);
-const QString kMarketPath = QStringLiteral("/market/marketStockPrice");
-const QString kWatchListPath = QStringLiteral("/user/collectStockList");
 }  // namespace
 
 std::weak_ptr<BoardViewController> BoardViewController::weakBoard() {
@@ -93,32 +88,28 @@ bool BoardViewController::hasNoMarketToList() const {
 // --- the market list ------------------------------------------------------------------------------
 
 void BoardViewController::loadMarketList() {
-    platform::Params params;
-    params.set(QStringLiteral("udid"), AppCache::getServerUDID());
     std::weak_ptr<BoardViewController> weak = weakBoard();
-    APIOperation::GET(QStringLiteral("/market/allMarketPrice"), params,
-                      [weak](const QJsonValue& payload, const std::optional<RESTError>& error) {
-                          auto board = weak.lock();
-                          if (!board) return;
-                          if (error) {
-                              AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
-                              return;
-                          }
-                          board->marketListArrived(payload);
-                      });
+    APIOperation::send(
+        api::allMarketPrice, NoArguments{},
+        [weak](const reading::Records<MarketModel>& markets, const std::optional<RESTError>& error) {
+            auto board = weak.lock();
+            if (!board) return;
+            if (error) {
+                AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
+                return;
+            }
+            board->marketListArrived(markets);
+        });
 }
 
-void BoardViewController::marketListArrived(const QJsonValue& payload) {
-    const QJsonValue markets = payload.toObject().value(QStringLiteral("all_market_price"));
-    for (const QJsonValue& entry : markets.toArray())
-        if (entry.isObject())
-            marketArray_.push_back(JSONModel::initWithDictionary<MarketModel>(entry.toObject()));
+void BoardViewController::marketListArrived(const reading::Records<MarketModel>& markets) {
+    marketArray_.insert(marketArray_.end(), markets.list.begin(), markets.list.end());
     // A reply that carries no market list says nothing about the markets: the list cached from an
     // earlier reply stays for the push settings.
-    if (markets.isArray())
+    if (markets.present)
         AppCache::cacheMarketItems(marketArray_);
     else
-        platform::log(QStringLiteral("market list reply without all_market_price; the cached list stays"));
+        platform::log(QStringLiteral("market list reply without its markets; the cached list stays"));
     marketListLoaded_ = true;
     selectedMarket_ = marketArray_.empty() ? nullptr : marketArray_.front();
     if (isMarketMode())
@@ -135,24 +126,21 @@ void BoardViewController::marketListArrived(const QJsonValue& payload) {
 
 void BoardViewController::config() {
     auto c = std::make_shared<LTConfigModel>();
-    platform::Params params;
     if (isMarketMode()) {
-        c->setUrl(ServiceConfig::baseUrl() + kMarketPath);
-        params.set(QStringLiteral("market_id"), selectedMarket_ ? selectedMarket_->market_id() : QString());
-        c->setRefreshControlType(1);
+        c->setSource(api::marketStockPrice,
+                     api::MarketItems{selectedMarket_ ? selectedMarket_->market_id() : QString(),
+                                      sortByString_, sortOrder_});
+        c->setRefreshControlType(RefreshControls::HeaderOnly);
     } else {
-        // The rows of the earlier order go at once; the watch-list pages, so it starts over.
+        // The rows of the earlier order go at once, cells and all; the watch-list pages, so it
+        // starts over.
         setDataList(std::nullopt);
-        c->setUrl(ServiceConfig::baseUrl() + kWatchListPath);
-        params.set(QStringLiteral("user_id_query"), userIdQuery_);
-        c->setRefreshControlType(0);
+        reloadData();
+        c->setSource(api::collectStockList, api::WatchList{userIdQuery_, sortByString_, sortOrder_});
+        c->setRefreshControlType(RefreshControls::HeaderAndFooter);
     }
-    params.set(QStringLiteral("sort_str"), sortByString_);
-    params.set(QStringLiteral("orderby"), sortOrder_);
-    c->setParams(params);
-    c->setHttpMethod(0);
+    c->setHttpMethod(ListHttpMethod::Get);
     c->setCustomeEndStatusMsg(QStringLiteral("数据更新完毕"));
-    c->setModelClass(RowModelClass::of<StockModel>());
     c->setViewForCellClass(CellClass::of<StockTableViewCell>());
     c->setLid(QStringLiteral("BoardViewController"));
     c->setPageName(QStringLiteral("page_flag"));

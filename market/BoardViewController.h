@@ -6,10 +6,11 @@
 // weakly; main thread only.
 #pragma once
 
+#include "core/Endpoint.h"
+#include "core/models/MarketModel.h"
 #include "frame/PellDrawerController.h"
 #include "frame/PellDrawerControllerChild.h"
 #include "frame/VTTapGesture.h"
-#include "core/models/MarketModel.h"
 #include "list/CoreListVC.h"
 #include "market/CascadeTableView.h"
 #include "market/StockDetailVCDelegate.h"
@@ -61,7 +62,7 @@ class BoardViewController : public CoreLTVC,
     // config, then a header refresh of the first page.
     void reloadMarketStockTableView();
     void reloadTableViewData() { reloadMarketStockTableView(); }
-    // "/market/allMarketPrice", once per board.
+    // The market list, once per board.
     void loadMarketList();
 
     // --- views, made on first use ---
@@ -102,7 +103,7 @@ class BoardViewController : public CoreLTVC,
   private:
     enum class Column { Code, Price, PlusMinus };
     std::weak_ptr<BoardViewController> weakBoard();
-    void marketListArrived(const QJsonValue& payload);
+    void marketListArrived(const reading::Records<MarketModel>& markets);
     void sortTapped(Column column, VTTapGesture& gesture);
     std::shared_ptr<ui::Label> makeColumnLabel(double x, Column column);
     bool isMarketMode() const { return !isUserSelfCollect_; }

@@ -1,11 +1,13 @@
 #include "market/QuoteText.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <string>
 
 namespace {
 
-// The part of the text that makes up its leading number, as plain ASCII for the C parser.
+// The part of the text that makes up its leading number, as plain ASCII for the parser.
 std::string leadingNumber(const QString& text, bool decimals) {
     int i = 0;
     const int n = int(text.size());
@@ -43,14 +45,30 @@ std::string leadingNumber(const QString& text, bool decimals) {
 
 namespace QuoteText {
 
+// The numbers are read as the service writes them, with a decimal point, whatever the user's
+// locale says of decimal commas (the C library's readers follow it).
 float floatValue(const QString& text) {
-    const std::string number = leadingNumber(text, true);
-    return number.empty() ? 0.0f : std::strtof(number.c_str(), nullptr);
+    std::string number = leadingNumber(text, true);
+    if (!number.empty() && number.front() == '+') number.erase(0, 1);
+    float value = 0.0f;
+    if (number.empty()) return value;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    // Out of range reads as the C reader reads it: too small is 0, too large infinite.
+    if (result.ec == std::errc::result_out_of_range) {
+        if (number.find("e-") != std::string::npos) return 0.0f;
+        return number.front() == '-' ? -HUGE_VALF : HUGE_VALF;
+    }
+    return value;
 }
 
 long integerValue(const QString& text) {
-    const std::string number = leadingNumber(text, false);
-    return number.empty() ? 0 : std::strtol(number.c_str(), nullptr, 10);
+    std::string number = leadingNumber(text, false);
+    if (!number.empty() && number.front() == '+') number.erase(0, 1);
+    long value = 0;
+    if (number.empty()) return value;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) return number.front() == '-' ? LONG_MIN : LONG_MAX;
+    return value;
 }
 
 QString changeAmountText(const StockModel& stock) {

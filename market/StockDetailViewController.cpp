@@ -1,19 +1,18 @@
 #include "market/StockDetailViewController.h"
 
-#include "frame/AppDelegate.h"
-#include "frame/LumoProgressHUD.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
-#include "core/FieldKey.h"
-#include "core/ServiceConfig.h"
-#include "views/ViewAddBorder.h"
-#include "views/ViewFrame.h"
+#include "core/Endpoints.h"
+#include "frame/AppDelegate.h"
+#include "frame/LumoProgressHUD.h"
 #include "market/QuoteText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "views/ViewAddBorder.h"
+#include "views/ViewFrame.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -214,31 +213,27 @@ void StockDetailViewController::prepareViewsAndData() {
 // --- the quote ------------------------------------------------------------------------------------
 
 void StockDetailViewController::fetchDataFromServer() {
-    platform::Params params;
-    params.set(QStringLiteral("market_id"), stock_->market_id());
-    params.set(QStringLiteral("stock_code"), stock_->stock_code());
     LumoProgressHUD::showWithMaskType(LumoProgressHUDMaskType::None);
     // The completion keeps the screen until it has run: a late quote still fills it.
     auto me = self();
-    APIOperation::GET(QStringLiteral("/market/stockPrice"), params,
-                      [me](const QJsonValue& payload, const std::optional<RESTError>& error) {
-                          LumoProgressHUD::dismiss();
-                          if (error) {
-                              AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
-                              return;
-                          }
-                          me->quoteArrived(payload);
-                      });
+    APIOperation::send(api::stockPrice, api::ItemQuote{stock_->market_id(), stock_->stock_code()},
+                       [me](const std::shared_ptr<StockModel>& quote, const std::optional<RESTError>& error) {
+                           LumoProgressHUD::dismiss();
+                           if (error) {
+                               AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
+                               return;
+                           }
+                           me->quoteArrived(quote);
+                       });
 }
 
-void StockDetailViewController::quoteArrived(const QJsonValue& payload) {
-    const QJsonValue quote = payload.toObject().value(QStringLiteral("market_price"));
+void StockDetailViewController::quoteArrived(const std::shared_ptr<StockModel>& quote) {
     // A reply without a quote leaves the item the screen was opened with, so that its market and
     // code still serve the charts and the watch-list.
-    if (quote.isObject())
-        stock_ = JSONModel::initWithDictionary<StockModel>(quote.toObject());
+    if (quote)
+        stock_ = quote;
     else
-        platform::log(QStringLiteral("stockPrice reply without market_price; the opened item stays"));
+        platform::log(QStringLiteral("quote reply without the item's quote; the opened item stays"));
     loadViewsData();
 }
 
@@ -261,23 +256,15 @@ void StockDetailViewController::loadViewsData() {
     priceChangedLabel_->setTextColor(colour);
     percentChangedLabel_->setTextColor(colour);
 
-    kLineMinuteWebView_->loadRequest(chartUrl(QStringLiteral("/market/kLineM")));
-    kLineDayWebView_->loadRequest(chartUrl(QStringLiteral("/market/kLineD")));
+    // The values are escaped, so that an item's code or market can never add to or change the
+    // query; plain codes and ids reach the service as they are.
+    const api::ChartPage chart{s.stock_code(), s.market_id()};
+    kLineMinuteWebView_->loadRequest(api::kLineM.url(chart));
+    kLineDayWebView_->loadRequest(api::kLineD.url(chart));
 
     selfSelectButton_->setEnabled(true);
     isStockCollected_ = AppCache::isStockUserCollect(s.stock_code(), s.market_id());
     showCollectState(isStockCollected_);
-}
-
-// The chart page of the item. The values are escaped, so that an item's code or market can never
-// add to or change the query; plain codes and ids reach the service as they are.
-QUrl StockDetailViewController::chartUrl(const QString& path) const {
-    auto escaped = [](const QString& value) { return QString::fromLatin1(platform::percentEscape(value)); };
-    return QUrl(ServiceConfig::baseUrl() + path + QStringLiteral("?stock_code=") +
-                    escaped(stock_->stock_code()) + QStringLiteral("&market_id=") +
-                    escaped(stock_->market_id()) + QStringLiteral("&udid=") +
-                    escaped(AppCache::getServerUDID()),
-                QUrl::StrictMode);
 }
 
 void StockDetailViewController::showCollectState(bool collected) {
@@ -299,29 +286,23 @@ void StockDetailViewController::addOrDeleteCollect() {
         showLoginVC();
         return;
     }
-    const FieldKey key = FieldKey::current();
-    platform::Params params;
-    params.set(QStringLiteral("user_id"), AppCache::getUserId());
-    params.set(QStringLiteral("market_id"), key.encrypt(stock_->market_id()));
-    params.set(QStringLiteral("code"), key.encrypt(stock_->stock_code()));
-    const QString path =
-        collected ? QStringLiteral("/user/collectStockDel") : QStringLiteral("/user/collectStockAdd");
     LumoProgressHUD::showWithStatus(QStringLiteral("请稍候..."), LumoProgressHUDMaskType::None);
     // The completion keeps the screen until it has run: a late success still brings the cached
     // watch-list in step.
     auto me = self();
-    APIOperation::GET(path, params,
-                      [me, collected](const QJsonValue&, const std::optional<RESTError>& error) {
-                          if (error) {
-                              LumoProgressHUD::dismiss();
-                              AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
-                              return;
-                          }
-                          me->showCollectState(!collected);
-                          AppCache::setStockUserCollect(me->stock_, !collected);
-                          LumoProgressHUD::showSuccessWithStatus(collected ? QStringLiteral("取消自选成功")
-                                                                           : QStringLiteral("添加自选成功"));
-                      });
+    APIOperation::send(collected ? api::collectStockDel : api::collectStockAdd,
+                       api::WatchListItem{AppCache::getUserId(), stock_->market_id(), stock_->stock_code()},
+                       [me, collected](const reading::Nothing&, const std::optional<RESTError>& error) {
+                           if (error) {
+                               LumoProgressHUD::dismiss();
+                               AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
+                               return;
+                           }
+                           me->showCollectState(!collected);
+                           AppCache::setStockUserCollect(me->stock_, !collected);
+                           LumoProgressHUD::showSuccessWithStatus(collected ? QStringLiteral("取消自选成功")
+                                                                            : QStringLiteral("添加自选成功"));
+                       });
 }
 
 void StockDetailViewController::showLoginVC() {

@@ -40,7 +40,7 @@ class StockDetailViewController : public CoreLTVC {
     void prepareViewsAndData();
     // The discussion list under the quote; it is not part of the app yet, so the table stays empty.
     void config() {}
-    // "/market/stockPrice" with the item's market and code.
+    // The fresh quote of the item's market and code.
     void fetchDataFromServer();
     // Fills the quote panel from `stock`, loads both chart pages and titles the watch-list buttons
     // by the cached watch-list.
@@ -107,9 +107,8 @@ class StockDetailViewController : public CoreLTVC {
     ui::Control::Action action(void (StockDetailViewController::*method)());
     std::shared_ptr<ui::Button> makeMenuButton(const QString& title,
                                                void (StockDetailViewController::*method)());
-    void quoteArrived(const QJsonValue& payload);
+    void quoteArrived(const std::shared_ptr<StockModel>& quote);
     void showCollectState(bool collected);
-    QUrl chartUrl(const QString& path) const;
 
     std::shared_ptr<StockModel> stock_;
     std::weak_ptr<StockDetailVCDelegate> delegate_;

@@ -1,11 +1,18 @@
-// Field encryption of a 200-character field both ways, and what the request entry point adds to a
-// loopback GET: one APIOperation GET beside a bare HTTP client GET of the same reply, timed in the
-// same iterations so that the "ratio" counter is the entry point's own cost.
+// The cost of the road to the service, each figure beside its goal:
+// - a request through the one road (endpoint, field key, credentials, the HTTP client, the envelope)
+//   against a bare Qt GET (QNetworkAccessManager) of the same reply, interleaved, signed in and
+//   signed out: at most 1.1 times;
+// - the field key of the moment, signed in: under 1 µs;
+// - sealing a field of 280 bytes against OpenSSL's own DES-EDE3-CBC on the same bytes: at most 1.1
+//   times.
+#include "bench/support/BareQt.h"
+#include "bench/support/Goals.h"
 #include "core/APIOperation.h"
-#include "core/AppUtils.h"
+#include "core/AppCache.h"
+#include "core/Endpoints.h"
+#include "core/FieldKey.h"
 #include "core/ServiceConfig.h"
-#include "core/_Des.h"
-#include "platform/foundation/Http.h"
+#include "core/models/LocalUserInfoModelClass.h"
 #include "platform/foundation/Log.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
@@ -15,47 +22,95 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <openssl/evp.h>
+
 #include <chrono>
 
 namespace {
 
-// The per-call console lines would dominate what is measured.
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// The per-call console lines are not what is measured.
 void quietConsole() {
     platform::setLogSink([](const QString&) {});
 }
 
-QString field200() {
+void signIn() {
+    LocalUserInfoModelClass record;
+    record.setUser_id(QStringLiteral("7"));
+    record.setNick_name(QStringLiteral("集邮的老王"));
+    record.setToken(QStringLiteral("9f2c41d07e6a4b1f8c3d5e7a9b0c2d4e"));
+    AppCache::cacheObject(record, AppCache::kUserInfoKey);
+}
+
+void signOut() {
+    AppCache::clearCache();
+}
+
+// A field of 280 UTF-8 bytes: Chinese and Latin text, as a post or a name would be.
+QString field280() {
     QString text;
-    while (text.size() < 200) text += QStringLiteral("集邮 stamps 钱币 coins; ");
-    return text.left(200);
+    while (text.toUtf8().size() < 280) text += QStringLiteral("集邮 stamps 钱币 coins; ");
+    while (text.toUtf8().size() > 280) text.chop(1);
+    return text;
 }
 
-void BM_TripleDESEncrypt200(benchmark::State& state) {
+void BM_FieldKeySignedIn(benchmark::State& state) {
     quietConsole();
-    auto& utils = AppUtils::sharedAppUtilsInstance();
-    const QString key = utils.calculateDefaultDESKEY();
-    const QString iv = utils.calculateDefaultDESIV();
-    const QString text = field200();
-    for (auto _ : state) benchmark::DoNotOptimize(_Des::TripleDES(text, _Des::kEncrypt, key, iv));
+    signIn();
+    const auto start = Clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(FieldKey::current());
+    bench_support::reportBelow(state, "key", microseconds(Clock::now() - start), 1.0);
+    signOut();
 }
-BENCHMARK(BM_TripleDESEncrypt200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldKeySignedIn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_TripleDESDecrypt200(benchmark::State& state) {
-    quietConsole();
-    auto& utils = AppUtils::sharedAppUtilsInstance();
-    const QString key = utils.calculateDefaultDESKEY();
-    const QString iv = utils.calculateDefaultDESIV();
-    const QString cipher = _Des::TripleDES(field200(), _Des::kEncrypt, key, iv);
-    for (auto _ : state) benchmark::DoNotOptimize(_Des::TripleDES(cipher, _Des::kDecrypt, key, iv));
-}
-BENCHMARK(BM_TripleDESDecrypt200)->Unit(benchmark::kMicrosecond);
+// OpenSSL's own DES-EDE3-CBC with PKCS#7 padding over the bytes, as a careful caller writes it.
+struct BareCipher {
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-EDE3-CBC", nullptr);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    ~BareCipher() {
+        EVP_CIPHER_CTX_free(ctx);
+        EVP_CIPHER_free(cipher);
+    }
+    int seal(const QByteArray& in, const QByteArray& key, const QByteArray& iv, unsigned char* out) const {
+        int n = 0, last = 0;
+        EVP_EncryptInit_ex2(ctx, cipher, reinterpret_cast<const unsigned char*>(key.constData()),
+                            reinterpret_cast<const unsigned char*>(iv.constData()), nullptr);
+        EVP_EncryptUpdate(ctx, out, &n, reinterpret_cast<const unsigned char*>(in.constData()),
+                          int(in.size()));
+        EVP_EncryptFinal_ex(ctx, out + n, &last);
+        return n + last;
+    }
+};
 
-void BM_DefaultKeyDerivation(benchmark::State& state) {
+void BM_SealVersusOpenSSL(benchmark::State& state) {
     quietConsole();
-    auto& utils = AppUtils::sharedAppUtilsInstance();
-    for (auto _ : state) benchmark::DoNotOptimize(utils.calculateDefaultDESKEY());
+    signIn();
+    const FieldKey key = FieldKey::current();
+    const QString text = field280();
+    const QByteArray bytes = text.toUtf8();
+    const QByteArray keyBytes = key.key().toLatin1();
+    const QByteArray ivBytes = key.iv().toLatin1();
+    BareCipher bare;
+    unsigned char out[512];
+    Clock::duration sealing{}, openssl{};
+    for (auto _ : state) {
+        auto t = Clock::now();
+        benchmark::DoNotOptimize(key.encrypt(text));
+        sealing += Clock::now() - t;
+        t = Clock::now();
+        benchmark::DoNotOptimize(bare.seal(bytes, keyBytes, ivBytes, out));
+        openssl += Clock::now() - t;
+    }
+    bench_support::reportRatio(state, "seal", microseconds(sealing), "openssl", microseconds(openssl), 1.1);
+    signOut();
 }
-BENCHMARK(BM_DefaultKeyDerivation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SealVersusOpenSSL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 testing_support::FakeService& service() {
     static testing_support::FakeService* s = [] {
@@ -70,43 +125,53 @@ testing_support::FakeService& service() {
     return *s;
 }
 
-void BM_APIOperationGetVersusClientGet(benchmark::State& state) {
-    quietConsole();
-    ServiceConfig::setBaseUrl(service().baseUrl().toString());
-    const QUrl url = service().baseUrl().resolved(QUrl("/market/allMarketPrice"));
-    using Clock = std::chrono::steady_clock;
-    Clock::duration api{}, client{};
-    for (auto _ : state) {
-        bool done = false;
-        auto start = Clock::now();
-        APIOperation::GET("/market/allMarketPrice", {{"udid", "123"}},
-                          [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
-                              benchmark::DoNotOptimize(payload.toObject().size());
-                              benchmark::DoNotOptimize(error.has_value());
-                              done = true;
-                          });
-        testing_support::pumpUntil([&] { return done; });
-        api += Clock::now() - start;
-
-        done = false;
-        start = Clock::now();
-        platform::HttpRequest request;
-        request.url = url;
-        request.query.set("udid", "123");
-        platform::HttpClient::shared().send(request, [&](const platform::HttpResponse& r) {
-            benchmark::DoNotOptimize(r.body.size());
+// One request through the road, to its completion.
+void roadRequest() {
+    bool done = false;
+    APIOperation::send(
+        api::allMarketPrice, NoArguments{},
+        [&](const reading::Records<MarketModel>& markets, const std::optional<RESTError>& error) {
+            benchmark::DoNotOptimize(markets.list.size());
+            benchmark::DoNotOptimize(error.has_value());
             done = true;
         });
-        testing_support::pumpUntil([&] { return done; });
-        client += Clock::now() - start;
+    testing_support::pumpUntil([&] { return done; });
+}
+
+void requestVersusBareQt(benchmark::State& state, bool signedIn) {
+    quietConsole();
+    ServiceConfig::setBaseUrl(service().baseUrl().toString());
+    AppCache::setServerUDID(QStringLiteral("srv-77"));
+    if (signedIn) signIn();
+    const QString query = signedIn ? QStringLiteral("?udid=srv-77&token=9f2c41d07e6a4b1f8c3d5e7a9b0c2d4e")
+                                   : QStringLiteral("?udid=srv-77");
+    const QUrl url = service().baseUrl().resolved(QUrl(QStringLiteral("/market/allMarketPrice") + query));
+    QNetworkAccessManager nam;
+    // Both keep a connection open after their first request.
+    roadRequest();
+    bench_support::bareQtGet(nam, url);
+    Clock::duration road{}, bare{};
+    for (auto _ : state) {
+        auto t = Clock::now();
+        roadRequest();
+        road += Clock::now() - t;
+        t = Clock::now();
+        bench_support::bareQtGet(nam, url);
+        bare += Clock::now() - t;
         service().clearRequests();
     }
-    const auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
-    const double n = static_cast<double>(state.iterations());
-    state.counters["api_us"] = us(api) / n;
-    state.counters["client_us"] = us(client) / n;
-    state.counters["ratio"] = us(api) / us(client);
+    bench_support::reportRatio(state, "road", microseconds(road), "bare_qt", microseconds(bare), 1.1);
+    signOut();
 }
-BENCHMARK(BM_APIOperationGetVersusClientGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RequestSignedInVersusBareQt(benchmark::State& state) {
+    requestVersusBareQt(state, true);
+}
+BENCHMARK(BM_RequestSignedInVersusBareQt)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RequestSignedOutVersusBareQt(benchmark::State& state) {
+    requestVersusBareQt(state, false);
+}
+BENCHMARK(BM_RequestSignedOutVersusBareQt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the page shown before), and the whole first-page handling of a table list screen on a window, from
 // the decoded reply to the laid-out table with its visible cells filled.
 #include "bench/support/FrameBudget.h"
+#include "core/Endpoints.h"
 #include "core/models/StockModel.h"
 #include "list/CoreListVC.h"
 #include "platform/foundation/Log.h"
@@ -56,7 +57,7 @@ void BM_MapPageOf500Rows(benchmark::State& state) {
     const auto stocks = RowModelClass::of<StockModel>();
     const QJsonObject replies[2] = {page(0), page(1)};
     std::optional<CoreListCommonModel::Models> shown;
-    double totalMs = 0;
+    bench_support::Frames frames;
     int round = 0;
     for (auto _ : state) {
         const QJsonObject& reply = replies[round++ % 2];
@@ -69,9 +70,9 @@ void BM_MapPageOf500Rows(benchmark::State& state) {
         const bool same = usable && CoreListCommonModel::ListModel(*models, shown);
         benchmark::DoNotOptimize(same);
         shown = models;
-        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
-    bench_support::reportFrames(state, totalMs);
+    frames.report(state);
 }
 BENCHMARK(BM_MapPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -82,28 +83,27 @@ void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
     window->makeKeyAndVisible();
     window->setRootViewController(screen);
     auto config = std::make_shared<LTConfigModel>();
-    config->setUrl(QStringLiteral("http://127.0.0.1:9/market/marketStockPrice"));
-    config->setModelClass(RowModelClass::of<StockModel>());
+    config->setSource(api::marketStockPrice, api::MarketItems{"3", "stockCode", "ASC"});
     config->setViewForCellClass(CellClass::of<RowCell>());
     config->setPageSize(kRows);
     config->setRemoveBackToTopBtn(true);
     screen->setConfigModel(config);
     testing_support::pumpEvents();
     const QJsonObject replies[2] = {page(0), page(1)};
-    double totalMs = 0;
+    bench_support::Frames frames;
     int round = 0;
     for (auto _ : state) {
         const QJsonObject& reply = replies[round++ % 2];
         QElapsedTimer timer;
         timer.start();
-        screen->success(reply, CoreListVC::kFirstPage);
+        screen->success(reply, CoreListVC::RequestType::FirstPage);
         window->layoutIfNeeded();
         // The cells fill themselves on the next turn of the main queue.
         testing_support::pumpEvents();
-        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
     if (screen->dataList().size() != std::size_t(kRows)) state.SkipWithError("the rows were not shown");
-    bench_support::reportFrames(state, totalMs);
+    frames.report(state);
     window->setRootViewController(nullptr);
 }
 BENCHMARK(BM_ShowFirstPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,12 +3,12 @@
 // a frame of a fling that brings a whole new screenful of rows (each reused row is filled again with
 // its item's texts, colours and badge). The board loads its market list and 200 items from the
 // loopback FakeService, as after ten pages of 20.
+#include "bench/support/FrameBudget.h"
+#include "core/ServiceConfig.h"
 #include "frame/AppDelegate.h"
 #include "frame/AppFrame.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/CommonViewController.h"
-#include "bench/support/FrameBudget.h"
-#include "core/ServiceConfig.h"
 #include "market/BoardViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
@@ -114,16 +114,17 @@ void scroll(benchmark::State& state, double step) {
     const double page = table.bounds().height();
     const double end = table.contentSize().height - page;
     if (step == 0) step = page;
-    double y = 0, totalMs = 0;
+    double y = 0;
+    bench_support::Frames frames;
     for (auto _ : state) {
         y += step;
         if (y > end) y = 0;
         QElapsedTimer timer;
         timer.start();
         b.frameAt(y);
-        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
-    bench_support::reportFrames(state, totalMs);
+    frames.report(state);
 }
 
 void BM_BoardDragFrame(benchmark::State& state) {

@@ -31,7 +31,7 @@ void BM_TableFrameWithNewRows(benchmark::State& state) {
     const double page = table.bounds().height();
     const double end = table.contentSize().height - page;
     double y = 0;
-    double totalMs = 0;
+    bench_support::Frames frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -39,22 +39,22 @@ void BM_TableFrameWithNewRows(benchmark::State& state) {
         if (y > end) y = 0;
         table.setContentOffset({0, y});
         benchmark::DoNotOptimize(ui::snapshot(*s.window));
-        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
-    bench_support::reportFrames(state, totalMs);
+    frames.report(state);
 }
 BENCHMARK(BM_TableFrameWithNewRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TableFrameOfCachedRows(benchmark::State& state) {
     Screen s;
-    double totalMs = 0;
+    bench_support::Frames frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(ui::snapshot(*s.window));
-        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
-    bench_support::reportFrames(state, totalMs);
+    frames.report(state);
 }
 BENCHMARK(BM_TableFrameOfCachedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 

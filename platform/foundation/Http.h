@@ -1,10 +1,14 @@
-// The one HTTP client of the app, over Qt's network access manager on the main thread: GET with a
-// query, POST with a form body, multipart POST with text and file parts. Completions always run on
-// the main thread; nothing blocks it. Redirects and TLS checks are Qt's defaults.
+// The one HTTP client of the app: HTTP/1.1 over Qt's sockets on the main thread, with connections
+// kept open for the next request to the same host. It encodes every request itself (the query, a form
+// body or a multipart body), sends it exactly once (a connection that drops is a transport error,
+// never a silent second sending: every write of the service is a GET), refuses a reply body larger
+// than its kind allows, follows redirects of a GET (never from https to http) and checks TLS
+// certificates as Qt does by default. Time-outs read platform::Clock. Completions always run on the
+// main thread; nothing blocks it.
 #pragma once
 
-#include "Clock.h"
-#include "Values.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Values.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,37 +24,48 @@ namespace platform {
 
 enum class HttpMethod { Get, Post };
 
-// One part of a multipart body: a text field when fileName is empty, else a file.
+// What a reply is for, which bounds its body: a reply of the service, a web page, an image.
+enum class ReplyKind { ServiceReply, WebPage, Image };
+
+// One part of a multipart body: a text field when fileName is empty, else a file. The part's header
+// reads "Content-Disposition: <disposition>; name="<name>"[; filename="<fileName>"]", then
+// "Content-Type: <contentType>" when one is given.
 struct HttpPart {
     QString name;
     QByteArray data;
     QString fileName;
     QString contentType;
+    QByteArray disposition = "form-data";
 };
 
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
-    QUrl url;                     // without a query; `query` is appended
+    QUrl url;                     // may hold a query of its own; `query` follows it
     Params query;                 // escaped key by key, sent in this order
     Params form;                  // a POST's form body (application/x-www-form-urlencoded)
     std::vector<HttpPart> parts;  // when not empty, the POST is multipart/form-data
+    QByteArray boundary;          // of the multipart body; the client makes one when empty
     Seconds timeout{60};
+    ReplyKind kind = ReplyKind::ServiceReply;
     std::vector<std::pair<QByteArray, QByteArray>> headers;
 };
 
-enum class HttpError { None, Timeout, ConnectionRefused, HostNotFound, ConnectionClosed, Other };
+enum class HttpError { None, Timeout, ConnectionRefused, HostNotFound, ConnectionClosed, TooLarge, Other };
 
 // What came back. A reply with any status (404, 500) is a reply; `error` is set only when the
 // transport failed and then `status` is 0.
 struct HttpResponse {
     int status = 0;
-    QString contentType;  // without parameters: "application/json"
+    QString contentType;  // without parameters, in lower case: "application/json"
     QByteArray body;
     HttpError error = HttpError::None;
-    int networkErrorCode = 0;  // Qt's QNetworkReply::NetworkError, for diagnostics
     QString errorText;
 
     bool transportFailed() const { return error != HttpError::None; }
+    // The transport failure in the platform's numbering, as the platform's error codes tell it
+    // (-1001 timed out, -1003 host not found, -1004 cannot connect, -1005 connection lost, -1103
+    // too large, -1 unknown); 0 without one.
+    long platformErrorCode() const;
 };
 
 // A request as it left, kept so that the program's walks and tests can wait for what went out.
@@ -71,6 +86,12 @@ class HttpClient {
   public:
     using Completion = std::function<void(const HttpResponse&)>;
 
+    // The largest body a reply of each kind may have; a larger one fails with TooLarge.
+    static constexpr qint64 kServiceReplyLimit = 16 << 20;
+    static constexpr qint64 kWebPageLimit = 48 << 20;
+    static constexpr qint64 kImageLimit = 16 << 20;
+    static qint64 replyLimit(ReplyKind kind);
+
     static HttpClient& shared();
 
     // From any thread; the request leaves from the main thread and the completion runs there.
@@ -78,8 +99,11 @@ class HttpClient {
 
     // The full address of a request: its URL with the escaped query appended.
     static QUrl addressOf(const HttpRequest& request);
+    // The bytes of a multipart body with the given boundary, as the client sends them.
+    static QByteArray multipartBody(const std::vector<HttpPart>& parts, const QByteArray& boundary);
 
-    // Aborts every request in flight without calling their completions.
+    // Aborts every request in flight without calling their completions, and closes the idle
+    // connections.
     void cancelAll();
     std::size_t inFlight() const;
 

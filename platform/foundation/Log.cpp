@@ -21,21 +21,38 @@ std::function<void(const QString&)>& sink() {
 QString maskSecrets(const QString& line) {
     // key=value (query and form), "key":"value" or "key":123 (JSON), key: value and key = value.
     static const QRegularExpression pattern(
-        QStringLiteral(R"((\b(?:token|password)\b)("?\s*[=:]\s*"?)([^&"\s,;}\]]+))"),
+        QStringLiteral(R"((\b(?:token|password|passwd)\b)("?\s*[=:]\s*"?)([^&"\s,;}\]]+))"),
         QRegularExpression::CaseInsensitiveOption);
     QString masked = line;
     masked.replace(pattern, QStringLiteral("\\1\\2***"));
     return masked;
 }
 
-void log(const QString& line) {
-    const QString masked = maskSecrets(line);
+namespace {
+void write(const QString& line) {
     std::lock_guard lock(sinkMutex());
     if (sink()) {
-        sink()(masked);
+        sink()(line);
         return;
     }
-    std::fprintf(stderr, "%s\n", masked.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+}  // namespace
+
+void log(const QString& line) {
+    write(maskSecrets(line));
+}
+
+void logFixed(const char* text) {
+    {
+        std::lock_guard lock(sinkMutex());
+        if (!sink()) {
+            std::fputs(text, stderr);
+            std::fputc('\n', stderr);
+            return;
+        }
+    }
+    write(QString::fromLatin1(text));
 }
 
 void setLogSink(std::function<void(const QString&)> s) {

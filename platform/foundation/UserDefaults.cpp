@@ -66,6 +66,7 @@ UserDefaults& UserDefaults::standard() {
                                         defaults.loaded_ = false;
                                         defaults.dirty_ = false;
                                         defaults.values_.clear();
+                                        defaults.changes_.fetch_add(1, std::memory_order_release);
                                     }),
                                     true);
     (void)registered;
@@ -158,6 +159,7 @@ void UserDefaults::set(const QString& key, QVariant value) {
     std::lock_guard lock(mutex_);
     ensureLoaded();
     values_[key] = std::move(value);
+    changes_.fetch_add(1, std::memory_order_release);
     save();
 }
 
@@ -183,7 +185,9 @@ void UserDefaults::setInteger(const QString& key, qint64 value) {
 void UserDefaults::removeObjectForKey(const QString& key) {
     std::lock_guard lock(mutex_);
     ensureLoaded();
-    if (values_.erase(key) > 0) save();
+    if (values_.erase(key) == 0) return;
+    changes_.fetch_add(1, std::memory_order_release);
+    save();
 }
 
 bool UserDefaults::synchronize() {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -40,6 +42,10 @@ class UserDefaults {
 
     QString filePath() const;
 
+    // Counts the changes of any value since start: a reader that keeps a decoded value in memory
+    // decodes it again only when this has moved.
+    std::uint64_t changeCount() const { return changes_.load(std::memory_order_acquire); }
+
   private:
     void set(const QString& key, QVariant value);
     void ensureLoaded();
@@ -50,6 +56,7 @@ class UserDefaults {
     bool dirty_ = false;
     QString path_;
     std::map<QString, QVariant> values_;
+    std::atomic<std::uint64_t> changes_{0};
 };
 
 }  // namespace platform

@@ -35,6 +35,11 @@ class Params {
 
     // Replaces the value in place when the key is present, else appends it.
     Params& set(const QString& key, const QString& value);
+    // Appends the pair, whether or not the key is present already.
+    Params& append(const QString& key, const QString& value) {
+        items_.emplace_back(key, value);
+        return *this;
+    }
     Params& set(const QString& key, const QJsonValue& value) { return set(key, textForm(value)); }
     Params& set(const QString& key, qint64 value) { return set(key, QString::number(value)); }
     Params& set(const QString& key, int value) { return set(key, QString::number(value)); }

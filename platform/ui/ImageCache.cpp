@@ -104,6 +104,7 @@ std::shared_ptr<ImageLoad> ImageCache::loadImage(const QUrl& url, ImageLoadCompl
         downloads_.push_back(url);
         platform::HttpRequest request;
         request.url = url;
+        request.kind = platform::ReplyKind::Image;
         download->task =
             platform::HttpClient::shared().send(request, [this, key, url](const platform::HttpResponse& r) {
                 ImageLoadResult done;

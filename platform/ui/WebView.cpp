@@ -348,6 +348,7 @@ void WebView::start(const QUrl& url) {
     });
     platform::HttpRequest request;
     request.url = url;
+    request.kind = platform::ReplyKind::WebPage;
     task_ = platform::HttpClient::shared().send(
         request, [weak, generation, url](const platform::HttpResponse& r) {
             if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
@@ -474,6 +475,7 @@ void WebView::fetchImage(const QUrl& resolved, const QUrl& name) {
     const QUrl page = pageURL_;
     platform::HttpRequest request;
     request.url = resolved;
+    request.kind = platform::ReplyKind::Image;
     imageTasks_.push_back(
         platform::HttpClient::shared().send(request, [weak, page, name](const platform::HttpResponse& r) {
             auto self = std::static_pointer_cast<WebView>(weak.lock());

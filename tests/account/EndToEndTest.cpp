@@ -1,7 +1,6 @@
 // Sign-in against the sample service, driven through the screen as a person would.
 #include "SignInFrame.h"
 
-#include "core/APIOperation.h"
 #include "core/ServiceConfig.h"
 #include "tools/sample-service/SampleService.h"
 
@@ -20,16 +19,6 @@ class SampleSignIn : public ::testing::Test {
         screen = f.openSignIn();
     }
 
-    std::pair<QJsonValue, std::optional<RESTError>> get(const QString& path, const platform::Params& params) {
-        std::optional<std::pair<QJsonValue, std::optional<RESTError>>> outcome;
-        APIOperation::GET(path, params,
-                          [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
-                              outcome.emplace(payload, error);
-                          });
-        EXPECT_TRUE(pumpUntil([&] { return outcome.has_value(); }));
-        return outcome.value_or(std::pair<QJsonValue, std::optional<RESTError>>{});
-    }
-
     sample::SampleService service;
     signin_test::SignInFrame f;
     std::shared_ptr<LoginViewController> screen;
@@ -37,7 +26,7 @@ class SampleSignIn : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SampleSignIn, ASampleAccountSignsInAndItsTokenAndKeyServeTheNextRequests) {
+TEST_F(SampleSignIn, ASampleAccountSignsInWithItsRecordAndToken) {
     f.fillForm(*screen, "13900000003", "card2026");
     f.tapLogin(*screen);
     ASSERT_TRUE(pumpUntil([] { return AppCache::getUserInfo() != nullptr; }));
@@ -49,19 +38,10 @@ TEST_F(SampleSignIn, ASampleAccountSignsInAndItsTokenAndKeyServeTheNextRequests)
     EXPECT_EQ(f.stack(), QStringList{"RootScreen"});
     EXPECT_EQ(f.reloads, 1);
 
-    // A signed-in request with fields sealed under the new token's key is accepted.
-    const auto key = AfterSignIn::FieldKey::current();
-    const auto [added, refusal] = get("/user/collectStockAdd", {{"user_id", AppCache::getUserId()},
-                                                                {"market_id", key.encrypt("21")},
-                                                                {"code", key.encrypt("801001")}});
-    EXPECT_FALSE(refusal) << refusal->errorMsg().value_or("").toStdString();
-    const auto [list, error] =
-        get("/user/collectStockList",
-            {{"user_id_query", AppCache::getUserId()}, {"page_flag", "1"}, {"req_num", "20"}});
-    ASSERT_FALSE(error);
-    const QJsonArray rows = list.toObject().value("list").toArray();
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].toObject().value("stock_code").toString(), "801001");
+    // The field key is the new token's now (the item detail's watch-list toggle uses it against the
+    // sample service in the market tests).
+    EXPECT_EQ(AppUtils::sharedAppUtilsInstance().calculateDefaultDESKEY(),
+              AppUtils::defaultDESKEYForMaterial(user->token()));
 }
 
 TEST_F(SampleSignIn, AWrongPasswordShowsTheServicesTextAndStaysOnTheForm) {

@@ -1,5 +1,7 @@
 #include "SignInFrame.h"
 
+#include "platform/foundation/Log.h"
+
 #include "core/APIOperation.h"
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
@@ -39,14 +41,17 @@ class PasswordSignIn : public ::testing::Test {
   protected:
     void SetUp() override {
         ServiceConfig::setBaseUrl(service.baseUrl().toString());
-        // The service's side: the fields open under the key of the request's own state.
+        // The service's side: the fields open under the key of the request's own state. It takes a
+        // moment to answer, as a service does, so that the wait can be seen.
         service.on("/user/login", [this](const RecordedRequest& request) {
             const QString phone = openField(request, "mobile");
             const QString password = openField(request, "passwd");
             received.push_back({phone, password});
-            if (phone != kPhone || password != kPassword)
-                return FakeReply::envelope(QJsonValue::Null, "1", "用户名或密码错误");
-            return FakeReply::envelope(payloadFor(keyMaterialOf(request), kRecord, kToken));
+            FakeReply reply = phone != kPhone || password != kPassword
+                                  ? FakeReply::envelope(QJsonValue::Null, "1", "用户名或密码错误")
+                                  : FakeReply::envelope(payloadFor(keyMaterialOf(request), kRecord, kToken));
+            reply.delayMs = 50;
+            return reply;
         });
     }
 
@@ -106,6 +111,33 @@ TEST_F(PasswordSignIn, StoresTheRepliedUserWithItsTokenNotifiesOnceAndReturnsToT
     EXPECT_EQ(f.reloads, 1);
     EXPECT_TRUE(f.toasts().isEmpty());
     EXPECT_EQ(service.countTo("/user/login"), 1u);
+}
+
+// The console shows the sign-in request, but neither the phone nor the password, sealed or not (the
+// seal's key is one that anyone can make from the build), nor the token that follows.
+TEST_F(PasswordSignIn, TheConsoleShowsNoSecretOfTheSignIn) {
+    QStringList console;
+    platform::setLogSink([&](const QString& line) { console << line; });
+    auto screen = f.openSignIn();
+    signIn(*screen);
+    ASSERT_TRUE(pumpUntil([] { return AppCache::getUserInfo() != nullptr; }));
+    f.driver.advance(1);
+    platform::setLogSink({});
+    const RecordedRequest sent = service.requestsTo("/user/login").at(0);
+    const QStringList secrets = {
+        sent.queryValue("mobile").value_or("?"),
+        sent.queryValue("passwd").value_or("?"),
+        QString::fromLatin1(QUrl::toPercentEncoding(sent.queryValue("mobile").value_or("?"))),
+        QString::fromLatin1(QUrl::toPercentEncoding(sent.queryValue("passwd").value_or("?"))),
+        kPhone,
+        kPassword,
+        kToken};
+    bool requestShown = false;
+    for (const QString& line : console) {
+        for (const QString& secret : secrets) EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+        requestShown = requestShown || line.contains("/user/login?mobile=***&passwd=***");
+    }
+    EXPECT_TRUE(requestShown) << console.join('\n').toStdString();
 }
 
 TEST_F(PasswordSignIn, FromAPushedScreenReturnsToTheRootNotToTheOpener) {
@@ -259,33 +291,4 @@ TEST_F(PasswordSignIn, AReplyWhoseUserRecordCannotBeReadShowsTheGenericTextAndCh
         quiet();
     }
     EXPECT_EQ(f.reloads, 0);
-}
-
-TEST_F(PasswordSignIn, AfterSignInEveryRequestCarriesTheTokenAndFieldsUseItsKey) {
-    auto screen = f.openSignIn();
-    signIn(*screen);
-    ASSERT_TRUE(pumpUntil([] { return AppCache::getToken() == kToken; }));
-
-    service.on("/user/collectStockAdd", FakeReply::envelope(QJsonObject()));
-    const auto key = AfterSignIn::FieldKey::current();
-    bool done = false;
-    APIOperation::GET("/user/collectStockAdd",
-                      {{"user_id", AppCache::getUserId()},
-                       {"market_id", key.encrypt("21")},
-                       {"code", key.encrypt("801001")}},
-                      [&](const QJsonValue&, const std::optional<RESTError>& error) {
-                          EXPECT_FALSE(error);
-                          done = true;
-                      });
-    ASSERT_TRUE(pumpUntil([&] { return done; }));
-    const RecordedRequest request = service.requestsTo("/user/collectStockAdd").at(0);
-    EXPECT_EQ(request.queryValue("token"), kToken);
-    EXPECT_EQ(openField(request, "market_id"), "21") << "sealed under the new token's key";
-    EXPECT_EQ(openField(request, "code"), "801001");
-    const QString seed = QString::fromUtf8(buildconfig::kKeySeed);
-    EXPECT_FALSE(_Des::TripleDESResult(request.queryValue("code").value_or(""), _Des::kDecrypt,
-                                       AppUtils::defaultDESKEYForMaterial(seed),
-                                       AppUtils::defaultDESIVForMaterial(seed))
-                     .has_value())
-        << "no longer under the seed's key";
 }

@@ -6,13 +6,14 @@
 #include "app/LeftBoardViewController.h"
 #include "app/Startup.h"
 #include "app/StartupAppDelegate.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/FieldKey.h"
+#include "core/ServiceConfig.h"
 #include "frame/CommonViewController.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
-#include "core/AppCache.h"
-#include "core/AppUtils.h"
-#include "core/ServiceConfig.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -21,6 +22,8 @@
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
+
+#include <BuildConfig.h>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,23 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 
 namespace app_fixture {
+
+// The service's RSA public key, as device registration hands it out.
+inline const QString kServiceKey = QStringLiteral(
+    "-----BEGIN PUBLIC KEY-----\n"
+    "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQDC3bH5A5C6bikbggD9sS40eAUM\n"
+    "DVYRpWs4TnmkoKBbMVBbUkuubDdzNYM0A7p4TlK9Uzy5MHvPpJnIyll+7he7I7w+\n"
+    "NK3DF1jPoZdx474BHzezeRwMlU8dzRzPKW5/SPU68XOowRaDHLP7ZwCwsfNyt4t9\n"
+    "beppbga3ANQvDm8+SQIDAQAB\n"
+    "-----END PUBLIC KEY-----\n");
+
+// A reply of device registration: the server device id, and the RSA key sealed under the key of a
+// device that nobody is signed in on.
+inline testing_support::FakeReply registration(const QString& udid) {
+    const FieldKey seed = FieldKey::forMaterial(QString::fromUtf8(buildconfig::kKeySeed));
+    return testing_support::FakeReply::envelope(
+        QJsonObject{{"udid", udid}, {"rsakey", seed.encrypt(kServiceKey)}});
+}
 
 // The developer log of the test, line by line.
 class LogLines {

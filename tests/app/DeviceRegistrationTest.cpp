@@ -1,9 +1,12 @@
+#include "AppFixture.h"
+
 #include "Libs/OpenSSLRSAWrapper.h"
 #include "app/DeviceRegistration.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/ServiceConfig.h"
 #include "core/_Des.h"
+#include "core/models/LocalUserInfoModelClass.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Http.h"
@@ -25,13 +28,7 @@ using testing_support::pumpUntil;
 
 namespace {
 
-const QString kFirstKey = QStringLiteral(
-    "-----BEGIN PUBLIC KEY-----\n"
-    "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQDC3bH5A5C6bikbggD9sS40eAUM\n"
-    "DVYRpWs4TnmkoKBbMVBbUkuubDdzNYM0A7p4TlK9Uzy5MHvPpJnIyll+7he7I7w+\n"
-    "NK3DF1jPoZdx474BHzezeRwMlU8dzRzPKW5/SPU68XOowRaDHLP7ZwCwsfNyt4t9\n"
-    "beppbga3ANQvDm8+SQIDAQAB\n"
-    "-----END PUBLIC KEY-----\n");
+const QString kFirstKey = app_fixture::kServiceKey;
 const QString kSecondKey = QStringLiteral(
     "-----BEGIN PUBLIC KEY-----\n"
     "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQDAX0CQPjKiuFqmxpOB1lC56R3a\n"
@@ -171,29 +168,84 @@ TEST_F(DeviceRegistrationTest, AFailedRegistrationIsSentAgainAtTheNextDelivery) 
     EXPECT_EQ(keyFile(), kSecondKey);
 }
 
-TEST_F(DeviceRegistrationTest, AnUnusableRsakeyKeepsThePreviousKey) {
-    deliver(token('\x11'));
-    ASSERT_EQ(keyFile(), kFirstKey);
+TEST_F(DeviceRegistrationTest, AnUnusableRsakeyIsNoRegistrationAndTheNextStartRegistersAgain) {
     struct Case {
         const char* title;
-        QJsonObject data;
+        QJsonValue rsakey;
     };
     const Case cases[] = {
-        {"missing", {{"udid", "srv-2"}}},
-        {"not Triple-DES text", {{"udid", "srv-3"}, {"rsakey", "garbage!"}}},
-        {"wrong key",
-         {{"udid", "srv-4"}, {"rsakey", _Des::TripleDES(kSecondKey, 0, QString(24, 'k'), "12345678")}}},
-        {"not a public key", {{"udid", "srv-5"}, {"rsakey", wrapped("hello")}}},
-        {"not text", {{"udid", "srv-6"}, {"rsakey", 12}}},
+        {"not Triple-DES text", "garbage!"},
+        {"sealed under another key", _Des::TripleDES(kFirstKey, 0, QString(24, 'k'), "12345678")},
+        {"not a public key", wrapped("hello")},
+        {"not text", 12},
+        {"missing, and no key from before", QJsonValue::Undefined},
     };
-    char fill = 0x40;
+    // A fresh installation for each case.
+    auto uninstall = [&] {
+        platform::Sandbox::removeItem(OpenSSLRSAWrapper::shareInstance().publicKeyPath());
+        AppCache::setServerUDID(QString());
+        platform::UserDefaults::standard().removeObjectForKey("AppDeviceToken");
+        platform::UserDefaults::standard().removeObjectForKey("RSA_PUBLICK_KEY");
+        restart();
+        ServiceConfig::setBaseUrl(service_.baseUrl().toString());
+    };
     for (const Case& c : cases) {
-        answer(FakeReply::envelope(c.data));
-        deliver(token(++fill));
-        EXPECT_EQ(keyFile(), kFirstKey) << c.title;
-        EXPECT_EQ(platform::UserDefaults::standard().stringForKey("RSA_PUBLICK_KEY"), kFirstKey) << c.title;
-        EXPECT_EQ(AppCache::getServerUDID(), c.data.value("udid").toString()) << c.title;
+        SCOPED_TRACE(c.title);
+        uninstall();
+        QJsonObject data{{"udid", "srv-2"}};
+        if (!c.rsakey.isUndefined()) data.insert("rsakey", c.rsakey);
+        answer(FakeReply::envelope(data));
+        service_.clearRequests();
+        deliver(token('\x11'));
+        EXPECT_EQ(keyFile(), "") << "no key";
+        EXPECT_EQ(AppCache::getServerUDID(), "") << "nothing stored from the reply";
+        EXPECT_FALSE(AppCache::getAppDeviceToken());
+
+        // The next start registers again; a usable key completes it.
+        restart();
+        ServiceConfig::setBaseUrl(service_.baseUrl().toString());
+        answer(FakeReply::envelope(QJsonObject{{"udid", "srv-3"}, {"rsakey", wrapped(kFirstKey)}}));
+        deliver(token('\x11'));
+        EXPECT_EQ(service_.countTo("/app/init"), 2u);
+        EXPECT_EQ(keyFile(), kFirstKey);
+        EXPECT_EQ(AppCache::getServerUDID(), "srv-3");
+        EXPECT_EQ(AppCache::getAppDeviceToken(), DeviceRegistration::tokenText(token('\x11')));
     }
+}
+
+TEST_F(DeviceRegistrationTest, AKeptKeyServesAReregistrationWithoutOneButABadKeyNeverReplacesIt) {
+    deliver(token('\x11'));
+    ASSERT_EQ(keyFile(), kFirstKey);
+    // A new token, a reply without a key: the key of the first registration serves.
+    answer(FakeReply::envelope(QJsonObject{{"udid", "srv-2"}}));
+    deliver(token('\x22'));
+    EXPECT_EQ(AppCache::getServerUDID(), "srv-2");
+    EXPECT_EQ(AppCache::getAppDeviceToken(), DeviceRegistration::tokenText(token('\x22')));
+    // Another token, a key that does not open: the good key stays and the token waits.
+    answer(FakeReply::envelope(QJsonObject{{"udid", "srv-3"}, {"rsakey", "garbage!"}}));
+    deliver(token('\x33'));
+    EXPECT_EQ(keyFile(), kFirstKey);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("RSA_PUBLICK_KEY"), kFirstKey);
+    EXPECT_EQ(AppCache::getServerUDID(), "srv-2");
+    EXPECT_EQ(AppCache::getAppDeviceToken(), DeviceRegistration::tokenText(token('\x22')));
+}
+
+TEST_F(DeviceRegistrationTest, TheRsakeyOpensWithTheKeyOfTheMomentTheRequestLeft) {
+    // The service seals the key under the key of the request it answers (nobody signed in); a
+    // sign-in while the reply is on its way changes the key of the moment, not that one.
+    FakeReply late = FakeReply::envelope(QJsonObject{{"udid", "srv-5"}, {"rsakey", wrapped(kFirstKey)}});
+    late.delayMs = 300;
+    answer(late);
+    DeviceRegistration::didRegisterForRemoteNotificationsWithDeviceToken(token('\x55'));
+    ASSERT_TRUE(pumpUntil([&] { return service_.countTo("/app/init") == 1; }));
+    LocalUserInfoModelClass user;
+    user.setUser_id("7");
+    user.setToken("signed-in-meanwhile");
+    AppCache::cacheObject(user, AppCache::kUserInfoKey);
+    ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }));
+    testing_support::pumpEvents();
+    EXPECT_EQ(keyFile(), kFirstKey);
+    EXPECT_EQ(AppCache::getServerUDID(), "srv-5");
 }
 
 TEST_F(DeviceRegistrationTest, TheKitsTokenReachesRegistrationEndToEnd) {

@@ -30,7 +30,7 @@ QJsonObject stockRow(const QString& market, const QString& code, const QString& 
 class SideMenuTest : public ::testing::Test {
   protected:
     SideMenuTest() {
-        service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-1"}}));
+        service.on("/app/init", app_fixture::registration("srv-1"));
         app_fixture::answerMarkets(service);
         service.on("/user/sign", FakeReply::envelope(QJsonObject{{"point", "130"}}));
         service.on("/user/collectStockList",
@@ -190,11 +190,16 @@ TEST_F(SideMenuTest, AFailedCheckInDismissesTheWaitAndShowsWhyWithoutChangingThe
         {FakeReply::envelope({}, "1", "今天已经签到过了"), "今天已经签到过了"},
         {FakeReply::envelope({}, "1", QString(30, QChar(u'错'))), "服务出错或者当前网络连接失败"},
         {maintenance, "服务器维护中，请稍后再试"},
+        // The service reads the check-in and the connection drops: it was sent once, not again.
+        {FakeReply::drop(), "服务器维护中，请稍后再试"},
     };
     for (const auto& [reply, toast] : cases) {
         service.on("/user/sign", reply);
+        service.clearRequests();
         app->driver.tapShown("签到");
         app->finishRequests();
+        app->settle(1);
+        EXPECT_EQ(service.countTo("/user/sign"), 1u) << toast.toStdString();
         EXPECT_FALSE(LumoProgressHUD::isVisible()) << toast.toStdString();
         EXPECT_TRUE(app->toasts().contains(toast)) << toast.toStdString();
         EXPECT_EQ(app->menu->gradeLabel()->text(), "120");

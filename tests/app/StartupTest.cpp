@@ -41,7 +41,7 @@ QVariantMap payload(const QVariant& alert, const QVariant& type = QString("news"
 class StartupTest : public ::testing::Test {
   protected:
     StartupTest() {
-        service.on("/app/init", FakeReply::envelope(QJsonObject{{"udid", "srv-9"}}));
+        service.on("/app/init", app_fixture::registration("srv-9"));
         app_fixture::answerMarkets(service);
     }
     FakeService service;
@@ -144,7 +144,9 @@ TEST_F(StartupTest, TheNextStartRemovesTheCopiesThatKilledWritesLeftBesideTheirF
     app.reset();
     QThreadPool::globalInstance()->waitForDone();  // what the run did in the background ends with it
     killedWriteOf(settings, signedIn);
-    killedWriteOf(platform::Sandbox::documents() + "/.openssl_rsa/publicKey", "-----BEGIN PUBLIC KEY-----");
+    // (Its text differs from the key that the next run's registration stores.)
+    killedWriteOf(platform::Sandbox::documents() + "/.openssl_rsa/publicKey",
+                  "-----BEGIN PUBLIC KEY----- of a killed write");
 
     // The next run; the user signs out.
     platform::resetAll();
@@ -153,7 +155,7 @@ TEST_F(StartupTest, TheNextStartRemovesTheCopiesThatKilledWritesLeftBesideTheirF
     again.finishRequests();
     EXPECT_TRUE(testing_support::pumpUntil([&] { return filesHolding(record).isEmpty(); }))
         << "the signed-in record stays in " << filesHolding(record).join(' ').toStdString();
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return filesHolding("BEGIN PUBLIC KEY").isEmpty(); }));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return filesHolding("of a killed write").isEmpty(); }));
     EXPECT_TRUE(platform::Sandbox::fileExists(settings)) << "the settings themselves stay";
 }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Reachability.h"
 #include "support/FakeService.h"
+#include "support/TestEndpoints.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,10 @@ class APIOperationTest : public ::testing::Test {
 
     Outcome get(const QString& path, const platform::Params& params = {}) {
         std::optional<Outcome> outcome;
-        APIOperation::GET(path, params,
-                          [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
-                              outcome = Outcome{payload, error, platform::isMainThread()};
-                          });
+        APIOperation::send(testing_support::endpointAt(path), params,
+                           [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
+                               outcome = Outcome{payload, error, platform::isMainThread()};
+                           });
         EXPECT_TRUE(testing_support::pumpUntil([&] { return outcome.has_value(); }));
         return outcome.value_or(Outcome{});
     }
@@ -212,9 +213,6 @@ TEST_F(APIOperationTest, UdidAndTokenAreAddedOnlyWhenStored) {
     get("/p", {{"udid", "old"}, {"sort_str", "stockCode"}, {"orderby", "ASC"}});
     EXPECT_EQ(service_.requests().back().query,
               (Items{{"udid", "srv 9"}, {"sort_str", "stockCode"}, {"orderby", "ASC"}, {"token", "tk+/="}}));
-
-    // Below system 7.0 the legacy client sends the same request.
-    platform::Device::setSystemVersion("6.1.3");
     get("/p", {{"a", "1"}});
     EXPECT_EQ(service_.requests().back().query, (Items{{"a", "1"}, {"udid", "srv 9"}, {"token", "tk+/="}}));
 }
@@ -230,6 +228,16 @@ TEST_F(APIOperationTest, LogLinesMaskTheToken) {
 }
 
 TEST_F(APIOperationTest, UploadSendsFieldsThenTheJPEG) {
+    // An avatar upload: the user id, the device id and the token in the address as well as in the
+    // text parts, then the picture.
+    struct Avatar {
+        QString user_id;
+    };
+    const UploadEndpoint<Avatar, QJsonValue> upload{
+        "/user/uploadIcon",
+        {param::text("user_id", &Avatar::user_id), param::deviceId("udid"), param::token("token")},
+        {param::text("user_id", &Avatar::user_id)},
+        &reading::payload};
     AppCache::setServerUDID("srv");
     core_test::signIn("tok");
     service_.on("/user/uploadIcon", FakeReply::envelope(QJsonObject{{"user_icon", "http://x/i.jpg"}}));
@@ -237,7 +245,7 @@ TEST_F(APIOperationTest, UploadSendsFieldsThenTheJPEG) {
     image.fill(Qt::red);
 
     std::optional<Outcome> outcome;
-    APIOperation::uploadMedia("/user/uploadIcon?user_id=7&udid=srv&token=tok", {{"user_id", "7"}}, image,
+    APIOperation::uploadMedia(upload, Avatar{"7"}, image,
                               [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
                                   outcome = Outcome{payload, error, platform::isMainThread()};
                               });
@@ -245,21 +253,29 @@ TEST_F(APIOperationTest, UploadSendsFieldsThenTheJPEG) {
     EXPECT_FALSE(outcome->error);
     EXPECT_EQ(outcome->payload.toObject().value("user_icon").toString(), "http://x/i.jpg");
 
-    const auto& request = service_.requests().back();
+    const auto request = service_.requests().back();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.query, (Items{{"user_id", "7"}, {"udid", "srv"}, {"token", "tok"}}));
-    const auto parts = request.parts();
-    ASSERT_EQ(parts.size(), 4u);
-    EXPECT_EQ(parts[0].name, "user_id");
-    EXPECT_EQ(parts[0].data, "7");
-    EXPECT_EQ(parts[1].name, "udid");
-    EXPECT_EQ(parts[2].name, "token");
-    EXPECT_EQ(parts[3].name, "file");
-    EXPECT_EQ(parts[3].fileName, "picture.jpg");
-    EXPECT_EQ(parts[3].contentType, "image/jpeg");
-    QBuffer jpeg;
-    jpeg.setData(parts[3].data);
-    QImageReader reader(&jpeg);
-    EXPECT_EQ(reader.format(), "jpeg");
+    // The bytes that were sent: a text part per parameter, then the JPEG of quality 0.5.
+    const QByteArray type = request.header("Content-Type");
+    ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
+    const QByteArray boundary = type.mid(type.indexOf('=') + 1);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 50);
+    auto text = [&](const char* name, const char* value) {
+        return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
+               "\r\n";
+    };
+    EXPECT_EQ(request.body,
+              text("user_id", "7") + text("udid", "srv") + text("token", "tok") + "--" + boundary +
+                  "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"picture.jpg\"\r\n"
+                  "Content-Type: image/jpeg\r\n\r\n" +
+                  jpeg + "\r\n--" + boundary + "--\r\n");
+    EXPECT_EQ(request.header("Content-Length"), QByteArray::number(request.body.size()));
+    QBuffer sent;
+    sent.setData(jpeg);
+    QImageReader reader(&sent);
     EXPECT_EQ(reader.read().size(), QSize(40, 30));
 }

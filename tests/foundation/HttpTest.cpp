@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 using platform::HttpClient;
@@ -18,6 +22,41 @@ using testing_support::FakeService;
 using testing_support::pumpUntil;
 
 namespace {
+// A peer that answers every connection with bytes of its own: for replies that FakeService cannot
+// write (a length it never sends, a redirect, a chunked body).
+class RawPeer {
+  public:
+    // `answer` gets each request as it arrived and writes to the socket; it may close it.
+    explicit RawPeer(std::function<void(QTcpSocket&, const QByteArray&)> answer)
+        : answer_(std::move(answer)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    QByteArray& seen = received_[socket];
+                    seen += socket->readAll();
+                    if (!seen.contains("\r\n\r\n")) return;
+                    ++requests;
+                    const QByteArray request = seen;
+                    seen.clear();
+                    answer_(*socket, request);
+                });
+            }
+        });
+    }
+    QUrl url(const char* path) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+    }
+    int connections = 0;
+    int requests = 0;
+
+  private:
+    QTcpServer server_;
+    std::map<QTcpSocket*, QByteArray> received_;
+    std::function<void(QTcpSocket&, const QByteArray&)> answer_;
+};
+
 HttpResponse sendAndWait(HttpRequest request) {
     std::optional<HttpResponse> response;
     bool onMain = false;
@@ -69,10 +108,24 @@ TEST(Http, FormAndMultipartBodiesArriveIntact) {
     upload.method = platform::HttpMethod::Post;
     upload.url = service.baseUrl().resolved(QUrl("/user/uploadHead"));
     upload.query.set("user_id", "7");
-    upload.parts = {{"user_id", "7", {}, {}}, {"file", jpeg, "picture.jpg", "image/jpeg"}};
+    upload.parts = {{"user_id", "7", {}, {}, "application/octet-stream"},
+                    {"file", jpeg, "picture.jpg", "image/jpeg"}};
+    upload.boundary = "boundary";
     sendAndWait(upload);
     ASSERT_EQ(service.countTo("/user/uploadHead"), 1u);
-    const auto parts = service.requestsTo("/user/uploadHead")[0].parts();
+    const auto sent = service.requestsTo("/user/uploadHead")[0];
+    // The bytes on the wire, as the service reads them.
+    EXPECT_EQ(sent.header("Content-Type"), "multipart/form-data; boundary=boundary");
+    EXPECT_EQ(sent.header("Content-Length"), QByteArray::number(sent.body.size()));
+    EXPECT_EQ(sent.body,
+              QByteArray("--boundary\r\n"
+                         "Content-Disposition: application/octet-stream; name=\"user_id\"\r\n\r\n"
+                         "7\r\n"
+                         "--boundary\r\n"
+                         "Content-Disposition: form-data; name=\"file\"; filename=\"picture.jpg\"\r\n"
+                         "Content-Type: image/jpeg\r\n\r\n") +
+                  jpeg + "\r\n--boundary--\r\n");
+    const auto parts = sent.parts();
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].name, "user_id");
     EXPECT_EQ(parts[0].data, "7");
@@ -109,11 +162,19 @@ TEST(Http, StatusesAndTransportFailuresAreToldApart) {
     EXPECT_TRUE(rEmpty.body.isEmpty());
 
     const HttpResponse rDrop = sendAndWait(request("/drop"));
-    EXPECT_TRUE(rDrop.transportFailed());
+    EXPECT_EQ(rDrop.error, platform::HttpError::ConnectionClosed);
+    EXPECT_EQ(rDrop.platformErrorCode(), -1005);
     EXPECT_EQ(rDrop.status, 0);
 
-    const HttpResponse rNever = sendAndWait(request("/never", 0.3));
-    EXPECT_EQ(rNever.error, platform::HttpError::Timeout);
+    // The time-out reads the app's clock: nothing for 59.9 s, then the failure.
+    std::optional<HttpResponse> never;
+    HttpClient::shared().send(request("/never", 60), [&](const HttpResponse& r) { never = r; });
+    ASSERT_TRUE(pumpUntil([&] { return service.countTo("/never") == 1; }));
+    testing_support::advance(platform::Seconds(59.9));
+    EXPECT_FALSE(never);
+    testing_support::advance(platform::Seconds(0.1));
+    ASSERT_TRUE(never);
+    EXPECT_EQ(never->error, platform::HttpError::Timeout);
 
     HttpRequest refused;
     refused.url = QUrl("http://127.0.0.1:1/x");
@@ -172,4 +233,90 @@ TEST(Http, TheSentLogKeepsTheLatestPathsInOrder) {
     client.send(request("/market/list"), {});
     client.cancelAll();
     EXPECT_EQ(client.sentRequests().front().number, 1u) << "a restart counts afresh";
+}
+
+TEST(Http, ARequestWhoseConnectionDropsIsSentOnceAndFailsOnce) {
+    // The service reads the request and drops the connection without a word: the client must not
+    // send it again by itself (a check-in would count twice).
+    for (const auto method : {platform::HttpMethod::Get, platform::HttpMethod::Post}) {
+        FakeService service;
+        service.on("/user/sign", FakeReply::drop());
+        HttpRequest r;
+        r.method = method;
+        r.url = service.baseUrl().resolved(QUrl("/user/sign"));
+        r.query.set("user_id", "7");
+        int completions = 0;
+        std::optional<HttpResponse> response;
+        HttpClient::shared().send(r, [&](const HttpResponse& x) {
+            ++completions;
+            response = x;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return response.has_value(); }));
+        pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(service.countTo("/user/sign"), 1u) << "one arrival";
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(response->error, platform::HttpError::ConnectionClosed);
+    }
+}
+
+TEST(Http, RepliesLargerThanTheirKindAllowsAreTransportErrors) {
+    // Each peer announces a body and sends none of it, or starts a chunk of that size.
+    struct Case {
+        const char* what;
+        platform::ReplyKind kind;
+        QByteArray header;
+        platform::HttpError error;
+    };
+    const qint64 service = HttpClient::kServiceReplyLimit;
+    const qint64 page = HttpClient::kWebPageLimit;
+    const Case cases[] = {
+        {"a gigabyte of JSON", platform::ReplyKind::ServiceReply, "Content-Length: 1073741824",
+         platform::HttpError::TooLarge},
+        {"one byte over the service limit", platform::ReplyKind::ServiceReply,
+         "Content-Length: " + QByteArray::number(service + 1), platform::HttpError::TooLarge},
+        {"a chunk over the image limit", platform::ReplyKind::Image,
+         "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(HttpClient::kImageLimit + 1, 16),
+         platform::HttpError::TooLarge},
+        {"a page over the page limit", platform::ReplyKind::WebPage,
+         "Content-Length: " + QByteArray::number(page + 1), platform::HttpError::TooLarge},
+        // A page may be larger than a service reply: this one is only cut short.
+        {"a large page", platform::ReplyKind::WebPage, "Content-Length: " + QByteArray::number(service + 1),
+         platform::HttpError::ConnectionClosed},
+    };
+    for (const Case& c : cases) {
+        RawPeer peer([&c](QTcpSocket& socket, const QByteArray&) {
+            socket.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + c.header + "\r\n\r\n");
+            socket.flush();
+            socket.disconnectFromHost();
+        });
+        HttpRequest r;
+        r.url = peer.url("/market/kLineD");
+        r.kind = c.kind;
+        const HttpResponse response = sendAndWait(r);
+        EXPECT_EQ(response.error, c.error) << c.what;
+        EXPECT_TRUE(response.body.isEmpty()) << c.what;
+    }
+}
+
+TEST(Http, KeptConnectionsChunkedBodiesAndRedirectsOfAGet) {
+    RawPeer peer([](QTcpSocket& socket, const QByteArray& request) {
+        if (request.startsWith("GET /old "))
+            socket.write("HTTP/1.1 302 Found\r\nLocation: /new?x=1\r\nContent-Length: 0\r\n\r\n");
+        else if (request.startsWith("GET /new?x=1 "))
+            socket.write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                "Transfer-Encoding: chunked\r\n\r\n4\r\n{\"a\"\r\n3\r\n:1}\r\n0\r\n\r\n");
+        else
+            socket.write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    });
+    HttpRequest r;
+    r.url = peer.url("/old");
+    const HttpResponse first = sendAndWait(r);
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.contentType, "application/json");
+    EXPECT_EQ(first.body, R"({"a":1})");
+    const HttpResponse second = sendAndWait(r);
+    EXPECT_EQ(second.body, R"({"a":1})");
+    EXPECT_EQ(peer.requests, 4);
+    EXPECT_EQ(peer.connections, 1) << "one connection carried every request";
 }

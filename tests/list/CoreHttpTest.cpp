@@ -2,6 +2,7 @@
 
 #include "ListTestSupport.h"
 
+#include "core/ServiceConfig.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Application.h"
@@ -12,8 +13,6 @@
 
 #include <QJsonObject>
 
-#include <atomic>
-#include <mutex>
 #include <optional>
 
 using list_test::ConsoleCapture;
@@ -21,42 +20,56 @@ using testing_support::FakeReply;
 using testing_support::FakeService;
 using testing_support::pumpUntil;
 
-namespace {
-
 using Items = std::vector<std::pair<QString, QString>>;
 
-// What one request ended with, written from whichever queue the block ran on.
+namespace {
+
+// What one request ended with, and whether its block ran on the main thread.
 struct Outcome {
-    std::mutex mutex;
     std::optional<QJsonValue> value;
-    std::optional<qint32> code;
-    std::atomic<bool> done{false};
-    std::atomic<bool> onMain{false};
+    std::optional<CoreHttpError> code;
+    bool done = false;
+    bool onMain = false;
 
     CoreHttp::SuccessBlock success() {
         return [this](const QJsonValue& v) {
-            std::lock_guard lock(mutex);
             onMain = platform::isMainThread();
             value = v;
             done = true;
         };
     }
     CoreHttp::ErrorBlock error() {
-        return [this](qint32 c) {
-            std::lock_guard lock(mutex);
+        return [this](CoreHttpError c) {
             onMain = platform::isMainThread();
             code = c;
             done = true;
         };
     }
     bool wait() {
-        return pumpUntil([this] { return done.load(); }, std::chrono::milliseconds(10000));
+        return pumpUntil([this] { return done; }, std::chrono::milliseconds(10000));
     }
 };
 
+RequestFields fields(const Items& items) {
+    RequestFields out;
+    for (const auto& [key, value] : items) out.push_back({key, value, RequestField::Kind::Text});
+    return out;
+}
+
+// A page request as a list makes one: the address's own query, then the parameters.
+ServiceRequest page(const QString& path, const Items& address, const Items& parameters,
+                    RequestBody body = RequestBody::Query) {
+    ServiceRequest r;
+    r.path = path;
+    r.address = fields(address);
+    r.parameters = fields(parameters);
+    r.body = body;
+    return r;
+}
+
 struct HttpFixture : ::testing::Test {
     FakeService service;
-    QString address(const QString& path) const { return service.baseUrl().toString() + path; }
+    void SetUp() override { ServiceConfig::setBaseUrl(service.baseUrl().toString()); }
 };
 
 }  // namespace
@@ -64,22 +77,24 @@ struct HttpFixture : ::testing::Test {
 TEST_F(HttpFixture, ParametersFollowTheAddressAndArriveExactlyAsGiven) {
     service.on("/news/getNewsList", FakeReply::envelope(QJsonObject{}));
     struct Case {
-        QString url;
-        std::optional<platform::Params> params;
+        Items address;
+        Items params;
         Items query;
     } cases[] = {
-        {address("/news/getNewsList?x=1"), platform::Params{{"a", "1"}}, {{"x", "1"}, {"a", "1"}}},
-        {address("/news/getNewsList"), platform::Params{{"a", "1"}, {"b", "2"}}, {{"a", "1"}, {"b", "2"}}},
-        {address("/news/getNewsList"), platform::Params{}, {}},
-        {address("/news/getNewsList?x=1"), std::nullopt, {{"x", "1"}}},
+        {{{"x", "1"}}, {{"a", "1"}}, {{"x", "1"}, {"a", "1"}}},
+        {{}, {{"a", "1"}, {"b", "2"}}, {{"a", "1"}, {"b", "2"}}},
+        {{}, {}, {}},
+        {{{"x", "1"}}, {}, {{"x", "1"}}},
+        // A parameter named as an item of the address is sent besides it, never in its place.
+        {{{"page_flag", "2"}}, {{"page_flag", "9"}}, {{"page_flag", "2"}, {"page_flag", "9"}}},
         // Reserved characters, spaces, Chinese and Base64 text, in keys and values.
-        {address("/news/getNewsList"),
-         platform::Params{{"q", "邮票 & 钱币"},
-                          {"plus", "a+b"},
-                          {"eq", "k=v"},
-                          {"hash", "#1"},
-                          {"b64", "ab/c+d=="},
-                          {"键 1", "值"}},
+        {{},
+         {{"q", "邮票 & 钱币"},
+          {"plus", "a+b"},
+          {"eq", "k=v"},
+          {"hash", "#1"},
+          {"b64", "ab/c+d=="},
+          {"键 1", "值"}},
          {{"q", "邮票 & 钱币"},
           {"plus", "a+b"},
           {"eq", "k=v"},
@@ -90,21 +105,22 @@ TEST_F(HttpFixture, ParametersFollowTheAddressAndArriveExactlyAsGiven) {
     for (const Case& c : cases) {
         service.clearRequests();
         Outcome outcome;
-        CoreHttp::getUrl(c.url, c.params, outcome.success(), outcome.error());
-        ASSERT_TRUE(outcome.wait()) << c.url.toStdString();
+        CoreHttp::request(page("/news/getNewsList", c.address, c.params), outcome.success(), outcome.error());
+        ASSERT_TRUE(outcome.wait());
         ASSERT_EQ(service.requests().size(), 1u);
         EXPECT_EQ(service.requests()[0].method, "GET");
-        EXPECT_EQ(service.requests()[0].query, c.query) << c.url.toStdString();
+        EXPECT_EQ(service.requests()[0].query, c.query);
         ASSERT_TRUE(outcome.value);
-        EXPECT_FALSE(outcome.onMain) << "the blocks run off the main thread";
+        EXPECT_TRUE(outcome.onMain);
     }
 }
 
 TEST_F(HttpFixture, APostSendsItsParametersAsAFormBody) {
     service.on("/user/list", FakeReply::envelope(QJsonObject{}));
     Outcome outcome;
-    CoreHttp::postUrl(address("/user/list?req_num=10&page_flag=1"),
-                      platform::Params{{"word", "a&b=c+d 熊猫"}}, outcome.success(), outcome.error());
+    CoreHttp::request(page("/user/list", {{"req_num", "10"}, {"page_flag", "1"}}, {{"word", "a&b=c+d 熊猫"}},
+                           RequestBody::Form),
+                      outcome.success(), outcome.error());
     ASSERT_TRUE(outcome.wait());
     ASSERT_EQ(service.requests().size(), 1u);
     const auto& r = service.requests()[0];
@@ -117,7 +133,7 @@ TEST_F(HttpFixture, EveryReplyEndsInOneValueOrOneCode) {
     struct Case {
         const char* what;
         FakeReply reply;
-        std::optional<qint32> code;
+        std::optional<CoreHttpError> code;
         QJsonValue value;
         const char* logged;
     } cases[] = {
@@ -126,20 +142,25 @@ TEST_F(HttpFixture, EveryReplyEndsInOneValueOrOneCode) {
         {"null", FakeReply::json("null"), std::nullopt, QJsonValue(QJsonValue::Null), ""},
         {"raw line breaks inside a text", FakeReply::json("{\"a\": \"x\ny\",\r\n\t\"b\": 1}"), std::nullopt,
          QJsonObject{{"a", "xy"}, {"b", 1}}, ""},
-        {"status 404 with JSON", FakeReply::json(R"({"code": "0"})", 404), 2, {}, "code=2"},
-        {"status 500", FakeReply::json("oops", 500), 2, {}, "当前状态码为：500"},
-        {"an empty body", FakeReply::json(""), 4, {}, "code=6"},
-        {"not JSON", FakeReply::json("<html>"), 4, {}, "JSON数据解析时出错"},
-        {"two values", FakeReply::json("1, 2"), 4, {}, "code=6"},
-        {"not UTF-8", FakeReply::json("\xff\xfe{}"), 3, {}, "code=3.2"},
-        {"a dropped connection", FakeReply::drop(), 1, {}, "code=1"},
+        {"status 404 with JSON",
+         FakeReply::json(R"({"code": "0"})", 404),
+         CoreHttpError::Status,
+         {},
+         "code=2"},
+        {"status 500", FakeReply::json("oops", 500), CoreHttpError::Status, {}, "当前状态码为：500"},
+        {"an empty body", FakeReply::json(""), CoreHttpError::NotJSON, {}, "code=6"},
+        {"not JSON", FakeReply::json("<html>"), CoreHttpError::NotJSON, {}, "JSON数据解析时出错"},
+        {"two values", FakeReply::json("1, 2"), CoreHttpError::NotJSON, {}, "code=6"},
+        {"not UTF-8", FakeReply::json("\xff\xfe{}"), CoreHttpError::NotText, {}, "code=3.2"},
+        {"a dropped connection", FakeReply::drop(), CoreHttpError::Transport, {}, "code=1"},
     };
     for (Case& c : cases) {
         service.on("/reply", c.reply);
         ConsoleCapture console;
         Outcome outcome;
-        CoreHttp::getUrl(address("/reply"), platform::Params{{"token", "secret"}}, outcome.success(),
-                         outcome.error());
+        ServiceRequest r = page("/reply", {}, {});
+        r.address.push_back({"token", "secret", RequestField::Kind::Sealed});
+        CoreHttp::request(r, outcome.success(), outcome.error());
         ASSERT_TRUE(outcome.wait()) << c.what;
         // The failure's log line follows its block; wait for it.
         if (*c.logged) {
@@ -159,13 +180,12 @@ TEST_F(HttpFixture, WithoutConnectivityNothingIsSentAndCodeFiveComesASecondLater
     service.on("/reply", FakeReply::json("{}"));
     platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
     Outcome outcome;
-    CoreHttp::getUrl(address("/reply"), std::nullopt, outcome.success(), outcome.error());
-    ASSERT_TRUE(pumpUntil([] { return testing_support::virtualClock().pendingCount() > 0; }));
+    CoreHttp::request(page("/reply", {}, {}), outcome.success(), outcome.error());
     testing_support::advance(platform::Seconds(0.99));
     EXPECT_FALSE(outcome.done);
     testing_support::advance(platform::Seconds(0.01));
     ASSERT_TRUE(outcome.done);
-    EXPECT_EQ(outcome.code, 5);
+    EXPECT_EQ(outcome.code, CoreHttpError::NoConnectivity);
     EXPECT_TRUE(outcome.onMain);
     EXPECT_TRUE(service.requests().empty());
     EXPECT_FALSE(ui::Application::shared().isNetworkActivityIndicatorVisible());
@@ -178,62 +198,59 @@ TEST_F(HttpFixture, TheNetworkIndicatorShowsWhileARequestIsInFlight) {
         return r;
     });
     Outcome outcome;
-    CoreHttp::getUrl(address("/slow"), std::nullopt, outcome.success(), outcome.error());
+    CoreHttp::request(page("/slow", {}, {}), outcome.success(), outcome.error());
     ASSERT_TRUE(pumpUntil([] { return ui::Application::shared().isNetworkActivityIndicatorVisible(); }));
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(pumpUntil([] { return !ui::Application::shared().isNetworkActivityIndicatorVisible(); }));
 }
 
-TEST(UploadBody, PartsAsTheServiceReadsThem) {
+TEST(UploadFiles, TheirTypeComesFromTheFirstByte) {
     const QByteArray png("\x89PNG", 4);
     EXPECT_EQ(DataMimeType::mimeType(png), "image/png");
     EXPECT_EQ(DataMimeType::mimeType(QByteArray("\xff\xd8", 2)), "image/jpeg");
     EXPECT_EQ(DataMimeType::mimeType("GIF89a"), "image/gif");
     EXPECT_EQ(DataMimeType::mimeType("II*"), "image/tiff");
-    {
-        ConsoleCapture console;
-        EXPECT_EQ(DataMimeType::mimeType(QByteArray()), "image/jpeg");
-        EXPECT_TRUE(console.contains("框架默认‘image/jpeg’替换"));
-    }
-
+    ConsoleCapture console;
+    EXPECT_EQ(DataMimeType::mimeType(QByteArray()), "image/jpeg");
+    EXPECT_TRUE(console.contains("框架默认‘image/jpeg’替换"));
     auto file = UploadFile::fileWithKey(QString(), png, QStringLiteral("head.png"));
     EXPECT_EQ(file->key(), "file[]");
     EXPECT_EQ(file->description(), "key=file[],name=head.png,mimeType=image/png");
-    const QByteArray body = DataParam::uploadParameterForNormalParams(platform::Params{{"user_id", "7"}}) +
-                            DataParam::uploadParameterForFiles(UploadFiles{file}) +
-                            DataParam::uploadParameterForEnd();
-    EXPECT_EQ(body, QByteArray("--boundary\r\n"
-                               "Content-Disposition: application/octet-stream; name=\"user_id\"\r\n\r\n"
-                               "7\r\n"
-                               "--boundary\r\n"
-                               "Content-Disposition: form-data; name=\"file[]\"; filename=\"head.png\"\r\n"
-                               "Content-Type: image/png\r\n\r\n") +
-                        png + QByteArray("\r\n--boundary--\r\n"));
-
-    ConsoleCapture console;
-    EXPECT_TRUE(DataParam::uploadParameterForNormalParams(std::nullopt).isEmpty());
-    EXPECT_TRUE(DataParam::uploadParameterForFiles(UploadFiles{}).isEmpty());
-    EXPECT_TRUE(console.contains("上传文件普通参数为空，请检查！"));
-    EXPECT_TRUE(console.contains("上传文件的文件列表为空，请检查！"));
 }
 
-TEST_F(HttpFixture, AnUploadWithNothingToSendFailsWithSeven) {
+TEST_F(HttpFixture, AnUploadSendsTheBodyTheServiceReadsOrNothingWithSeven) {
+    ConsoleCapture console;
     Outcome outcome;
-    CoreHttp::uploadUrl(address("/user/uploadHead"), std::nullopt, std::nullopt, outcome.success(),
+    CoreHttp::uploadUrl(page("/user/uploadHead", {}, {}), std::nullopt, std::nullopt, outcome.success(),
                         outcome.error());
     ASSERT_TRUE(outcome.wait());
-    EXPECT_EQ(outcome.code, 7);
+    EXPECT_EQ(outcome.code, CoreHttpError::NothingToUpload);
     EXPECT_TRUE(service.requests().empty());
+    EXPECT_TRUE(console.contains("上传文件普通参数为空，请检查！"));
+    EXPECT_TRUE(console.contains("上传文件的文件列表为空，请检查！"));
 
     service.on("/user/uploadHead", FakeReply::envelope(QJsonObject{}));
+    const QByteArray jpeg("\xff\xd8jpeg\r\n--", 10);
     Outcome sent;
-    CoreHttp::uploadUrl(address("/user/uploadHead"), platform::Params{{"user_id", "7"}},
-                        UploadFiles{UploadFile::fileWithKey("head", QByteArray("\xff\xd8jpeg", 6), "h.jpg")},
-                        sent.success(), sent.error());
+    CoreHttp::uploadUrl(
+        page("/user/uploadHead", {{"user_id", "7"}}, {}), platform::Params{{"user_id", "7"}, {"名", "邮"}},
+        UploadFiles{UploadFile::fileWithKey("head", jpeg, "h.jpg")}, sent.success(), sent.error());
     ASSERT_TRUE(sent.wait());
     ASSERT_EQ(service.requests().size(), 1u);
-    const auto parts = service.requests()[0].parts();
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(parts[1].name, "head");
-    EXPECT_EQ(parts[1].contentType, "image/jpeg");
+    const auto request = service.requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.query, (Items{{"user_id", "7"}}));
+    EXPECT_EQ(request.header("Content-Type"), "multipart/form-data; boundary=boundary");
+    EXPECT_EQ(request.header("Content-Length"), QByteArray::number(request.body.size()));
+    EXPECT_EQ(request.body,
+              QByteArray("--boundary\r\n"
+                         "Content-Disposition: application/octet-stream; name=\"user_id\"\r\n\r\n"
+                         "7\r\n"
+                         "--boundary\r\n"
+                         "Content-Disposition: application/octet-stream; name=\"名\"\r\n\r\n"
+                         "邮\r\n"
+                         "--boundary\r\n"
+                         "Content-Disposition: form-data; name=\"head\"; filename=\"h.jpg\"\r\n"
+                         "Content-Type: image/jpeg\r\n\r\n") +
+                  jpeg + "\r\n--boundary--\r\n");
 }

@@ -38,7 +38,7 @@ TEST_F(ListScreenFixture, TheFirstPageCarriesThePagingAndTheTokenAndFillsTheTabl
     EXPECT_TRUE(screen->alreadySetupFooterRefreshControl()) << "880 points of rows fill the 504-point view";
     EXPECT_FALSE(overlay()) << "the loading overlay went with the rows";
     advance(CoreHeaderView::kSuccessPause + CoreHeaderView::kEndDuration);
-    EXPECT_EQ(header()->state(), 0);
+    EXPECT_EQ(header()->state(), HeaderState::Normal);
     EXPECT_EQ(table()->contentInset().top, 0);
 }
 
@@ -46,7 +46,6 @@ TEST_F(ListScreenFixture, SignedOutTheTokenIsLeftOut) {
     showAndLoad();
     EXPECT_EQ(service.requestsTo(kPath)[0].queryKeys(),
               (std::vector<QString>{"req_num", "page_flag", "market_id", "sort_str", "orderby"}));
-    EXPECT_TRUE(screen->url().endsWith("/market/marketStockPrice?req_num=20&page_flag="));
 }
 
 TEST_F(ListScreenFixture, LoadMoreAppendsPagesUntilAnEmptyOneEndsTheList) {
@@ -59,7 +58,7 @@ TEST_F(ListScreenFixture, LoadMoreAppendsPagesUntilAnEmptyOneEndsTheList) {
     EXPECT_EQ(shownNames().back(), "熊猫金币第40号");
     EXPECT_EQ(footer()->messageLabel()->text(), "数据正在展示中");
     advance(CoreFooterView::kShownDuration);
-    EXPECT_EQ(footer()->state(), 0);
+    EXPECT_EQ(footer()->state(), FooterState::Normal);
 
     flingPastTheEnd();
     waitOutcomes(3);
@@ -79,7 +78,7 @@ TEST_F(ListScreenFixture, ARefusedPageShowsTheServicesTextAndTheRetryOverlay) {
     EXPECT_EQ(overlayTexts(), (QStringList{"暂无数据", "没有新数据，点击屏幕获取试试"}));
     EXPECT_EQ(header()->messageLabel()->text(), "没有新数据");
     advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration);
-    EXPECT_EQ(header()->state(), 0) << "back at rest";
+    EXPECT_EQ(header()->state(), HeaderState::Normal) << "back at rest";
 
     // A tap on the overlay refreshes through the header.
     service.on(kPath, [this](const testing_support::RecordedRequest& r) { return page(r); });
@@ -209,7 +208,7 @@ TEST_F(ListScreenFixture, TheSameFirstPageChangesNothingButANewOrderReplacesTheR
     ASSERT_EQ(screen->dataList().size(), 20u) << "the footer pages went with the old rows";
     EXPECT_EQ(shownNames().front(), "熊猫金币第20号");
     EXPECT_EQ(screen->page(), 1);
-    EXPECT_EQ(footer()->state(), 0) << "ready to load the second page of the new order";
+    EXPECT_EQ(footer()->state(), FooterState::Normal) << "ready to load the second page of the new order";
 }
 
 TEST_F(ListScreenFixture, TheRefreshThrottleHoldsPerListIdAcrossARestart) {
@@ -257,16 +256,18 @@ TEST_F(ListScreenFixture, BackToTopShowsFrom800PointsAndReturnsToTheFirstOffset)
     EXPECT_EQ(button->alpha(), 0.0);
 }
 
-TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsLeaveTheListUsable) {
+// Replies the list cannot show, on a list without rows: each ends in the overlay that offers a
+// retry (never in the endless loading one), and a finger pulls the list to refresh through it.
+TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsEndInTheRetryOverlayAndTheListIsPulledThroughIt) {
     struct Case {
         const char* what;
         FakeReply reply;
         const char* headerText;
     } cases[] = {
-        {"a list at the top", FakeReply::json("[1, 2]"), "没有新数据"},
-        {"a bare text", FakeReply::json(R"("busy")"), "没有新数据"},
         {"rows that are no dictionaries",
          FakeReply::envelope(QJsonObject{{"market_price", QJsonArray{1, 2}}}), "刷新失败"},
+        {"a list at the top", FakeReply::json("[1, 2]"), "没有新数据"},
+        {"a bare text", FakeReply::json(R"("busy")"), "没有新数据"},
     };
     // The first case answers the screen's own first load, each further one a pull once the header
     // rests: one request in flight at a time, so each outcome is the case's own.
@@ -283,14 +284,39 @@ TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsLeaveTheListUsable) {
         }
         waitOutcomes(before + 1);
         EXPECT_EQ(header()->messageLabel()->text(), QString::fromUtf8(c.headerText)) << c.what;
+        EXPECT_EQ(overlayTexts(), (QStringList{"暂无数据", "没有新数据，点击屏幕获取试试"})) << c.what;
+        EXPECT_FALSE(overlay()->idv()->isAnimating()) << c.what << ": not the loading overlay";
         EXPECT_TRUE(toasts().isEmpty()) << c.what;
         advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration);
-        EXPECT_EQ(header()->state(), 0) << c.what << ": the header is back at rest";
+        EXPECT_EQ(header()->state(), HeaderState::Normal) << c.what << ": the header is back at rest";
     }
     service.on(kPath, [this](const testing_support::RecordedRequest& r) { return page(r); });
+    ASSERT_TRUE(overlay());
     pullToRefresh();
     waitOutcomes(screen->outcomes() + 1);
+    EXPECT_EQ(service.countTo(kPath), 4u) << "the pull through the overlay asked again";
     EXPECT_EQ(screen->dataList().size(), 20u);
+    EXPECT_FALSE(overlay());
+}
+
+// A parameter of the list's own that is named as a paging parameter goes as well, never in place of
+// the paging, and the developer log says so.
+TEST_F(ListScreenFixture, AParameterNamedAsThePagingIsSentBesideItNotInItsPlace) {
+    signIn(QStringLiteral("tk"));
+    screen->extraParameters = {{"page_flag", "9"}, {"token", "mine"}};
+    list_test::ConsoleCapture console;
+    showAndLoad();
+    ASSERT_EQ(service.countTo(kPath), 1u);
+    EXPECT_EQ(service.requestsTo(kPath)[0].query, (Items{{"req_num", "20"},
+                                                         {"token", "tk"},
+                                                         {"page_flag", "1"},
+                                                         {"market_id", "3"},
+                                                         {"sort_str", "stockCode"},
+                                                         {"orderby", "ASC"},
+                                                         {"page_flag", "9"},
+                                                         {"token", "mine"}}));
+    EXPECT_TRUE(console.contains("the parameter \"page_flag\" is in the list's address too"));
+    EXPECT_EQ(screen->dataList().size(), 20u) << "the list's own first page";
 }
 
 namespace {
@@ -336,10 +362,10 @@ TEST_F(ListScreenFixture, AListConfiguredAnewDuringARefreshAsksAtOnceAndDropsThe
         }
         return reply;
     });
-    screen->refreshType = 1;
+    screen->refreshType = RefreshControls::HeaderOnly;
     show();
     ASSERT_TRUE(testing_support::pumpUntil([&] { return service.countTo(kPath) == 1; }));
-    ASSERT_EQ(header()->state(), 2) << "the first refresh is under way";
+    ASSERT_EQ(header()->state(), HeaderState::Refreshing) << "the first refresh is under way";
 
     screen->marketId = QStringLiteral("4");
     screen->config();
@@ -354,12 +380,12 @@ TEST_F(ListScreenFixture, AListConfiguredAnewDuringARefreshAsksAtOnceAndDropsThe
     EXPECT_EQ(shownNames(), QStringList{"四号市场藏品"});
     EXPECT_EQ(screen->replies, 1) << "the earlier reply never reached the screen";
     advance(2);
-    EXPECT_EQ(header()->state(), 0);
+    EXPECT_EQ(header()->state(), HeaderState::Normal);
     EXPECT_EQ(service.countTo(kPath), 2u);
 }
 
 TEST_F(ListScreenFixture, ConfiguredAnewWhileTheHeaderStillOpensTheListAsksOnceWithTheNewRecord) {
-    screen->refreshType = 1;
+    screen->refreshType = RefreshControls::HeaderOnly;
     showAndLoad();
     advance(2);
     screen->reloadDataWithheaderViewStateRefresh();
@@ -387,10 +413,10 @@ TEST_F(ListScreenFixture, TheFingerPullsTheHeaderAndFlingsTheFooterAsTheUserDoes
     };
     window->sendTouch(ui::Touch::Phase::Began, {160, 150});
     moveFinger(150, 220, 6);
-    EXPECT_EQ(header()->state(), 0);
+    EXPECT_EQ(header()->state(), HeaderState::Normal);
     EXPECT_EQ(header()->messageLabel()->text(), "继续向下拉动");
     moveFinger(220, 450, 14);
-    EXPECT_EQ(header()->state(), 1);
+    EXPECT_EQ(header()->state(), HeaderState::ReleaseToRefresh);
     EXPECT_EQ(header()->messageLabel()->text(), "松手立即刷新");
     EXPECT_DOUBLE_EQ(header()->showView()->progress(), 1.0);
     moveFinger(450, 200, 10);
@@ -399,7 +425,7 @@ TEST_F(ListScreenFixture, TheFingerPullsTheHeaderAndFlingsTheFooterAsTheUserDoes
     advance(0.2);  // held still, so it lifts without speed
     window->sendTouch(ui::Touch::Phase::Ended, {160, 450});
     advance(1.0 / 60);
-    EXPECT_EQ(header()->state(), 2);
+    EXPECT_EQ(header()->state(), HeaderState::Refreshing);
     testing_support::pumpEvents();
     advance(CoreHeaderView::kStartDuration);
     EXPECT_EQ(header()->messageLabel()->text(), "正在刷新中");
@@ -409,11 +435,12 @@ TEST_F(ListScreenFixture, TheFingerPullsTheHeaderAndFlingsTheFooterAsTheUserDoes
     advance(2);
 
     ui::Automation driver(window.get());
-    for (int i = 0; i < 4 && footer()->state() != 1; ++i) {
+    for (int i = 0; i < 4 && footer()->state() != FooterState::Loading; ++i) {
         driver.fling({160, 500}, {160, 150});
-        for (int f = 0; f < 60 && table()->isDecelerating() && footer()->state() != 1; ++f) advance(1.0 / 60);
+        for (int f = 0; f < 60 && table()->isDecelerating() && footer()->state() != FooterState::Loading; ++f)
+            advance(1.0 / 60);
     }
-    ASSERT_EQ(footer()->state(), 1);
+    ASSERT_EQ(footer()->state(), FooterState::Loading);
     EXPECT_EQ(footer()->messageLabel()->text(), "正在载入数据");
     advance(CoreFooterView::kActionDelay);
     waitOutcomes(3);

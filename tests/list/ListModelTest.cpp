@@ -32,8 +32,8 @@ CoreListCommonModel::Models rows(std::initializer_list<std::shared_ptr<NewsRowMo
 
 TEST(ConfigRecord, DefaultsAndAPageSizeNeverBelowTen) {
     LTConfigModel config;
-    EXPECT_EQ(config.httpMethod(), 0);
-    EXPECT_EQ(config.refreshControlType(), 0);
+    EXPECT_EQ(config.httpMethod(), ListHttpMethod::Get);
+    EXPECT_EQ(config.refreshControlType(), RefreshControls::HeaderAndFooter);
     EXPECT_EQ(config.cycle(), 300.0);
     EXPECT_EQ(config.pageName(), "page");
     EXPECT_EQ(config.pageSizeName(), "pagesize");
@@ -57,10 +57,13 @@ TEST(ConfigRecord, PagingNamesInTheParametersOnlyEarnAWarning) {
     for (const Case& c : cases) {
         ConsoleCapture console;
         LTConfigModel config;
-        config.setParams({{QString::fromLatin1(c.key), "2"}, {"market_id", "3"}});
+        config.setSource("/news/getNewsList",
+                         {{QString::fromLatin1(c.key), "2", RequestField::Kind::Text},
+                          {"market_id", "3", RequestField::Kind::Text}},
+                         RowModelClass::of<NewsRowModel>());
         EXPECT_EQ(console.contains("参数中请不要带入page信息"), c.warns) << c.key;
-        EXPECT_EQ(config.params().value(QString::fromLatin1(c.key)), "2") << "stored unchanged";
-        EXPECT_EQ(config.params().size(), 2u);
+        ASSERT_EQ(config.params().size(), 2u);
+        EXPECT_EQ(config.params()[0].value, "2") << "stored unchanged";
     }
 }
 

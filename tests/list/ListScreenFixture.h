@@ -8,6 +8,7 @@
 
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/Endpoints.h"
 #include "core/ServiceConfig.h"
 #include "core/models/StockModel.h"
 #include "list/CoreListVC.h"
@@ -38,23 +39,31 @@ class StockRowCell : public LTCell {
 class StockListScreen : public CoreLTVC {
   public:
     QString lid;
-    qint32 refreshType = 0;
+    RefreshControls refreshType = RefreshControls::HeaderAndFooter;
     bool quiet = false;
     QString customNoResultMsg;
     QString marketId = QStringLiteral("3");
+    // Parameters of the list's own after the market's.
+    platform::Params extraParameters;
     int replies = 0;
     int failures = 0;
 
     void viewDidLoad() override {
         CoreLTVC::viewDidLoad();
         config();
-        setErrorBlock([this](qint32) { ++failures; });
+        setErrorBlock([this](CoreHttpError) { ++failures; });
     }
     void config() {
         auto c = std::make_shared<LTConfigModel>();
-        c->setUrl(ServiceConfig::baseUrl() + QStringLiteral("/market/marketStockPrice"));
-        c->setParams({{"market_id", marketId}, {"sort_str", "stockCode"}, {"orderby", "ASC"}});
-        c->setModelClass(RowModelClass::of<StockModel>());
+        if (extraParameters.isEmpty()) {
+            c->setSource(api::marketStockPrice, api::MarketItems{marketId, "stockCode", "ASC"});
+        } else {
+            platform::Params params{{"market_id", marketId}, {"sort_str", "stockCode"}, {"orderby", "ASC"}};
+            for (const auto& [key, value] : extraParameters) params.append(key, value);
+            c->setSource(
+                ListEndpoint<platform::Params, StockModel>{api::marketStockPrice.path, {param::eachPair()}},
+                params);
+        }
         c->setViewForCellClass(CellClass::of<StockRowCell>());
         c->setPageName(QStringLiteral("page_flag"));
         c->setPageSizeName(QStringLiteral("req_num"));
@@ -134,13 +143,21 @@ struct ListScreenFixture : ::testing::Test {
         nav->popViewController(false);
         testing_support::pumpEvents();
     }
-    // Pulls the list down past the trigger and lets go; the refresh starts 0.3 s later.
+    // A finger pulls the list down past the trigger from the middle of the screen (over an overlay
+    // when one shows), holds still and lets go; the refresh starts 0.3 s later. The list is brought
+    // back to its top first, as the user scrolls there before pulling.
     void pullToRefresh() {
-        auto t = table();
-        t->beginDrag();
-        t->dragTo({0, -100 - t->contentInset().top});
-        t->endDrag();
+        table()->setContentOffset({0, -table()->contentInset().top});
+        const ui::Point start{160, 200};
+        window->sendTouch(ui::Touch::Phase::Began, start);
+        for (int i = 1; i <= 20; ++i) {
+            advance(1.0 / 60);
+            window->sendTouch(ui::Touch::Phase::Moved, {start.x, start.y + 12.0 * i});
+        }
+        advance(0.2);
+        window->sendTouch(ui::Touch::Phase::Ended, {start.x, start.y + 240});
         advance(1.0 / 60);
+        testing_support::pumpEvents();
         advance(CoreHeaderView::kStartDuration);
     }
     // Flings past the end; the footer's action follows half a second later.

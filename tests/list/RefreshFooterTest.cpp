@@ -19,7 +19,7 @@ struct FooterTest : RefreshFixture {
         table->endDrag({0, 1500});
         for (int i = 0; i < 20 && table->isDecelerating(); ++i) advance(1.0 / 60);
     }
-    void setState(qint32 state) {
+    void setState(FooterState state) {
         ScrollViewRefresh::footerSetState(table, state);
         testing_support::pumpEvents();
     }
@@ -47,13 +47,13 @@ TEST_F(FooterTest, OnlyAFlingPastTheEndLoadsAndItLoadsOnce) {
     table->beginDrag();
     table->dragTo({0, 430});
     testing_support::pumpEvents();
-    EXPECT_EQ(footer()->state(), 0);
+    EXPECT_EQ(footer()->state(), FooterState::Normal);
     table->endDrag();
     settle();
-    EXPECT_EQ(footer()->state(), 0);
+    EXPECT_EQ(footer()->state(), FooterState::Normal);
 
     fling();
-    EXPECT_EQ(footer()->state(), 1);
+    EXPECT_EQ(footer()->state(), FooterState::Loading);
     EXPECT_EQ(text(), "正在载入数据");
     EXPECT_TRUE(footer()->aiView()->isAnimating());
     EXPECT_EQ(footer()->marginHConstraint().constant(), -10);
@@ -67,26 +67,27 @@ TEST_F(FooterTest, OnlyAFlingPastTheEndLoadsAndItLoadsOnce) {
 
 TEST_F(FooterTest, OutcomeStatesAndWhatScrollingDoesInThem) {
     struct Case {
-        qint32 state;
+        FooterState state;
         const char* text;
         bool flingLoads;
     } cases[] = {
-        {2, "刷新失败，点击重试", false},
-        {3, "数据已全部加载", false},
-        {4, "数据正在展示中", true},
-        {0, "请继续向上滑动", true},
+        {FooterState::Failed, "刷新失败，点击重试", false},
+        {FooterState::AllLoaded, "数据已全部加载", false},
+        {FooterState::PageShown, "数据正在展示中", true},
+        {FooterState::Normal, "请继续向上滑动", true},
     };
     advance(CoreFooterView::kInsetDelay);
     for (const Case& c : cases) {
-        setState(1);
+        setState(FooterState::Loading);
         advance(CoreFooterView::kActionDelay);
         const int before = target->footerActions;
         setState(c.state);
         EXPECT_EQ(text(), QString::fromUtf8(c.text));
         EXPECT_FALSE(footer()->aiView()->isAnimating());
-        EXPECT_EQ(footer()->isUserInteractionEnabled(), c.state == 2) << "only a failed footer takes a tap";
+        EXPECT_EQ(footer()->isUserInteractionEnabled(), c.state == FooterState::Failed)
+            << "only a failed footer takes a tap";
         fling();
-        EXPECT_EQ(footer()->state() == 1, c.flingLoads) << c.text;
+        EXPECT_EQ(footer()->state() == FooterState::Loading, c.flingLoads) << c.text;
         settle();
         advance(CoreFooterView::kActionDelay);
         EXPECT_EQ(target->footerActions, before + (c.flingLoads ? 1 : 0)) << c.text;
@@ -95,28 +96,28 @@ TEST_F(FooterTest, OutcomeStatesAndWhatScrollingDoesInThem) {
 
 TEST_F(FooterTest, ATapRetriesAFailedPage) {
     advance(CoreFooterView::kInsetDelay);
-    setState(2);
+    setState(FooterState::Failed);
     table->setContentOffset({0, table->maximumContentOffset().y});
     window->layoutIfNeeded();
     const ui::Point onFooter = footer()->convertPointToWindow({160, 30});
     window->sendTouch(ui::Touch::Phase::Began, onFooter);
     window->sendTouch(ui::Touch::Phase::Ended, onFooter);
-    EXPECT_EQ(footer()->state(), 1);
+    EXPECT_EQ(footer()->state(), FooterState::Loading);
     advance(CoreFooterView::kActionDelay);
     EXPECT_EQ(target->footerActions, 1);
 }
 
 TEST_F(FooterTest, TheShownStateReturnsToNormalOnlyIfStillShown) {
-    setState(4);
+    setState(FooterState::PageShown);
     advance(CoreFooterView::kShownDuration);
-    EXPECT_EQ(footer()->state(), 0);
+    EXPECT_EQ(footer()->state(), FooterState::Normal);
     EXPECT_EQ(text(), "请继续向上滑动");
 
-    setState(4);
+    setState(FooterState::PageShown);
     advance(0.5);
-    setState(3);  // everything loaded within that second
+    setState(FooterState::AllLoaded);  // everything loaded within that second
     advance(CoreFooterView::kShownDuration);
-    EXPECT_EQ(footer()->state(), 3) << "the end of the list stays";
+    EXPECT_EQ(footer()->state(), FooterState::AllLoaded) << "the end of the list stays";
 }
 
 TEST_F(FooterTest, RemovalGivesBackTheInsetWhileTheFooterGoesAtOnce) {
@@ -144,10 +145,11 @@ TEST_F(FooterTest, RowsThatDoNotFillTheViewFireThirtyPointsPastTheTop) {
     table->dragTo({0, 20});
     table->endDrag({0, 300});
     settle();
-    EXPECT_EQ(footer()->state(), 0) << "short of the trigger";
+    EXPECT_EQ(footer()->state(), FooterState::Normal) << "short of the trigger";
     table->beginDrag();
     table->dragTo({0, 60});
     table->endDrag({0, 800});
-    for (int i = 0; i < 30 && table->isDecelerating() && footer()->state() == 0; ++i) advance(1.0 / 60);
-    EXPECT_EQ(footer()->state(), 1);
+    for (int i = 0; i < 30 && table->isDecelerating() && footer()->state() == FooterState::Normal; ++i)
+        advance(1.0 / 60);
+    EXPECT_EQ(footer()->state(), FooterState::Loading);
 }

@@ -27,17 +27,17 @@ TEST_F(HeaderTest, SitsAboveTheRowsAndFollowsThePullAcrossEightyPoints) {
 
     struct Step {
         double pull;
-        qint32 state;
+        HeaderState state;
         double progress;
         const char* text;
     } steps[] = {
-        {30, 0, 0.00001, "下拉刷新"},  // the layout's own text until the first state change
-        {60, 0, 0.5, "下拉刷新"},
-        {79.9, 0, (79.9 - 40) / 40, "下拉刷新"},
+        {30, HeaderState::Normal, 0.00001, "下拉刷新"},  // the layout's own text until the first change
+        {60, HeaderState::Normal, 0.5, "下拉刷新"},
+        {79.9, HeaderState::Normal, (79.9 - 40) / 40, "下拉刷新"},
         // Back under the trigger, the state's entry turns the ring off until the next move.
-        {80, 1, 1.0, "松手立即刷新"},
-        {79.9, 0, 0.001, "继续向下拉动"},
-        {120, 1, 1.0, "松手立即刷新"},
+        {80, HeaderState::ReleaseToRefresh, 1.0, "松手立即刷新"},
+        {79.9, HeaderState::Normal, 0.001, "继续向下拉动"},
+        {120, HeaderState::ReleaseToRefresh, 1.0, "松手立即刷新"},
     };
     for (const Step& s : steps) {
         pullTo(s.pull);
@@ -52,7 +52,7 @@ TEST_F(HeaderTest, LettingGoPastTheTriggerHoldsTheListOpenAndCallsTheTargetOnce)
     pullTo(100);
     letGo();
     auto h = header();
-    EXPECT_EQ(h->state(), 2);
+    EXPECT_EQ(h->state(), HeaderState::Refreshing);
     EXPECT_EQ(table->contentInset().top, 80) << "the header stays in view";
     EXPECT_EQ(table->contentOffset().y, -80);
     EXPECT_EQ(target->headerActions, 0) << "after the 0.3 s inset animation";
@@ -69,7 +69,7 @@ TEST_F(HeaderTest, LettingGoPastTheTriggerHoldsTheListOpenAndCallsTheTargetOnce)
     source->rows = 3;
     table->reloadData();
     advance(1);
-    EXPECT_EQ(h->state(), 2);
+    EXPECT_EQ(h->state(), HeaderState::Refreshing);
     EXPECT_EQ(target->headerActions, 1);
 }
 
@@ -78,27 +78,27 @@ TEST_F(HeaderTest, LettingGoShortOfTheTriggerStartsNothing) {
     letGo();
     settle();
     advance(1);
-    EXPECT_EQ(header()->state(), 0);
+    EXPECT_EQ(header()->state(), HeaderState::Normal);
     EXPECT_EQ(target->headerActions, 0);
     EXPECT_EQ(table->contentOffset().y, 0);
 }
 
 TEST_F(HeaderTest, OutcomesShowTheirTextThenTheHeaderSlidesAway) {
     struct Case {
-        qint32 state;
+        HeaderState state;
         const char* text;
         const char* animationKey;
         double pause;
     } cases[] = {
-        {5, "刷新成功", "rotationAnim", CoreHeaderView::kSuccessPause},
-        {4, "没有新数据", "shakeAnim", CoreHeaderView::kFailurePause},
-        {3, "刷新失败", "shakeAnim", CoreHeaderView::kFailurePause},
+        {HeaderState::NewData, "刷新成功", "rotationAnim", CoreHeaderView::kSuccessPause},
+        {HeaderState::NoNewData, "没有新数据", "shakeAnim", CoreHeaderView::kFailurePause},
+        {HeaderState::Failed, "刷新失败", "shakeAnim", CoreHeaderView::kFailurePause},
     };
     for (const Case& c : cases) {
         pullToRefresh();
         const int ends = target->endCalls;
         ScrollViewRefresh::headerSetState(table, c.state);
-        EXPECT_EQ(header()->state(), 2) << "set on a later turn";
+        EXPECT_EQ(header()->state(), HeaderState::Refreshing) << "set on a later turn";
         testing_support::pumpEvents();
         auto h = header();
         EXPECT_EQ(h->state(), c.state);
@@ -112,7 +112,7 @@ TEST_F(HeaderTest, OutcomesShowTheirTextThenTheHeaderSlidesAway) {
         EXPECT_EQ(table->contentInset().top, 0) << c.text;
         EXPECT_EQ(target->endCalls, ends) << "told after the slide";
         advance(CoreHeaderView::kEndDuration);
-        EXPECT_EQ(h->state(), 0);
+        EXPECT_EQ(h->state(), HeaderState::Normal);
         EXPECT_EQ(text(), "继续向下拉动");
         EXPECT_EQ(target->endCalls, ends + 1);
         settle();
@@ -124,30 +124,31 @@ TEST_F(HeaderTest, OutcomesShowTheirTextThenTheHeaderSlidesAway) {
 TEST_F(HeaderTest, TheNoNewDataTextCanBeTheListsOwn) {
     installHeader(QStringLiteral("亲，没有更多藏品了"));
     pullToRefresh();
-    ScrollViewRefresh::headerSetState(table, 4);
+    ScrollViewRefresh::headerSetState(table, HeaderState::NoNewData);
     testing_support::pumpEvents();
     EXPECT_EQ(text(), "亲，没有更多藏品了");
 }
 
 TEST_F(HeaderTest, AnOutcomeWithoutARefreshLeavesTheHeaderAtRestAndPullable) {
-    ScrollViewRefresh::headerSetState(table, 4);
+    ScrollViewRefresh::headerSetState(table, HeaderState::NoNewData);
     testing_support::pumpEvents();
-    EXPECT_EQ(header()->state(), 0);
+    EXPECT_EQ(header()->state(), HeaderState::Normal);
     pullToRefresh();
     EXPECT_EQ(target->headerActions, 1);
 }
 
 TEST_F(HeaderTest, ARefreshStartedAgainCancelsThePendingEnd) {
     pullToRefresh();
-    ScrollViewRefresh::headerSetState(table, 3);
+    ScrollViewRefresh::headerSetState(table, HeaderState::Failed);
     testing_support::pumpEvents();
     // The list controller restarts a refresh from any state with 0, then 2.
-    ScrollViewRefresh::headerSetState(table, 0);
-    ScrollViewRefresh::headerSetState(table, 2);
+    ScrollViewRefresh::headerSetState(table, HeaderState::Normal);
+    ScrollViewRefresh::headerSetState(table, HeaderState::Refreshing);
     testing_support::pumpEvents();
-    EXPECT_EQ(header()->state(), 2);
+    EXPECT_EQ(header()->state(), HeaderState::Refreshing);
     advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration + 0.1);
-    EXPECT_EQ(header()->state(), 2) << "the old end did not put the header back to rest";
+    EXPECT_EQ(header()->state(), HeaderState::Refreshing)
+        << "the old end did not put the header back to rest";
     EXPECT_EQ(table->contentInset().top, 80);
     EXPECT_EQ(target->endCalls, 0);
     EXPECT_EQ(target->headerActions, 2) << "the restart called the target again";
@@ -155,12 +156,12 @@ TEST_F(HeaderTest, ARefreshStartedAgainCancelsThePendingEnd) {
 
 TEST_F(HeaderTest, ASizeChangeWhileTheOutcomeShowsResetsTheTextAtOnce) {
     pullToRefresh();
-    ScrollViewRefresh::headerSetState(table, 5);
+    ScrollViewRefresh::headerSetState(table, HeaderState::NewData);
     testing_support::pumpEvents();
     source->rows = 30;
     table->reloadData();
     testing_support::pumpEvents();
-    EXPECT_EQ(header()->state(), 0);
+    EXPECT_EQ(header()->state(), HeaderState::Normal);
     EXPECT_EQ(text(), "继续向下拉动");
     advance(CoreHeaderView::kSuccessPause + CoreHeaderView::kEndDuration);
     EXPECT_EQ(table->contentInset().top, 0);
@@ -175,7 +176,7 @@ TEST_F(HeaderTest, TheEndGivesBackTheInsetTheListHadBefore) {
     installHeader();
     pullToRefresh();
     EXPECT_EQ(table->contentInset().top, 80);
-    ScrollViewRefresh::headerSetState(table, 5);
+    ScrollViewRefresh::headerSetState(table, HeaderState::NewData);
     advance(CoreHeaderView::kSuccessPause + CoreHeaderView::kEndDuration);
     EXPECT_EQ(table->contentInset().top, 64);
 }
@@ -188,7 +189,7 @@ TEST_F(HeaderTest, AHiddenOrFadedHeaderIgnoresThePull) {
         h->setAlpha(1);
         hide(*h);
         pullTo(120);
-        EXPECT_EQ(h->state(), 0);
+        EXPECT_EQ(h->state(), HeaderState::Normal);
         letGo();
         settle();
         EXPECT_EQ(target->headerActions, 0);

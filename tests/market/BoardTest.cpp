@@ -138,7 +138,8 @@ TEST_F(MarketFixture, ASortTapDuringARefreshEndsWithTheNewOrdersRows) {
     EXPECT_EQ(listNames(*board), byChangeDesc);
     EXPECT_EQ(shownNames(*board), byChangeDesc);
     EXPECT_EQ(headerTexts(*board), (QStringList{"藏品", "最新价", "涨跌幅↓"}));
-    EXPECT_EQ(ScrollViewRefresh::header(*board->tableView())->state(), 0) << "the header came to rest";
+    EXPECT_EQ(ScrollViewRefresh::header(*board->tableView())->state(), HeaderState::Normal)
+        << "the header came to rest";
 }
 
 TEST_F(MarketFixture, TwoSortTapsWhileTheHeaderOpensSendOneRequestInTheLastOrder) {
@@ -184,6 +185,47 @@ TEST_F(MarketFixture, ThePickerDropsUnderTheTitleAndAPickListsTheNewMarketInTheS
     EXPECT_EQ(board->maskView()->superview(), nullptr);
     EXPECT_TRUE(board->naviImageView()->transform().isIdentity());
     EXPECT_EQ(headerTexts(*board), (QStringList{"藏品", "最新价↓", "涨跌幅"}));
+}
+
+// A market without items empties the board; coming back to a market shows its rows again, though
+// they are the rows the board showed before.
+TEST_F(MarketFixture, AMarketWithoutItemsEmptiesTheBoardAndTheMarketBeforeShowsItsRowsAgain) {
+    exchanges[1].items.clear();
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    idle(1.5);
+    auto pick = [&](const QString& market) {
+        ASSERT_TRUE(driver.tap(*board->naviTitleView()));
+        idle(BoardViewController::kPickerDuration + 0.1);
+        ASSERT_TRUE(driver.tapShown(market));
+    };
+    pick(QStringLiteral("云栖文交所"));
+    ASSERT_TRUE(runUntil([&] { return listRequests() == 2 && overlayOn(*board->view()); }));
+    EXPECT_TRUE(board->dataList().empty());
+    idle(1.5);
+    pick(QStringLiteral("澄江邮币卡"));
+    ASSERT_TRUE(runUntil([&] { return listRequests() == 3; }));
+    EXPECT_TRUE(showsRows(*board, kMarket21ByCode));
+}
+
+// Sorting a watch-list whose order the sort does not change shows its rows each time, and a row
+// still opens its item.
+TEST_F(MarketFixture, AWatchListSortedIntoTheSameOrderShowsItsRowsAndTheyOpen) {
+    watchList = {{"801001", "牡丹富贵小版张", "5.94", "2.35", "21"}};
+    auto board = showBoard([](BoardViewController& b) {
+        b.setIsUserSelfCollect(true);
+        b.setUserIdQuery("9");
+    });
+    ASSERT_TRUE(showsRows(*board, {"牡丹富贵小版张"}));
+    for (int tap = 1; tap <= 2; ++tap) {
+        idle(1.5);
+        ASSERT_TRUE(driver.tapShown(tap == 1 ? "最新价" : "最新价↓"));
+        ASSERT_TRUE(runUntil([&] { return listRequests() == std::size_t(tap) + 1; }));
+        EXPECT_TRUE(showsRows(*board, {"牡丹富贵小版张"})) << "sort " << tap;
+    }
+    idle(1.5);
+    ASSERT_TRUE(driver.tapShown("牡丹富贵小版张"));
+    ASSERT_TRUE(runUntil([&] { return driver.navigationStack().size() == 2; })) << "the row opens its item";
 }
 
 TEST_F(MarketFixture, TheDimmedAreaAndTheTitleCloseThePickerAndChangeNothingElse) {

@@ -1,16 +1,14 @@
 // The market screens against the sample service, in-process: the board with the sample exchanges,
-// its sort and picker, an item's detail with its chart pages, and the watch-list toggle of a signed-in
-// sample account, read back from the service.
+// its sort and picker, an item's detail with its chart pages, signing in from the detail's watch-list
+// button, the toggle of the signed-in sample account and its watch-list, all as a person does them.
 #include "MarketFixture.h"
 
+#include "account/AccountScreens.h"
+#include "account/LoginViewController.h"
 #include "frame/LumoProgressHUD.h"
-#include "core/APIOperation.h"
-#include "core/_Des.h"
-#include "core/models/LocalUserInfoModelClass.h"
 #include "market/StockDetailViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "tools/sample-service/SampleService.h"
-
-#include <QJsonDocument>
 
 namespace {
 
@@ -21,40 +19,34 @@ struct SampleBoard : market_test::MarketFixture {
         MarketFixture::SetUp();
         ASSERT_TRUE(sample.listen()) << sample.errorString().toStdString();
         ServiceConfig::setBaseUrl(sample.baseUrl().toString());
+        AccountScreens::install();
     }
 
-    QJsonValue get(const QString& path, const platform::Params& params,
-                   std::optional<RESTError>* failure = nullptr) {
-        std::optional<QJsonValue> result;
-        APIOperation::GET(path, params,
-                          [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
-                              if (failure) *failure = error;
-                              result = payload;
-                          });
-        EXPECT_TRUE(testing_support::pumpUntil([&] { return result.has_value(); })) << path.toStdString();
-        return result.value_or(QJsonValue());
+    // Opens the row's detail and waits until its quote and charts are shown.
+    std::shared_ptr<StockDetailViewController> openDetail(const QString& name) {
+        EXPECT_TRUE(driver.tapShown(name));
+        EXPECT_TRUE(runUntil([&] { return driver.navigationStack().size() == 2; }));
+        idle(ui::kTransitionDuration);
+        auto detail = std::dynamic_pointer_cast<StockDetailViewController>(driver.topViewController());
+        if (!detail) return nullptr;
+        EXPECT_TRUE(runUntil([&] {
+            return detail->selfSelectButton()->isEnabled() && !detail->kLineMinuteWebView()->isLoading() &&
+                   !detail->kLineDayWebView()->isLoading() &&
+                   !detail->kLineDayWebView()->shownText().isEmpty();
+        }));
+        return detail;
     }
 
-    // Signs the sample account in as the login screen does: the fields under the key of the moment,
-    // the record from "user_info" with the reply's token.
-    void signIn(const QString& phone, const QString& password) {
-        auto& utils = AppUtils::sharedAppUtilsInstance();
-        auto E = [&](const QString& text) {
-            return _Des::TripleDES(text, _Des::kEncrypt, utils.calculateDefaultDESKEY(),
-                                   utils.calculateDefaultDESIV());
-        };
-        std::optional<RESTError> error;
-        const QJsonObject data =
-            get("/user/login", {{"mobile", E(phone)}, {"passwd", E(password)}}, &error).toObject();
-        ASSERT_FALSE(error) << error->hintText().toStdString();
-        const auto text =
-            _Des::TripleDESResult(data.value("user_info").toString(), _Des::kDecrypt,
-                                  utils.calculateDefaultDESKEY(), utils.calculateDefaultDESIV());
-        ASSERT_TRUE(text);
-        auto record = JSONModel::initWithDictionary<LocalUserInfoModelClass>(
-            QJsonDocument::fromJson(text->toUtf8()).object());
-        record->setToken(data.value("token").toString());
-        AppCache::cacheObject(*record, AppCache::kUserInfoKey);
+    // Signs in on the sign-in screen on top, as a person types and taps.
+    void signInOnScreen(const QString& phone, const QString& password) {
+        auto screen = std::dynamic_pointer_cast<LoginViewController>(driver.topViewController());
+        ASSERT_TRUE(screen) << "the sign-in screen is on top";
+        ASSERT_TRUE(driver.tap(*screen->loginTextField()));
+        driver.type(phone);
+        ASSERT_TRUE(driver.tap(*screen->passWordTextField()));
+        driver.type(password);
+        ASSERT_TRUE(driver.tap(*screen->loginButton()));
+        ASSERT_TRUE(runUntil([] { return AppCache::getUserInfo() != nullptr; }));
     }
 
     static QList<double> shownPrices(BoardViewController& board) {
@@ -99,35 +91,36 @@ TEST_F(SampleBoard, BrowseSortPickOpenAnItemAndWatchIt) {
     EXPECT_TRUE(std::is_sorted(prices.rbegin(), prices.rend())) << "the pick kept the order";
     idle(1.5);
 
-    signIn("13900000003", "card2026");
+    // Signed out, the watch-list button asks for a sign-in, which ends back on the board.
     auto first = std::static_pointer_cast<StockModel>(board->dataList().front());
     ASSERT_TRUE(runUntil([&] { return shownNames(*board).front() == first->stock_name(); }));
-    ASSERT_TRUE(driver.tapShown(first->stock_name()));
-    ASSERT_TRUE(runUntil([&] { return driver.navigationStack().size() == 2; }));
-    idle(ui::kTransitionDuration);
-    auto detail = std::dynamic_pointer_cast<StockDetailViewController>(driver.topViewController());
+    auto detail = openDetail(first->stock_name());
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(runUntil([&] {
-        return detail->selfSelectButton()->isEnabled() && !detail->kLineMinuteWebView()->isLoading() &&
-               !detail->kLineDayWebView()->isLoading() && !detail->kLineDayWebView()->shownText().isEmpty();
-    }));
     EXPECT_EQ(detail->stock()->stock_code(), first->stock_code());
     EXPECT_NE(detail->currPriceLabel()->text(), "--");
     EXPECT_FALSE(detail->kLineMinuteWebView()->shownText().isEmpty());
-    EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "＋自选");
+    ASSERT_TRUE(driver.tap(*detail->selfSelectButton()));
+    idle(ui::kTransitionDuration);
+    signInOnScreen("13900000003", "card2026");
+    ASSERT_TRUE(runUntil([&] { return driver.navigationStack().size() == 1; })) << "back on the board";
+    idle(1.5);
 
+    // Signed in, the toggle's fields go sealed under the new token's key, and the service takes them.
+    detail = openDetail(first->stock_name());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "＋自选");
     ASSERT_TRUE(driver.tap(*detail->selfSelectButton()));
     ASSERT_TRUE(runUntil([&] { return LumoProgressHUD::sharedView().text() == "添加自选成功"; }));
     EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "取消自选");
     EXPECT_TRUE(AppCache::isStockUserCollect(first->stock_code(), first->market_id()));
+    idle(1.5);
 
-    // The service lists the item on the account's watch-list now.
-    const QJsonObject list = get("/user/collectStockList", {{"user_id_query", AppCache::getUserId()},
-                                                            {"sort_str", "stockCode"},
-                                                            {"orderby", "ASC"},
-                                                            {"page_flag", "1"},
-                                                            {"req_num", "20"}})
-                                 .toObject();
-    ASSERT_EQ(list.value("list").toArray().size(), 1);
-    EXPECT_EQ(list.value("list").toArray()[0].toObject().value("stock_code").toString(), first->stock_code());
+    // The account's watch-list, as a profile opens it, lists the item.
+    auto watchList = std::make_shared<BoardViewController>();
+    watchList->setIsUserSelfCollect(true);
+    watchList->setUserIdQuery(AppCache::getUserId());
+    watchList->setIsCommonStyle(true);
+    watchList->setVcTitle(QStringLiteral("我的自选藏品"));
+    centre->pushViewController(watchList, true);
+    ASSERT_TRUE(showsRows(*watchList, QStringList{first->stock_name()}));
 }

@@ -1,10 +1,12 @@
 #include "MarketFixture.h"
 
-#include "frame/LumoProgressHUD.h"
 #include "core/_Des.h"
 #include "core/models/LocalUserInfoModelClass.h"
+#include "frame/LumoProgressHUD.h"
 #include "market/StockDetailViewController.h"
+#include "market/StockTableViewCell.h"
 #include "platform/ui/NavigationController.h"
+#include "support/CommaDecimalLocale.h"
 
 using market_test::FakeReply;
 using market_test::MarketFixture;
@@ -166,6 +168,33 @@ TEST_F(DetailFixture, ARowOfTheBoardOpensItsDetailWithTheQuotePanelAndBothCharts
                   (Items{{"stock_code", "801004"}, {"market_id", "21"}, {"udid", "UDID-7"}}))
             << path;
     }
+}
+
+// A user whose locale writes decimal commas sees the service's numbers as the service wrote them.
+TEST_F(DetailFixture, UnderACommaDecimalLocaleTheBoardAndTheDetailReadTheServicesNumbers) {
+    testing_support::CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.active()) << locale.why().toStdString();
+    exchanges[0].items[3].percent = "0.35";
+    quote["percent_change"] = "0.35";
+    quote["price_today_open"] = "74.43";
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, {"牡丹富贵小版张", "戊戌狗年纪念币", "熊猫嬉竹明信片", "丹顶鹤舞整版票",
+                                   "二十四节气纪念币"}));
+    auto row =
+        std::dynamic_pointer_cast<StockTableViewCell>(board->tableView()->cellForRowAtIndexPath({0, 3}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->plusMinusView()->titleLbl()->text(), "涨") << "a small rise is a rise";
+    EXPECT_EQ(row->percentLabel()->textColor(), ui::Color::rgb(198, 25, 36));
+    idle(1.5);
+    ASSERT_TRUE(driver.tapShown("丹顶鹤舞整版票"));
+    ASSERT_TRUE(runUntil([&] { return driver.navigationStack().size() == 2; }));
+    idle(ui::kTransitionDuration);
+    auto detail = std::dynamic_pointer_cast<StockDetailViewController>(driver.topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(quoteShown(*detail));
+    EXPECT_EQ(detail->priceChangedLabel()->text(), "0.26") << "0.35 × 74.43 / 100";
+    EXPECT_EQ(detail->percentChangedLabel()->text(), "0.35％");
+    EXPECT_EQ(detail->priceChangedLabel()->textColor(), ui::Color::rgb(244, 0, 38));
 }
 
 // The item's values stay values in the chart address: a code carrying query syntax adds no item and

@@ -3,9 +3,11 @@
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/Endpoints.h"
 #include "core/ServiceConfig.h"
 #include "core/_Des.h"
 #include "platform/foundation/Http.h"
+#include "support/TestEndpoints.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonDocument>
@@ -24,9 +26,10 @@ void SampleServiceTest::SetUp() {
 
 Outcome SampleServiceTest::api(const QString& path, const platform::Params& params) {
     std::optional<Outcome> outcome;
-    APIOperation::GET(path, params, [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
-        outcome = Outcome{payload, error};
-    });
+    APIOperation::send(testing_support::endpointAt(path), params,
+                       [&](const QJsonValue& payload, const std::optional<RESTError>& error) {
+                           outcome = Outcome{payload, error};
+                       });
     EXPECT_TRUE(testing_support::pumpUntil([&] { return outcome.has_value(); })) << path.toStdString();
     return outcome.value_or(Outcome{});
 }
@@ -58,21 +61,19 @@ QString SampleServiceTest::E(const QString& text) {
 
 std::shared_ptr<LocalUserInfoModelClass> SampleServiceTest::signIn(const QString& phone,
                                                                    const QString& password) {
-    const Outcome outcome = api("/user/login", {{"mobile", E(phone)}, {"passwd", E(password)}});
-    EXPECT_FALSE(outcome.error) << outcome.errorText().toStdString();
-    if (outcome.error) return nullptr;
-    const QJsonObject data = outcome.payload.toObject();
-    auto& utils = AppUtils::sharedAppUtilsInstance();
-    // Read under the key of the moment, before the new token changes it.
-    const auto text = _Des::TripleDESResult(data.value("user_info").toString(), _Des::kDecrypt,
-                                            utils.calculateDefaultDESKEY(), utils.calculateDefaultDESIV());
-    EXPECT_TRUE(text.has_value()) << "user_info does not decrypt under the client's key";
-    if (!text) return nullptr;
-    auto record = JSONModel::initWithDictionary<LocalUserInfoModelClass>(
-        QJsonDocument::fromJson(text->toUtf8()).object());
-    record->setToken(data.value("token").toString());
-    AppCache::cacheObject(*record, AppCache::kUserInfoKey);
-    return record;
+    std::optional<std::pair<api::SignedIn, std::optional<RESTError>>> outcome;
+    APIOperation::send(api::login, api::PasswordSignIn{phone, password},
+                       [&](const api::SignedIn& reply, const std::optional<RESTError>& error) {
+                           outcome.emplace(reply, error);
+                       });
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return outcome.has_value(); }));
+    if (!outcome) return nullptr;
+    const auto& [reply, error] = *outcome;
+    EXPECT_FALSE(error) << (error ? error->hintText().toStdString() : std::string());
+    EXPECT_TRUE(reply.user) << "user_info does not open under the key the sign-in left with";
+    if (error || !reply.user) return nullptr;
+    AppCache::cacheObject(*reply.user, AppCache::kUserInfoKey);
+    return reply.user;
 }
 
 }  // namespace sample_test

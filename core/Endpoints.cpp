@@ -1,0 +1,45 @@
+#include "core/Endpoints.h"
+
+#include <QJsonDocument>
+
+namespace reading {
+
+std::function<std::optional<QString>(const Payload&)> text(const char* key) {
+    return [k = QString::fromLatin1(key)](const Payload& p) -> std::optional<QString> {
+        const QJsonValue value = p.data.toObject().value(k);
+        if (value.isUndefined() || value.isNull()) return std::nullopt;
+        return platform::textForm(value);
+    };
+}
+
+}  // namespace reading
+
+namespace api {
+
+Registration readRegistration(const Payload& payload) {
+    const QJsonObject data = payload.data.toObject();
+    Registration r;
+    const QJsonValue udid = data.value(QStringLiteral("udid"));
+    if (udid.isString() || udid.isDouble()) r.udid = platform::textForm(udid);
+    const QJsonValue rsakey = data.value(QStringLiteral("rsakey"));
+    r.rsakeySent = !rsakey.isUndefined() && !rsakey.isNull();
+    if (rsakey.isString()) r.rsakey = payload.key.decrypt(rsakey.toString()).value_or(QString());
+    return r;
+}
+
+SignedIn readSignedIn(const Payload& payload) {
+    const QJsonObject data = payload.data.toObject();
+    const QJsonValue sealed = data.value(QStringLiteral("user_info"));
+    if (!sealed.isString()) return {};
+    const std::optional<QString> opened = payload.key.decrypt(sealed.toString());
+    if (!opened) return {};
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(opened->toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) return {};
+    auto user = JSONModel::initWithDictionary<LocalUserInfoModelClass>(document.object());
+    // The token travels beside the record, not in it; kept in the text form the reply gave.
+    user->setValue(data.value(QStringLiteral("token")), QStringLiteral("token"));
+    return {user};
+}
+
+}  // namespace api

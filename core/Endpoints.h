@@ -1,0 +1,146 @@
+// Every path of the service that the app uses, each described once: the path, the parameters in wire
+// order (which are sealed with the field key of the moment the request leaves) and the reading of the
+// reply's payload into the app's records. Screens and lists name these constants; no path text or
+// reply key stands anywhere else.
+//
+// To add an endpoint: declare its arguments (a struct of texts named as the service's keys) unless an
+// earlier one serves, and one constant: an Endpoint for a request with a reply (sent with
+// APIOperation::send), a ListEndpoint for a paged list (LTConfigModel::setSource) or a PageEndpoint
+// for a page a web view shows. Parameters are param::text, param::sealed, param::fixed and
+// param::deviceId; readers are reading::records, reading::record, reading::text and reading::nothing, or a
+// function of the reply's own (declared here, written in Endpoints.cpp).
+#pragma once
+
+#include "core/Endpoint.h"
+#include "core/models/LocalUserInfoModelClass.h"
+#include "core/models/MarketModel.h"
+#include "core/models/StockModel.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace api {
+
+// --- device registration ----------------------------------------------------------------------------
+
+struct DeviceDescription {
+    QString device_type, device_id, mac, os, app_version, openudid, uuid, udid_log, resolution;
+};
+// What the registration hands out: the server device id, and the service's RSA public key opened with
+// the key the request left under (`rsakeySent` says whether the reply had one; the text is null when
+// it does not open).
+struct Registration {
+    QString udid;
+    bool rsakeySent = false;
+    QString rsakey;
+};
+Registration readRegistration(const Payload& payload);
+
+inline const Endpoint<DeviceDescription, Registration> appInit{
+    "/app/init",
+    {param::text("device_type", &DeviceDescription::device_type),
+     param::text("device_id", &DeviceDescription::device_id), param::text("mac", &DeviceDescription::mac),
+     param::fixed("imei", "0.0"), param::text("os", &DeviceDescription::os),
+     param::text("app_version", &DeviceDescription::app_version), param::fixed("bro_kernel", ""),
+     param::text("openudid", &DeviceDescription::openudid), param::text("uuid", &DeviceDescription::uuid),
+     param::text("udid_log", &DeviceDescription::udid_log), param::fixed("blue_tooth", ""),
+     param::text("resolution", &DeviceDescription::resolution)},
+    &readRegistration};
+
+// --- markets and quotes -------------------------------------------------------------------------------
+
+inline const Endpoint<NoArguments, reading::Records<MarketModel>> allMarketPrice{
+    "/market/allMarketPrice", {param::deviceId("udid")}, reading::records<MarketModel>("all_market_price")};
+
+struct MarketItems {
+    QString market_id, sort_str, orderby;
+};
+inline const ListEndpoint<MarketItems, StockModel> marketStockPrice{
+    "/market/marketStockPrice",
+    {param::text("market_id", &MarketItems::market_id), param::text("sort_str", &MarketItems::sort_str),
+     param::text("orderby", &MarketItems::orderby)}};
+
+struct ItemQuote {
+    QString market_id, stock_code;
+};
+inline const Endpoint<ItemQuote, std::shared_ptr<StockModel>> stockPrice{
+    "/market/stockPrice",
+    {param::text("market_id", &ItemQuote::market_id), param::text("stock_code", &ItemQuote::stock_code)},
+    reading::record<StockModel>("market_price")};
+
+struct ChartPage {
+    QString stock_code, market_id;
+};
+inline const PageEndpoint<ChartPage> kLineM{
+    "/market/kLineM",
+    {param::text("stock_code", &ChartPage::stock_code), param::text("market_id", &ChartPage::market_id),
+     param::deviceId("udid")}};
+inline const PageEndpoint<ChartPage> kLineD{"/market/kLineD", kLineM.fields};
+
+// --- the watch-list -----------------------------------------------------------------------------------
+
+struct WatchList {
+    QString user_id_query, sort_str, orderby;
+};
+inline const ListEndpoint<WatchList, StockModel> collectStockList{
+    "/user/collectStockList",
+    {param::text("user_id_query", &WatchList::user_id_query), param::text("sort_str", &WatchList::sort_str),
+     param::text("orderby", &WatchList::orderby)}};
+
+// The whole watch-list at once: one page of up to 100 items.
+struct WholeWatchList {
+    QString user_id_query;
+};
+inline const Endpoint<WholeWatchList, reading::Records<StockModel>> collectStockListAtOnce{
+    collectStockList.path,
+    {param::text("user_id_query", &WholeWatchList::user_id_query), param::fixed("req_num", "100"),
+     param::fixed("page_flag", "1")},
+    reading::records<StockModel>("list")};
+
+struct WatchListItem {
+    QString user_id, market_id, code;
+};
+inline const Endpoint<WatchListItem, reading::Nothing> collectStockAdd{
+    "/user/collectStockAdd",
+    {param::text("user_id", &WatchListItem::user_id), param::sealed("market_id", &WatchListItem::market_id),
+     param::sealed("code", &WatchListItem::code)},
+    &reading::nothing};
+inline const Endpoint<WatchListItem, reading::Nothing> collectStockDel{
+    "/user/collectStockDel", collectStockAdd.fields, &reading::nothing};
+
+// --- the signed-in user -------------------------------------------------------------------------------
+
+// The user's points after a check-in; none when the reply has none.
+struct CheckIn {
+    QString user_id;
+};
+inline const Endpoint<CheckIn, std::optional<QString>> sign{
+    "/user/sign", {param::text("user_id", &CheckIn::user_id)}, reading::text("point")};
+
+// The record of a sign-in reply: "user_info" opened with the key the request left under, with the
+// reply's "token"; null when "user_info" is missing, does not open or is no JSON object.
+struct SignedIn {
+    std::shared_ptr<LocalUserInfoModelClass> user;
+};
+SignedIn readSignedIn(const Payload& payload);
+
+struct PasswordSignIn {
+    QString mobile, passwd;
+};
+inline const Endpoint<PasswordSignIn, SignedIn> login{
+    "/user/login",
+    {param::sealed("mobile", &PasswordSignIn::mobile), param::sealed("passwd", &PasswordSignIn::passwd)},
+    &readSignedIn};
+
+struct QQSignIn {
+    QString open_id, nick_name, user_icon;
+};
+inline const Endpoint<QQSignIn, SignedIn> opLogin{
+    "/user/opLogin",
+    {param::sealed("open_id", &QQSignIn::open_id), param::sealed("op_type", "qq"),
+     param::sealed("nick_name", &QQSignIn::nick_name), param::sealed("user_icon", &QQSignIn::user_icon)},
+    &readSignedIn};
+
+}  // namespace api
