@@ -64,8 +64,12 @@ void fillRounded(QPainter& painter, const Rect& rect, double radius, Color color
 
 }  // namespace
 
+bool Layer::showsAsModel() const {
+    return animations_.empty() && transform_.isIdentity();
+}
+
 void Layer::applyPresentation(QPainter& painter, Size size) const {
-    if (animations_.empty() && transform_.isIdentity()) return;
+    if (showsAsModel()) return;
     const Transform3D t = presentationTransform();
     if (!t.isIdentity()) painter.setTransform(t.affine().toQt(), true);
     if (const double opacity = presentationOpacity(); opacity != opacity_)

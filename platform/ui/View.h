@@ -10,6 +10,7 @@
 #include "Responder.h"
 #include "Transform3D.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -155,6 +156,8 @@ class Layer {
     // applyPresentation (the painter at the layer's centre); a sublayer that shows more than a
     // filled rectangle draws itself in its superlayer's coordinates.
     void applyPresentation(QPainter& painter, Size size) const;
+    // Neither a transform nor an animation changes where or how the layer shows its view.
+    bool showsAsModel() const;
     bool drawsMoreThanFill() const;
     void renderInSuperlayer(QPainter& painter) const;
 
@@ -369,7 +372,22 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void resizeSubviews(Size oldSize);
     void setSuperview(View* superview);
     void moveToWindow(Window* oldWindow, Window* newWindow);
-    void renderContent(QPainter& painter);
+    // --- painting, in the view's own coordinates (its bounds' top left at the origin) ---
+    AffineTransform presentationTransform() const;
+    Color presentationBackgroundColor() const;
+    // Whether the view's own painting leaves no pixel of its bounds showing what lies beneath: an
+    // opaque square background, or a subview that covers it so. Its own alpha and transform aside.
+    bool paintsOpaquely() const;
+    // The same, as it stands in its superview: shown, fully opaque and not turned.
+    bool coversItself() const;
+    bool subtreeIsStill() const;
+    void renderShadow(QPainter& painter, const Rect& local) const;
+    // Background, content, sublayers, subviews and border: everything but the shadow.
+    void renderLayers(QPainter& painter, const Rect& shownBounds);
+    bool renderRasterized(QPainter& painter, const Rect& shownBounds);
+    // Draws the content's picture (made again when marked or resized); false when there is none.
+    bool renderContent(QPainter& painter, const Rect& shownBounds, Color background);
+    void renderBorder(QPainter& painter, const Rect& local) const;
     // Whether draw() draws anything, found without a picture of the view's size.
     bool drawsAnything();
     Rect frameFor(Point center, const Rect& bounds) const;
@@ -400,6 +418,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     bool drawsContent_ = true;  // false once draw() is seen to be the empty default
     int drawCount_ = 0;
     std::unique_ptr<QImage> contentCache_;
+    Color contentCacheBackground_;  // the opaque background the content picture was filled with
+    QPointF contentCacheScale_;
+    std::unique_ptr<QImage> rasterCache_;
+    QPointF rasterCacheScale_;
+    bool rasterDirty_ = true;
     mutable std::vector<PropertyAnimation> animations_;
     std::uint64_t animationGeneration_ = 0;
 };

@@ -212,3 +212,21 @@ TEST(LayerDrawing, AMaskCutsOutByItsAlpha) {
     EXPECT_LT(shot.pixelColor(5, 38).red(), 30) << "nearly all there at the end";
     EXPECT_EQ(shot.pixelColor(5, 38).green(), 255);
 }
+
+TEST(LayerDrawing, WhatALayersTurnUncoversStillShowsWhatLiesBeneath) {
+    auto parent = std::make_shared<View>(Rect{0, 0, 40, 40});
+    parent->setBackgroundColor(Color::blueColor());
+    auto square = std::make_shared<View>(Rect{10, 10, 20, 20});
+    square->setBackgroundColor(Color::redColor());
+    parent->addSubview(square);
+    BasicAnimation turn(QStringLiteral("transform.rotation.z"));
+    turn.toValue = kPi / 4;
+    turn.duration = 1;
+    turn.fillMode = FillMode::Forwards;
+    turn.removedOnCompletion = false;
+    square->layer().addAnimation(turn);
+    advance(platform::Seconds(1));
+    const QImage shot = snapshot(*parent, 1);
+    EXPECT_EQ(shot.pixelColor(20, 20), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(11, 11), QColor(Qt::blue)) << "the corner the turned square left";
+}
