@@ -1,10 +1,7 @@
 #include "app/program/ChatShowcase.h"
 
-#include "frame/AppDelegate.h"
-#include "frame/BaseNavigationController.h"
 #include "frame/CommonViewController.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/ui/Automation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "richtext/chat/FacialView.h"
@@ -29,19 +26,16 @@ double caption(ui::View& in, const QString& text, double y) {
     return y + 24;
 }
 
-// The screens of the showcase, told apart from the app's own.
-class ShowcaseScreen : public CommonViewController {};
-
 void asBottomPanel(ui::View& panel) {
     panel.setBackgroundColor(kPanelGrey);
     ViewAddBorder::addTopBorderWithColor(panel, kLineGrey, 0.5);
 }
 
 // The attachment panels: a one-to-one chat's, a group chat's first page and the editor's row.
-class PanelsShowcase : public ShowcaseScreen {
+class PanelsShowcase : public CommonViewController {
   public:
     void viewDidLoad() override {
-        ShowcaseScreen::viewDidLoad();
+        CommonViewController::viewDidLoad();
         setTitle(QStringLiteral("附件面板"));
         ui::View& page = *view();
         const double w = page.bounds().width();
@@ -61,10 +55,10 @@ class PanelsShowcase : public ShowcaseScreen {
 };
 
 // The recording overlay, loud and about to be cancelled, over the emoji face grid at the bottom.
-class VoiceAndFacesShowcase : public ShowcaseScreen {
+class VoiceAndFacesShowcase : public CommonViewController {
   public:
     void viewDidLoad() override {
-        ShowcaseScreen::viewDidLoad();
+        CommonViewController::viewDidLoad();
         setTitle(QStringLiteral("录音与表情"));
         ui::View& page = *view();
         const double w = page.bounds().width(), h = page.bounds().height();
@@ -91,10 +85,10 @@ class VoiceAndFacesShowcase : public ShowcaseScreen {
 };
 
 // A picture with its reflection, and spins: one paused a quarter of the way round, one running.
-class EffectsShowcase : public ShowcaseScreen {
+class EffectsShowcase : public CommonViewController {
   public:
     void viewDidLoad() override {
-        ShowcaseScreen::viewDidLoad();
+        CommonViewController::viewDidLoad();
         setTitle(QStringLiteral("图层效果"));
         ui::View& page = *view();
         const double w = page.bounds().width();
@@ -143,36 +137,6 @@ std::shared_ptr<ui::ViewController> make(const QString& name) {
     if (name == u"voice-and-faces") return std::make_shared<VoiceAndFacesShowcase>();
     if (name == u"effects") return std::make_shared<EffectsShowcase>();
     return nullptr;
-}
-
-walk::CustomStep step() {
-    walk::CustomStep step;
-    step.check = [](const QStringList& arguments) {
-        const bool fits =
-            arguments.size() == 1 && (names().contains(arguments[0]) || arguments[0] == u"close");
-        return fits ? QString()
-                    : QStringLiteral("showcase takes close or one of: %1")
-                          .arg(names().join(QStringLiteral(", ")));
-    };
-    step.run = [](const QStringList& arguments, ui::Automation& driver) {
-        const auto app = AppDelegate::shared();
-        std::shared_ptr<ui::ViewController> top = app ? app->rootNavigationController() : nullptr;
-        if (!top) return QStringLiteral("the app has no navigation stack");
-        // Over whatever the walk left presented (the album picker, say).
-        while (const auto shown = top->presentedViewController()) top = shown;
-        if (arguments[0] == u"close") {
-            const auto stack = std::dynamic_pointer_cast<ui::NavigationController>(top);
-            const auto screen = stack ? stack->viewControllers().front() : nullptr;
-            if (!std::dynamic_pointer_cast<ShowcaseScreen>(screen))
-                return QStringLiteral("no showcase is shown");
-            top->dismiss(false);
-        } else {
-            top->present(std::make_shared<BaseNavigationController>(make(arguments[0])), false);
-        }
-        driver.step();
-        return QString();
-    };
-    return step;
 }
 
 }  // namespace ChatShowcase
