@@ -2,18 +2,12 @@
 // recording overlay's nine loudness steps and its cancel picture, and the emoji grid's delete key.
 #pragma once
 
-#include <QImage>
-#include <QString>
+#include "BarArt.h"
 
 #include <vector>
 
-namespace chat_art {
-
-struct NamedImage {
-    QString name;   // the bundle name, without "@2x.png"
-    QImage pixels;  // at 2 pixels a point
-};
+namespace face_art {
 
 std::vector<NamedImage> chatImages();
 
-}  // namespace chat_art
+}  // namespace face_art

@@ -1,5 +1,7 @@
 #include "ChatArt.h"
 
+#include "Canvas.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -7,34 +9,15 @@
 #include <functional>
 #include <numbers>
 
-namespace chat_art {
+namespace face_art {
 
 namespace {
 
-constexpr int kScale = 2;
 constexpr double kButton = 48;    // the panels' buttons are 48 points square
 constexpr double kOverlay = 140;  // the recording overlay's size
 
 const QColor kInk(110, 112, 120);
 const QColor kEdge(200, 199, 204);
-
-// A transparent picture of `w` × `h` points, painted in points.
-QImage canvas(double w, double h, const std::function<void(QPainter&)>& paint) {
-    QImage image(int(w * kScale), int(h * kScale), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(kScale, kScale);
-    paint(p);
-    return image;
-}
-
-QPen line(QColor color, double width) {
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
 
 // A path through the points, closed when asked.
 QPainterPath through(std::initializer_list<QPointF> points, bool closed = false) {
@@ -252,4 +235,4 @@ std::vector<NamedImage> chatImages() {
     return images;
 }
 
-}  // namespace chat_art
+}  // namespace face_art
