@@ -1,6 +1,7 @@
 #include "app/program/WalkSteps.h"
 
 #include "account/VeskImagePicker.h"
+#include "app/program/ChatShowcase.h"
 #include "app/program/RichTextGallery.h"
 #include "app/program/SamplePhotos.h"
 #include "frame/AppDelegate.h"
@@ -8,12 +9,19 @@
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
 #include "platform/ui/Automation.h"
+#include "platform/ui/Responder.h"
+
+#include <QFile>
+
+#include <optional>
 
 namespace {
 
 // The drawer's slide and a presentation last under half a second; a step gives them this long to come
 // to rest.
 constexpr double kSlideDeadline = 2.0;
+// How long the sms step waits for the code to reach the outbox.
+constexpr double kSmsDeadline = 5.0;
 
 walk::CustomStep menuStep() {
     walk::CustomStep step;
@@ -66,28 +74,40 @@ walk::CustomStep photosStep() {
     return step;
 }
 
-// Presents a gallery screen in a stack of its own over the current screen; "gallery close" takes the
-// presented stack away again.
+// The gallery screens: the rich text views and the chat views with the layer effects.
+QStringList galleryNames() {
+    return RichTextGallery::names() + ChatShowcase::names();
+}
+
+std::shared_ptr<ui::ViewController> galleryScreen(const QString& name) {
+    if (auto screen = RichTextGallery::make(name)) return screen;
+    return ChatShowcase::make(name);
+}
+
+// Presents a gallery screen in a stack of its own over what the current screen shows (the album
+// picker, say); "gallery close" takes that stack away again and nothing else.
 walk::CustomStep galleryStep() {
     walk::CustomStep step;
     step.check = [](const QStringList& arguments) {
-        const bool fits = arguments.size() == 1 &&
-                          (RichTextGallery::names().contains(arguments[0]) || arguments[0] == u"close");
+        const bool fits =
+            arguments.size() == 1 && (galleryNames().contains(arguments[0]) || arguments[0] == u"close");
         return fits ? QString()
-                    : QStringLiteral("gallery takes close or one of: %1")
-                          .arg(RichTextGallery::names().join(u", "));
+                    : QStringLiteral("gallery takes close or one of: %1").arg(galleryNames().join(u", "));
     };
     step.run = [](const QStringList& arguments, ui::Automation& driver) {
+        // The stack the step presented last, while it is there.
+        static std::weak_ptr<ui::ViewController> shown;
         const auto app = AppDelegate::shared();
-        const auto root = app ? app->rootNavigationController() : nullptr;
-        if (!root) return QStringLiteral("the app has no navigation stack");
+        std::shared_ptr<ui::ViewController> top = app ? app->rootNavigationController() : nullptr;
+        if (!top) return QStringLiteral("the app has no navigation stack");
+        while (const auto presented = top->presentedViewController()) top = presented;
         if (arguments[0] == u"close") {
-            if (!root->presentedViewController()) return QStringLiteral("no gallery is shown");
-            root->dismiss(false);
+            if (top != shown.lock()) return QStringLiteral("no gallery is shown");
+            top->dismiss(false);
         } else {
-            if (root->presentedViewController()) return QStringLiteral("a screen is presented already");
-            root->present(std::make_shared<BaseNavigationController>(RichTextGallery::make(arguments[0])),
-                          false);
+            auto stack = std::make_shared<BaseNavigationController>(galleryScreen(arguments[0]));
+            shown = stack;
+            top->present(stack, false);
         }
         driver.step();
         return QString();
@@ -95,10 +115,49 @@ walk::CustomStep galleryStep() {
     return step;
 }
 
+// The code of the outbox's last line for the phone; nothing when it holds none (or cannot be read).
+std::optional<QString> lastSmsCode(const QString& outbox, const QString& phone) {
+    QFile file(outbox);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    std::optional<QString> code;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QStringList words = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 2 && words[0] == phone) code = words[1];
+    }
+    return code;
+}
+
+// "sms "<phone>"": the code arrives in the outbox just before the reply to its request; the step
+// gives it a few seconds, then types it into the input that has the focus.
+walk::CustomStep smsStep(const QString& outbox) {
+    walk::CustomStep step;
+    step.check = [](const QStringList& arguments) {
+        return arguments.size() == 1 && !arguments[0].isEmpty()
+                   ? QString()
+                   : QStringLiteral("sms takes the phone number");
+    };
+    step.run = [outbox](const QStringList& arguments, ui::Automation& driver) {
+        if (outbox.isEmpty())
+            return QStringLiteral("no SMS outbox to read: the program takes it with --sms-outbox FILE");
+        const QString& phone = arguments[0];
+        std::optional<QString> code = lastSmsCode(outbox, phone);
+        for (int frame = 0; !code && frame < int(kSmsDeadline / ui::Automation::kFrame); ++frame) {
+            driver.step();
+            code = lastSmsCode(outbox, phone);
+        }
+        if (!code) return QStringLiteral("no SMS code for %1 in %2").arg(phone, outbox);
+        if (!ui::Responder::firstResponder()) return QStringLiteral("no input has the focus");
+        driver.type(*code);
+        return QString();
+    };
+    return step;
+}
+
 }  // namespace
 
-walk::CustomSteps appWalkSteps() {
+walk::CustomSteps appWalkSteps(const QString& smsOutbox) {
     return {{QStringLiteral("menu"), menuStep()},
             {QStringLiteral("photos"), photosStep()},
-            {QStringLiteral("gallery"), galleryStep()}};
+            {QStringLiteral("gallery"), galleryStep()},
+            {QStringLiteral("sms"), smsStep(smsOutbox)}};
 }

@@ -1,5 +1,7 @@
 #include "CellArt.h"
 
+#include "Canvas.h"
+
 #include <QFont>
 #include <QPainterPath>
 

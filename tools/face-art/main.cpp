@@ -1,10 +1,11 @@
 // face-art RESOURCES_DIR: draws the 89 faces into RESOURCES_DIR/faces/e_N@2x.png, writes the name
 // table "expression-chinese.plist" (face name → face code) and the image table "expression.plist"
-// (face code → image name) into RESOURCES_DIR, draws the input bar's and the post row's images into
-// RESOURCES_DIR/images and the sample users' avatars into RESOURCES_DIR/sample/avatars/USER_ID.png.
-// Every picture is 2 pixels a point.
+// (face code → image name) into RESOURCES_DIR, draws the input bar's, the chat views' and the post
+// row's images into RESOURCES_DIR/images and the sample users' avatars into
+// RESOURCES_DIR/sample/avatars/USER_ID.png. Every picture is 2 pixels a point.
 #include "BarArt.h"
 #include "CellArt.h"
+#include "ChatArt.h"
 #include "FaceTable.h"
 
 #include <QDir>
@@ -88,12 +89,13 @@ int main(int argc, char** argv) {
         err << "face-art: cannot write the face tables\n";
         return 1;
     }
-    std::vector<face_art::NamedImage> pictures = face_art::barImages();
-    for (auto& image : face_art::cellImages()) pictures.push_back(std::move(image));
-    for (const auto& image : pictures) {
-        if (!image.pixels.save(root.filePath(QStringLiteral("images/%1@2x.png").arg(image.name)))) {
-            err << "face-art: cannot write " << image.name << "\n";
-            return 1;
+    const auto bar = face_art::barImages(), chat = face_art::chatImages(), cell = face_art::cellImages();
+    for (const auto* images : {&bar, &chat, &cell}) {
+        for (const auto& image : *images) {
+            if (!image.pixels.save(root.filePath(QStringLiteral("images/%1@2x.png").arg(image.name)))) {
+                err << "face-art: cannot write " << image.name << "\n";
+                return 1;
+            }
         }
     }
     const auto avatars = face_art::sampleAvatars();
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    QTextStream(stdout) << number << " faces, " << pictures.size() << " images and " << avatars.size()
+    QTextStream(stdout) << number << " faces, " << bar.size() << " bar images, " << chat.size()
+                        << " chat images, " << cell.size() << " post row images and " << avatars.size()
                         << " avatars written\n";
     return 0;
 }
