@@ -5,6 +5,7 @@
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
 #include "core/NumberText.h"
+#include "platform/foundation/Reset.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
 #include "richtext/VeskEmojHelper.h"
@@ -44,6 +45,23 @@ void setUpPostLabel(RovaEmojiLabel& label) {
     label.setCustomEmojiPlistName(QStringLiteral("expression"));
 }
 
+// The label that measures every row's text, set up once. It stays for the program's life: a view must
+// not outlive the application's fonts at exit. A fresh start of the app (in tests) makes a new one.
+RovaEmojiLabel& measuringLabel() {
+    static RovaEmojiLabel* label = nullptr;
+    static const bool registered = (platform::registerReset([] {
+                                        delete label;
+                                        label = nullptr;
+                                    }),
+                                    true);
+    (void)registered;
+    if (!label) {
+        label = new RovaEmojiLabel;
+        setUpPostLabel(*label);
+    }
+    return *label;
+}
+
 QString levelImageName(long level) {
     if (level < 1 || level > 3) return QString();
     return QStringLiteral("Image_level%1").arg(level);
@@ -62,8 +80,7 @@ double DynamicCell::textWidth() {
 }
 
 double DynamicCell::textHeight(const QString& title) {
-    RovaEmojiLabel measure;
-    setUpPostLabel(measure);
+    RovaEmojiLabel& measure = measuringLabel();
     measure.setEmojiText(title);
     return std::max(kMinTextHeight, std::ceil(measure.sizeThatFits({textWidth(), 0}).height));
 }
