@@ -142,7 +142,7 @@ class LikeTest : public FeedFixture {
     void SetUp() override {
         FeedFixture::SetUp();
         service.on("/topic/dongtai", community_test::feedPage(QJsonArray{
-                                         community_test::post(6012, "第一条", {{"love_num", "5"}}),
+                                         community_test::post(6012, "第一条", {{"love_num", "5x"}}),
                                          community_test::post(6013, "第二条", {{"love_num", "40"}})}));
     }
     std::shared_ptr<DynamicViewController> showFeed() {
@@ -157,6 +157,7 @@ class LikeTest : public FeedFixture {
     }
 };
 
+// The count is read through its leading integer: "5x" counts 5.
 TEST_F(LikeTest, ALikeSendsThePostAndShowsOneMoreForEachSuccess) {
     AppCache::setServerUDID("udid-9");
     signIn("1001", "tok-1");
@@ -208,7 +209,7 @@ TEST_F(LikeTest, ARefusedLikeShowsTheServicesTextAndChangesNothing) {
         ASSERT_TRUE(driver.tap(*cell->upView()));
         ASSERT_TRUE(runUntil([&] { return toasts().contains(c.error); })) << c.error.toStdString();
         EXPECT_EQ(service.requestsTo("/user/loveTopicAdd").at(0).queryValue("user_id"), c.userId);
-        EXPECT_EQ(cell->upNumLabel()->text(), "5");
+        EXPECT_EQ(cell->upNumLabel()->text(), "5x");
         AppUtils::sharedAppUtilsInstance().appLogoutAction();
         settle(3);
     }
