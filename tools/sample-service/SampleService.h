@@ -5,11 +5,14 @@
 // made it, whose event loop serves it.
 #pragma once
 
+#include "tools/sample-service/HelpDesk.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace sample {
 
@@ -37,6 +40,9 @@ class SampleService {
     QString publicKeyPem() const;
 
     void setSmsOutbox(SmsOutbox outbox);
+
+    // The advice "/user/liuyan" received in this run, oldest first, its fields opened.
+    std::vector<AdviceRecord> receivedAdvice() const;
 
   private:
     struct Impl;

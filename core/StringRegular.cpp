@@ -1,0 +1,12 @@
+#include "core/StringRegular.h"
+
+#include <QRegularExpression>
+
+namespace StringRegular {
+
+bool isPhoneNumber(const QString& text) {
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("1[3458]([0-9]){9}")));
+    return pattern.match(text).hasMatch();
+}
+
+}  // namespace StringRegular
