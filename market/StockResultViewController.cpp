@@ -7,6 +7,8 @@
 #include "market/StockTableViewCell.h"
 #include "platform/ui/NavigationController.h"
 
+#include <utility>
+
 void StockResultViewController::viewDidLoad() {
     CoreLTVC::viewDidLoad();
     setTitle(QStringLiteral("搜索结果"));
@@ -19,10 +21,18 @@ void StockResultViewController::viewDidLoad() {
     showSearchStockVC();
 }
 
+void StockResultViewController::viewDidAppear(bool animated) {
+    if (std::exchange(searchedSinceAppearance_, false)) {
+        CommonViewController::viewDidAppear(animated);
+        return;
+    }
+    CoreLTVC::viewDidAppear(animated);
+}
+
 void StockResultViewController::showSearchStockVC() {
     auto input = std::make_shared<SearchStockViewController>();
-    input->setDelegate(
-        std::weak_ptr<SearchStockDelegate>(std::dynamic_pointer_cast<StockResultViewController>(shared_from_this())));
+    input->setDelegate(std::weak_ptr<SearchStockDelegate>(
+        std::dynamic_pointer_cast<StockResultViewController>(shared_from_this())));
     present(std::make_shared<BaseNavigationController>(input), true);
 }
 
@@ -32,6 +42,7 @@ void StockResultViewController::searchStockByName(const QString& name) {
     reloadData();
     config();
     reloadDataDerectly();
+    searchedSinceAppearance_ = true;
 }
 
 void StockResultViewController::config() {
@@ -54,8 +65,8 @@ void StockResultViewController::config() {
     setConfigModel(c);
 }
 
-std::shared_ptr<ui::TableViewCell> StockResultViewController::cellForRowAtIndexPath(ui::TableView& table,
-                                                                                    const ui::IndexPath& path) {
+std::shared_ptr<ui::TableViewCell> StockResultViewController::cellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
     auto cell = CoreLTVC::cellForRowAtIndexPath(table, path);
     // Results come from every market, so each row names its own.
     if (auto stockCell = std::dynamic_pointer_cast<StockTableViewCell>(cell))

@@ -18,6 +18,9 @@ class StockResultViewController : public CoreLTVC, public SearchStockDelegate {
     StockResultViewController() = default;
 
     void viewDidLoad() override;
+    // The list's refresh on appearance, except right after a search: the search has asked for its
+    // page already, as the input slid away.
+    void viewDidAppear(bool animated) override;
 
     // The word of the list shown; "" until the first search.
     QString stockName() const { return stockName_; }
@@ -35,4 +38,5 @@ class StockResultViewController : public CoreLTVC, public SearchStockDelegate {
 
   private:
     QString stockName_;
+    bool searchedSinceAppearance_ = false;
 };
