@@ -30,8 +30,8 @@ void AdviceViewController::viewDidLoad() {
     CommonViewController::viewDidLoad();
     setUpViews();
     setTitle(QStringLiteral("意见反馈"));
-    contentTextView_->setDelegate(
-        std::weak_ptr<ui::TextViewDelegate>(std::static_pointer_cast<AdviceViewController>(shared_from_this())));
+    contentTextView_->setDelegate(std::weak_ptr<ui::TextViewDelegate>(
+        std::static_pointer_cast<AdviceViewController>(shared_from_this())));
     submitButton_->layer().setCornerRadius(5);
     const std::weak_ptr<ui::ViewController> weak = weak_from_this();
     auto submit = [weak] {

@@ -34,17 +34,18 @@ void HelpViewController::viewDidLoad() {
 
 void HelpViewController::fetchHelpList() {
     const std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    APIOperation::send(api::getNewUserHelpList, NoArguments{},
-                       [weak](const reading::Records<HelpModel>& topics, const std::optional<RESTError>& error) {
-                           if (error) {
-                               AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
-                               return;
-                           }
-                           auto self = std::static_pointer_cast<HelpViewController>(weak.lock());
-                           if (!self) return;
-                           self->dataArray_.insert(self->dataArray_.end(), topics.list.begin(), topics.list.end());
-                           self->tableView_->reloadData();
-                       });
+    APIOperation::send(
+        api::getNewUserHelpList, NoArguments{},
+        [weak](const reading::Records<HelpModel>& topics, const std::optional<RESTError>& error) {
+            if (error) {
+                AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
+                return;
+            }
+            auto self = std::static_pointer_cast<HelpViewController>(weak.lock());
+            if (!self) return;
+            self->dataArray_.insert(self->dataArray_.end(), topics.list.begin(), topics.list.end());
+            self->tableView_->reloadData();
+        });
 }
 
 std::shared_ptr<ui::TableViewCell> HelpViewController::cellForRowAtIndexPath(ui::TableView& table,

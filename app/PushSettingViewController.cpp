@@ -36,7 +36,8 @@ const QString kTypePrefix = QStringLiteral("t");
 const QString kMarketPrefix = QStringLiteral("m");
 
 // Before the service names the announcement types, their switches stand for the first three tags.
-const QStringList kPlaceholderTypes = {QStringLiteral("申购"), QStringLiteral("托管"), QStringLiteral("其他")};
+const QStringList kPlaceholderTypes = {QStringLiteral("申购"), QStringLiteral("托管"),
+                                       QStringLiteral("其他")};
 
 std::shared_ptr<PushSettingViewController> screenOf(const std::weak_ptr<ui::ViewController>& weak) {
     return std::static_pointer_cast<PushSettingViewController>(weak.lock());
@@ -46,7 +47,8 @@ QString tagOf(const QString& prefix, std::size_t index) {
     return prefix + QString::number(index + 1);
 }
 
-std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, const QString& text, double size, ui::Color color) {
+std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, const QString& text, double size,
+                                     ui::Color color) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setText(text);
     label->setFont(ui::Font::systemFont(size));
@@ -55,7 +57,8 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, const QString& text,
 }
 
 // A button over a whole row that shows the row's title at its left.
-std::shared_ptr<ui::Button> makeRowButton(const ui::Rect& frame, const QString& title, std::function<void()> action) {
+std::shared_ptr<ui::Button> makeRowButton(const ui::Rect& frame, const QString& title,
+                                          std::function<void()> action) {
     auto button = std::make_shared<ui::Button>(frame);
     button->setBackgroundColor(ui::Color::clear());
     button->setTitle(title);
@@ -63,7 +66,8 @@ std::shared_ptr<ui::Button> makeRowButton(const ui::Rect& frame, const QString& 
     button->titleLabel()->setFont(ui::Font::systemFont(15));
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     button->setContentEdgeInsets({0, 10, 0, 0});
-    button->addTarget([action = std::move(action)](ui::Control&) { action(); }, ui::ControlEventTouchUpInside);
+    button->addTarget([action = std::move(action)](ui::Control&) { action(); },
+                      ui::ControlEventTouchUpInside);
     return button;
 }
 
@@ -83,8 +87,8 @@ void PushSettingViewController::viewDidLoad() {
         ViewAddBorder::addBottomBorderWithColor(*row, kLineColor, 0.5);
 
     auto self = std::static_pointer_cast<PushSettingViewController>(shared_from_this());
-    for (const auto& [collection, identifier] :
-         {std::pair{typeCollectionView_, kTypeCellIdentifier}, std::pair{marketCollectionView_, kMarketCellIdentifier}}) {
+    for (const auto& [collection, identifier] : {std::pair{typeCollectionView_, kTypeCellIdentifier},
+                                                 std::pair{marketCollectionView_, kMarketCellIdentifier}}) {
         collection->registerCell(identifier, [] {
             auto cell = std::make_shared<PushSwitchCell>();
             cell->awakeFromNib();
@@ -122,7 +126,8 @@ void PushSettingViewController::setUpViews() {
     view()->addSubview(scrollView_);
 
     auto makeSection = [&](const QString& title, std::shared_ptr<ui::View>& section,
-                           std::shared_ptr<ui::Label>& label, std::shared_ptr<ui::CollectionView>& collection) {
+                           std::shared_ptr<ui::Label>& label,
+                           std::shared_ptr<ui::CollectionView>& collection) {
         section = std::make_shared<ui::View>(ui::Rect{0, 0, width, kItemSide + 16});
         section->setBackgroundColor(ui::Color::whiteColor());
         label = makeLabel({8, 0, kLabelWidth - 8, 20}, title, 13, kRowTextColor);
@@ -151,10 +156,12 @@ void PushSettingViewController::setUpViews() {
         if (auto self = screenOf(weak)) self->adviceAction();
     });
     adviceView_->addSubview(adviceButton_);
-    adviceView_->addSubview(makeLabel({width - 24, 0, 14, kRowHeight}, QStringLiteral("›"), 20, kDetailColor));
+    adviceView_->addSubview(
+        makeLabel({width - 24, 0, 14, kRowHeight}, QStringLiteral("›"), 20, kDetailColor));
 
     voteAppView_ = makeRow(kRowsTop + kRowHeight);
-    voteAppView_->addSubview(makeLabel({10, 0, 200, kRowHeight}, QStringLiteral("喜欢我们就给个好评吧"), 15, kRowTextColor));
+    voteAppView_->addSubview(
+        makeLabel({10, 0, 200, kRowHeight}, QStringLiteral("喜欢我们就给个好评吧"), 15, kRowTextColor));
     voteAppButton_ = std::make_shared<ui::Button>(ui::Rect{width - 80, 8, 70, 28});
     voteAppButton_->setTitle(QStringLiteral("去评分"));
     voteAppButton_->titleLabel()->setFont(ui::Font::systemFont(14));
@@ -285,8 +292,8 @@ int PushSettingViewController::numberOfItemsInSection(ui::CollectionView& view, 
 std::shared_ptr<ui::CollectionViewCell> PushSettingViewController::cellForItemAtIndexPath(
     ui::CollectionView& view, const ui::IndexPath& path) {
     const bool types = &view == typeCollectionView_.get();
-    auto cell = std::dynamic_pointer_cast<PushSwitchCell>(
-        view.dequeueReusableCellWithReuseIdentifier(types ? kTypeCellIdentifier : kMarketCellIdentifier, path));
+    auto cell = std::dynamic_pointer_cast<PushSwitchCell>(view.dequeueReusableCellWithReuseIdentifier(
+        types ? kTypeCellIdentifier : kMarketCellIdentifier, path));
     if (!cell) return std::make_shared<ui::CollectionViewCell>();
     cell->setDelegate(std::weak_ptr<PushSwitchCellDelegate>(
         std::static_pointer_cast<PushSettingViewController>(shared_from_this())));

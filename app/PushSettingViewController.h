@@ -80,7 +80,8 @@ class PushSettingViewController : public CommonViewController,
     void setUpViews();
     std::shared_ptr<ui::View> makeRow(double y);
     void tagsArrived(const QSet<QString>& tags);
-    void pushSortsArrived(const std::vector<std::shared_ptr<PushSortModel>>& sorts, const QSet<QString>& tags);
+    void pushSortsArrived(const std::vector<std::shared_ptr<PushSortModel>>& sorts,
+                          const QSet<QString>& tags);
     // Redraws the switches from the arrays as they stand now.
     void reloadSwitches();
 

@@ -12,8 +12,8 @@ PushSwitchCell::PushSwitchCell(ui::Rect frame) : ui::CollectionViewCell(frame) {
     nameLabel_->setTextAlignment(ui::TextAlignment::Center);
     contentView()->addSubview(nameLabel_);
 
-    pushSwitch_ = std::make_shared<ui::Switch>(
-        ui::Rect{(kSide - ui::Switch::kSize.width) / 2, 24, ui::Switch::kSize.width, ui::Switch::kSize.height});
+    pushSwitch_ = std::make_shared<ui::Switch>(ui::Rect{(kSide - ui::Switch::kSize.width) / 2, 24,
+                                                        ui::Switch::kSize.width, ui::Switch::kSize.height});
     pushSwitch_->setOnTintColor(kOnColor);
     contentView()->addSubview(pushSwitch_);
 }

@@ -5,7 +5,8 @@
 namespace StringRegular {
 
 bool isPhoneNumber(const QString& text) {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("1[3458]([0-9]){9}")));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("1[3458]([0-9]){9}")));
     return pattern.match(text).hasMatch();
 }
 

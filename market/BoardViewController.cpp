@@ -164,13 +164,8 @@ std::shared_ptr<ui::TableViewCell> BoardViewController::cellForRowAtIndexPath(ui
 }
 
 void BoardViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-    table.deselectRowAtIndexPath(path, true);
-    const auto& rows = dataList();
-    if (path.row < 0 || std::size_t(path.row) >= rows.size()) return;
-    auto detail = std::make_shared<StockDetailViewController>();
-    detail->setDelegate(std::static_pointer_cast<BoardViewController>(shared_from_this()));
-    detail->setStock(std::dynamic_pointer_cast<StockModel>(rows[std::size_t(path.row)]));
-    if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
+    StockDetailViewController::openRow(*this, table, path,
+                                       std::static_pointer_cast<BoardViewController>(shared_from_this()));
 }
 
 // --- the column header ------------------------------------------------------------------------------

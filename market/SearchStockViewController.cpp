@@ -46,8 +46,8 @@ const std::shared_ptr<ui::View>& SearchStockViewController::titleView() {
     searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 0, 200, 40});
     searchBar_->setBackgroundImage(ui::Image::named(QStringLiteral("image_navi_bg")));
     searchBar_->setPlaceholder(QStringLiteral("输入关键字"));
-    searchBar_->setDelegate(
-        std::weak_ptr<ui::SearchBarDelegate>(std::static_pointer_cast<SearchStockViewController>(shared_from_this())));
+    searchBar_->setDelegate(std::weak_ptr<ui::SearchBarDelegate>(
+        std::static_pointer_cast<SearchStockViewController>(shared_from_this())));
     titleView_->addSubview(searchBar_);
     return titleView_;
 }
@@ -97,8 +97,8 @@ void SearchStockViewController::setDataArray() {
     AppCache::cacheSearchStockHistoryItems(historyArray_);
 }
 
-std::shared_ptr<ui::TableViewCell> SearchStockViewController::cellForRowAtIndexPath(ui::TableView& table,
-                                                                                    const ui::IndexPath& path) {
+std::shared_ptr<ui::TableViewCell> SearchStockViewController::cellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
     auto cell = table.dequeueReusableCellWithIdentifier(kReuseIdentifier);
     if (!cell) cell = ui::makeCell<ui::TableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
     if (path.row >= 0 && std::size_t(path.row) < historyArray_.size())

@@ -75,10 +75,5 @@ std::shared_ptr<ui::TableViewCell> StockResultViewController::cellForRowAtIndexP
 }
 
 void StockResultViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-    table.deselectRowAtIndexPath(path, true);
-    const auto& rows = dataList();
-    if (path.row < 0 || std::size_t(path.row) >= rows.size()) return;
-    auto detail = std::make_shared<StockDetailViewController>();
-    detail->setStock(std::dynamic_pointer_cast<StockModel>(rows[std::size_t(path.row)]));
-    if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
+    StockDetailViewController::openRow(*this, table, path);
 }

@@ -36,7 +36,9 @@ void addHelpEndpoints(EndpointTable& table, SampleState& state) {
 
     table[QStringLiteral("/help/newUserHelp")] = [&state](const ServiceRequest& request) {
         const HelpTopic* topic = state.helpDesk.topic(request.text(QStringLiteral("help_id")));
-        if (!topic) return ServiceReply::page(htmlDocument(QStringLiteral("没有这篇帮助"), QStringLiteral("<p>没有这篇帮助</p>\n")), 404);
+        if (!topic)
+            return ServiceReply::page(
+                htmlDocument(QStringLiteral("没有这篇帮助"), QStringLiteral("<p>没有这篇帮助</p>\n")), 404);
         return ServiceReply::page(htmlDocument(topic->title, topic->body));
     };
 
