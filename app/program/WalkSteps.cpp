@@ -1,8 +1,10 @@
 #include "app/program/WalkSteps.h"
 
 #include "account/VeskImagePicker.h"
+#include "app/program/RichTextGallery.h"
 #include "app/program/SamplePhotos.h"
 #include "frame/AppDelegate.h"
+#include "frame/BaseNavigationController.h"
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
 #include "platform/ui/Automation.h"
@@ -64,8 +66,39 @@ walk::CustomStep photosStep() {
     return step;
 }
 
+// Presents a gallery screen in a stack of its own over the current screen; "gallery close" takes the
+// presented stack away again.
+walk::CustomStep galleryStep() {
+    walk::CustomStep step;
+    step.check = [](const QStringList& arguments) {
+        const bool fits = arguments.size() == 1 &&
+                          (RichTextGallery::names().contains(arguments[0]) || arguments[0] == u"close");
+        return fits ? QString()
+                    : QStringLiteral("gallery takes close or one of: %1")
+                          .arg(RichTextGallery::names().join(u", "));
+    };
+    step.run = [](const QStringList& arguments, ui::Automation& driver) {
+        const auto app = AppDelegate::shared();
+        const auto root = app ? app->rootNavigationController() : nullptr;
+        if (!root) return QStringLiteral("the app has no navigation stack");
+        if (arguments[0] == u"close") {
+            if (!root->presentedViewController()) return QStringLiteral("no gallery is shown");
+            root->dismiss(false);
+        } else {
+            if (root->presentedViewController()) return QStringLiteral("a screen is presented already");
+            root->present(std::make_shared<BaseNavigationController>(RichTextGallery::make(arguments[0])),
+                          false);
+        }
+        driver.step();
+        return QString();
+    };
+    return step;
+}
+
 }  // namespace
 
 walk::CustomSteps appWalkSteps() {
-    return {{QStringLiteral("menu"), menuStep()}, {QStringLiteral("photos"), photosStep()}};
+    return {{QStringLiteral("menu"), menuStep()},
+            {QStringLiteral("photos"), photosStep()},
+            {QStringLiteral("gallery"), galleryStep()}};
 }

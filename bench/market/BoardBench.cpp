@@ -1,8 +1,9 @@
-// Scrolling a filled market board in the app's frame, painted at scale 2, against the 16.7 ms budget
-// of a 60 Hz frame: a frame of a drag (the rows move by a few points, now and then one comes in) and
-// a frame of a fling that brings a whole new screenful of rows (each reused row is filled again with
-// its item's texts, colours and badge). The board loads its market list and 200 items from the
-// loopback FakeService, as after ten pages of 20.
+// Every frame of the market board in the desktop window at scale 2, while a mouse drags the list and
+// while it flings through rows that come in new, against a goal of 4 ms a frame (half a 120 Hz frame):
+// the worst frame counts. A frame is what the window does between two pictures: the pointer's move,
+// the app's clock moving on by a frame (a fling's step, rows coming in and filling themselves) and the
+// painting of what changed. The board loads its market list and 200 items from the loopback
+// FakeService, in the app's drawer frame; the clock is virtual, so that every run steps alike.
 #include "bench/support/FrameBudget.h"
 #include "core/ServiceConfig.h"
 #include "frame/AppDelegate.h"
@@ -10,27 +11,29 @@
 #include "frame/BaseNavigationController.h"
 #include "frame/CommonViewController.h"
 #include "market/BoardViewController.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Snapshot.h"
+#include "platform/ui/HostWidget.h"
 #include "platform/ui/Window.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <functional>
 
 namespace {
 
 using testing_support::FakeReply;
-using testing_support::RecordedRequest;
 
 constexpr int kItems = 200;
+constexpr double kFrame = ui::kFrameInterval;
 
 QJsonArray items() {
     QJsonArray rows;
@@ -50,14 +53,18 @@ QJsonArray items() {
     return rows;
 }
 
-// The app's frame with a board at the root of the drawer's centre, filled from the service.
-struct FilledBoard {
+// The app's frame with a filled board at the root of the drawer's centre, shown in the window at
+// scale 2 on a virtual clock.
+struct BoardInWindow {
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     testing_support::FakeService service;
     std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
     std::shared_ptr<BoardViewController> board = std::make_shared<BoardViewController>();
+    std::unique_ptr<ui::HostWidget> host;
     bool filled = false;
 
-    FilledBoard() {
+    BoardInWindow() {
+        platform::Clock::install(clock);
         platform::setLogSink([](const QString&) {});
         service.on(
             "/market/allMarketPrice",
@@ -73,17 +80,22 @@ struct FilledBoard {
         AppDelegate::install(delegate);
         delegate->installMainViews(std::make_shared<CommonViewController>(),
                                    std::make_shared<BaseNavigationController>(board));
-        filled = testing_support::pumpUntil([&] {
-            return board->dataList().size() == std::size_t(kItems) &&
-                   board->tableView()->visibleCells().size() > 5;
-        });
-        // Let the first page's refresh come to rest and the visible rows fill themselves.
-        testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(1500));
-        benchmark::DoNotOptimize(ui::snapshot(*delegate->window()));
+        const auto& window = delegate->window();
+        host = std::make_unique<ui::HostWidget>(window);
+        host->resize(int(window->bounds().width() * 2), int(window->bounds().height() * 2));
+        host->show();
+        for (int i = 0; i < 600 && !filled; ++i) {
+            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(5));
+            clock->advance(platform::Seconds(kFrame));
+            filled = board->dataList().size() == std::size_t(kItems) && table().visibleCells().size() > 5;
+        }
+        // The first page's refresh comes to rest and every row on screen has filled itself.
+        for (int i = 0; i < 120; ++i) frame();
     }
     // Nothing of the app may outlive the program's end: the drawer holder and the application keep
     // the screens, whose release writes to the log.
-    ~FilledBoard() {
+    ~BoardInWindow() {
+        host.reset();
         delegate->window()->setRootViewController(nullptr);
         board.reset();
         ui::Application::shared().setDelegate(nullptr);
@@ -91,50 +103,74 @@ struct FilledBoard {
         platform::resetAll();
         testing_support::pumpEvents();
         platform::setLogSink({});
+        platform::Clock::installReal();
     }
 
-    // One frame: the rows move to `y`, the reused ones fill themselves on the next turn of the main
-    // queue, and the window is painted.
-    void frameAt(double y) {
-        board->tableView()->setContentOffset({0, y});
-        delegate->window()->layoutIfNeeded();
+    ui::TableView& table() const { return *board->tableView(); }
+    ui::Window& window() const { return *delegate->window(); }
+
+    // One frame: what `input` does (a move of the pointer), the clock a frame on with what falls due
+    // then, and the window painted.
+    void frame(const std::function<void()>& input = {}) {
+        if (input) input();
+        clock->advance(platform::Seconds(kFrame));
+        // The window paints what changed, once, as its event loop comes round.
         testing_support::pumpEvents();
-        benchmark::DoNotOptimize(ui::snapshot(*delegate->window()));
+    }
+    void frame(bench_support::Frames& frames, const std::function<void()>& input = {}) {
+        frames.start();
+        frame(input);
+        frames.stop();
+    }
+    bool moving() const {
+        return table().isDecelerating() || table().isDragging() || ui::Animation::anyRunning();
     }
 };
 
-// Scrolls by `step` points a frame, or by the table's height where `step` is 0.
-void scroll(benchmark::State& state, double step) {
-    FilledBoard b;
+// The pointer moves up the list by `step` points a frame for `frames` frames, then (down by the same)
+// back, again and again; a drag rests before the pointer lifts, a fling lifts while it moves.
+void runGestures(benchmark::State& state, int gestures, int moves, double step, bool fling) {
+    BoardInWindow b;
     if (!b.filled) {
         state.SkipWithError("the board was not filled");
         return;
     }
-    auto& table = *b.board->tableView();
-    const double page = table.bounds().height();
-    const double end = table.contentSize().height - page;
-    if (step == 0) step = page;
-    double y = 0;
     bench_support::Frames frames;
     for (auto _ : state) {
-        y += step;
-        if (y > end) y = 0;
-        QElapsedTimer timer;
-        timer.start();
-        b.frameAt(y);
-        frames.add(double(timer.nsecsElapsed()) / 1e6);
+        for (int g = 0; g < gestures; ++g) {
+            // Up the list (content comes from below) until near its end, then back down.
+            const double y = b.table().contentOffset().y;
+            const bool up = y < b.table().contentSize().height / 2;
+            const double dy = up ? -step : step;
+            ui::Point at{160, up ? 500.0 : 120.0};
+            frames.start();
+            b.window().sendTouch(ui::Touch::Phase::Began, at);
+            b.frame();
+            frames.stop();
+            for (int i = 0; i < moves; ++i) {
+                at.y += dy;
+                b.frame(frames, [&] { b.window().sendTouch(ui::Touch::Phase::Moved, at); });
+            }
+            if (!fling)
+                for (int i = 0; i < 6; ++i) b.frame(frames);
+            b.frame(frames, [&] { b.window().sendTouch(ui::Touch::Phase::Ended, at); });
+            for (int i = 0; i < 600 && b.moving(); ++i) b.frame(frames);
+        }
     }
-    frames.report(state);
+    frames.report(state, bench_support::kBoardFrameGoalMs);
 }
 
-void BM_BoardDragFrame(benchmark::State& state) {
-    scroll(state, 8);
+void BM_BoardDragInWindowAtScale2(benchmark::State& state) {
+    // 20 drags of 320 points, 8 points a frame.
+    runGestures(state, 20, 40, 8, false);
 }
-BENCHMARK(BM_BoardDragFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoardDragInWindowAtScale2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_BoardFlingFrameOfNewRows(benchmark::State& state) {
-    scroll(state, 0);
+void BM_BoardFlingInWindowAtScale2(benchmark::State& state) {
+    // 40 flings: five quick moves of 50 points, released while moving, then the list runs on
+    // through rows that come in new until it rests (or meets an end and springs back).
+    runGestures(state, 40, 5, 50, true);
 }
-BENCHMARK(BM_BoardFlingFrameOfNewRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoardFlingInWindowAtScale2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Reset.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 namespace ui {
@@ -27,7 +29,34 @@ State& state() {
     return s;
 }
 constexpr std::size_t kKeptRecords = 256;
+
+double curveValue(int curve, double p) {
+    switch (curve) {
+        case CurveLinear:
+            return p;
+        case CurveEaseIn:
+            return p * p;
+        case CurveEaseOut:
+        case CurveKeyboard:
+            return 1 - (1 - p) * (1 - p);
+        default:
+            return p < 0.5 ? 2 * p * p : 1 - 2 * (1 - p) * (1 - p);
+    }
+}
+
+double springValue(double p, double damping) {
+    // A damped oscillation that settles at 1; less damping swings further past the end.
+    const double d = std::clamp(damping, 0.05, 1.0);
+    const double value = 1 - std::exp(-6 * p / std::max(d, 0.3)) * std::cos((1 - d) * 12 * p);
+    return p >= 1 ? 1 : value;
+}
 }  // namespace
+
+double Animation::progressAt(double start, double duration, const AnimationOptions& options, double now) {
+    if (duration <= 0) return 1;
+    const double p = std::clamp((now - start) / duration, 0.0, 1.0);
+    return options.spring ? springValue(p, options.damping) : curveValue(options.curve, p);
+}
 
 void Animation::animate(double duration, const std::function<void()>& changes, Completion completion,
                         AnimationOptions options) {

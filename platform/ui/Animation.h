@@ -62,6 +62,10 @@ class Animation {
     // The animation block running now, or null.
     static AnimationRecord* current();
 
+    // How far an animation that started at `start` (its delay past) has come at `now`, on its curve:
+    // 0 before it starts, 1 from its end on; a spring may pass 1 on its way.
+    static double progressAt(double start, double duration, const AnimationOptions& options, double now);
+
     // The most recent animations, oldest first (a bounded list).
     static const std::vector<std::shared_ptr<AnimationRecord>>& records();
     static void clearRecords();

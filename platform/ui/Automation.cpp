@@ -65,6 +65,17 @@ Rect Automation::visibleRect(const View& view) const {
     return r.isEmpty() ? Rect{} : r;
 }
 
+Rect Automation::shownRect(const View& view) {
+    // Up the tree with the values the screen shows: each frame in its superview's shown bounds.
+    Rect r{{0, 0}, view.presentationBounds().size};
+    for (const View* v = &view; v->superview(); v = v->superview()) {
+        const Rect f = v->presentationFrame();
+        const Rect shownBounds = v->superview()->presentationBounds();
+        r = r.offsetBy(f.x() - shownBounds.x(), f.y() - shownBounds.y());
+    }
+    return r;
+}
+
 bool Automation::isVisible(const View& view) const {
     return !visibleRect(view).isEmpty();
 }

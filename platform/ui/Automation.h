@@ -45,6 +45,9 @@ class Automation {
     bool isVisible(const View& view) const;
     // The part of the view that can be seen, in window points (empty when none).
     Rect visibleRect(const View& view) const;
+    // Where the view is on screen in this frame, in window points: part way through any animation
+    // that moves it or what holds it (not clipped, as visibleRect is).
+    static Rect shownRect(const View& view);
     std::vector<View*> findByText(const QString& text, Match match = Match::Exact) const;
     std::vector<View*> findByClass(const QString& className) const;
     std::vector<View*> findByTag(int tag) const;

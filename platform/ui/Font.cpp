@@ -1,6 +1,7 @@
 #include "Font.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -38,34 +39,66 @@ double Font::descender() const {
     return QFontMetricsF(toQt()).descent();
 }
 
-namespace {
-
-struct LaidOutLine {
-    QString text;  // the line's text, truncated with "…" when it is the last shown of more
-    double width = 0;
-};
-
-struct Layout {
-    std::vector<LaidOutLine> lines;
+struct TextBlock::Layout {
+    struct Line {
+        QString text;  // the line's text, truncated with "…" when it is the last shown of more
+        double width = 0;
+        QList<QGlyphRun> glyphs;  // as shaped, placed from the origin of the shaping's line
+        double ascent = 0;        // of the shaping's line: where its glyphs' baseline lies
+    };
+    QString text;
+    TextStyle style;
+    Size constraint;
+    bool cut = false;  // lines were left out or shortened
+    std::vector<Line> lines;
     double lineHeight = 0;
+    double ascent = 0;  // of the font: where a line's baseline lies from its top
     double width = 0;
     double height() const { return lines.empty() ? 0 : lines.size() * lineHeight; }
 };
+
+namespace {
 
 QString elide(const QString& text, const QFont& font, double width, Qt::TextElideMode mode) {
     return QFontMetricsF(font).elidedText(text, mode, width);
 }
 
-Layout layoutText(const QString& input, const TextStyle& style, Size constraint) {
-    Layout out;
+// The layout of a line's text of its own (one that was shortened), shaped once.
+void shapeAlone(TextBlock::Layout::Line& line, const QFont& font) {
+    QTextLayout alone(line.text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    alone.setTextOption(option);
+    alone.beginLayout();
+    QTextLine shaped = alone.createLine();
+    alone.endLayout();
+    if (!shaped.isValid()) return;
+    line.width = shaped.naturalTextWidth();
+    line.glyphs = shaped.glyphRuns();
+    line.ascent = shaped.ascent();
+}
+
+// Everything of a style but its colour: what a layout depends on.
+bool sameLayoutStyle(const TextStyle& a, const TextStyle& b) {
+    return a.font == b.font && a.alignment == b.alignment && a.lineBreak == b.lineBreak &&
+           a.numberOfLines == b.numberOfLines && a.lineSpacing == b.lineSpacing;
+}
+
+std::shared_ptr<TextBlock::Layout> layoutText(const QString& input, const TextStyle& style, Size constraint) {
+    auto out = std::make_shared<TextBlock::Layout>();
+    out->text = input;
+    out->style = style;
+    out->constraint = constraint;
     const QFont font = style.font.toQt();
     const QFontMetricsF metrics(font);
-    out.lineHeight = metrics.height() + style.lineSpacing;
+    out->lineHeight = metrics.height() + style.lineSpacing;
+    out->ascent = metrics.ascent();
     if (input.isEmpty()) return out;
     const bool unboundedWidth = constraint.width <= 0;
     const double maxWidth = unboundedWidth ? 1e9 : constraint.width;
     const int maxLinesByHeight =
-        constraint.height > 0 ? std::max(1, int(std::floor((constraint.height + 0.01) / out.lineHeight))) : 0;
+        constraint.height > 0 ? std::max(1, int(std::floor((constraint.height + 0.01) / out->lineHeight)))
+                              : 0;
     int maxLines = style.numberOfLines;
     if (maxLinesByHeight > 0)
         maxLines = maxLines > 0 ? std::min(maxLines, maxLinesByHeight) : maxLinesByHeight;
@@ -85,81 +118,116 @@ Layout layoutText(const QString& input, const TextStyle& style, Size constraint)
                            : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    std::vector<std::pair<int, int>> ranges;
-    // The least width that keeps each line's breaks, so that a box of the measured width lays the
-    // text out again exactly as measured.
-    std::vector<double> naturalWidths;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(maxWidth);
-        ranges.emplace_back(line.textStart(), line.textLength());
-        naturalWidths.push_back(line.naturalTextWidth());
     }
     layout.endLayout();
 
-    const bool truncated = maxLines > 0 && int(ranges.size()) > maxLines;
-    const int shown = truncated ? maxLines : int(ranges.size());
+    const int count = layout.lineCount();
+    const bool truncated = maxLines > 0 && count > maxLines;
+    const int shown = truncated ? maxLines : count;
+    out->cut = truncated;
     for (int i = 0; i < shown; ++i) {
-        QString lineText = text.mid(ranges[i].first, ranges[i].second);
-        while (lineText.endsWith(QChar::LineSeparator)) lineText.chop(1);
+        const QTextLine line = layout.lineAt(i);
+        TextBlock::Layout::Line laid;
+        laid.text = text.mid(line.textStart(), line.textLength());
+        while (laid.text.endsWith(QChar::LineSeparator)) laid.text.chop(1);
         const bool last = i == shown - 1;
-        double w = naturalWidths[i];
-        if (last && (truncated || (!wraps && w > maxWidth))) {
+        // The least width that keeps each line's breaks, so that a box of the measured width lays the
+        // text out again exactly as measured.
+        laid.width = line.naturalTextWidth();
+        if (last && (truncated || (!wraps && laid.width > maxWidth))) {
             Qt::TextElideMode mode = Qt::ElideRight;
             if (style.lineBreak == LineBreakMode::TruncateHead) mode = Qt::ElideLeft;
             if (style.lineBreak == LineBreakMode::TruncateMiddle) mode = Qt::ElideMiddle;
             if (style.lineBreak == LineBreakMode::Clip) mode = Qt::ElideNone;
             if (truncated && mode != Qt::ElideNone) {
                 // The rest of the text runs on into the last line before it is cut.
-                lineText = text.mid(ranges[i].first);
-                lineText.replace(QChar::LineSeparator, QLatin1Char(' '));
+                laid.text = text.mid(line.textStart());
+                laid.text.replace(QChar::LineSeparator, QLatin1Char(' '));
             }
-            if (mode != Qt::ElideNone && !unboundedWidth) lineText = elide(lineText, font, maxWidth, mode);
-            w = metrics.horizontalAdvance(lineText);
+            if (mode != Qt::ElideNone && !unboundedWidth) laid.text = elide(laid.text, font, maxWidth, mode);
+            out->cut = true;
+            shapeAlone(laid, font);
+        } else {
+            laid.glyphs = line.glyphRuns(line.textStart(), int(laid.text.size()));
+            laid.ascent = line.ascent();
         }
-        out.lines.push_back({lineText, unboundedWidth ? w : std::min(w, maxWidth)});
-        out.width = std::max(out.width, out.lines.back().width);
+        if (!unboundedWidth) laid.width = std::min(laid.width, maxWidth);
+        out->width = std::max(out->width, laid.width);
+        out->lines.push_back(std::move(laid));
     }
     return out;
 }
 
 }  // namespace
 
+TextBlock::TextBlock(const QString& text, const TextStyle& style, Size constraint)
+    : layout_(layoutText(text, style, constraint)) {}
+
+Size TextBlock::size() const {
+    return layout_ ? Size{layout_->width, layout_->height()} : Size{};
+}
+
+std::vector<QString> TextBlock::lines() const {
+    std::vector<QString> out;
+    if (layout_)
+        for (const auto& line : layout_->lines) out.push_back(line.text);
+    return out;
+}
+
+bool TextBlock::fits(const QString& text, const TextStyle& style, Size size) const {
+    if (!layout_) return false;
+    const Layout& L = *layout_;
+    if (text != L.text || !sameLayoutStyle(style, L.style)) return false;
+    if (size == L.constraint) return true;
+    if (L.cut) return false;
+    // Every line fits the width; a narrower box than the one laid out for breaks its lines alike,
+    // a wider one may join them, unless there was only one line.
+    constexpr double kSlack = 1e-6;
+    const double made = L.constraint.width > 0 ? L.constraint.width : 1e9;
+    const double wanted = size.width > 0 ? size.width : 1e9;
+    if (L.width > wanted + kSlack) return false;
+    if (L.lines.size() > 1 && wanted > made + kSlack) return false;
+    if (size.height > 0 && L.lines.size() > 1) {
+        const int room = std::max(1, int(std::floor((size.height + 0.01) / L.lineHeight)));
+        if (room < int(L.lines.size())) return false;
+    }
+    return true;
+}
+
+void TextBlock::draw(QPainter& painter, const Rect& rect, Color color) const {
+    if (!layout_ || layout_->lines.empty() || color.isClear()) return;
+    const Layout& L = *layout_;
+    painter.save();
+    painter.setPen(color.toQt());
+    const double total = double(L.lines.size()) * L.lineHeight;
+    double y = rect.y() + (rect.height() - total) / 2;
+    for (const auto& line : L.lines) {
+        double x = rect.x();
+        if (L.style.alignment == TextAlignment::Center) x += (rect.width() - line.width) / 2;
+        if (L.style.alignment == TextAlignment::Right) x += rect.width() - line.width;
+        const QPointF origin(x, y + L.ascent + L.style.lineSpacing / 2 - line.ascent);
+        for (const QGlyphRun& run : line.glyphs) painter.drawGlyphRun(origin, run);
+        y += L.lineHeight;
+    }
+    painter.restore();
+}
+
 Size measureText(const QString& text, const TextStyle& style, Size constraint) {
-    const Layout layout = layoutText(text, style, constraint);
-    return {layout.width, layout.height()};
+    return TextBlock(text, style, constraint).size();
 }
 
 std::vector<QString> drawnLines(const QString& text, const TextStyle& style, Size size) {
     // Lines that do not fit the height are not drawn, and the last one drawn is truncated, as on a
     // label.
-    const Layout layout = layoutText(text, style, size);
-    std::vector<QString> lines;
-    for (const auto& line : layout.lines) lines.push_back(line.text);
-    return lines;
+    return TextBlock(text, style, size).lines();
 }
 
 void drawText(QPainter& painter, const QString& text, const TextStyle& style, const Rect& rect) {
-    const Layout layout = layoutText(text, style, rect.size);
-    if (layout.lines.empty()) return;
-    const QFont font = style.font.toQt();
-    const QFontMetricsF metrics(font);
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(style.color.toQt());
-    const int count = int(layout.lines.size());
-    const double total = count * layout.lineHeight;
-    double y = rect.y() + (rect.height() - total) / 2;
-    for (int i = 0; i < count; ++i) {
-        const auto& line = layout.lines[i];
-        double x = rect.x();
-        if (style.alignment == TextAlignment::Center) x += (rect.width() - line.width) / 2;
-        if (style.alignment == TextAlignment::Right) x += rect.width() - line.width;
-        painter.drawText(QPointF(x, y + metrics.ascent() + style.lineSpacing / 2), line.text);
-        y += layout.lineHeight;
-    }
-    painter.restore();
+    TextBlock(text, style, rect.size).draw(painter, rect, style.color);
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -60,6 +61,31 @@ struct TextStyle {
     LineBreakMode lineBreak = LineBreakMode::TruncateTail;
     int numberOfLines = 1;  // 0: as many as needed
     double lineSpacing = 0;
+};
+
+// Text laid out once in a style within a box: the lines after wrapping and truncation, shaped once and
+// drawn as shaped. Measuring and drawing share it, so a label that measured its text draws that
+// layout instead of shaping the text again. A value; copies share the layout.
+class TextBlock {
+  public:
+    TextBlock() = default;
+    // `constraint`: a non-positive width or height means unbounded.
+    TextBlock(const QString& text, const TextStyle& style, Size constraint);
+
+    bool isNull() const { return !layout_; }
+    // The size the lines take (fractions kept, as the platform's bounding-rect measurement does).
+    Size size() const;
+    std::vector<QString> lines() const;
+    // Whether a box of `size` lays this text out in this style exactly as this block is: then it
+    // may be drawn in that box as it is.
+    bool fits(const QString& text, const TextStyle& style, Size size) const;
+    // Draws the lines in `rect` in `color`, vertically centred as a label draws them.
+    void draw(QPainter& painter, const Rect& rect, Color color) const;
+
+    struct Layout;  // what the text became, known only where it is made
+
+  private:
+    std::shared_ptr<const Layout> layout_;
 };
 
 // The size the text takes within `constraint` (a non-positive width or height means unbounded).

@@ -44,6 +44,7 @@ void GestureRecognizer::touchesCancelled(const Touches&) {
 }
 
 void GestureRecognizer::reset() {
+    arbiter_ = nullptr;
     state_ = State::Possible;
     pendingRecognition_ = false;
     touches_.clear();
@@ -67,6 +68,11 @@ void GestureRecognizer::setState(State state) {
                 state_ = State::Failed;
                 return;
             }
+        }
+        // Another gesture already won this touch.
+        if (arbiter_ && !arbiter_(*this)) {
+            state_ = State::Failed;
+            return;
         }
         bool shouldBegin = viewsAllowBegin();
         if (auto d = delegate(); d && shouldBegin) shouldBegin = d->gestureRecognizerShouldBegin(*this);

@@ -66,6 +66,10 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
 
     // Called by View when the recogniser is attached or detached.
     void setView(View* view) { view_ = view; }
+    // Set by the window for the touch in progress: whether this recogniser may recognise now (one
+    // gesture wins a touch). Cleared by reset().
+    using Arbiter = std::function<bool(GestureRecognizer&)>;
+    void setArbiter(Arbiter arbiter) { arbiter_ = std::move(arbiter); }
 
     // Whether the recogniser is done with this touch sequence.
     bool isFinished() const {
@@ -95,6 +99,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     bool resolving_ = false;
     State pendingState_ = State::Possible;
     std::weak_ptr<GestureRecognizerDelegate> delegate_;
+    Arbiter arbiter_;
     std::vector<Action> actions_;
     std::vector<std::weak_ptr<GestureRecognizer>> mustFail_;
     Touches touches_;

@@ -1,18 +1,23 @@
-// The desktop window that shows a ui::Window: it paints the view tree at the phone's size, turns the
-// mouse into touches and the keyboard into typed text, and repaints only what changed (every frame
-// while an animation runs). The mouse wheel scrolls the scroll view under the pointer; a click on
-// the status bar is the status bar's tap (scroll to top). Keys go to the window: editing keys in Qt's
-// names, Return and Escape (an alert's default and cancel buttons), Tab and Shift+Tab (the next and
-// previous field), typed text; the mouse's touches are pointer touches (they select text where a
-// finger scrolls), and its middle button pastes the X selection. The system's input method composes
-// at the caret of the text being edited and finds it there. Owned by the program's main(); main
-// thread only.
+// The desktop window that shows a ui::Window: it paints the view tree, turns the mouse into touches
+// and the keyboard into typed text, and repaints only what changed (every frame while an animation
+// runs). The phone screen is zoomed as a whole: it opens at a size that follows the screen's pixel
+// density, takes the largest size that keeps its shape when the window is resized, and stays centred.
+// The mouse wheel scrolls the innermost scroll view under the pointer that can still move that way,
+// then the ones around it; a click on the status bar is the status bar's tap (scroll to top). Keys go
+// to the window: editing keys in Qt's names, Return and Escape (an alert's default and cancel buttons),
+// Tab and Shift+Tab (the next and previous field), typed text; the mouse's touches are pointer touches
+// (they select text where a finger scrolls), and its middle button pastes the X selection. The
+// system's input method composes at the caret of the text being edited and finds it there. Owned by
+// the program's main(); main thread only.
 #pragma once
 
+#include <QRectF>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
+
+class QScreen;
 
 namespace ui {
 
@@ -28,6 +33,28 @@ class HostWidget : public QWidget {
 
     Window& window() const { return *window_; }
 
+    // How the phone screen lies in the widget: widget pixels (logical) per point, and where its top
+    // left corner is.
+    double zoom() const;
+    QRectF phoneRect() const;
+    // Between the phone's points and the widget's pixels.
+    QPointF widgetPointFromPoint(QPointF point) const;
+    QPointF pointFromWidgetPoint(QPointF widgetPoint) const;
+    QRectF widgetRectFromRect(const QRectF& rect) const;
+
+    // What the opening size goes by: the screen's free area and its pixels an inch (as the desktop
+    // counts them, its own scaling applied).
+    struct ScreenFacts {
+        QSize available;
+        double pixelsPerInch = 96;
+        static ScreenFacts of(const QScreen* screen);
+    };
+    // The zoom a phone screen opens at: larger on dense and on large screens, in half steps, never
+    // taller than the screen nor smaller than 1.
+    static double openingZoom(const ScreenFacts& screen, QSizeF phoneSize);
+
+    QSize sizeHint() const override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     // The desktop window hidden, shown again or closed: the app goes to the background, comes back
@@ -42,6 +69,7 @@ class HostWidget : public QWidget {
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     // Tab and Shift+Tab move between the fields of the screen, never out of the window.
     bool focusNextPrevChild(bool next) override;
@@ -57,10 +85,12 @@ class HostWidget : public QWidget {
     Point toWindow(QPointF widgetPoint) const;
 
     void scheduleRepaint();
+    void scrollByWheel(QPointF position, QPointF turned);
     std::shared_ptr<Window> window_;
     QTimer frameTimer_;
     bool pressed_ = false;
     bool statusBarPressed_ = false;
+    double openingZoom_ = 1;
 };
 
 }  // namespace ui

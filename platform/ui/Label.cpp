@@ -74,8 +74,9 @@ TextStyle Label::textStyle() const {
 }
 
 Size Label::sizeThatFits(Size size) const {
-    const double width = style_.numberOfLines == 1 ? 0 : size.width;
-    return measureText(text_, style_, {width, 0});
+    const Size constraint{style_.numberOfLines == 1 ? 0 : size.width, 0};
+    if (!laidOut_.fits(text_, style_, constraint)) laidOut_ = TextBlock(text_, style_, constraint);
+    return laidOut_.size();
 }
 
 void Label::draw(QPainter& painter, const Rect& rect) {
@@ -84,7 +85,9 @@ void Label::draw(QPainter& painter, const Rect& rect) {
         View::draw(painter, rect);  // nothing to cache until the text changes
         return;
     }
-    drawText(painter, text_, style, rect);
+    // The layout the label measured with, when the box lays the text out alike.
+    if (!laidOut_.fits(text_, style_, rect.size)) laidOut_ = TextBlock(text_, style_, rect.size);
+    laidOut_.draw(painter, rect, style.color);
 }
 
 }  // namespace ui

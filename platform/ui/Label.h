@@ -49,6 +49,8 @@ class Label : public View {
 
     QString text_;
     TextStyle style_;
+    // The text as last laid out, to measure and to draw: shaped once while it fits the box.
+    mutable TextBlock laidOut_;
     std::optional<Color> highlightedColor_;
     bool highlighted_ = false;
 };

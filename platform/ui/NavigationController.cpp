@@ -260,9 +260,79 @@ Size NavigationBar::sizeThatFits(Size size) const {
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated) {
     for (auto& old : items_)
         if (std::find(items.begin(), items.end(), old) == items.end()) old->setChangeHandler({});
+    const auto oldTop = topItem();
+    // A push brings an item that was not shown; a pop goes back to one that was.
+    const bool forward =
+        items.empty() || std::find(items_.begin(), items_.end(), items.back()) == items_.end();
     items_ = std::move(items);
     for (auto& item : items_) item->setChangeHandler(rebuilder());
-    rebuild(animated);
+    const bool slides = animated && window() && oldTop && topItem() && oldTop != topItem();
+    const Leaving leaving = slides ? takeLeavingContent() : Leaving{};
+    rebuild(false);
+    if (leaving.content) slideContent(leaving, forward);
+}
+
+NavigationBar::Leaving NavigationBar::takeLeavingContent() {
+    if (leaving_) leaving_->removeFromSuperview();
+    auto leaving = std::make_shared<View>(Rect{{0, 0}, bounds().size});
+    leaving->setUserInteractionEnabled(false);
+    for (auto* list : {&leftViews_, &rightViews_})
+        for (auto& v : *list) leaving->addSubview(v);
+    if (backButton_) leaving->addSubview(backButton_);
+    ViewPtr title = titleShown_;
+    if (title == titleLabel_) {
+        // The title label serves the new title: what leaves is a copy of it.
+        auto copy = std::make_shared<Label>(titleLabel_->frame());
+        copy->setText(titleLabel_->text());
+        copy->setFont(titleLabel_->font());
+        copy->setTextColor(titleLabel_->textColor());
+        copy->setTextAlignment(titleLabel_->textAlignment());
+        title = copy;
+    }
+    if (title) leaving->addSubview(title);
+    leftViews_.clear();
+    rightViews_.clear();
+    backButton_.reset();
+    titleShown_.reset();
+    return {leaving, title};
+}
+
+void NavigationBar::slideContent(const Leaving& old, bool forward) {
+    const ViewPtr& leaving = old.content;
+    const ViewPtr& leavingTitle = old.title;
+    insertSubviewAbove(leaving, background_.get());
+    leaving_ = leaving;
+    // Titles move a third of the bar: out to the left and in from the right on a push, the other way
+    // on a pop. Buttons only fade.
+    const double shift = bounds().width() / 3 * (forward ? 1 : -1);
+    std::vector<std::pair<ViewPtr, double>> coming;
+    for (auto* list : {&leftViews_, &rightViews_})
+        for (auto& v : *list) coming.emplace_back(v, v->alpha());
+    if (backButton_) coming.emplace_back(backButton_, backButton_->alpha());
+    if (titleShown_) coming.emplace_back(titleShown_, titleShown_->alpha());
+    const ViewPtr title = titleShown_;
+    const Rect titleFrame = title ? title->frame() : Rect{};
+    Animation::performWithoutAnimation([&] {
+        for (auto& [v, alpha] : coming) v->setAlpha(0);
+        if (title) title->setFrame(titleFrame.offsetBy(shift, 0));
+    });
+    std::weak_ptr<View> weakBar = weak_from_this();
+    Animation::animate(
+        kTransitionDuration,
+        [&] {
+            for (auto& [v, alpha] : coming) v->setAlpha(alpha);
+            if (title) title->setFrame(titleFrame);
+            leaving->setAlpha(0);
+            if (leavingTitle) leavingTitle->setFrame(leavingTitle->frame().offsetBy(-shift, 0));
+        },
+        [weakBar, weakLeaving = std::weak_ptr<View>(leaving)](bool) {
+            auto bar = std::static_pointer_cast<NavigationBar>(weakBar.lock());
+            auto gone = weakLeaving.lock();
+            if (!gone) return;
+            // Views of the leaving content that a newer change shows again are the bar's by now.
+            gone->removeFromSuperview();
+            if (bar && bar->leaving_ == gone) bar->leaving_.reset();
+        });
 }
 
 QString NavigationBar::backButtonTitle() const {
@@ -443,6 +513,10 @@ void NavigationController::loadView() {
     auto v = std::make_shared<NavigationView>(screenBounds(), weak_from_this());
     v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     v->setBackgroundColor(Color::whiteColor());
+    // Screens slide within the stack's own area: a screen on its way out (and what it holds above
+    // its top, such as a drop-down waiting out of sight) never shows beside the stack or under the
+    // status bar.
+    v->setClipsToBounds(true);
     setView(v);
     std::weak_ptr<ViewController> weak = weak_from_this();
     bar_->setBackAction([weak] {

@@ -87,6 +87,14 @@ class NavigationBar : public View {
     Size sizeThatFits(Size size) const override;
 
   private:
+    // What the bar showed before a push or pop: it fades out (its title sliding away) while the new
+    // content fades in, over the screens' slide.
+    struct Leaving {
+        ViewPtr content;
+        ViewPtr title;
+    };
+    Leaving takeLeavingContent();
+    void slideContent(const Leaving& leaving, bool forward);
     void rebuild(bool animated);
     // A change handler for the items shown: the bar builds its views again.
     std::function<void()> rebuilder();
@@ -105,6 +113,7 @@ class NavigationBar : public View {
     std::shared_ptr<Label> titleLabel_;
     std::vector<ViewPtr> leftViews_;
     std::vector<ViewPtr> rightViews_;
+    ViewPtr leaving_;
     std::function<void()> backAction_;
 };
 

@@ -168,10 +168,29 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 
 void ScrollView::setContentInset(EdgeInsets inset) {
     if (inset == contentInset_) return;
+    const EdgeInsets from = presentationContentInset();
     contentInset_ = inset;
+    if (AnimationRecord* record = Animation::current()) {
+        insetAnimation_ = InsetAnimation{from, record->startedAt + record->options.delay, record->duration,
+                                         record->options};
+        followAnimation(record->options.delay + record->duration);
+    } else {
+        insetAnimation_.reset();
+    }
     moveOffsetIntoRange();
     visibleAreaDidChange(areaToShow());
     updateIndicators();
+}
+
+EdgeInsets ScrollView::presentationContentInset() const {
+    if (!insetAnimation_) return contentInset_;
+    const InsetAnimation& a = *insetAnimation_;
+    const double at = now();
+    if (at >= a.start + a.duration) return contentInset_;
+    const double t = Animation::progressAt(a.start, a.duration, a.options, at);
+    auto lerp = [t](double from, double to) { return from + (to - from) * t; };
+    return {lerp(a.from.top, contentInset_.top), lerp(a.from.left, contentInset_.left),
+            lerp(a.from.bottom, contentInset_.bottom), lerp(a.from.right, contentInset_.right)};
 }
 
 void ScrollView::setScrollIndicatorInsets(EdgeInsets insets) {
@@ -331,11 +350,20 @@ bool ScrollView::scrollToTop() {
     return true;
 }
 
-void ScrollView::scrollByWheel(Point delta) {
-    if (!scrollEnabled_ || dragging_) return;
-    if (!canScrollHorizontally()) delta.x = 0;
-    if (!canScrollVertically()) delta.y = 0;
-    setContentOffset(inRange(contentOffset() + delta));
+Point ScrollView::scrollByWheel(Point delta) {
+    if (!scrollEnabled_ || dragging_) return delta;
+    Point wanted = delta;
+    if (!canScrollHorizontally()) wanted.x = 0;
+    if (!canScrollVertically()) wanted.y = 0;
+    const Point from = contentOffset();
+    // An offset already past an edge (a pull held open) moves no further out.
+    Point to = inRange(from + wanted);
+    auto axis = [](double start, double end, double want) {
+        return (want > 0 && end < start) || (want < 0 && end > start) ? start : end;
+    };
+    to = {axis(from.x, to.x, wanted.x), axis(from.y, to.y, wanted.y)};
+    if (to != from) setContentOffset(to);
+    return delta - (to - from);
 }
 
 namespace {
@@ -399,14 +427,70 @@ void ScrollView::panMoved(Point translation, const Point* exact) {
     Point raw = dragStartRaw_ - translation;
     const Point current = contentOffset();
     // The rubber band's inverse is not exact in floating point; a test that asks for an offset gets it.
-    Point shown = exact ? *exact : shownFromRaw(raw);
+    Point shown = exact ? *exact : shownFromRaw(handOverPastEdges(raw));
     if (!canScrollHorizontally()) shown.x = current.x;
     if (!canScrollVertically()) shown.y = current.y;
     applyOffset(shown);
 }
 
+ScrollView* ScrollView::outerScrollViewAlong(bool vertical) const {
+    for (View* v = superview(); v; v = v->superview()) {
+        auto* outer = dynamic_cast<ScrollView*>(v);
+        if (outer && outer->isScrollEnabled() &&
+            (vertical ? outer->canScrollVertically() : outer->canScrollHorizontally()))
+            return outer;
+    }
+    return nullptr;
+}
+
+Point ScrollView::handOverPastEdges(Point raw) {
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    auto past = [](double v, double low, double high) {
+        return v < low ? v - low : v > high ? v - high : 0.0;
+    };
+    if (outerDrag_.expired()) {
+        // The first axis to pass an edge, when a scroll view around this one can move along it.
+        const double pastY = canScrollVertically() ? past(raw.y, lo.y, hi.y) : 0;
+        const double pastX = canScrollHorizontally() ? past(raw.x, lo.x, hi.x) : 0;
+        if (pastY == 0 && pastX == 0) return raw;
+        const bool vertical = pastY != 0;
+        ScrollView* outer = outerScrollViewAlong(vertical);
+        if (!outer || outer->isDragging()) return raw;
+        outerDrag_ = outer->weak_from_this();
+        outerDragVertical_ = vertical;
+        pastEdge_ = 0;
+        outer->beginDrag();
+    }
+    auto outer = std::static_pointer_cast<ScrollView>(outerDrag_.lock());
+    Point kept = raw;
+    if (outerDragVertical_) {
+        pastEdge_ = past(raw.y, lo.y, hi.y);
+        kept.y = std::clamp(raw.y, lo.y, hi.y);
+        outer->dragBy({0, -pastEdge_});
+    } else {
+        pastEdge_ = past(raw.x, lo.x, hi.x);
+        kept.x = std::clamp(raw.x, lo.x, hi.x);
+        outer->dragBy({-pastEdge_, 0});
+    }
+    return kept;
+}
+
+void ScrollView::endHandOver(Point& velocity) {
+    auto outer = std::static_pointer_cast<ScrollView>(outerDrag_.lock());
+    outerDrag_.reset();
+    if (!outer) return;
+    // The one that holds the finger's motion at the lift carries it on.
+    Point carried;
+    if (pastEdge_ != 0) {
+        if (outerDragVertical_) std::swap(carried.y, velocity.y);
+        if (!outerDragVertical_) std::swap(carried.x, velocity.x);
+    }
+    outer->endDrag(carried);
+}
+
 void ScrollView::panEnded(Point velocity) {
     if (!dragging_) return;
+    endHandOver(velocity);
     // The finger is still down for did-end-dragging (tracking), as on the platform; it is up after.
     dragging_ = false;
     if (!canScrollHorizontally()) velocity.x = 0;

@@ -5,11 +5,13 @@
 // thread only.
 #pragma once
 
+#include "Animation.h"
 #include "Gesture.h"
 #include "View.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -53,8 +55,12 @@ class ScrollView : public View {
     void setContentOffset(Point offset, bool animated);
     EdgeInsets contentInset() const { return contentInset_; }
     // When the offset is at rest and falls outside the new range, it moves to the nearest edge (as the
-    // platform does, so that giving back an inset also scrolls the content back).
+    // platform does, so that giving back an inset also scrolls the content back). Inside an animation
+    // block the inset is final at once and changes on screen over the block's duration, with the offset.
     void setContentInset(EdgeInsets inset);
+    // The inset the screen shows now: between where an animation of it started and where it ends. What
+    // is pinned to the visible area (a list's section header) goes by this with the shown offset.
+    EdgeInsets presentationContentInset() const;
     EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
     void setScrollIndicatorInsets(EdgeInsets insets);
     // The smallest and largest offsets at rest.
@@ -106,10 +112,11 @@ class ScrollView : public View {
     // begins, and the mouse wheel scrolls, only along such an axis.
     bool canScrollVertically() const;
     bool canScrollHorizontally() const;
-    // The mouse wheel: the offset moves by `delta` (positive towards larger offsets) at once, kept in
-    // range, stopping any motion; the delegate and observers hear it as any other scroll. Nothing
-    // happens while the finger drags or when scrolling is off.
-    void scrollByWheel(Point delta);
+    // The mouse wheel: the offset moves by `delta` (positive towards larger offsets) at once, as far as
+    // the range allows, stopping any motion; the delegate and observers hear it as any other scroll.
+    // Nothing happens while the finger drags or when scrolling is off. Returns the part of `delta` the
+    // view could not take, for the scroll views around it.
+    Point scrollByWheel(Point delta);
 
     // --- the finger, for the pan recogniser and for tests (both take the same path) ---
     // Finger down and the pan recognised: stops any motion, then tracking and dragging begin.
@@ -165,6 +172,12 @@ class ScrollView : public View {
     void panMoved(Point translation, const Point* exact = nullptr);
     void panEnded(Point velocity);
 
+    // A drag past this view's edge goes on in the nearest scroll view around it that can move that
+    // way: this view stays at its edge and the finger moves that one, as one gesture. Returns the
+    // finger's offset for this view with the part handed over taken off.
+    Point handOverPastEdges(Point raw);
+    ScrollView* outerScrollViewAlong(bool vertical) const;
+    void endHandOver(Point& velocity);
     void applyOffset(Point offset);  // moves without stopping the motion that moves it
     void stopMotion();
     void startDeceleration(Point velocity);
@@ -182,8 +195,15 @@ class ScrollView : public View {
     void notifyOffset();
     void notifySize();
 
+    struct InsetAnimation {
+        EdgeInsets from;
+        double start = 0, duration = 0;
+        AnimationOptions options;
+    };
+
     Size contentSize_;
     EdgeInsets contentInset_;
+    std::optional<InsetAnimation> insetAnimation_;
     EdgeInsets indicatorInsets_;
     bool pagingEnabled_ = false;
     bool bounces_ = true;
@@ -211,6 +231,12 @@ class ScrollView : public View {
     std::uint64_t animatingGeneration_ = 0;
     std::uint64_t nextAnimation_ = 0;
     bool scrollingToTop_ = false;
+
+    // The scroll view around this one that the drag went on in, along which axis, and how far past
+    // this view's edge the finger is now.
+    std::weak_ptr<View> outerDrag_;
+    bool outerDragVertical_ = true;
+    double pastEdge_ = 0;
 
     std::weak_ptr<View> touchedCell_;
     bool touchSelects_ = false;

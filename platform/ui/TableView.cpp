@@ -405,8 +405,10 @@ ViewPtr TableView::makeDefaultHeader(const QString& title) const {
 
 void TableView::tileSupplementary(const Rect& area) {
     const double width = bounds().width();
+    // The offset and the inset as the screen shows them: a refresh that opens its header animates both
+    // together, and the pinned header keeps its place while they move.
     const Rect shown = presentationBounds();
-    const EdgeInsets inset = contentInset();
+    const EdgeInsets inset = presentationContentInset();
     auto d = delegate();
     auto show = [&](std::map<int, ViewPtr>& views, int s, bool wantedNow, bool header, const Rect& frame) {
         auto it = views.find(s);

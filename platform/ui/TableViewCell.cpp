@@ -26,6 +26,8 @@ class TableViewCell::ContentView : public View {
 TableViewCell::TableViewCell(TableViewCellStyle style, const QString& reuseIdentifier)
     : View(Rect{0, 0, 320, 44}), style_(style), reuseIdentifier_(reuseIdentifier) {
     setBackgroundColor(Color::whiteColor());
+    // A row at rest is one picture, copied as the list moves, instead of its every part each frame.
+    layer().setShouldRasterize(true);
     contentView_ = std::make_shared<ContentView>(bounds());
     addSubview(contentView_);
     separatorView_ = std::make_shared<View>();

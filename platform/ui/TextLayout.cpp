@@ -1,15 +1,62 @@
 #include "TextLayout.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ui {
+
+// --- TextAttributes -------------------------------------------------------------------------------
+
+TextAttributes::TextAttributes(std::initializer_list<value_type> values) {
+    if (values.size() > 0) d_ = std::make_shared<const Map>(values);
+}
+
+const TextAttributes::Map& TextAttributes::map() const {
+    static const Map none;
+    return d_ ? *d_ : none;
+}
+
+TextAttributes::Map& TextAttributes::detach() {
+    if (!d_)
+        d_ = std::make_shared<const Map>();
+    else if (d_.use_count() > 1)
+        d_ = std::make_shared<const Map>(*d_);
+    // The map is this value's alone now.
+    return const_cast<Map&>(*d_);
+}
+
+void TextAttributes::insert_or_assign(const QString& key, AttributeValue value) {
+    detach().insert_or_assign(key, std::move(value));
+}
+
+std::size_t TextAttributes::erase(const QString& key) {
+    if (!contains(key)) return 0;
+    return detach().erase(key);
+}
+
+TextAttributes TextAttributes::mergedWith(const TextAttributes& other) const {
+    if (other.empty() || d_ == other.d_) return *this;
+    if (empty()) return other;
+    auto merged = std::make_shared<Map>(*d_);
+    for (const auto& [key, value] : *other.d_) merged->insert_or_assign(key, value);
+    TextAttributes out;
+    out.d_ = std::move(merged);
+    return out;
+}
+
+bool TextAttributes::operator==(const TextAttributes& o) const {
+    return d_ == o.d_ || map() == o.map();
+}
 
 // --- AttributedString -----------------------------------------------------------------------------
 
@@ -25,17 +72,23 @@ TextRange AttributedString::clamped(TextRange range) const {
 
 void AttributedString::append(const QString& text, const TextAttributes& attributes) {
     if (text.isEmpty()) return;
-    spans_.push_back({{length(), int(text.size())}, attributes});
+    // The spans are merged already; only the last one may take the new text.
+    if (!spans_.empty() && spans_.back().attributes == attributes)
+        spans_.back().range.length += int(text.size());
+    else
+        spans_.push_back({{length(), int(text.size())}, attributes});
     text_ += text;
-    normalize();
 }
 
 void AttributedString::append(const AttributedString& other) {
     const int base = length();
     text_ += other.text_;
-    for (const auto& span : other.spans_)
-        spans_.push_back({{base + span.range.location, span.range.length}, span.attributes});
-    normalize();
+    for (const auto& span : other.spans_) {
+        if (!spans_.empty() && spans_.back().attributes == span.attributes)
+            spans_.back().range.length += span.range.length;
+        else
+            spans_.push_back({{base + span.range.location, span.range.length}, span.attributes});
+    }
 }
 
 void AttributedString::replaceCharacters(TextRange range, const QString& text) {
@@ -76,15 +129,16 @@ std::size_t AttributedString::splitAt(int index) {
 }
 
 void AttributedString::normalize() {
-    std::vector<Span> merged;
-    for (auto& span : spans_) {
-        if (span.range.length <= 0) continue;
-        if (!merged.empty() && merged.back().attributes == span.attributes)
-            merged.back().range.length += span.range.length;
-        else
-            merged.push_back(std::move(span));
+    // Merged in place: spans of no length go, neighbours with equal attributes become one.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < spans_.size(); ++i) {
+        if (spans_[i].range.length <= 0) continue;
+        if (kept > 0 && spans_[kept - 1].attributes == spans_[i].attributes)
+            spans_[kept - 1].range.length += spans_[i].range.length;
+        else if (kept++ != i)
+            spans_[kept - 1] = std::move(spans_[i]);
     }
-    spans_ = std::move(merged);
+    spans_.resize(kept);
 }
 
 void AttributedString::addAttribute(const QString& key, const AttributeValue& value, TextRange range) {
@@ -95,8 +149,18 @@ void AttributedString::addAttributes(const TextAttributes& attributes, TextRange
     range = clamped(range);
     if (range.length == 0) return;
     const std::size_t first = splitAt(range.location), last = splitAt(range.end());
-    for (std::size_t i = first; i < last; ++i)
-        for (const auto& [key, value] : attributes) spans_[i].attributes.insert_or_assign(key, value);
+    // Spans that shared their attributes share the result too.
+    std::vector<std::pair<TextAttributes, TextAttributes>> done;
+    for (std::size_t i = first; i < last; ++i) {
+        TextAttributes& span = spans_[i].attributes;
+        auto it = std::find_if(done.begin(), done.end(),
+                               [&span](const auto& d) { return d.first.sharesMapWith(span); });
+        if (it == done.end()) {
+            done.emplace_back(span, span.mergedWith(attributes));
+            it = std::prev(done.end());
+        }
+        span = it->second;
+    }
     normalize();
 }
 
@@ -173,13 +237,23 @@ double TextLine::penOffset(double flush, double flushWidth) const {
 }
 
 // --- typesetting ----------------------------------------------------------------------------------
+//
+// A paragraph is set by one of two typesetters. Text of the scripts that need nothing of shaping but
+// advances and pair kerning (Latin, Greek, Cyrillic, CJK ideographs, kana, Hangul syllables, the
+// punctuation and symbols of the BMP, inline objects) is set from advances cached per font and
+// character: the positions Qt's shaping gives, at a fraction of its cost, and the lines are drawn run
+// by run at those positions. Anything else (marks, surrogate pairs, right-to-left and complex scripts,
+// tabs, line separators, justified text) is set by Qt's text layout. Either way a frame is measured and
+// drawn from the same lines.
 
 namespace {
 
-// The advance of the character that stands in for an inline object: an ideograph, which breaks like
-// an object and has one em of advance; letter spacing then gives it the object's width.
+// The advance of the character that stands in for an inline object in Qt's layout: an ideograph, which
+// breaks like an object and has one em of advance; letter spacing then gives it the object's width.
 constexpr QChar kObjectStandIn = QChar(0x4E00);
 const Font kDefaultFont = Font(12);
+// A line may overrun its width by this much, so that text measured at a width fits it again.
+constexpr double kFitSlack = 0.01;
 
 bool isParagraphEnd(QChar c) {
     return c == QChar('\n') || c == QChar('\r') || c == QChar::ParagraphSeparator;
@@ -199,6 +273,131 @@ RunDelegatePtr delegateOf(const TextAttributes& attributes) {
     const RunDelegatePtr* d = attributeValue<RunDelegatePtr>(attributes, kRunDelegateAttribute);
     return d ? *d : nullptr;
 }
+
+bool truncates(LineBreakMode mode) {
+    return mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead ||
+           mode == LineBreakMode::TruncateMiddle;
+}
+
+double alignmentOffset(TextAlignment alignment, double available, double width) {
+    if (available <= 0 || available > 1e8) return 0;
+    switch (alignment) {
+        case TextAlignment::Center:
+            return std::max(0.0, (available - width) / 2);
+        case TextAlignment::Right:
+            return std::max(0.0, available - width);
+        default:
+            return 0;
+    }
+}
+
+const QString kTruncationToken(QChar(0x2026));
+
+// --- advances of the simple typesetter ---
+
+// Characters whose glyphs stand side by side at their advances, kerned in pairs.
+bool isSimple(char16_t c) {
+    if (c < 0x20) return false;   // tabs and controls
+    if (c < 0x300) return true;   // Latin with its extensions, spacing modifiers
+    if (c < 0x370) return false;  // combining marks
+    if (c < 0x483) return true;   // Greek, Cyrillic
+    if (c < 0x48A) return false;  // Cyrillic marks
+    if (c < 0x530) return true;
+    if (c < 0x2000) return false;  // right-to-left and complex scripts, jamo
+    if (c < 0x2C00)
+        return !(c >= 0x200B && c <= 0x200F) && !(c >= 0x2028 && c <= 0x202E) &&
+               !(c >= 0x2060 && c <= 0x206F) &&
+               !(c >= 0x20D0 && c <= 0x20FF);  // zero widths, separators, bidi controls, symbol marks
+    if (c < 0x3000) return false;
+    if (c < 0xA000) return !(c >= 0x302A && c <= 0x302F) && c != 0x3099 && c != 0x309A;
+    if (c >= 0xAC00 && c <= 0xD7A3) return true;  // Hangul syllables
+    if (c >= 0xF900 && c <= 0xFAFF) return true;  // compatibility ideographs
+    if (c >= 0xFE30 && c <= 0xFE4F) return true;  // CJK compatibility forms
+    if (c >= 0xFF01 && c <= 0xFFEF) return true;  // full- and half-width forms
+    return c == kObjectReplacementCharacter.unicode();
+}
+
+// White space among the characters the simple typesetter sets (QChar::isSpace without its lookup).
+bool isBlank(char16_t c) {
+    return c == u' ' || c == 0x3000 || c == 0xA0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F;
+}
+
+// Pairs of these are kerned; CJK text has no kerning.
+bool kerns(char16_t a, char16_t b) {
+    return a < 0x3000 && b < 0x3000 && a != kObjectReplacementCharacter.unicode();
+}
+
+// The advances of one font, learnt character by character and pair by pair; Qt's metrics give every
+// value once.
+class FontGlyphs {
+  public:
+    explicit FontGlyphs(const Font& font) : font_(font), qfont_(font.toQt()), metrics_(qfont_) {}
+
+    const Font& font() const { return font_; }
+    const QFont& qfont() const { return qfont_; }
+    const QFontMetricsF& metrics() const { return metrics_; }
+
+    double advance(char16_t c) {
+        auto& page = pages_[c >> 8];
+        if (!page) {
+            page = std::make_unique<std::array<float, 256>>();
+            page->fill(-1);
+        }
+        float& value = (*page)[c & 0xFF];
+        if (value < 0) value = float(metrics_.horizontalAdvance(QChar(c)));
+        return value;
+    }
+
+    double kerning(char16_t a, char16_t b) {
+        // Pairs of ASCII, most of the Latin text, in a table; the rest by pair.
+        if (a < 0x80 && b < 0x80) {
+            if (asciiKerning_.empty()) asciiKerning_.assign(0x80 * 0x80, kUnknown);
+            float& k = asciiKerning_[std::size_t(a) * 0x80 + b];
+            if (k == kUnknown) k = measuredKerning(a, b);
+            return k;
+        }
+        const quint32 key = (quint32(a) << 16) | b;
+        const auto it = kerning_.constFind(key);
+        if (it != kerning_.constEnd()) return *it;
+        const float k = measuredKerning(a, b);
+        kerning_.insert(key, k);
+        return k;
+    }
+
+  private:
+    static constexpr float kUnknown = -1e9f;
+
+    float measuredKerning(char16_t a, char16_t b) {
+        const QChar pair[2] = {QChar(a), QChar(b)};
+        return float(metrics_.horizontalAdvance(QString(pair, 2)) - advance(a) - advance(b));
+    }
+
+    Font font_;
+    QFont qfont_;
+    QFontMetricsF metrics_;
+    std::vector<float> asciiKerning_;
+    std::array<std::unique_ptr<std::array<float, 256>>, 256> pages_;
+    QHash<quint32, float> kerning_;
+};
+
+FontGlyphs& glyphsFor(const Font& font) {
+    // Few fonts are in use at a time; the latest found moves to the front. Qt's fonts must go before
+    // the application does.
+    static std::vector<std::unique_ptr<FontGlyphs>> fonts;
+    static const bool registered = (qAddPostRoutine([] { fonts.clear(); }), true);
+    (void)registered;
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (fonts[i]->font() == font) {
+            if (i > 0) std::swap(fonts[i], fonts[0]);
+            return *fonts[0];
+        }
+    }
+    fonts.insert(fonts.begin(), std::make_unique<FontGlyphs>(font));
+    return *fonts[0];
+}
+
+// --- Qt's layout, for text that needs shaping ---
 
 QTextCharFormat charFormat(const TextAttributes& attributes, bool objectStandIn) {
     QTextCharFormat format;
@@ -258,32 +457,260 @@ std::unique_ptr<QTextLayout> makeLayout(const AttributedString& text, TextRange 
 
 }  // namespace
 
+namespace {
+
+// Where a line of a frame comes from, for drawing it and for finding carets on it.
+struct LineSource {
+    // Set by Qt: its layout, that layout's line and where the line's text starts in it.
+    QTextLayout* layout = nullptr;
+    int lineIndex = 0;
+    int textOffset = 0;
+    // Set from advances: the x of every index of the line's range, of its end and, when truncated,
+    // of the token's end.
+    std::vector<double> carets;
+    int start = 0;  // the string index of carets[0]
+
+    // The x of the caret before a string index of the line (the token's indices follow its end).
+    double x(int index) const {
+        if (layout) return layout->lineAt(lineIndex).cursorToX(index - textOffset);
+        if (carets.empty()) return 0;
+        return carets[std::size_t(std::clamp(index - start, 0, int(carets.size()) - 1))];
+    }
+};
+
+using QtLayouts = std::vector<std::unique_ptr<QTextLayout>>;
+
+}  // namespace
+
 struct TextFrame::Layouts {
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
-    struct LineRef {
-        QTextLayout* layout = nullptr;
-        int lineIndex = 0;
-        int textOffset = 0;  // string index of the layout's first character
-    };
-    std::vector<LineRef> lines;
+    QString text;
+    QtLayouts layouts;
+    std::vector<LineSource> lines;
 };
 
 namespace {
+
+// A line as a typesetter set it, before it is measured and placed.
+struct SetLine {
+    TextRange range;   // without trailing line separators
+    double width = 0;  // natural width, without trailing white space; with the token when truncated
+    int tokenLength = 0;
+    TextAttributes tokenAttributes;
+    LineSource ref;
+};
+
+// One paragraph set from advances: the position and the end of every character's glyph, from the
+// paragraph's start.
+struct SimpleParagraph {
+    TextRange range;
+    std::vector<double> pos, end;
+
+    double left(int index) const { return pos[std::size_t(index - range.location)]; }
+    double right(int index) const { return end[std::size_t(index - range.location)]; }
+};
+
+std::optional<SimpleParagraph> setSimply(const AttributedString& text, TextRange paragraph) {
+    const QString& s = text.string();
+    for (int i = paragraph.location; i < paragraph.end(); ++i)
+        if (!isSimple(s[i].unicode())) return std::nullopt;
+    SimpleParagraph p;
+    p.range = paragraph;
+    p.pos.resize(std::size_t(paragraph.length));
+    p.end.resize(std::size_t(paragraph.length));
+    double x = 0;
+    for (const auto& span : text.spans()) {
+        const int start = std::max(span.range.location, paragraph.location);
+        const int stop = std::min(span.range.end(), paragraph.end());
+        if (stop <= start) continue;
+        const RunDelegatePtr d = delegateOf(span.attributes);
+        FontGlyphs& glyphs = glyphsFor(fontOf(span.attributes));
+        for (int i = start; i < stop; ++i) {
+            const char16_t c = s[i].unicode();
+            const bool object = d && c == kObjectReplacementCharacter.unicode();
+            if (i > start && !object && kerns(s[i - 1].unicode(), c))
+                x += glyphs.kerning(s[i - 1].unicode(), c);
+            const std::size_t k = std::size_t(i - paragraph.location);
+            p.pos[k] = x;
+            x += object ? d->width : glyphs.advance(c);
+            p.end[k] = x;
+        }
+    }
+    return p;
+}
+
+SetLine simpleLine(const SimpleParagraph& p, const QString& s, int start, int stop) {
+    SetLine line;
+    line.range = {start, stop - start};
+    line.ref.start = start;
+    const double origin = start < stop ? p.left(start) : 0;
+    line.ref.carets.reserve(std::size_t(stop - start + 2));
+    for (int i = start; i < stop; ++i) line.ref.carets.push_back(p.left(i) - origin);
+    line.ref.carets.push_back(start < stop ? p.right(stop - 1) - origin : 0);
+    int last = stop;
+    while (last > start && isBlank(s[last - 1].unicode())) --last;
+    line.width = last > start ? p.right(last - 1) - origin : 0;
+    return line;
+}
+
+// Characters that never begin a line (closing marks, stops) and that never end one (opening marks).
+bool neverBeginsLine(char16_t c) {
+    static const QString marks = QStringLiteral(
+        ")]}!?,.;:%\u2019\u201D\u2026\u00B7\u3001\u3002\u3009\u300B"
+        "\u300D\u300F\u3011\u3015\u3017\u301C\u3005\u30FC\uFF01\uFF09"
+        "\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D");
+    return marks.contains(QChar(c));
+}
+bool neverEndsLine(char16_t c) {
+    static const QString marks = QStringLiteral(
+        "([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016"
+        "\uFF08\uFF3B\uFF5B");
+    return marks.contains(QChar(c));
+}
+// Ideographs, kana, Hangul, full-width forms and inline objects stand alone: a line may break on
+// either side of them.
+bool standsAlone(char16_t c) {
+    return (c >= 0x2E80 && c < 0xA000) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF01 && c <= 0xFF60) || c == kObjectReplacementCharacter.unicode();
+}
+
+// Whether a line may begin at `c` after `previous`, by the main rules of line breaking for the
+// scripts the simple typesetter sets: after spaces, on either side of an ideograph, after a hyphen
+// or a slash before a letter; never before a closing mark or after an opening one.
+bool mayBreakBetween(char16_t previous, char16_t c) {
+    const bool space = isBlank(c), previousSpace = isBlank(previous);
+    if (space) return false;
+    if (previousSpace) return true;
+    if (neverBeginsLine(c) || neverEndsLine(previous)) return false;
+    if (standsAlone(previous) || standsAlone(c)) return true;
+    return (previous == u'-' || previous == u'/') && QChar::isLetter(c);
+}
+
+std::vector<SetLine> wrapSimply(const SimpleParagraph& p, const QString& s, double lineWidth, bool charWrap) {
+    const TextRange range = p.range;
+    // The last place before `i` where a line may begin, else `i` itself (the word alone is wider
+    // than the line).
+    auto lastOpportunity = [&](int start, int i) {
+        if (charWrap) return i;
+        for (int at = i; at > start; --at)
+            if (mayBreakBetween(s[at - 1].unicode(), s[at].unicode())) return at;
+        return i;
+    };
+
+    std::vector<SetLine> lines;
+    int start = range.location;
+    for (int i = range.location; i < range.end(); ++i) {
+        if (i == start || isBlank(s[i].unicode()) || p.right(i) - p.left(start) <= lineWidth + kFitSlack)
+            continue;
+        // The character overruns the line: break at the last opportunity before it.
+        const int at = lastOpportunity(start, i);
+        lines.push_back(simpleLine(p, s, start, at));
+        start = at;
+        if (i > start && p.right(i) - p.left(start) > lineWidth + kFitSlack) {
+            lines.push_back(simpleLine(p, s, start, i));
+            start = i;
+        }
+    }
+    lines.push_back(simpleLine(p, s, start, range.end()));
+    return lines;
+}
+
+// The rest of a paragraph from `rest.location` on one line, cut where it and the token fit.
+SetLine truncateSimply(const SimpleParagraph& p, const QString& s, TextRange rest, double lineWidth,
+                       const TextAttributes& tokenAttributes) {
+    const double tokenWidth = glyphsFor(fontOf(tokenAttributes)).advance(kTruncationToken[0].unicode());
+    int cut = rest.location;
+    for (int i = rest.location; i < rest.end(); ++i) {
+        if (p.right(i) - p.left(rest.location) + tokenWidth > lineWidth) break;
+        cut = i + 1;
+    }
+    SetLine line = simpleLine(p, s, rest.location, cut);
+    line.tokenLength = int(kTruncationToken.size());
+    line.tokenAttributes = tokenAttributes;
+    const double tokenStart = line.ref.carets.back();
+    line.ref.carets.push_back(tokenStart + tokenWidth);
+    line.width = tokenStart + tokenWidth;
+    return line;
+}
+
+double restWidth(const SimpleParagraph& p, const QString& s, TextRange rest) {
+    int last = rest.end();
+    while (last > rest.location && isBlank(s[last - 1].unicode())) --last;
+    return last > rest.location ? p.right(last - 1) - p.left(rest.location) : 0;
+}
+
+// --- the same with Qt's layout ---
+
+std::vector<SetLine> wrapWithQt(const AttributedString& text, TextRange paragraph, double lineWidth,
+                                bool charWrap, QtLayouts& store) {
+    const QString& s = text.string();
+    std::unique_ptr<QTextLayout> layout = makeLayout(text, paragraph, {}, {});
+    QTextOption option;
+    option.setWrapMode(charWrap ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    std::vector<SetLine> lines;
+    for (QTextLine qline = layout->createLine(); qline.isValid(); qline = layout->createLine()) {
+        qline.setLineWidth(lineWidth);
+        SetLine line;
+        line.range = {paragraph.location + qline.textStart(), qline.textLength()};
+        while (line.range.length > 0 && s[line.range.end() - 1] == QChar::LineSeparator) --line.range.length;
+        line.ref = {layout.get(), qline.lineNumber(), paragraph.location, {}, 0};
+        lines.push_back(std::move(line));
+    }
+    layout->endLayout();
+    for (auto& line : lines) line.width = layout->lineAt(line.ref.lineIndex).naturalTextWidth();
+    store.push_back(std::move(layout));
+    return lines;
+}
+
+std::unique_ptr<QTextLayout> oneLineWithQt(const AttributedString& text, TextRange range,
+                                           const QString& suffix, const TextAttributes& suffixAttributes) {
+    auto layout = makeLayout(text, range, suffix, suffixAttributes);
+    QTextOption noWrap;
+    noWrap.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(noWrap);
+    layout->beginLayout();
+    layout->createLine().setLineWidth(1e9);
+    layout->endLayout();
+    return layout;
+}
+
+SetLine truncateWithQt(const AttributedString& text, TextRange rest, double lineWidth,
+                       const TextAttributes& tokenAttributes, QtLayouts& store) {
+    const QString& s = text.string();
+    auto whole = oneLineWithQt(text, rest, {}, {});
+    const QTextLine one = whole->lineAt(0);
+    const double tokenWidth =
+        QFontMetricsF(charFormat(tokenAttributes, false).font()).horizontalAdvance(kTruncationToken);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s.mid(rest.location, rest.length));
+    int cut = 0;
+    for (int p = int(graphemes.toNextBoundary()); p > 0; p = int(graphemes.toNextBoundary())) {
+        if (one.cursorToX(p) + tokenWidth > lineWidth) break;
+        cut = p;
+    }
+    auto truncated = oneLineWithQt(text, {rest.location, cut}, kTruncationToken, tokenAttributes);
+    SetLine line;
+    line.range = {rest.location, cut};
+    line.width = truncated->lineAt(0).naturalTextWidth();
+    line.tokenLength = int(kTruncationToken.size());
+    line.tokenAttributes = tokenAttributes;
+    line.ref = {truncated.get(), 0, rest.location, {}, 0};
+    store.push_back(std::move(truncated));
+    return line;
+}
 
 struct Metrics {
     double ascent = 0, descent = 0;
 };
 
-// The runs of one line: its range cut by the spans; x from the Qt line.
-void fillRuns(TextLine& line, const AttributedString& text, const QTextLine& qline, int textOffset,
-              int tokenLength, const TextAttributes& tokenAttributes, Metrics& metrics) {
-    auto add = [&](TextRange range, const TextAttributes& attributes, int localStart, int localEnd,
-                   bool token) {
+// The runs of one line: its range cut by the spans, placed by the line's carets.
+void fillRuns(TextLine& line, const AttributedString& text, const SetLine& set, Metrics& metrics) {
+    auto add = [&](TextRange range, const TextAttributes& attributes, int from, int to, bool token) {
         TextRun run;
         run.range = range;
         run.attributes = attributes;
         run.isTruncationToken = token;
-        const double x1 = qline.cursorToX(localStart), x2 = qline.cursorToX(localEnd);
+        const double x1 = set.ref.x(from), x2 = set.ref.x(to);
         run.x = std::min(x1, x2);
         run.width = std::fabs(x2 - x1);
         run.rightToLeft = x2 < x1;
@@ -292,8 +719,9 @@ void fillRuns(TextLine& line, const AttributedString& text, const QTextLine& qli
             run.descent = d->descent;
         } else {
             const Font font = fontOf(attributes);
-            run.ascent = font.ascender();
-            run.descent = font.descender();
+            const QFontMetricsF& m = glyphsFor(font).metrics();
+            run.ascent = m.ascent();
+            run.descent = m.descent();
         }
         metrics.ascent = std::max(metrics.ascent, run.ascent);
         metrics.descent = std::max(metrics.descent, run.descent);
@@ -303,36 +731,20 @@ void fillRuns(TextLine& line, const AttributedString& text, const QTextLine& qli
         const int start = std::max(span.range.location, line.range.location);
         const int end = std::min(span.range.end(), line.range.end());
         if (end <= start) continue;
-        add({start, end - start}, span.attributes, start - textOffset, end - textOffset, false);
+        add({start, end - start}, span.attributes, start, end, false);
     }
-    if (tokenLength > 0) {
-        const int local = line.range.end() - textOffset;
-        add({line.range.end(), 0}, tokenAttributes, local, local + tokenLength, true);
+    if (set.tokenLength > 0) {
+        const int at = line.range.end();
+        add({at, 0}, set.tokenAttributes, at, at + set.tokenLength, true);
     }
     if (line.runs.empty()) {
         const Font font = line.range.location < text.length() ? fontOf(text.attributesAt(line.range.location))
                           : text.length() > 0                 ? fontOf(text.attributesAt(text.length() - 1))
                                                               : kDefaultFont;
-        metrics.ascent = font.ascender();
-        metrics.descent = font.descender();
+        const QFontMetricsF& m = glyphsFor(font).metrics();
+        metrics.ascent = m.ascent();
+        metrics.descent = m.descent();
     }
-}
-
-double alignmentOffset(TextAlignment alignment, double available, double width) {
-    if (available <= 0 || available > 1e8) return 0;
-    switch (alignment) {
-        case TextAlignment::Center:
-            return std::max(0.0, (available - width) / 2);
-        case TextAlignment::Right:
-            return std::max(0.0, available - width);
-        default:
-            return 0;
-    }
-}
-
-bool truncates(LineBreakMode mode) {
-    return mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead ||
-           mode == LineBreakMode::TruncateMiddle;
 }
 
 }  // namespace
@@ -341,11 +753,12 @@ TextFrame TextFrame::make(const AttributedString& text, const Rect& rect, int ma
     TextFrame frame;
     frame.rect_ = rect;
     auto layouts = std::make_shared<Layouts>();
+    layouts->text = text.string();
     const QString& s = text.string();
     const int size = int(s.size());
     const bool boundedWidth = rect.width() > 0;
     const double lineWidth = boundedWidth ? rect.width() : 1e9;
-    const double limitY = rect.height() > 0 ? rect.height() + 0.01 : std::numeric_limits<double>::max();
+    const double limitY = rect.height() > 0 ? rect.height() + kFitSlack : std::numeric_limits<double>::max();
 
     double y = 0;  // the bottom of the last line placed
     int shownEnd = 0;
@@ -358,31 +771,20 @@ TextFrame TextFrame::make(const AttributedString& text, const Rect& rect, int ma
             next += (s[next] == QChar('\r') && next + 1 < size && s[next + 1] == QChar('\n')) ? 2 : 1;
 
         const ParagraphStyle style = paragraphOf(text.attributesAt(paragraphStart));
-        std::unique_ptr<QTextLayout> layout =
-            makeLayout(text, {paragraphStart, paragraphEnd - paragraphStart}, {}, {});
-        QTextOption option;
-        option.setWrapMode(style.lineBreakMode == LineBreakMode::CharWrap
-                               ? QTextOption::WrapAnywhere
-                               : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout->setTextOption(option);
-        layout->beginLayout();
-        std::vector<QTextLine> qlines;
-        for (QTextLine qline = layout->createLine(); qline.isValid(); qline = layout->createLine()) {
-            qline.setLineWidth(lineWidth);
-            qlines.push_back(qline);
-        }
-        layout->endLayout();
-        QTextLayout* paragraphLayout = layout.get();
-        layouts->layouts.push_back(std::move(layout));
+        const TextRange paragraph{paragraphStart, paragraphEnd - paragraphStart};
+        const bool charWrap = style.lineBreakMode == LineBreakMode::CharWrap;
+        std::optional<SimpleParagraph> simple;
+        if (style.alignment != TextAlignment::Justified) simple = setSimply(text, paragraph);
+        std::vector<SetLine> setLines =
+            simple ? wrapSimply(*simple, s, lineWidth, charWrap)
+                   : wrapWithQt(text, paragraph, lineWidth, charWrap, layouts->layouts);
 
-        for (std::size_t i = 0; i < qlines.size() && !full; ++i) {
-            QTextLine qline = qlines[i];
+        for (std::size_t i = 0; i < setLines.size() && !full; ++i) {
+            SetLine set = std::move(setLines[i]);
             TextLine line;
-            line.range = {paragraphStart + qline.textStart(), qline.textLength()};
-            while (line.range.length > 0 && s[line.range.end() - 1] == QChar::LineSeparator)
-                --line.range.length;
+            line.range = set.range;
             Metrics metrics;
-            fillRuns(line, text, qline, paragraphStart, 0, {}, metrics);
+            fillRuns(line, text, set, metrics);
             auto heightOf = [&style](const Metrics& m) {
                 const double natural = m.ascent + m.descent;
                 return style.lineHeightMultiple > 0 ? natural * style.lineHeightMultiple : natural;
@@ -395,61 +797,38 @@ TextFrame TextFrame::make(const AttributedString& text, const Rect& rect, int ma
 
             // The last line shown while text remains: the line limit is reached, or the next line of
             // the paragraph would not fit the height.
-            const bool moreAfter = i + 1 < qlines.size() || next < size;
+            const bool moreAfter = i + 1 < setLines.size() || next < size;
             const bool limitReached = maxLines > 0 && int(frame.lines_.size()) + 1 >= maxLines;
             const bool nextFits = y + gap + 2 * heightOf(metrics) + style.lineSpacing <= limitY;
             const bool isLast = moreAfter && (limitReached || !nextFits);
 
-            Layouts::LineRef ref{paragraphLayout, int(i), paragraphStart};
             if (isLast && truncates(style.lineBreakMode)) {
                 // The rest of the paragraph on one line, cut where it and the ellipsis fit.
                 const TextRange rest{line.range.location, paragraphEnd - line.range.location};
-                auto whole = makeLayout(text, rest, {}, {});
-                whole->beginLayout();
-                QTextLine one = whole->createLine();
-                one.setLineWidth(1e9);
-                whole->endLayout();
-                if (one.naturalTextWidth() > lineWidth || next < size) {
+                const double width = simple ? restWidth(*simple, s, rest)
+                                            : oneLineWithQt(text, rest, {}, {})->lineAt(0).naturalTextWidth();
+                if (width > lineWidth || next < size) {
                     const TextAttributes tokenAttributes =
                         text.attributesAt(std::max(rest.location, rest.end() - 1));
-                    const QString token(QChar(0x2026));
-                    const double tokenWidth =
-                        QFontMetricsF(charFormat(tokenAttributes, false).font()).horizontalAdvance(token);
-                    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme,
-                                                  s.mid(rest.location, rest.length));
-                    int cut = 0;
-                    for (int p = int(graphemes.toNextBoundary()); p > 0;
-                         p = int(graphemes.toNextBoundary())) {
-                        if (one.cursorToX(p) + tokenWidth > lineWidth) break;
-                        cut = p;
-                    }
-                    auto truncated = makeLayout(text, {rest.location, cut}, token, tokenAttributes);
-                    QTextOption noWrap;
-                    noWrap.setWrapMode(QTextOption::NoWrap);
-                    truncated->setTextOption(noWrap);
-                    truncated->beginLayout();
-                    qline = truncated->createLine();
-                    qline.setLineWidth(1e9);
-                    truncated->endLayout();
-                    line.range = {rest.location, cut};
+                    set = simple ? truncateSimply(*simple, s, rest, lineWidth, tokenAttributes)
+                                 : truncateWithQt(text, rest, lineWidth, tokenAttributes, layouts->layouts);
+                    line.range = set.range;
                     line.truncated = true;
                     line.runs.clear();
                     metrics = {};
-                    fillRuns(line, text, qline, rest.location, int(token.size()), tokenAttributes, metrics);
-                    ref = {truncated.get(), 0, rest.location};
-                    layouts->layouts.push_back(std::move(truncated));
+                    fillRuns(line, text, set, metrics);
                 }
             }
             line.ascent = metrics.ascent;
             line.descent = metrics.descent;
-            line.width = qline.naturalTextWidth();
+            line.width = set.width;
             // With a line-height multiple the extra height goes above the text.
             const double height = heightOf(metrics);
             line.origin = {alignmentOffset(style.alignment, boundedWidth ? rect.width() : 0, line.width),
                            y + gap + height - metrics.descent};
             y += gap + height;
-            shownEnd = (!line.truncated && i + 1 == qlines.size()) ? next : line.range.end();
-            layouts->lines.push_back(ref);
+            shownEnd = (!line.truncated && i + 1 == setLines.size()) ? next : line.range.end();
+            layouts->lines.push_back(std::move(set.ref));
             frame.lines_.push_back(std::move(line));
             full = isLast;
         }
@@ -476,10 +855,9 @@ Size TextFrame::usedSize() const {
 
 double TextFrame::offsetForIndex(int lineIndex, int stringIndex) const {
     if (lineIndex < 0 || lineIndex >= int(lines_.size()) || !layouts_) return 0;
-    const auto& ref = layouts_->lines[std::size_t(lineIndex)];
     const TextLine& line = lines_[std::size_t(lineIndex)];
     const int index = std::clamp(stringIndex, line.range.location, line.range.end());
-    return ref.layout->lineAt(ref.lineIndex).cursorToX(index - ref.textOffset);
+    return layouts_->lines[std::size_t(lineIndex)].x(index);
 }
 
 int TextFrame::indexAt(Point point) const {
@@ -493,9 +871,48 @@ int TextFrame::indexAt(Point point) const {
     }
     const auto& ref = layouts_->lines[at];
     const TextLine& line = lines_[at];
-    const int local = ref.layout->lineAt(ref.lineIndex).xToCursor(point.x - line.origin.x);
-    return std::clamp(local + ref.textOffset, line.range.location, line.range.end());
+    const double x = point.x - line.origin.x;
+    if (ref.layout) {
+        const int local = ref.layout->lineAt(ref.lineIndex).xToCursor(x);
+        return std::clamp(local + ref.textOffset, line.range.location, line.range.end());
+    }
+    // The caret nearest to the point.
+    int best = line.range.location;
+    for (int i = line.range.location; i <= line.range.end(); ++i)
+        if (std::fabs(ref.x(i) - x) < std::fabs(ref.x(best) - x)) best = i;
+    return best;
 }
+
+namespace {
+
+// Draws a line set from advances: each run in its font and colours at its place, then the lines
+// under it.
+void drawSimpleLine(QPainter& painter, const TextLine& line, const QString& s, Point origin) {
+    for (const auto& run : line.runs) {
+        const Rect box{origin.x + run.x, origin.y - line.ascent, run.width, line.ascent + line.descent};
+        if (const Color* bg = attributeValue<Color>(run.attributes, kBackgroundColorAttribute))
+            painter.fillRect(box.toQt(), bg->toQt());
+        if (delegateOf(run.attributes) && !run.isTruncationToken) continue;
+        FontGlyphs& glyphs = glyphsFor(fontOf(run.attributes));
+        const Color* color = attributeValue<Color>(run.attributes, kForegroundColorAttribute);
+        const QColor ink = color ? color->toQt() : QColor(Qt::black);
+        painter.setFont(glyphs.qfont());
+        painter.setPen(ink);
+        const QString shown =
+            run.isTruncationToken ? kTruncationToken : s.mid(run.range.location, run.range.length);
+        painter.drawText(QPointF(origin.x + run.x, origin.y), shown);
+        if (const int* u = attributeValue<int>(run.attributes, kUnderlineStyleAttribute); u && *u != 0) {
+            const QFontMetricsF& m = glyphs.metrics();
+            QPen pen(ink, std::max(0.5, m.lineWidth()));
+            if (*u == int(UnderlineStyle::Double)) pen.setStyle(Qt::DashLine);
+            painter.setPen(pen);
+            const double y = origin.y + m.underlinePos();
+            painter.drawLine(QPointF(origin.x + run.x, y), QPointF(origin.x + run.x + run.width, y));
+        }
+    }
+}
+
+}  // namespace
 
 void TextFrame::draw(QPainter& painter) const {
     if (!layouts_) return;
@@ -504,16 +921,20 @@ void TextFrame::draw(QPainter& painter) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const TextLine& line = lines_[i];
         const auto& ref = layouts_->lines[i];
-        QTextLine qline = ref.layout->lineAt(ref.lineIndex);
-        const QPointF at(rect_.x() + line.origin.x, rect_.y() + line.origin.y - qline.ascent());
-        qline.draw(&painter, at - qline.position());
+        const Point origin{rect_.x() + line.origin.x, rect_.y() + line.origin.y};
+        if (ref.layout) {
+            QTextLine qline = ref.layout->lineAt(ref.lineIndex);
+            const QPointF at(origin.x, origin.y - qline.ascent());
+            qline.draw(&painter, at - qline.position());
+        } else {
+            drawSimpleLine(painter, line, layouts_->text, origin);
+        }
         for (const auto& run : line.runs) {
             const RunDelegatePtr d = delegateOf(run.attributes);
             if (!d || d->image.isNull() || run.isTruncationToken) continue;
             for (int k = 0; k < run.range.length; ++k) {
-                const double x = rect_.x() + line.origin.x + run.x + k * d->width;
-                d->image.draw(painter,
-                              {x, rect_.y() + line.origin.y - d->ascent, d->width, d->ascent + d->descent});
+                const double x = origin.x + run.x + k * d->width;
+                d->image.draw(painter, {x, origin.y - d->ascent, d->width, d->ascent + d->descent});
             }
         }
     }

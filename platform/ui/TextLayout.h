@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <variant>
@@ -57,7 +58,45 @@ using RunDelegatePtr = std::shared_ptr<const RunDelegate>;
 enum class UnderlineStyle { None = 0, Single = 1, Thick = 2, Double = 9 };
 
 using AttributeValue = std::variant<Font, Color, ParagraphStyle, RunDelegatePtr, QString, double, int>;
-using TextAttributes = std::map<QString, AttributeValue>;
+
+// The attributes of a stretch of text, by key, read like a map. A value whose copies share one map
+// until one of them changes, so that the spans of a string, the runs of its lines and the layouts
+// kept of it carry their attributes at the cost of a pointer.
+class TextAttributes {
+  public:
+    using Map = std::map<QString, AttributeValue>;
+    using value_type = Map::value_type;
+    using const_iterator = Map::const_iterator;
+    using iterator = Map::const_iterator;
+
+    TextAttributes() = default;
+    TextAttributes(std::initializer_list<value_type> values);
+
+    const_iterator begin() const { return map().begin(); }
+    const_iterator end() const { return map().end(); }
+    const_iterator find(const QString& key) const { return map().find(key); }
+    bool contains(const QString& key) const { return map().contains(key); }
+    std::size_t count(const QString& key) const { return map().count(key); }
+    const AttributeValue& at(const QString& key) const { return map().at(key); }
+    bool empty() const { return !d_ || d_->empty(); }
+    std::size_t size() const { return d_ ? d_->size() : 0; }
+
+    void insert_or_assign(const QString& key, AttributeValue value);
+    std::size_t erase(const QString& key);
+    void clear() { d_.reset(); }
+    // These attributes with `other`'s laid over them.
+    TextAttributes mergedWith(const TextAttributes& other) const;
+
+    bool operator==(const TextAttributes& o) const;
+    // Whether the two are copies of one map (then they are equal, whatever they hold).
+    bool sharesMapWith(const TextAttributes& o) const { return d_ == o.d_; }
+
+  private:
+    const Map& map() const;
+    Map& detach();
+
+    std::shared_ptr<const Map> d_;  // none while empty
+};
 
 // The attribute keys the typesetter reads; any other key is carried along for the app's own use.
 inline const QString kFontAttribute = QStringLiteral("NSFont");                        // Font

@@ -2,15 +2,16 @@
 
 #include "Animation.h"
 #include "Gesture.h"
+#include "PixelGrid.h"
 #include "ViewController.h"
 #include "Window.h"
 
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Device.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <cxxabi.h>
 #include <atomic>
@@ -32,27 +33,6 @@ thread_local bool reachedDefaultDraw = false;
 // first draws on a one-pixel picture, so that only views with content get a picture of their size:
 // most views of a screen (containers, bars, cells' backgrounds) draw nothing themselves.
 thread_local std::unordered_map<std::type_index, bool> classDraws;
-
-double curveValue(int curve, double p) {
-    switch (curve) {
-        case CurveLinear:
-            return p;
-        case CurveEaseIn:
-            return p * p;
-        case CurveEaseOut:
-        case CurveKeyboard:
-            return 1 - (1 - p) * (1 - p);
-        default:
-            return p < 0.5 ? 2 * p * p : 1 - 2 * (1 - p) * (1 - p);
-    }
-}
-
-double springValue(double p, double damping) {
-    // A damped oscillation that settles at 1; less damping swings further past the end.
-    const double d = std::clamp(damping, 0.05, 1.0);
-    const double value = 1 - std::exp(-6 * p / std::max(d, 0.3)) * std::cos((1 - d) * 12 * p);
-    return p >= 1 ? 1 : value;
-}
 
 template <class T>
 T lerp(const T& a, const T& b, double t) {
@@ -289,9 +269,11 @@ void View::noteAnimatable(Property p, const PropertyAnimation& from) {
 }
 
 double View::progressOf(const PropertyAnimation& a, double now) const {
-    if (a.duration <= 0) return 1;
-    const double p = std::clamp((now - a.start) / a.duration, 0.0, 1.0);
-    return a.spring ? springValue(p, a.damping) : curveValue(a.curve, p);
+    AnimationOptions options;
+    options.curve = a.curve;
+    options.spring = a.spring;
+    options.damping = a.damping;
+    return Animation::progressAt(a.start, a.duration, options, now);
 }
 
 void View::pruneAnimations(double now) const {
@@ -509,6 +491,8 @@ void View::setNeedsDisplay() {
 }
 
 void View::setNeedsRepaint() {
+    // A picture of this view or of one around it shows it as it was: each is made again.
+    for (View* v = this; v; v = v->superview_) v->rasterDirty_ = true;
     if (Window* w = window()) w->invalidate(convertRectTo(bounds_, nullptr).insetBy(-2, -2));
 }
 
@@ -516,36 +500,259 @@ void View::draw(QPainter&, const Rect&) {
     reachedDefaultDraw = true;
 }
 
-void View::renderContent(QPainter& painter) {
-    if (!drawsContent_ || bounds_.isEmpty()) return;
-    const double scale = platform::Device::screenScale();
-    const int pw = int(std::ceil(bounds_.width() * scale)), ph = int(std::ceil(bounds_.height() * scale));
-    if (needsDisplay_ || !contentCache_ || contentCache_->width() != pw || contentCache_->height() != ph) {
+AffineTransform View::presentationTransform() const {
+    AffineTransform t = transform_;
+    for (const auto& a : animations_)
+        if (a.property == Property::Transform)
+            t = lerpTransform(a.fromTransform, transform_, progressOf(a, platform::Clock::current().now()));
+    return t;
+}
+
+Color View::presentationBackgroundColor() const {
+    Color background = backgroundColor_;
+    for (const auto& a : animations_)
+        if (a.property == Property::BackgroundColor)
+            background =
+                lerpColor(a.fromColor, backgroundColor_, progressOf(a, platform::Clock::current().now()));
+    return background;
+}
+
+bool View::paintsOpaquely() const {
+    // Rounded corners show what lies beneath them, masked or not.
+    if (layer_->cornerRadius() > 0) return false;
+    if (presentationBackgroundColor().a >= 1) return true;
+    const Rect b = presentationBounds();
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const Rect f = (*it)->presentationFrame();
+        const bool spans =
+            f.minX() <= b.minX() && f.minY() <= b.minY() && f.maxX() >= b.maxX() && f.maxY() >= b.maxY();
+        if (spans && (*it)->coversItself()) return true;
+    }
+    return false;
+}
+
+bool View::coversItself() const {
+    return !hidden_ && presentationAlpha() >= 1 && presentationTransform().isIdentity() && paintsOpaquely();
+}
+
+bool View::subtreeIsStill() const {
+    if (!animations_.empty()) {
+        pruneAnimations(platform::Clock::current().now());
+        if (!animations_.empty()) return false;
+    }
+    for (const auto& sub : subviews_)
+        if (!sub->hidden_ && !sub->subtreeIsStill()) return false;
+    return true;
+}
+
+bool View::renderContent(QPainter& painter, const Rect& shown, Color background) {
+    if (!drawsContent_ || bounds_.isEmpty()) return false;
+    const QTransform device = painter.deviceTransform();
+    const bool aligned = isGridAligned(device);
+    const double sx = aligned ? device.m11() : pixelsPerPoint(device);
+    const double sy = aligned ? device.m22() : sx;
+    const Rect local{0, 0, bounds_.width(), bounds_.height()};
+    // The picture is as large as the pixels the view covers, so that it meets them one to one.
+    QSize pixels = aligned ? devicePixelsOf(device, local).size()
+                           : QSize(int(std::ceil(local.width() * sx)), int(std::ceil(local.height() * sy)));
+    pixels = pixels.expandedTo({1, 1});
+    const bool opaque = background.a >= 1;
+    const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const bool fits = contentCache_ && contentCache_->size() == pixels && contentCache_->format() == format &&
+                      contentCacheScale_ == QPointF(sx, sy);
+    if (needsDisplay_ || !fits || (opaque && contentCacheBackground_ != background)) {
         if (!contentCache_ && !drawsAnything()) {
             drawsContent_ = false;
             needsDisplay_ = false;
-            return;
+            return false;
         }
-        auto image = std::make_unique<QImage>(pw, ph, QImage::Format_ARGB32_Premultiplied);
-        image->fill(Qt::transparent);
-        QPainter p(image.get());
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                         QPainter::SmoothPixmapTransform);
-        p.scale(scale, scale);
+        // A picture of the same size is painted over (a reused cell's labels keep theirs).
+        std::unique_ptr<QImage> image =
+            contentCache_ && contentCache_->size() == pixels && contentCache_->format() == format
+                ? std::move(contentCache_)
+                : std::make_unique<QImage>(pixels, format);
+        image->fill(opaque ? background.toQt() : QColor(Qt::transparent));
         reachedDefaultDraw = false;
-        draw(p, {0, 0, bounds_.width(), bounds_.height()});
-        p.end();
+        {
+            QPainter p(image.get());
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                             QPainter::SmoothPixmapTransform);
+            p.scale(sx, sy);
+            draw(p, local);
+        }
         needsDisplay_ = false;
         classDraws[std::type_index(typeid(*this))] = !reachedDefaultDraw;
         if (reachedDefaultDraw) {
             drawsContent_ = false;
             contentCache_.reset();
-            return;
+            return false;
         }
         ++drawCount_;
         contentCache_ = std::move(image);
+        contentCacheBackground_ = opaque ? background : Color::clear();
+        contentCacheScale_ = QPointF(sx, sy);
     }
-    painter.drawImage(QRectF(bounds_.x(), bounds_.y(), bounds_.width(), bounds_.height()), *contentCache_);
+    // The content belongs to the model bounds: an animated scroll moves it with them.
+    const QPointF at(bounds_.x() - shown.x(), bounds_.y() - shown.y());
+    if (aligned) {
+        drawPixelsAt(painter, device.map(at).toPoint(), *contentCache_);
+    } else {
+        painter.drawImage(QRectF(at, QSizeF(pixels.width() / sx, pixels.height() / sy)), *contentCache_);
+    }
+    return true;
+}
+
+void View::renderShadow(QPainter& painter, const Rect& local) const {
+    const Layer& L = *layer_;
+    if (L.shadowOpacity() <= 0 || L.shadowColor().isClear()) return;
+    const Rect shape =
+        L.shadowPath().value_or(local).offsetBy(L.shadowOffset().width, L.shadowOffset().height);
+    const double radius = std::max(1.0, L.shadowRadius());
+    const QTransform device = painter.deviceTransform();
+    painter.save();
+    if (isGridAligned(device)) {
+        // Only where it can show: around the view when the view hides what lies under it, and
+        // inside the area being painted. A drawer's centre, closed, casts its shadow off screen.
+        QRegion area(devicePixelsOf(device, shape.insetBy(-radius, -radius)));
+        if (paintsOpaquely()) area -= QRegion(devicePixelsOf(device, local));
+        if (painter.hasClipping()) area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
+        if (area.isEmpty()) {
+            painter.restore();
+            return;
+        }
+        clipToDevicePixels(painter, area);
+    }
+    const int steps = 6;
+    painter.setPen(Qt::NoPen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = steps; i >= 1; --i) {
+        const double grow = radius * i / steps;
+        QColor c = L.shadowColor().toQt();
+        c.setAlphaF(float(L.shadowOpacity() / steps));
+        painter.setBrush(c);
+        painter.drawPath(roundedPath(shape.insetBy(-grow, -grow), L.cornerRadius() + grow));
+    }
+    painter.restore();
+}
+
+void View::renderBorder(QPainter& painter, const Rect& local) const {
+    const Layer& L = *layer_;
+    if (L.borderWidth() <= 0 || L.borderColor().isClear()) return;
+    const QTransform device = painter.deviceTransform();
+    // Never thinner than one device pixel; a hairline is one.
+    const double width = std::max(L.borderWidth(), 1 / pixelsPerPoint(device));
+    if (isGridAligned(device) && L.cornerRadius() <= 0) {
+        const QRect outer = devicePixelsOf(device, local);
+        const int thickness =
+            L.borderWidth() <= kHairline ? 1 : std::max(1, int(std::lround(width * device.m11())));
+        const QRect inner = outer.adjusted(thickness, thickness, -thickness, -thickness);
+        fillDevicePixels(painter, QRegion(outer) - QRegion(inner), L.borderColor().toQt());
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(L.borderColor().toQt(), width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const double inset = width / 2;
+    painter.drawPath(roundedPath(local.insetBy(inset, inset), std::max(0.0, L.cornerRadius() - inset)));
+    painter.restore();
+}
+
+void View::renderLayers(QPainter& painter, const Rect& shown) {
+    const Layer& L = *layer_;
+    const Rect local{0, 0, shown.width(), shown.height()};
+    const QTransform device = painter.deviceTransform();
+    const bool aligned = isGridAligned(device);
+    const bool square = L.cornerRadius() <= 0;
+    const Color background = presentationBackgroundColor();
+    const QRect own = aligned ? devicePixelsOf(device, local) : QRect();
+
+    // What opaque subviews cover is not painted under them (backgrounds filled once, not five times).
+    QRegion covered;
+    QTransform inBounds = QTransform::fromTranslate(-shown.x(), -shown.y()) * device;
+    if (aligned)
+        inBounds.setMatrix(inBounds.m11(), 0, 0, 0, inBounds.m22(), 0, std::round(inBounds.dx()),
+                           std::round(inBounds.dy()), 1);
+    if (aligned && painter.opacity() >= 1)
+        for (const auto& sub : subviews_)
+            if (sub->coversItself()) covered += devicePixelsOf(inBounds, sub->presentationFrame());
+    const QRegion uncovered = aligned ? QRegion(own) - covered : QRegion();
+    const bool allCovered = aligned && uncovered.isEmpty();
+
+    painter.save();
+    if (L.masksToBounds()) {
+        if (aligned && square)
+            clipToDevicePixels(painter, own);
+        else
+            painter.setClipPath(roundedPath(local, L.cornerRadius()), Qt::IntersectClip);
+    }
+    if (!allCovered) {
+        if (aligned && square && background.a >= 1) {
+            // An opaque square background goes into the content's picture, copied without blending.
+            if (!renderContent(painter, shown, background))
+                fillDevicePixels(painter, uncovered, background.toQt());
+        } else {
+            if (aligned && square) {
+                fillDevicePixels(painter, uncovered, background.toQt());
+            } else if (!background.isClear()) {
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing, !square);
+                painter.fillPath(roundedPath(local, L.cornerRadius()), background.toQt());
+                painter.restore();
+            }
+            renderContent(painter, shown, Color::clear());
+        }
+        for (const auto& sub : L.sublayers()) {
+            if (sub->isHidden() || sub->opacity() <= 0) continue;
+            if (aligned && (QRegion(devicePixelsOf(device, sub->frame())) - covered).isEmpty()) continue;
+            painter.save();
+            painter.setOpacity(painter.opacity() * sub->opacity());
+            if (sub->cornerRadius() > 0) {
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.fillPath(roundedPath(sub->frame(), sub->cornerRadius()),
+                                 sub->backgroundColor().toQt());
+            } else {
+                fillPixelAligned(painter, sub->frame(), sub->backgroundColor());
+            }
+            painter.restore();
+        }
+    }
+    painter.translate(-shown.x(), -shown.y());
+    snapOriginToPixels(painter);
+    for (const auto& sub : std::vector<ViewPtr>(subviews_)) sub->render(painter);
+    // Off with the view's own mask: its border is clipped only where the view itself is.
+    painter.restore();
+    renderBorder(painter, local);
+}
+
+bool View::renderRasterized(QPainter& painter, const Rect& shown) {
+    const QTransform device = painter.deviceTransform();
+    if (!isGridAligned(device) || !subtreeIsStill()) {
+        rasterCache_.reset();
+        return false;
+    }
+    const QRect pixels = devicePixelsOf(device, {0, 0, shown.width(), shown.height()});
+    if (pixels.isEmpty()) return true;
+    const QPointF scale(device.m11(), device.m22());
+    const QImage::Format format =
+        paintsOpaquely() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (rasterDirty_ || !rasterCache_ || rasterCache_->size() != pixels.size() ||
+        rasterCache_->format() != format || rasterCacheScale_ != scale) {
+        if (!rasterCache_ || rasterCache_->size() != pixels.size() || rasterCache_->format() != format)
+            rasterCache_ = std::make_unique<QImage>(pixels.size(), format);
+        rasterCache_->fill(Qt::transparent);
+        QPainter p(rasterCache_.get());
+        p.setRenderHints(painter.renderHints());
+        p.scale(scale.x(), scale.y());
+        renderLayers(p, shown);
+        p.end();
+        rasterDirty_ = false;
+        rasterCacheScale_ = scale;
+    }
+    drawPixelsAt(painter, pixels.topLeft(), *rasterCache_);
+    return true;
 }
 
 bool View::drawsAnything() {
@@ -567,73 +774,23 @@ void View::render(QPainter& painter) {
     const Rect f = presentationFrame();
     painter.save();
     painter.setOpacity(painter.opacity() * alpha);
-    // Into this view's bounds coordinates: the centre, the transform, then the bounds origin.
+    // Into this view's own coordinates: the centre, the transform, then the bounds' top left. Its
+    // rectangle is then laid exactly on the device pixels it covers (each edge rounded, as its
+    // superview reckons it), so that its pictures and lines meet the pixel grid.
     painter.translate(f.midX(), f.midY());
-    AffineTransform t = transform_;
-    for (const auto& a : animations_)
-        if (a.property == Property::Transform)
-            t = lerpTransform(a.fromTransform, transform_, progressOf(a, platform::Clock::current().now()));
+    const AffineTransform t = presentationTransform();
     if (!t.isIdentity()) painter.setTransform(t.toQt(), true);
     painter.translate(-b.width() / 2, -b.height() / 2);
     const Rect local{0, 0, b.width(), b.height()};
-
-    Color background = backgroundColor_;
-    for (const auto& a : animations_)
-        if (a.property == Property::BackgroundColor)
-            background =
-                lerpColor(a.fromColor, backgroundColor_, progressOf(a, platform::Clock::current().now()));
-
-    const Layer& L = *layer_;
-    if (L.shadowOpacity() > 0 && !L.shadowColor().isClear()) {
-        const Rect shape = L.shadowPath().value_or(local);
-        const double radius = std::max(1.0, L.shadowRadius());
-        const int steps = 6;
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        for (int i = steps; i >= 1; --i) {
-            const double grow = radius * i / steps;
-            QColor c = L.shadowColor().toQt();
-            c.setAlphaF(float(L.shadowOpacity() / steps));
-            painter.setBrush(c);
-            painter.drawPath(roundedPath(
-                shape.offsetBy(L.shadowOffset().width, L.shadowOffset().height).insetBy(-grow, -grow),
-                L.cornerRadius() + grow));
-        }
-        painter.restore();
+    if (const QTransform device = painter.deviceTransform(); isGridAligned(device)) {
+        const QRect pixels = devicePixelsOf(device, local);
+        if (pixels.isEmpty() || local.isEmpty())
+            snapOriginToPixels(painter);
+        else
+            mapOntoPixels(painter, local, pixels);
     }
-
-    const QPainterPath shape = roundedPath(local, L.cornerRadius());
-    if (L.masksToBounds()) painter.setClipPath(shape, Qt::IntersectClip);
-    if (!background.isClear()) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing, L.cornerRadius() > 0);
-        painter.fillPath(shape, background.toQt());
-        painter.restore();
-    }
-    painter.translate(-b.x(), -b.y());
-    renderContent(painter);
-    painter.translate(b.x(), b.y());
-    for (const auto& sub : L.sublayers()) {
-        if (sub->isHidden() || sub->opacity() <= 0) continue;
-        painter.save();
-        painter.setOpacity(painter.opacity() * sub->opacity());
-        painter.setRenderHint(QPainter::Antialiasing, sub->cornerRadius() > 0);
-        painter.fillPath(roundedPath(sub->frame(), sub->cornerRadius()), sub->backgroundColor().toQt());
-        painter.restore();
-    }
-    painter.translate(-b.x(), -b.y());
-    for (const auto& sub : std::vector<ViewPtr>(subviews_)) sub->render(painter);
-    painter.translate(b.x(), b.y());
-    if (L.borderWidth() > 0) {
-        painter.setClipping(false);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(L.borderColor().toQt(), L.borderWidth());
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        const double inset = L.borderWidth() / 2;
-        painter.drawPath(roundedPath(local.insetBy(inset, inset), std::max(0.0, L.cornerRadius() - inset)));
-    }
+    renderShadow(painter, local);
+    if (!layer_->shouldRasterize() || !renderRasterized(painter, b)) renderLayers(painter, b);
     painter.restore();
 }
 

@@ -8,6 +8,7 @@
 #include "Geometry.h"
 #include "Responder.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -75,6 +76,10 @@ class Layer {
     void setShadowRadius(double r) { set(shadowRadius_, r); }
     std::optional<Rect> shadowPath() const { return shadowPath_; }
     void setShadowPath(std::optional<Rect> r) { set(shadowPath_, r); }
+    // Paints the view with everything in it into one picture while none of it changes or moves
+    // inside, and shows that picture until something does (table cells do this).
+    bool shouldRasterize() const { return shouldRasterize_; }
+    void setShouldRasterize(bool on) { set(shouldRasterize_, on); }
 
     // For sublayers: frame in the owner's bounds, fill colour, opacity and visibility. (A view's own
     // layer follows the view for these.)
@@ -114,6 +119,7 @@ class Layer {
     Size shadowOffset_{0, -3};
     double shadowRadius_ = 3;
     std::optional<Rect> shadowPath_;
+    bool shouldRasterize_ = false;
     Rect frame_;
     Color backgroundColor_ = Color::clear();
     double opacity_ = 1;
@@ -282,7 +288,22 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void resizeSubviews(Size oldSize);
     void setSuperview(View* superview);
     void moveToWindow(Window* oldWindow, Window* newWindow);
-    void renderContent(QPainter& painter);
+    // --- painting, in the view's own coordinates (its bounds' top left at the origin) ---
+    AffineTransform presentationTransform() const;
+    Color presentationBackgroundColor() const;
+    // Whether the view's own painting leaves no pixel of its bounds showing what lies beneath: an
+    // opaque square background, or a subview that covers it so. Its own alpha and transform aside.
+    bool paintsOpaquely() const;
+    // The same, as it stands in its superview: shown, fully opaque and not turned.
+    bool coversItself() const;
+    bool subtreeIsStill() const;
+    void renderShadow(QPainter& painter, const Rect& local) const;
+    // Background, content, sublayers, subviews and border: everything but the shadow.
+    void renderLayers(QPainter& painter, const Rect& shownBounds);
+    bool renderRasterized(QPainter& painter, const Rect& shownBounds);
+    // Draws the content's picture (made again when marked or resized); false when there is none.
+    bool renderContent(QPainter& painter, const Rect& shownBounds, Color background);
+    void renderBorder(QPainter& painter, const Rect& local) const;
     // Whether draw() draws anything, found without a picture of the view's size.
     bool drawsAnything();
     Rect frameFor(Point center, const Rect& bounds) const;
@@ -313,6 +334,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     bool drawsContent_ = true;  // false once draw() is seen to be the empty default
     int drawCount_ = 0;
     std::unique_ptr<QImage> contentCache_;
+    Color contentCacheBackground_;  // the opaque background the content picture was filled with
+    QPointF contentCacheScale_;
+    std::unique_ptr<QImage> rasterCache_;
+    QPointF rasterCacheScale_;
+    bool rasterDirty_ = true;
     mutable std::vector<PropertyAnimation> animations_;
     std::uint64_t animationGeneration_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "Font.h"
 #include "Gesture.h"
 #include "Keyboard.h"
+#include "PixelGrid.h"
 #include "ViewController.h"
 
 #include "platform/foundation/Clock.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/Reset.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -41,6 +43,16 @@ struct Window::Tracking {
     std::shared_ptr<View> view;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
     bool viewCancelled = false;
+};
+
+// What the status bar showed last, and the picture of it.
+struct Window::StatusBarPicture {
+    StatusBarStyle style = StatusBarStyle::Default;
+    bool activity = false;
+    qint64 minute = -1;
+    double width = 0;
+    QPointF scale;
+    QImage pixels;
 };
 
 Window::Window(Rect frame) : View(frame) {
@@ -131,6 +143,11 @@ void Window::sendTouch(Touch::Phase phase, Point point) {
                 for (const auto& g : v->gestureRecognizers()) {
                     if (!g->isEnabled()) continue;
                     if (auto d = g->delegate(); d && !d->shouldReceiveTouch(*g, *touch_)) continue;
+                    std::weak_ptr<View> weakWindow = weak_from_this();
+                    g->setArbiter([weakWindow](GestureRecognizer& r) {
+                        auto w = std::static_pointer_cast<Window>(weakWindow.lock());
+                        return !w || w->allowsRecognition(r);
+                    });
                     tracking_->recognizers.push_back(g);
                 }
             }
@@ -153,6 +170,23 @@ void Window::sendTouch(Touch::Phase phase, Point point) {
         tracking_.reset();
         touch_.reset();
     }
+}
+
+bool Window::allowsRecognition(GestureRecognizer& recognizer) const {
+    if (!tracking_) return true;
+    const auto& heard = tracking_->recognizers;
+    const bool ours =
+        std::any_of(heard.begin(), heard.end(), [&](const auto& g) { return g.get() == &recognizer; });
+    if (!ours) return true;  // driven by a test, not by this touch
+    for (const auto& other : heard) {
+        if (other.get() == &recognizer || !other->hasRecognized()) continue;
+        bool together = false;
+        if (auto d = recognizer.delegate()) together = d->shouldRecognizeSimultaneously(recognizer, *other);
+        if (auto d = other->delegate())
+            together = together || d->shouldRecognizeSimultaneously(*other, recognizer);
+        if (!together) return false;
+    }
+    return true;
 }
 
 void Window::deliver(Touch::Phase phase) {
@@ -401,6 +435,39 @@ void Window::setStatusBarHidden(bool hidden) {
 
 void Window::drawStatusBar(QPainter& painter) const {
     if (statusBarHidden_) return;
+    const double now = platform::Clock::current().now();
+    const auto minute = qint64(std::floor(now / 60));
+    const QString time = QDateTime::fromMSecsSinceEpoch(minute * 60'000).toString(QStringLiteral("HH:mm"));
+    const QTransform device = painter.deviceTransform();
+    if (!isGridAligned(device)) {
+        paintStatusBar(painter, time);
+        return;
+    }
+    const bool activity = Application::shared().isNetworkActivityIndicatorVisible();
+    const double w = bounds().width();
+    const QPointF scale(device.m11(), device.m22());
+    auto& kept = statusBarPicture_;
+    if (!kept || kept->style != statusBarStyle_ || kept->activity != activity || kept->minute != minute ||
+        kept->width != w || kept->scale != scale) {
+        if (!kept) kept = std::make_unique<StatusBarPicture>();
+        const QRect pixels =
+            devicePixelsOf(QTransform::fromScale(scale.x(), scale.y()), {0, 0, w, kStatusBarHeight});
+        kept->pixels = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        kept->pixels.fill(Qt::transparent);
+        QPainter p(&kept->pixels);
+        p.scale(scale.x(), scale.y());
+        paintStatusBar(p, time);
+        p.end();
+        kept->style = statusBarStyle_;
+        kept->activity = activity;
+        kept->minute = minute;
+        kept->width = w;
+        kept->scale = scale;
+    }
+    drawPixelsAt(painter, devicePixelsOf(device, {0, 0, w, kStatusBarHeight}).topLeft(), kept->pixels);
+}
+
+void Window::paintStatusBar(QPainter& painter, const QString& time) const {
     const QColor ink = statusBarStyle_ == StatusBarStyle::LightContent ? Qt::white : Qt::black;
     const double w = bounds().width();
     painter.save();
@@ -428,9 +495,7 @@ void Window::drawStatusBar(QPainter& painter) const {
         }
         painter.restore();
     }
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(platform::Clock::current().now() * 1000));
-    painter.drawText(QRectF(0, 0, w, kStatusBarHeight), Qt::AlignCenter,
-                     now.toString(QStringLiteral("HH:mm")));
+    painter.drawText(QRectF(0, 0, w, kStatusBarHeight), Qt::AlignCenter, time);
     // Battery on the right.
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(w - 30, 6, 22, 9), 2, 2);

@@ -16,6 +16,7 @@ class QImage;
 namespace ui {
 
 class Alert;
+class GestureRecognizer;
 class ViewController;
 
 // The screen's bounds in points (320 × 568 unless the device facts say otherwise).
@@ -59,6 +60,10 @@ class Window : public View {
     // One finger at a point of the window.
     void sendTouch(Touch::Phase phase, Point point);
     bool isTouching() const { return touch_ != nullptr; }
+    // Whether a recogniser of the touch in progress may recognise now: one gesture wins a touch, so
+    // not when another of its recognisers already has, unless the two may go together. The innermost
+    // hears each touch first, so it wins a tie.
+    bool allowsRecognition(GestureRecognizer& recognizer) const;
     // Typed text and editing keys go to the first responder when it is a text input (the text as
     // given, whatever its keyboard, as a paste would put it).
     void sendText(const QString& text);
@@ -98,7 +103,8 @@ class Window : public View {
     // Reads the status bar style and visibility from the screen on top: the root controller, or what
     // it presents, then the child each of them names for the status bar.
     void updateStatusBarAppearance();
-    // Draws the status bar (time, signal, battery) over the top 20 points.
+    // Draws the status bar (time, signal, battery) over the top 20 points, from a picture kept while
+    // its look and the minute shown stay the same.
     void drawStatusBar(QPainter& painter) const;
 
     // Lays out the tree and paints it; what the host and snapshots call.
@@ -108,6 +114,8 @@ class Window : public View {
 
   private:
     struct Tracking;
+    struct StatusBarPicture;
+    void paintStatusBar(QPainter& painter, const QString& time) const;
     void deliver(Touch::Phase phase);
     void resolveRecognizers();
     std::shared_ptr<Alert> alertOnTop() const;
@@ -121,6 +129,7 @@ class Window : public View {
     std::function<void()> repaintHandler_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
+    mutable std::unique_ptr<StatusBarPicture> statusBarPicture_;
     double lastTapTime_ = -1;
     Point lastTapPoint_;
     int lastTapCount_ = 0;

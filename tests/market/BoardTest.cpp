@@ -142,6 +142,27 @@ TEST_F(MarketFixture, ASortTapDuringARefreshEndsWithTheNewOrdersRows) {
         << "the header came to rest";
 }
 
+TEST_F(MarketFixture, TheColumnHeaderStaysOnTheRowsWhileTheRefreshHeaderOpensAndCloses) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    idle(1.5);
+    auto table = board->tableView();
+    ASSERT_TRUE(driver.tapShown("最新价"));
+    // Frame by frame while the refresh header opens, the new order arrives and the header closes: the
+    // column header lies on the first row and the rows move as one with it.
+    double lowest = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        idle(ui::Automation::kFrame);
+        const auto firstRow = table->cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(firstRow);
+        const ui::Rect header = ui::Automation::shownRect(*board->tableHeaderView());
+        EXPECT_NEAR(header.maxY(), ui::Automation::shownRect(*firstRow).y(), 0.01) << "frame " << frame;
+        lowest = std::max(lowest, header.y());
+    }
+    EXPECT_GT(lowest, 64 + 40) << "the refresh header opened above the column header";
+    EXPECT_EQ(ui::Automation::shownRect(*board->tableHeaderView()).y(), 64) << "back under the bar";
+}
+
 TEST_F(MarketFixture, TwoSortTapsWhileTheHeaderOpensSendOneRequestInTheLastOrder) {
     auto board = showBoard();
     ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
@@ -426,6 +447,40 @@ TEST_F(MarketFixture, AProfilesWatchListIsAPlainPushedScreen) {
     EXPECT_TRUE(board->view()->gestureRecognizers().empty()) << "no drawer drag";
     EXPECT_FALSE(board->drawer());
     EXPECT_EQ(lastListRequest().queryValue("user_id_query"), "12");
+}
+
+TEST_F(MarketFixture, OneDragEitherPullsTheListOrOpensTheMenuNeverBoth) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
+    idle(1.5);
+    auto& window = *delegate->window();
+    auto table = board->tableView();
+    struct Case {
+        const char* name;
+        ui::Point step;  // a frame's move of the finger
+        bool listMoves, menuMoves;
+    };
+    for (const Case& c : {Case{"down and a little right", {6, 14}, true, false},
+                          Case{"right and a little down", {14, 6}, false, true}}) {
+        SCOPED_TRACE(c.name);
+        // Frame by frame, as a hand moves a mouse: what moves while the finger is down.
+        bool listMoved = false, menuMoved = false;
+        ui::Point at{100, 150};
+        window.sendTouch(ui::Touch::Phase::Began, at);
+        for (int frame = 0; frame < 12; ++frame) {
+            at = at + c.step;
+            window.sendTouch(ui::Touch::Phase::Moved, at);
+            idle(ui::Automation::kFrame);
+            listMoved = listMoved || table->contentOffset().y != 0;
+            menuMoved = menuMoved || drawer->drawerState() != PellDrawerState::Closed;
+        }
+        window.sendTouch(ui::Touch::Phase::Ended, at);
+        EXPECT_EQ(listMoved, c.listMoves);
+        EXPECT_EQ(menuMoved, c.menuMoves);
+        idle(2);
+        if (drawer->drawerState() != PellDrawerState::Closed) drawer->close();
+        idle(1);
+    }
 }
 
 TEST_F(MarketFixture, TheBoardInTheDrawerOpensItAndIsInertWhileItIsOpen) {

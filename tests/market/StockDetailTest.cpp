@@ -275,6 +275,38 @@ TEST_F(DetailFixture, TheSetUpLaysTheQuoteAreaOverTheTableAndTheMenuAtTheBottom)
     EXPECT_TRUE(driver.isVisible(*detail->menuButton4()));
 }
 
+TEST_F(DetailFixture, ADragOnAChartScrollsTheChartAloneThenTheWholePageAtTheChartsEnd) {
+    // A minute chart page taller than its 200 points.
+    service.on("/market/kLineM", [](const RecordedRequest&) {
+        FakeReply reply = FakeReply::json(QStringLiteral("<html><body>%1</body></html>")
+                                              .arg(QStringLiteral("<p>分时走势</p>").repeated(40))
+                                              .toUtf8());
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    });
+    auto detail = openDetail();
+    ASSERT_TRUE(quoteShown(*detail));
+    ui::ScrollView& chart = detail->kLineMinuteWebView()->scrollView();
+    ASSERT_TRUE(runUntil([&] { return chart.contentSize().height > 400; }));
+    auto& page = *detail->tableView();
+    const double chartEnd = chart.maximumContentOffset().y;
+
+    // The finger moves 10 points a frame; the drag begins once it has moved more than 10.
+    const ui::Rect shown = driver.visibleRect(*detail->kLineMinuteWebView());
+    const ui::Point from{shown.midX(), shown.maxY() - 5};
+    driver.drag(from, {from.x, from.y - 100}, 10);
+    EXPECT_DOUBLE_EQ(chart.contentOffset().y, 80) << "the chart follows the finger";
+    EXPECT_DOUBLE_EQ(page.contentOffset().y, 0) << "the page stays";
+
+    // On past the chart's end the page takes over, and the content still keeps to the finger.
+    const double left = chartEnd - 80;
+    const int steps = 2 + int(std::ceil((left + 60) / 10));
+    driver.drag(from, {from.x, from.y - 10.0 * steps}, steps);
+    EXPECT_DOUBLE_EQ(chart.contentOffset().y, chartEnd);
+    EXPECT_NEAR(page.contentOffset().y, 10.0 * steps - 20 - left, 1e-9);
+    EXPECT_GE(page.contentOffset().y, 60);
+}
+
 TEST_F(DetailFixture, AFailedQuoteShowsWhyAndLeavesThePanelAsItWas) {
     service.on("/market/stockPrice", FakeReply::envelope(QJsonValue(), "1", QStringLiteral("藏品不存在")));
     signIn();

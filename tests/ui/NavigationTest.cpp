@@ -3,10 +3,13 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace ui;
 using fixtures::Screen;
@@ -18,6 +21,24 @@ constexpr platform::Seconds kSlide{kTransitionDuration};
 void tapAt(Window& window, Point p) {
     window.sendTouch(Touch::Phase::Began, p);
     window.sendTouch(Touch::Phase::Ended, p);
+}
+
+// A text the bar shows in this frame: how opaque it is and where it is (window points).
+struct ShownText {
+    double alpha = 0;
+    Rect rect;
+};
+void collectShown(const View& view, double alpha, std::map<QString, ShownText>& out) {
+    alpha *= view.presentationAlpha();
+    if (view.isHidden() || alpha <= 0.01) return;
+    if (!view.shownText().isEmpty() && !dynamic_cast<const Button*>(&view))
+        out[view.shownText()] = {alpha, Automation::shownRect(view)};
+    for (const auto& sub : view.subviews()) collectShown(*sub, alpha, out);
+}
+std::map<QString, ShownText> shownTexts(const View& bar) {
+    std::map<QString, ShownText> out;
+    collectShown(bar, 1, out);
+    return out;
 }
 }  // namespace
 
@@ -301,4 +322,86 @@ TEST(Navigation, ACustomViewItemIsTheAppsOwnButtonAndHandlesItsTaps) {
     EXPECT_EQ(button->convertRectTo(button->bounds(), nullptr), (Rect{260, 20, 44, 44}));
     EXPECT_TRUE(driver.tapShown("发表"));
     EXPECT_EQ(posts, 1);
+}
+
+TEST(Navigation, ThePushedTitleAndButtonsComeInWithTheSlideAndThePoppedOnesLeaveWithIt) {
+    auto root = std::make_shared<ViewController>();
+    root->setTitle(QStringLiteral("行情"));
+    root->navigationItem().setBackBarButtonItem(
+        BarButtonItem::withTitle(QStringLiteral("返回"), BarButtonItemStyle::Plain, {}));
+    auto nav = std::make_shared<NavigationController>(root);
+    auto window = fixtures::showInWindow(nav);
+    const NavigationBar& bar = nav->navigationBar();
+    auto detail = std::make_shared<ViewController>();
+    detail->setTitle(QStringLiteral("详情"));
+    detail->navigationItem().setRightBarButtonItem(
+        BarButtonItem::withTitle(QStringLiteral("分享"), BarButtonItemStyle::Plain, {}));
+
+    struct Case {
+        const char* move;
+        QString leaving, coming;
+        QStringList comingButtons;
+    };
+    for (const Case& c : {Case{"push", "行情", "详情", {"返回", "分享"}}, Case{"pop", "详情", "行情", {}}}) {
+        SCOPED_TRACE(c.move);
+        if (QLatin1String(c.move) == QLatin1String("push"))
+            nav->pushViewController(detail, true);
+        else
+            nav->popViewController(true);
+        const Rect settled = bar.titleViewShown()->frame();
+        advance(platform::Seconds(1.0 / 60));
+        auto shown = shownTexts(bar);
+        // The first frame still shows the bar as it was.
+        ASSERT_TRUE(shown.count(c.leaving));
+        EXPECT_GT(shown[c.leaving].alpha, 0.9);
+        EXPECT_LT(shown.count(c.coming) ? shown[c.coming].alpha : 0.0, 0.1);
+        for (const QString& b : c.comingButtons)
+            EXPECT_LT(shown.count(b) ? shown[b].alpha : 0.0, 0.1) << b.toStdString();
+
+        advance(kSlide / 2);
+        shown = shownTexts(bar);
+        ASSERT_TRUE(shown.count(c.coming) && shown.count(c.leaving));
+        EXPECT_GT(shown[c.coming].alpha, 0.3);
+        EXPECT_LT(shown[c.leaving].alpha, 0.7);
+        // Titles move the way the screens go: in from the right on a push, from the left on a pop.
+        const double comingFrom = shown[c.coming].rect.x() - (settled.x() + bar.frame().x());
+        EXPECT_GT(QLatin1String(c.move) == QLatin1String("push") ? comingFrom : -comingFrom, 5);
+
+        advance(kSlide);
+        shown = shownTexts(bar);
+        EXPECT_FALSE(shown.count(c.leaving)) << "what left is gone";
+        ASSERT_TRUE(shown.count(c.coming));
+        EXPECT_DOUBLE_EQ(shown[c.coming].alpha, 1);
+        EXPECT_NEAR(shown[c.coming].rect.x(), settled.x(), 0.01);
+        for (const QString& b : c.comingButtons) EXPECT_DOUBLE_EQ(shown[b].alpha, 1) << b.toStdString();
+    }
+    EXPECT_EQ(bar.subviews().size(), 2u) << "the background and the title: what left is gone";
+}
+
+TEST(Navigation, ScreensSlideOnlyWithinTheStacksAreaNeverBesideItOrUnderTheStatusBar) {
+    // A stack lying to the right of a blue container, as the drawer's centre lies open beside its menu.
+    auto container = std::make_shared<ViewController>();
+    container->view()->setBackgroundColor(Color::blueColor());
+    auto board = std::make_shared<ViewController>();
+    board->setEdgesForExtendedLayout(RectEdgeNone);
+    board->view()->setBackgroundColor(Color::redColor());
+    // A drop-down waiting out of sight above the screen's top edge.
+    auto waiting = std::make_shared<View>(Rect{0, -100, 320, 100});
+    waiting->setBackgroundColor(Color::greenColor());
+    board->view()->addSubview(waiting);
+    auto nav = std::make_shared<NavigationController>(board);
+    container->addChildViewController(nav);
+    nav->view()->setFrame({240, 0, 320, 568});
+    container->view()->addSubview(nav->view());
+    nav->didMoveToParentViewController(container.get());
+    auto window = fixtures::showInWindow(container);
+    nav->pushViewController(std::make_shared<ViewController>(), false);
+
+    nav->popViewController(true);
+    advance(kSlide / 3);
+    ASSERT_LT(board->view()->presentationFrame().x(), -20) << "the board comes in from the left";
+    const QImage shot = snapshot(*window, 2);
+    EXPECT_EQ(QColor(shot.pixel(200 * 2, 300 * 2)), QColor(Qt::blue)) << "beside the stack";
+    EXPECT_EQ(QColor(shot.pixel(200 * 2, 10 * 2)), QColor(Qt::blue)) << "under the status bar";
+    EXPECT_EQ(QColor(shot.pixel(250 * 2, 300 * 2)), QColor(Qt::red)) << "inside the stack, the board";
 }

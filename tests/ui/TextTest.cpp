@@ -29,6 +29,51 @@ TEST(Text, MeasurementWrapsTruncatesAndKeepsFractions) {
     EXPECT_EQ(measureText(QString(), wrapped, {100, 0}), (Size{0, 0}));
 }
 
+TEST(Text, ALayoutIsReusedOnlyForABoxThatLaysTheTextOutAlike) {
+    TextStyle wrapped;
+    wrapped.font = Font::systemFont(14);
+    wrapped.numberOfLines = 0;
+    wrapped.lineBreak = LineBreakMode::WordWrap;
+    const QString text = QStringLiteral("上海邮币卡交易中心今日成交活跃，多个藏品涨停");
+    const TextBlock measured(text, wrapped, {150, 0});
+    const Size size = measured.size();
+    const double line = Font::systemFont(14).lineHeight();
+    TextStyle centred = wrapped;
+    centred.alignment = TextAlignment::Center;
+    TextStyle red = wrapped;
+    red.color = Color::redColor();
+
+    struct Case {
+        const char* box;
+        QString text;
+        TextStyle style;
+        Size size;
+        bool reused;
+    };
+    for (const Case& c : {Case{"the box it was made for", text, wrapped, {150, 0}, true},
+                          Case{"sized to fit it", text, wrapped, {size.width, size.height}, true},
+                          Case{"a little taller", text, wrapped, {size.width, size.height + 5}, true},
+                          Case{"in another colour", text, red, size, true},
+                          Case{"wider: lines could join", text, wrapped, {300, 0}, false},
+                          Case{"narrower than a line", text, wrapped, {size.width - 10, 0}, false},
+                          Case{"too low for every line", text, wrapped, {150, size.height - line}, false},
+                          Case{"aligned otherwise", text, centred, size, false},
+                          Case{"another text", text + "!", wrapped, size, false}}) {
+        SCOPED_TRACE(c.box);
+        EXPECT_EQ(measured.fits(c.text, c.style, c.size), c.reused);
+        if (c.reused) {
+            EXPECT_EQ(measured.lines(), TextBlock(c.text, c.style, c.size).lines());
+        }
+    }
+
+    // One line, unbounded: any box at least as wide draws it as it is.
+    TextStyle one = wrapped;
+    one.numberOfLines = 1;
+    const TextBlock single(QStringLiteral("藏品"), one, {0, 0});
+    EXPECT_TRUE(single.fits(QStringLiteral("藏品"), one, {single.size().width + 50, 44}));
+    EXPECT_FALSE(single.fits(QStringLiteral("藏品"), one, {single.size().width - 1, 44}));
+}
+
 TEST(Image, StretchesBetweenItsCapsAndEncodesJpegAtAQuality) {
     QImage pixels(20, 20, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::blue);

@@ -116,7 +116,7 @@ TEST(Program, TheProjectsWalksPassAgainstTheSampleService) {
     const std::pair<const char*, QStringList> walks[] = {
         {"main.walk", {"board", "market-picker", "sort", "sign-in", "menu-signed-in"}},
         {"shots.walk",
-         {"board", "market-picker", "menu", "sign-in", "menu-signed-in", "check-in", "watch-list",
+         {"board", "board-1x", "market-picker", "menu", "sign-in", "menu-signed-in", "check-in", "watch-list",
           "album-list", "album-grid", "album-browser"}},
     };
     for (const auto& [walk, shots] : walks) {
@@ -127,7 +127,9 @@ TEST(Program, TheProjectsWalksPassAgainstTheSampleService) {
                                            QString(VANTOREL_WALKS) + "/" + walk},
                                           dir.filePath("home"));
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        for (const QString& shot : shots)
-            EXPECT_EQ(QImage(out + "/" + shot + ".png").size(), QSize(640, 1136)) << shot.toStdString();
+        for (const QString& shot : shots) {
+            const QSize size = shot.endsWith("-1x") ? QSize(320, 568) : QSize(640, 1136);
+            EXPECT_EQ(QImage(out + "/" + shot + ".png").size(), size) << shot.toStdString();
+        }
     }
 }

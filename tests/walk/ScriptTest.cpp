@@ -38,7 +38,7 @@ wait 1.5s
 wait text "涨幅榜"
 wait text "涨幅榜" 0.25s
 wait request /market/list 10s
-shot board-1.after_sort
+shot board-1.after_sort 1.5x
 menu open
 )",
                                         menuSteps());
@@ -69,6 +69,7 @@ menu open
     EXPECT_EQ(s[11].text, "/market/list");
     EXPECT_EQ(s[11].seconds, 10);
     EXPECT_EQ(s[12].text, "board-1.after_sort");
+    EXPECT_EQ(s[12].scale, 1.5);
     EXPECT_EQ(s[13].text, "menu");
     EXPECT_EQ(s[13].arguments, QStringList{"open"});
 }
@@ -104,6 +105,8 @@ TEST(WalkScript, TheFirstFaultyLineFailsTheWholeScript) {
          R"(walk: line 1: shot a/b: shot takes a file name of letters, digits, "-", "_" and ".")"},
         {"shot .hidden",
          R"(walk: line 1: shot .hidden: shot takes a file name of letters, digits, "-", "_" and ".")"},
+        {"shot board 0x", "walk: line 1: shot board 0x: a shot's scale is 1x to 4x, such as 1x"},
+        {"shot board big", "walk: line 1: shot board big: a shot's scale is 1x to 4x, such as 1x"},
         {"\n\n  menu sideways", "walk: line 3: menu sideways: menu open or close"},
         {"\"tap\" \"a\"", R"(walk: line 1: "tap" "a": a step starts with its name)"},
     };

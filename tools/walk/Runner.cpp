@@ -137,7 +137,8 @@ QString Runner::perform(const Step& step) {
             waitUntil([] { return !ui::Animation::anyRunning(); }, kSettleSeconds);
             const QString path = QDir(options_.outDir).filePath(step.text + QStringLiteral(".png"));
             window->layoutIfNeeded();
-            if (!ui::writeSnapshot(*window, path)) return QStringLiteral("cannot write %1").arg(path);
+            if (!ui::writeSnapshot(*window, path, step.scale))
+                return QStringLiteral("cannot write %1").arg(path);
             written_ << path;
             return {};
         }

@@ -168,9 +168,19 @@ QString read(const std::vector<Token>& t, const CustomSteps& custom, Step& step)
     }
     if (name == u"shot") {
         step.kind = Kind::Shot;
-        if (args != 1 || !isFileName(t[1].text))
+        if (args < 1 || args > 2 || !isFileName(t[1].text))
             return QStringLiteral("shot takes a file name of letters, digits, \"-\", \"_\" and \".\"");
         step.text = t[1].text;
+        if (args == 2) {
+            // A scale other than the phone's 2: "1x", "3x", "1.5x".
+            const QString& scale = t[2].text;
+            bool ok = false;
+            const double value =
+                scale.endsWith(QLatin1Char('x')) && !t[2].quoted ? scale.chopped(1).toDouble(&ok) : 0;
+            if (!ok || value <= 0 || value > 4)
+                return QStringLiteral("a shot's scale is 1x to 4x, such as 1x");
+            step.scale = value;
+        }
         return {};
     }
     if (auto found = custom.find(name); found != custom.end()) {

@@ -42,7 +42,7 @@ struct Step {
         Pause,        // wait 1.5s
         WaitText,     // wait text "text" [5s]
         WaitRequest,  // wait request /path [5s]
-        Shot,         // shot name
+        Shot,         // shot name [1x]
         Custom,       // a step the app added, by its name
     };
 
@@ -55,6 +55,7 @@ struct Step {
     int tag = 0;
     ui::Point from, to;
     double seconds = 0;     // how long a pause lasts, or how long a wait may take
+    double scale = 2;       // a shot's pixels a point
     QStringList arguments;  // a custom step's words after its name, quotes removed
 };
 

@@ -1,0 +1,81 @@
+#include "app/program/RichTextGallery.h"
+
+#include "frame/CommonViewController.h"
+#include "platform/ui/ScrollView.h"
+#include "richtext/RichEditView.h"
+#include "richtext/RovaEmojiLabel.h"
+#include "richtext/VeskEmojHelper.h"
+#include "views/ViewAddBorder.h"
+
+namespace {
+
+// Posts as the service stores them, faces as codes.
+const QStringList kPosts = {
+    QStringLiteral("刚收到的牡丹富贵小版张，品相完美[#&2][#&2]，感谢卖家！"),
+    QStringLiteral("熊猫金币今天又涨了[#&84][#&84]，详情看 http://www.vantorel.com/share/topic?id=2046 "),
+    QStringLiteral("[#&16]有没有藏友知道庚申猴的行情？www.stamps.cn/item/1980 上的报价靠谱吗"),
+    QStringLiteral("周末去邮市淘到一枚[#&81]，开心[#&6][#&60][#&61]"),
+    QStringLiteral("纪念币申购将于下周一开始，请各位藏友注意风险[#&70][#&27]"),
+};
+
+// A feed of post texts drawn by rich labels as the post rows will draw them: 13 points, at the
+// screen width less 60.
+class RichLabelGallery : public CommonViewController {
+  public:
+    void viewDidLoad() override {
+        CommonViewController::viewDidLoad();
+        setTitle(QStringLiteral("圈子动态"));
+        view()->setBackgroundColor(ui::Color::whiteColor());
+        const double width = view()->bounds().width();
+        double y = 10;
+        for (const QString& post : kPosts) {
+            auto label = std::make_shared<RovaEmojiLabel>(ui::Rect{30, y, width - 60, 20});
+            label->setFont(ui::Font::systemFont(13));
+            label->setCustomEmojiRegex(VeskEmojHelper::kEmojCodePattern);
+            label->setCustomEmojiPlistName(QStringLiteral("expression"));
+            label->setEmojiText(post);
+            label->setIsNeedAtAndPoundSign(true);
+            const double height = label->preferredSizeWithMaxWidth(width - 60).height;
+            label->setFrame({30, y + 8, width - 60, height});
+            view()->addSubview(label);
+            y += height + 16;
+            auto line = std::make_shared<ui::View>(ui::Rect{0, y, width, 0.5});
+            line->setBackgroundColor(ui::Color::rgb(200, 199, 204));
+            view()->addSubview(line);
+        }
+    }
+};
+
+// The post composer's editor with its docked bar, as the composer sets it up. It bears the post
+// composer's name because the bar follows the keyboard only on the screens it knows by name.
+class AddDynamicViewController : public CommonViewController {
+  public:
+    void viewDidLoad() override {
+        CommonViewController::viewDidLoad();
+        setTitle(QStringLiteral("发表动态"));
+        const double width = view()->bounds().width();
+        editor_ = RichEditView::initWithRichEditFrame({0, 0, width, 200}, true);
+        editor_->setInputTextFontSize(15, QStringLiteral("发表点什么..."));
+        view()->addSubview(editor_);
+        view()->addSubview(editor_->editToolBar());
+    }
+
+  private:
+    std::shared_ptr<RichEditView> editor_;
+};
+
+}  // namespace
+
+namespace RichTextGallery {
+
+QStringList names() {
+    return {QStringLiteral("rich-label"), QStringLiteral("editor")};
+}
+
+std::shared_ptr<ui::ViewController> make(const QString& name) {
+    if (name == u"rich-label") return std::make_shared<RichLabelGallery>();
+    if (name == u"editor") return std::make_shared<AddDynamicViewController>();
+    return nullptr;
+}
+
+}  // namespace RichTextGallery

@@ -1,0 +1,22 @@
+// Screens only the program's walks show, so that ./dev shot can picture the rich text views before an
+// app screen uses them: a feed of rich labels with faces and links, and the composers' editor with
+// its bar. Presented by the walk step "gallery". Main thread only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace ui {
+class ViewController;
+}
+
+namespace RichTextGallery {
+
+// The names the step takes.
+QStringList names();
+// The screen of that name, or null.
+std::shared_ptr<ui::ViewController> make(const QString& name);
+
+}  // namespace RichTextGallery

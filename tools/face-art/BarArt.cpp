@@ -1,0 +1,109 @@
+#include "BarArt.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <functional>
+
+namespace face_art {
+
+namespace {
+
+constexpr int kScale = 2;
+
+// A transparent picture of `w` × `h` points, painted in points.
+QImage canvas(int w, int h, const std::function<void(QPainter&)>& paint) {
+    QImage image(w * kScale, h * kScale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(kScale, kScale);
+    paint(p);
+    return image;
+}
+
+QPen line(QColor color, double width) {
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// The face button's smiley, drawn as an outline in a 36-point square.
+void smiley(QPainter& p, QColor color) {
+    p.setPen(line(color, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(18, 18), 12.5, 12.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(13.5, 15), 1.6, 1.9);
+    p.drawEllipse(QPointF(22.5, 15), 1.6, 1.9);
+    QPainterPath mouth(QPointF(12, 21));
+    mouth.quadTo(18, 27, 24, 21);
+    p.setPen(line(color, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(mouth);
+}
+
+void keyboard(QPainter& p, QColor color) {
+    p.setPen(line(color, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(5.5, 10.5, 25, 15), 2.5, 2.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 5; ++col) p.drawRect(QRectF(8.5 + col * 4, 13.5 + row * 4, 2.2, 2.2));
+    p.drawRect(QRectF(12.5, 21.5, 11, 2));
+}
+
+QImage sendButton(QColor fill, QColor edge) {
+    return canvas(52, 36, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRect(QRectF(0, 0, 52, 36));
+        p.setPen(line(edge, 0.5));
+        p.drawLine(QPointF(0.25, 0), QPointF(0.25, 36));
+    });
+}
+
+}  // namespace
+
+std::vector<NamedImage> barImages() {
+    const QColor grey(140, 140, 146), blue(23, 126, 224);
+    return {
+        // Stretched with a top cap of 10 points: the line along the top stays, the rest fills.
+        {QStringLiteral("messageToolbarBg"),
+         canvas(4, 46,
+                [](QPainter& p) {
+                    p.fillRect(QRectF(0, 0, 4, 46), QColor(246, 246, 248));
+                    p.fillRect(QRectF(0, 0, 4, 0.5), QColor(200, 199, 204));
+                })},
+        {QStringLiteral("chatBar_face"), canvas(36, 36, [&](QPainter& p) { smiley(p, grey); })},
+        {QStringLiteral("chatBar_faceSelected"), canvas(36, 36, [&](QPainter& p) { smiley(p, blue); })},
+        {QStringLiteral("chatBar_keyboard"), canvas(36, 36, [&](QPainter& p) { keyboard(p, grey); })},
+        {QStringLiteral("DeleteEmoticonBtn"), canvas(30, 22,
+                                                     [&](QPainter& p) {
+                                                         QPainterPath key(QPointF(2, 11));
+                                                         key.lineTo(9, 3);
+                                                         key.lineTo(28, 3);
+                                                         key.lineTo(28, 19);
+                                                         key.lineTo(9, 19);
+                                                         key.closeSubpath();
+                                                         p.setPen(line(QColor(110, 110, 116), 1.4));
+                                                         p.setBrush(Qt::white);
+                                                         p.drawPath(key);
+                                                         p.drawLine(QPointF(14, 7.5), QPointF(22, 14.5));
+                                                         p.drawLine(QPointF(22, 7.5), QPointF(14, 14.5));
+                                                     })},
+        {QStringLiteral("EmotionsEmojiHL"), canvas(24, 24,
+                                                   [&](QPainter& p) {
+                                                       p.translate(-6, -6);
+                                                       smiley(p, QColor(90, 90, 96));
+                                                   })},
+        {QStringLiteral("EmotionsSendBtnBlue"), sendButton(blue, blue.darker(120))},
+        {QStringLiteral("EmotionsSendBtnBlueHL"), sendButton(blue.darker(125), blue.darker(150))},
+        {QStringLiteral("EmotionsSendBtnGrey"), sendButton(QColor(226, 226, 230), QColor(200, 199, 204))},
+    };
+}
+
+}  // namespace face_art

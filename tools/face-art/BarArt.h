@@ -1,0 +1,19 @@
+// The images of the input bar and the face keyboard: the bar's background, the face button in its
+// three states, the keyboard's delete cell, its tab and its send button in three states.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+namespace face_art {
+
+struct NamedImage {
+    QString name;   // the bundle name, without "@2x.png"
+    QImage pixels;  // at 2 pixels a point
+};
+
+std::vector<NamedImage> barImages();
+
+}  // namespace face_art
