@@ -1,6 +1,7 @@
 #include "app/program/WalkSteps.h"
 
 #include "account/VeskImagePicker.h"
+#include "app/program/ChatShowcase.h"
 #include "app/program/RichTextGallery.h"
 #include "app/program/SamplePhotos.h"
 #include "frame/AppDelegate.h"
@@ -66,28 +67,40 @@ walk::CustomStep photosStep() {
     return step;
 }
 
-// Presents a gallery screen in a stack of its own over the current screen; "gallery close" takes the
-// presented stack away again.
+// The gallery screens: the rich text views and the chat views with the layer effects.
+QStringList galleryNames() {
+    return RichTextGallery::names() + ChatShowcase::names();
+}
+
+std::shared_ptr<ui::ViewController> galleryScreen(const QString& name) {
+    if (auto screen = RichTextGallery::make(name)) return screen;
+    return ChatShowcase::make(name);
+}
+
+// Presents a gallery screen in a stack of its own over what the current screen shows (the album
+// picker, say); "gallery close" takes that stack away again and nothing else.
 walk::CustomStep galleryStep() {
     walk::CustomStep step;
     step.check = [](const QStringList& arguments) {
-        const bool fits = arguments.size() == 1 &&
-                          (RichTextGallery::names().contains(arguments[0]) || arguments[0] == u"close");
+        const bool fits =
+            arguments.size() == 1 && (galleryNames().contains(arguments[0]) || arguments[0] == u"close");
         return fits ? QString()
-                    : QStringLiteral("gallery takes close or one of: %1")
-                          .arg(RichTextGallery::names().join(u", "));
+                    : QStringLiteral("gallery takes close or one of: %1").arg(galleryNames().join(u", "));
     };
     step.run = [](const QStringList& arguments, ui::Automation& driver) {
+        // The stack the step presented last, while it is there.
+        static std::weak_ptr<ui::ViewController> shown;
         const auto app = AppDelegate::shared();
-        const auto root = app ? app->rootNavigationController() : nullptr;
-        if (!root) return QStringLiteral("the app has no navigation stack");
+        std::shared_ptr<ui::ViewController> top = app ? app->rootNavigationController() : nullptr;
+        if (!top) return QStringLiteral("the app has no navigation stack");
+        while (const auto presented = top->presentedViewController()) top = presented;
         if (arguments[0] == u"close") {
-            if (!root->presentedViewController()) return QStringLiteral("no gallery is shown");
-            root->dismiss(false);
+            if (top != shown.lock()) return QStringLiteral("no gallery is shown");
+            top->dismiss(false);
         } else {
-            if (root->presentedViewController()) return QStringLiteral("a screen is presented already");
-            root->present(std::make_shared<BaseNavigationController>(RichTextGallery::make(arguments[0])),
-                          false);
+            auto stack = std::make_shared<BaseNavigationController>(galleryScreen(arguments[0]));
+            shown = stack;
+            top->present(stack, false);
         }
         driver.step();
         return QString();

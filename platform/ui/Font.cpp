@@ -19,7 +19,7 @@ Font Font::named(const QString& name, double size) {
 }
 
 QFont Font::toQt() const {
-    QFont f(systemFamily());
+    QFont f(isColorEmoji() ? colorEmojiFamily() : systemFamily());
     // Pixel sizes make one point one unit of the view tree, independent of the screen's DPI.
     f.setPixelSize(std::max(1, int(std::lround(size_))));
     f.setBold(bold_);
@@ -27,6 +27,10 @@ QFont Font::toQt() const {
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
+}
+
+bool Font::isColorEmoji() const {
+    return name_ == u"AppleColorEmoji" || name_ == u"Apple Color Emoji";
 }
 
 double Font::lineHeight() const {

@@ -1,5 +1,6 @@
 // Fonts and plain text of the view toolkit. Every font is the app's pinned system font ("Noto Sans CJK
-// SC") at a size in points, so text measures alike on every machine; named fonts fall back to it.
+// SC") at a size in points, so text measures alike on every machine; named fonts fall back to it, but
+// for the colour emoji font.
 // Measurement and drawing share one layout, so a label's size always fits what it draws.
 #pragma once
 
@@ -37,6 +38,10 @@ class Font {
     QFont toQt() const;
 
     static QString systemFamily() { return QStringLiteral("Noto Sans CJK SC"); }
+    // The platform's colour emoji font by its name ("AppleColorEmoji") draws with the colour emoji
+    // font installed here, so that emoji show in colour rather than as the system font's outlines.
+    static QString colorEmojiFamily() { return QStringLiteral("Noto Color Emoji"); }
+    bool isColorEmoji() const;
 
   private:
     double size_;

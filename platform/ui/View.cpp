@@ -532,7 +532,8 @@ bool View::paintsOpaquely() const {
 }
 
 bool View::coversItself() const {
-    return !hidden_ && presentationAlpha() >= 1 && presentationTransform().isIdentity() && paintsOpaquely();
+    return !hidden_ && presentationAlpha() >= 1 && presentationTransform().isIdentity() &&
+           layer_->showsAsModel() && paintsOpaquely();
 }
 
 bool View::subtreeIsStill() const {
@@ -707,6 +708,10 @@ void View::renderLayers(QPainter& painter, const Rect& shown) {
         for (const auto& sub : L.sublayers()) {
             if (sub->isHidden() || sub->opacity() <= 0) continue;
             if (aligned && (QRegion(devicePixelsOf(device, sub->frame())) - covered).isEmpty()) continue;
+            if (sub->drawsMoreThanFill()) {
+                sub->renderInSuperlayer(painter);
+                continue;
+            }
             painter.save();
             painter.setOpacity(painter.opacity() * sub->opacity());
             if (sub->cornerRadius() > 0) {
@@ -780,6 +785,7 @@ void View::render(QPainter& painter) {
     painter.translate(f.midX(), f.midY());
     const AffineTransform t = presentationTransform();
     if (!t.isIdentity()) painter.setTransform(t.toQt(), true);
+    layer_->applyPresentation(painter, b.size);
     painter.translate(-b.width() / 2, -b.height() / 2);
     const Rect local{0, 0, b.width(), b.height()};
     if (const QTransform device = painter.deviceTransform(); isGridAligned(device)) {

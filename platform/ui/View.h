@@ -6,7 +6,9 @@
 
 #include "Color.h"
 #include "Geometry.h"
+#include "Image.h"
 #include "Responder.h"
+#include "Transform3D.h"
 
 #include <QPointF>
 #include <QString>
@@ -20,10 +22,16 @@
 class QImage;
 class QPainter;
 
+namespace platform {
+class Timer;
+}
+
 namespace ui {
 
 class GestureRecognizer;
 class Layer;
+struct LayerAnimation;
+struct TransitionMoment;
 class View;
 class Window;
 using ViewPtr = std::shared_ptr<View>;
@@ -50,8 +58,9 @@ enum class ContentMode {
     Right
 };
 
-// The drawing properties of a view (its own layer) or a plain filled rectangle added to it (a
-// sublayer, as the border helpers add).
+// The drawing properties of a view (its own layer) or of a layer added to it (a sublayer): a filled
+// rectangle, as the border helpers add, or a picture, a gradient, a turned or masked layer with
+// layers of its own. A layer runs animations on a time of its own.
 class Layer {
   public:
     Layer() = default;
@@ -98,7 +107,61 @@ class Layer {
 
     View* view() const;  // the view this layer draws for, through its superlayers
 
-  private:
+    // --- pictures, masks, turns in depth, timing and animations (LayerContents.cpp, LayerTiming.cpp) ---
+    virtual ~Layer();
+    // The picture the layer shows, stretched over its bounds.
+    Image contents() const { return contents_; }
+    void setContents(const Image& image) { set(contents_, image); }
+    // Applied about the layer's centre. A view's own layer adds it to the view's transform.
+    Transform3D transform() const { return transform_; }
+    void setTransform(const Transform3D& t) { set(transform_, t); }
+    // A layer whose alpha cuts out what this one shows, laid out in this layer's bounds.
+    const std::shared_ptr<Layer>& mask() const { return mask_; }
+    void setMask(std::shared_ptr<Layer> mask) { set(mask_, mask); }
+    double rasterizationScale() const { return rasterizationScale_; }
+    void setRasterizationScale(double scale) { set(rasterizationScale_, scale); }
+    // The layer's own content, drawn in its bounds under its sublayers; plain layers draw none.
+    virtual void drawInContext(QPainter& /*painter*/, const Rect& /*bounds*/) const {}
+
+    // The layer's time: (its parent's time - beginTime) × speed + timeOffset. A sublayer's parent is
+    // its superlayer, a view's own layer the layer of the view's superview; the top one's parent
+    // time is the media time (currentMediaTime()).
+    double speed() const { return speed_; }
+    void setSpeed(double speed);
+    double timeOffset() const { return timeOffset_; }
+    void setTimeOffset(double offset);
+    double beginTime() const { return beginTime_; }
+    void setBeginTime(double time);
+    // A time of `fromLayer` (null: the media time) in this layer's time.
+    double convertTime(double time, const Layer* fromLayer) const;
+
+    // Animations run on the layer's time; a copy of each is kept. An animation with a key replaces
+    // the one under that key; keyless ones are added beside the others. One that is removed on
+    // completion leaves the layer once its layer's time passes its end.
+    void addAnimation(const LayerAnimation& animation, const QString& key = QString());
+    std::shared_ptr<const LayerAnimation> animationForKey(const QString& key) const;
+    void removeAnimationForKey(const QString& key);
+    void removeAllAnimations();
+    std::vector<QString> animationKeys() const;
+    // Every animation the layer carries, keyless ones too, in the order they were added.
+    std::vector<std::shared_ptr<const LayerAnimation>> animations() const;
+
+    // What the layer shows now with its animations: its transform, its opacity, and the transition
+    // in play (none for a type the toolkit does not know).
+    Transform3D presentationTransform() const;
+    double presentationOpacity() const;
+    std::optional<TransitionMoment> transitionInPlay() const;
+
+    // Drawing. A view draws its own layer's animated transform, opacity and transition through
+    // applyPresentation (the painter at the layer's centre); a sublayer that shows more than a
+    // filled rectangle draws itself in its superlayer's coordinates.
+    void applyPresentation(QPainter& painter, Size size) const;
+    // Neither a transform nor an animation changes where or how the layer shows its view.
+    bool showsAsModel() const;
+    bool drawsMoreThanFill() const;
+    void renderInSuperlayer(QPainter& painter) const;
+
+  protected:
     friend class View;
     template <class T>
     void set(T& field, const T& value) {
@@ -108,6 +171,7 @@ class Layer {
     }
     void changed();
 
+  private:
     View* view_ = nullptr;
     Layer* superlayer_ = nullptr;
     double cornerRadius_ = 0;
@@ -125,6 +189,26 @@ class Layer {
     double opacity_ = 1;
     bool hidden_ = false;
     std::vector<std::shared_ptr<Layer>> sublayers_;
+
+    struct AnimationEntry {
+        QString key;
+        std::shared_ptr<const LayerAnimation> animation;
+    };
+    Layer* parentLayer() const;
+    double localTime(double mediaTime) const;
+    double mediaTimeOf(double localTime) const;
+    void timingChanged();
+    // Drops the animations that ended and leave on completion.
+    void pruneAnimations() const;
+    Image contents_;
+    Transform3D transform_;
+    std::shared_ptr<Layer> mask_;
+    double rasterizationScale_ = 1;
+    double speed_ = 1;
+    double timeOffset_ = 0;
+    double beginTime_ = 0;
+    mutable std::vector<AnimationEntry> animations_;
+    std::shared_ptr<platform::Timer> frameTimer_;
 };
 
 // The name of a class as the type system knows it, without its namespace.

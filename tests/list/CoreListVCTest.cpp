@@ -125,7 +125,7 @@ TEST_F(ListScreenFixture, AFailedLoadShowsTheNetworkOverlayAndATapSendsItAgain) 
     testing_support::pumpEvents();
     EXPECT_EQ(overlayTexts(), (QStringList{"数据加载中", "请稍等，即将努力请求数据哦"}));
     ASSERT_TRUE(overlay()->idv()->isAnimating());
-    // No connectivity answers a second after the attempt, which runs off the main thread.
+    // No connectivity answers a second after the attempt, on the app's clock.
     for (int i = 0; i < 200 && screen->outcomes() < 1; ++i) {
         testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(2));
         advance(0.1);
@@ -137,6 +137,13 @@ TEST_F(ListScreenFixture, AFailedLoadShowsTheNetworkOverlayAndATapSendsItAgain) 
     EXPECT_EQ(service.countTo(kPath), 0u);
 
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    // The service lives on this thread: held back a little, its reply cannot beat the look at the
+    // overlay that the retry shows while it waits.
+    service.on(kPath, [this](const testing_support::RecordedRequest& r) {
+        auto reply = page(r);
+        reply.delayMs = 300;
+        return reply;
+    });
     ui::Automation driver(window.get());
     ASSERT_TRUE(driver.tap(*overlay()));
     testing_support::pumpEvents();

@@ -101,3 +101,27 @@ TEST(Image, StretchesBetweenItsCapsAndEncodesJpegAtAQuality) {
     EXPECT_TRUE(missing.isNull());
     EXPECT_EQ(missing.name(), "no-such-image");
 }
+
+TEST(Text, ThePlatformsColourEmojiFontDrawsEmojiInColour) {
+    // The grinning face is yellow in colour; the system font's own outline of it takes the text colour.
+    const auto yellowPixels = [](const Font& font) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TextStyle style;
+        style.font = font;
+        style.color = Color::blackColor();
+        drawText(painter, QString::fromUcs4(U"\U0001F600"), style, {0, 0, 40, 40});
+        painter.end();
+        int yellow = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 150 && c.blue() < 100) ++yellow;
+            }
+        return yellow;
+    };
+    EXPECT_GT(yellowPixels(Font::named(QStringLiteral("AppleColorEmoji"), 29)), 100);
+    EXPECT_EQ(yellowPixels(Font::systemFont(29)), 0);
+    EXPECT_EQ(Font::named(QStringLiteral("AppleColorEmoji"), 29).toQt().family(), Font::colorEmojiFamily());
+}

@@ -1,33 +1,13 @@
 #include "BarArt.h"
 
+#include "Canvas.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-#include <functional>
 
 namespace face_art {
 
 namespace {
-
-constexpr int kScale = 2;
-
-// A transparent picture of `w` × `h` points, painted in points.
-QImage canvas(int w, int h, const std::function<void(QPainter&)>& paint) {
-    QImage image(w * kScale, h * kScale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(kScale, kScale);
-    paint(p);
-    return image;
-}
-
-QPen line(QColor color, double width) {
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
 
 // The face button's smiley, drawn as an outline in a 36-point square.
 void smiley(QPainter& p, QColor color) {

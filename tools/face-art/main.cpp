@@ -1,8 +1,9 @@
 // face-art RESOURCES_DIR: draws the 89 faces into RESOURCES_DIR/faces/e_N@2x.png, writes the name
 // table "expression-chinese.plist" (face name → face code) and the image table "expression.plist"
-// (face code → image name) into RESOURCES_DIR, and draws the input bar's images into
-// RESOURCES_DIR/images. Every picture is 2 pixels a point.
+// (face code → image name) into RESOURCES_DIR, and draws the input bar's and the chat views' images
+// into RESOURCES_DIR/images. Every picture is 2 pixels a point.
 #include "BarArt.h"
+#include "ChatArt.h"
 #include "FaceTable.h"
 
 #include <QDir>
@@ -85,12 +86,16 @@ int main(int argc, char** argv) {
         err << "face-art: cannot write the face tables\n";
         return 1;
     }
-    for (const auto& image : face_art::barImages()) {
-        if (!image.pixels.save(root.filePath(QStringLiteral("images/%1@2x.png").arg(image.name)))) {
-            err << "face-art: cannot write " << image.name << "\n";
-            return 1;
+    const auto bar = face_art::barImages(), chat = face_art::chatImages();
+    for (const auto* images : {&bar, &chat}) {
+        for (const auto& image : *images) {
+            if (!image.pixels.save(root.filePath(QStringLiteral("images/%1@2x.png").arg(image.name)))) {
+                err << "face-art: cannot write " << image.name << "\n";
+                return 1;
+            }
         }
     }
-    QTextStream(stdout) << number << " faces and " << face_art::barImages().size() << " bar images written\n";
+    QTextStream(stdout) << number << " faces, " << bar.size() << " bar images and " << chat.size()
+                        << " chat images written\n";
     return 0;
 }
