@@ -6,9 +6,10 @@
 // To add an endpoint: declare its arguments (a struct of texts named as the service's keys) unless an
 // earlier one serves, and one constant: an Endpoint for a request with a reply (sent with
 // APIOperation::send), a ListEndpoint for a paged list (LTConfigModel::setSource) or a PageEndpoint
-// for a page a web view shows. Parameters are param::text, param::sealed, param::fixed and
-// param::deviceId; readers are reading::records, reading::record, reading::text and reading::nothing, or a
-// function of the reply's own (declared here, written in Endpoints.cpp).
+// for a page a web view shows. Parameters are param::text, param::sealed, param::serviceSealed (the
+// service's RSA key), param::fixed and param::deviceId; readers are reading::records, reading::record,
+// reading::text and reading::nothing, or a function of the reply's own (declared here, written in
+// Endpoints.cpp).
 #pragma once
 
 #include "core/Endpoint.h"
@@ -175,5 +176,35 @@ inline const Endpoint<QQSignIn, SignedIn> opLogin{
     {param::sealed("open_id", &QQSignIn::open_id), param::sealed("op_type", "qq"),
      param::sealed("nick_name", &QQSignIn::nick_name), param::sealed("user_icon", &QQSignIn::user_icon)},
     &readSignedIn};
+
+// --- registration and the password ---------------------------------------------------------------
+
+// The SMS code to the phone; the code comes back only on the phone, and the reply is not read.
+struct SmsCode {
+    QString mobile;
+};
+inline const Endpoint<SmsCode, reading::Nothing> sendCode{
+    "/user/sendCode", {param::serviceSealed("mobile", &SmsCode::mobile)}, &reading::nothing};
+
+// A new account; the service signs nobody in (the app signs in with api::login after it).
+struct NewAccount {
+    QString mobile, nickname, code, passwd;
+};
+inline const Endpoint<NewAccount, reading::Nothing> reg{
+    "/user/reg",
+    {param::sealed("mobile", &NewAccount::mobile), param::sealed("nickname", &NewAccount::nickname),
+     param::serviceSealed("code", &NewAccount::code), param::sealed("passwd", &NewAccount::passwd)},
+    &reading::nothing};
+
+// The signed-in user's new password, with the old one.
+struct PasswordChange {
+    QString mobile, passwd_old, passwd;
+};
+inline const Endpoint<PasswordChange, reading::Nothing> editPassword{
+    "/user/editPassword",
+    {param::sealed("mobile", &PasswordChange::mobile),
+     param::sealed("passwd_old", &PasswordChange::passwd_old),
+     param::sealed("passwd", &PasswordChange::passwd)},
+    &reading::nothing};
 
 }  // namespace api

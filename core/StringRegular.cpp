@@ -7,7 +7,11 @@ namespace StringRegular {
 bool isPhoneNumber(const QString& text) {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("1[3458]([0-9]){9}")));
-    return pattern.match(text).hasMatch();
+    return !text.isNull() && pattern.match(text).hasMatch();
+}
+
+bool isNotEmpty(const QString& text) {
+    return !text.trimmed().isEmpty();
 }
 
 }  // namespace StringRegular

@@ -3,7 +3,9 @@
 #include "tools/sample-service/SampleState.h"
 #include "tools/sample-service/ServiceClock.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QTextStream>
 #include <QtHttpServer/QAbstractHttpServer>
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtHttpServer/QHttpServerResponder>
@@ -121,6 +123,16 @@ void SampleService::setSmsOutbox(SmsOutbox outbox) {
 
 std::vector<AdviceRecord> SampleService::receivedAdvice() const {
     return impl_->state ? impl_->state->helpDesk.advice : std::vector<AdviceRecord>();
+}
+
+SampleService::SmsOutbox SampleService::outboxFile(const QString& path) {
+    return [path](const QString& mobile, const QString& code) {
+        QFile outbox(path);
+        const QByteArray line = (mobile + QLatin1Char(' ') + code + QLatin1Char('\n')).toUtf8();
+        if (!outbox.open(QIODevice::WriteOnly | QIODevice::Append) || outbox.write(line) != line.size() ||
+            !outbox.flush())
+            QTextStream(stderr) << "sample-service: cannot write the SMS outbox " << path << Qt::endl;
+    };
 }
 
 }  // namespace sample

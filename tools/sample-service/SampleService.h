@@ -40,6 +40,10 @@ class SampleService {
     QString publicKeyPem() const;
 
     void setSmsOutbox(SmsOutbox outbox);
+    // An outbox that appends each code to the file at `path` as one "<phone> <code>" line, written and
+    // flushed before the reply leaves, so that whoever saw the reply finds the line (the program's
+    // walks read it). One that cannot write says so on stderr.
+    static SmsOutbox outboxFile(const QString& path);
 
     // The advice "/user/liuyan" received in this run, oldest first, its fields opened.
     std::vector<AdviceRecord> receivedAdvice() const;

@@ -64,6 +64,7 @@ inline const QString kBadSmsCode = QStringLiteral("验证码错误");
 inline const QString kNicknameMissing = QStringLiteral("昵称不能为空");
 inline const QString kPasswordMissing = QStringLiteral("密码不能为空");
 inline const QString kUnknownLoginType = QStringLiteral("不支持的登录方式");
+inline const QString kBadOldPassword = QStringLiteral("旧密码不正确");
 }  // namespace texts
 
 }  // namespace sample
