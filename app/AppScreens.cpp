@@ -1,5 +1,8 @@
 #include "app/AppScreens.h"
 
+#include "app/AboutViewController.h"
+#include "app/HelpViewController.h"
+#include "app/PushSettingViewController.h"
 #include "community/CommunityScreens.h"
 #include "community/DynamicViewController.h"
 #include "market/BoardViewController.h"
@@ -51,11 +54,11 @@ Screen makeAnnouncementScreen() {
 }
 
 Screen makePushSettingScreen() {
-    return notBuilt(QStringLiteral("PushSettingViewController"));
+    return std::make_shared<PushSettingViewController>();
 }
 
 Screen makeHelpScreen() {
-    return notBuilt(QStringLiteral("HelpViewController"));
+    return std::make_shared<HelpViewController>();
 }
 
 Screen makeMsgListScreen() {
@@ -63,7 +66,7 @@ Screen makeMsgListScreen() {
 }
 
 Screen makeAboutScreen() {
-    return notBuilt(QStringLiteral("AboutViewController"));
+    return std::make_shared<AboutViewController>();
 }
 
 Screen makePersonInfoScreen() {

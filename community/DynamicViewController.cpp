@@ -6,7 +6,6 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/PellDrawerController.h"
-#include "frame/SingleData.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -28,10 +27,7 @@ void DynamicViewController::viewDidLoad() {
 
 void DynamicViewController::prepareViewsAndData() {
     std::weak_ptr<DynamicViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withImage(
-        ui::Image::named(QStringLiteral("Image_backIndicator")), ui::BarButtonItemStyle::Done, [weak] {
-            if (auto feed = weak.lock()) feed->openDrawer();
-        }));
+    configureDrawerChild(*this, Pan::ForwardedToDrawer);
     navigationItem().setBackBarButtonItem(
         ui::BarButtonItem::withTitle(QStringLiteral("返回"), ui::BarButtonItemStyle::Plain, {}));
 
@@ -46,16 +42,12 @@ void DynamicViewController::prepareViewsAndData() {
         ui::ControlEventValueChanged);
     navigationItem().setTitleView(segmentControl_);
 
-    setDrawer(SingleData::shared().draw());
     // The first page is under way from the start.
     isRefreshing_ = true;
     // A transport failure is a page that came back too.
     setErrorBlock([weak](CoreHttpError) {
         if (auto feed = weak.lock()) feed->isRefreshing_ = false;
     });
-    view()->addGestureRecognizer(std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-        if (auto feed = weak.lock()) feed->panLeft(static_cast<ui::PanGestureRecognizer&>(g));
-    }));
     configureBarbuttonItemStyle(BarButtonItemStyle::Publish, [weak] {
         if (auto feed = weak.lock()) feed->showAddCommentVC();
     });
@@ -97,14 +89,6 @@ void DynamicViewController::showAddCommentVC() {
 void DynamicViewController::showLoginVC() {
     if (auto d = drawer()) d->close();
     if (auto app = AppDelegate::shared()) app->showLoginVC();
-}
-
-void DynamicViewController::openDrawer() {
-    if (auto d = drawer()) d->open();
-}
-
-void DynamicViewController::panLeft(ui::PanGestureRecognizer& recognizer) {
-    if (auto d = drawer()) d->panGestureRecognized(recognizer);
 }
 
 void DynamicViewController::reloadDynamicData() {

@@ -6,15 +6,12 @@
 #pragma once
 
 #include "community/DynamicListVC.h"
-#include "frame/PellDrawerControllerChild.h"
-#include "platform/ui/Gesture.h"
+#include "frame/DrawerChildScreen.h"
 #include "platform/ui/SegmentedControl.h"
 
 #include <memory>
 
-class DynamicViewController : public DynamicListVC,
-                              public AddDynamicDelegate,
-                              public PellDrawerControllerChild {
+class DynamicViewController : public DynamicListVC, public AddDynamicDelegate, public DrawerChildScreen {
   public:
     static inline const QString kAllPosts = QStringLiteral("所有动态");
     static inline const QString kFollowedPosts = QStringLiteral("我关注的");
@@ -23,8 +20,8 @@ class DynamicViewController : public DynamicListVC,
     DynamicViewController() : DynamicListVC(DynamicCell::ObjBox::Shown) {}
 
     void viewDidLoad() override;
-    // The bar buttons, the switch, the drawer and its drag, the list's configuration; the first page
-    // loads when the screen is shown.
+    // The drawer with its bar button and drag, the switch, "发表", the list's configuration; the
+    // first page loads when the screen is shown.
     void prepareViewsAndData();
     // The list of the selected segment.
     void config();
@@ -36,8 +33,6 @@ class DynamicViewController : public DynamicListVC,
     void showAddCommentVC();
     // Closes the drawer and pushes the sign-in screen onto the stack in the drawer's centre.
     void showLoginVC();
-    void openDrawer();
-    void panLeft(ui::PanGestureRecognizer& recognizer);
 
     // After a post or a forward: the list refreshes from its first page.
     void reloadDynamicData() override;

@@ -38,7 +38,7 @@ std::variant<Account*, ServiceReply> SampleState::signedInUser(const ServiceRequ
 }
 
 void SampleState::setBaseUrl(const QUrl& url) {
-    baseUrl = url;
+    base = url;
     for (const auto& [userId, picture] : data.avatars) {
         Account* account = accounts.byId(userId);
         if (account && account->profile.value(QLatin1String("user_icon")).toString().isEmpty())
@@ -47,8 +47,8 @@ void SampleState::setBaseUrl(const QUrl& url) {
 }
 
 QString SampleState::avatarUrl(const QString& userId) const {
-    if (!baseUrl.isValid() || !data.avatars.contains(userId)) return QString();
-    return baseUrl.toString() + QStringLiteral("/avatar/%1.png").arg(userId);
+    if (!base.isValid() || !data.avatars.contains(userId)) return QString();
+    return base.toString() + QStringLiteral("/avatar/%1.png").arg(userId);
 }
 
 QJsonObject SampleState::itemRow(const Quote& quote, const Account* viewer) const {

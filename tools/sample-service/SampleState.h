@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/sample-service/AccountBook.h"
+#include "tools/sample-service/HelpDesk.h"
 #include "tools/sample-service/ItemQuotes.h"
 #include "tools/sample-service/SampleData.h"
 #include "tools/sample-service/ServiceKeyPair.h"
@@ -54,12 +55,10 @@ struct SampleState {
     AccountBook accounts;
     std::shared_ptr<const ServiceKeyPair> keys;
     SmsOutbox smsOutbox;
-    // The service's own address, once it listens: the avatars are pictures it serves.
-    QUrl baseUrl;
     // The likes given: (user id, post id), one each.
     std::set<std::pair<QString, qint64>> likes;
 
-    // Sets the address and gives the sample users who have an avatar its picture's URL.
+    // Sets `base` and gives the sample users who have an avatar its picture's URL.
     void setBaseUrl(const QUrl& url);
     // The URL of the user's avatar picture; empty when the user has none.
     QString avatarUrl(const QString& userId) const;
@@ -71,6 +70,11 @@ struct SampleState {
 
     // The item's record as `viewer` sees it: "is_collect" "1" when on the viewer's watch-list.
     QJsonObject itemRow(const Quote& quote, const Account* viewer) const;
+
+    // --- the settings screens ---
+    // The service's own address once it listens, for the links and avatars it hands out.
+    QUrl base;
+    HelpDesk helpDesk;
 };
 
 // Each group of endpoints adds its paths to the table; the handlers keep a reference to `state`.
@@ -79,6 +83,7 @@ void addMarketEndpoints(EndpointTable& table, SampleState& state);
 void addWatchListEndpoints(EndpointTable& table, SampleState& state);
 void addAccountEndpoints(EndpointTable& table, SampleState& state);
 void addTopicEndpoints(EndpointTable& table, SampleState& state);
+void addHelpEndpoints(EndpointTable& table, SampleState& state);
 void addAvatarEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample
