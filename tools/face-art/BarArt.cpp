@@ -36,6 +36,45 @@ void keyboard(QPainter& p, QColor color) {
     p.drawRect(QRectF(12.5, 21.5, 11, 2));
 }
 
+// The style button's voice: a speaker's cone with two waves before it.
+void voice(QPainter& p, QColor color) {
+    p.setPen(line(color, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(18, 18), 12.5, 12.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    QPainterPath cone(QPointF(11, 16));
+    cone.lineTo(13.5, 16);
+    cone.lineTo(17, 12.5);
+    cone.lineTo(17, 23.5);
+    cone.lineTo(13.5, 20);
+    cone.lineTo(11, 20);
+    cone.closeSubpath();
+    p.drawPath(cone);
+    p.setPen(line(color, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(15, 14, 8, 8), -50 * 16, 100 * 16);
+    p.drawArc(QRectF(13, 11, 14, 14), -50 * 16, 100 * 16);
+}
+
+// The more button's plus in a circle.
+void plus(QPainter& p, QColor color) {
+    p.setPen(line(color, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(18, 18), 12.5, 12.5);
+    p.drawLine(QPointF(18, 11.5), QPointF(18, 24.5));
+    p.drawLine(QPointF(11.5, 18), QPointF(24.5, 18));
+}
+
+// The record button's ground, stretched between caps of 10 points: a rounded frame.
+QImage recordGround(QColor fill) {
+    return canvas(30, 36, [&](QPainter& p) {
+        p.setPen(QPen(QColor(190, 190, 196), 0.5));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(0.25, 0.25, 29.5, 35.5), 6, 6);
+    });
+}
+
 QImage sendButton(QColor fill, QColor edge) {
     return canvas(52, 36, [&](QPainter& p) {
         p.setPen(Qt::NoPen);
@@ -61,6 +100,11 @@ std::vector<NamedImage> barImages() {
         {QStringLiteral("chatBar_face"), canvas(36, 36, [&](QPainter& p) { smiley(p, grey); })},
         {QStringLiteral("chatBar_faceSelected"), canvas(36, 36, [&](QPainter& p) { smiley(p, blue); })},
         {QStringLiteral("chatBar_keyboard"), canvas(36, 36, [&](QPainter& p) { keyboard(p, grey); })},
+        {QStringLiteral("chatBar_record"), canvas(36, 36, [&](QPainter& p) { voice(p, grey); })},
+        {QStringLiteral("chatBar_more"), canvas(36, 36, [&](QPainter& p) { plus(p, grey); })},
+        {QStringLiteral("chatBar_moreSelected"), canvas(36, 36, [&](QPainter& p) { plus(p, blue); })},
+        {QStringLiteral("chatBar_recordBg"), recordGround(QColor(250, 250, 251))},
+        {QStringLiteral("chatBar_recordSelectedBg"), recordGround(QColor(214, 215, 220))},
         {QStringLiteral("DeleteEmoticonBtn"), canvas(30, 22,
                                                      [&](QPainter& p) {
                                                          QPainterPath key(QPointF(2, 11));
