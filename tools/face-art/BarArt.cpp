@@ -9,11 +9,16 @@ namespace face_art {
 
 namespace {
 
-// The face button's smiley, drawn as an outline in a 36-point square.
-void smiley(QPainter& p, QColor color) {
+// The ring the row's round buttons are drawn in, an outline in a 36-point square; the pen stays set.
+void ring(QPainter& p, QColor color) {
     p.setPen(line(color, 1.6));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(18, 18), 12.5, 12.5);
+}
+
+// The face button's smiley.
+void smiley(QPainter& p, QColor color) {
+    ring(p, color);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawEllipse(QPointF(13.5, 15), 1.6, 1.9);
@@ -38,9 +43,7 @@ void keyboard(QPainter& p, QColor color) {
 
 // The style button's voice: a speaker's cone with two waves before it.
 void voice(QPainter& p, QColor color) {
-    p.setPen(line(color, 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(18, 18), 12.5, 12.5);
+    ring(p, color);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     QPainterPath cone(QPointF(11, 16));
@@ -59,9 +62,7 @@ void voice(QPainter& p, QColor color) {
 
 // The more button's plus in a circle.
 void plus(QPainter& p, QColor color) {
-    p.setPen(line(color, 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(18, 18), 12.5, 12.5);
+    ring(p, color);
     p.drawLine(QPointF(18, 11.5), QPointF(18, 24.5));
     p.drawLine(QPointF(11.5, 18), QPointF(24.5, 18));
 }
