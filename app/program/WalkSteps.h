@@ -2,7 +2,7 @@
 // screens, so that the walk runner itself knows none: "menu open" and "menu close" slide the side
 // drawer and return once it has come to rest; "photos place" puts sample pictures into the photo
 // library and "photos album" opens the album picker over them; "gallery NAME" shows a screen only the
-// walks show (app/program/RichTextGallery.h, app/program/ChatShowcase.h) and "gallery close" takes it
+// walks show (app/program/RichTextGallery.h, ChatShowcase.h, ListGallery.h) and "gallery close" takes it
 // away. Main thread only.
 #pragma once
 
