@@ -1,14 +1,14 @@
 #include "account/LoginViewController.h"
 
+#include "account/AccountForm.h"
+#include "account/RegisterViewController.h"
 #include "core/APIOperation.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
 #include "core/RESTError.h"
+#include "core/StringRegular.h"
 #include "frame/LumoProgressHUD.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -18,50 +18,21 @@
 #include <BuildConfig.h>
 
 #include <QJsonObject>
-#include <QRectF>
 
 namespace {
 
-const ui::Color kFrameColor = ui::Color::rgb(200, 199, 204);
-const ui::Color kBrandRed = ui::Color::rgb(202, 0, 11);
+using AccountForm::kBrandRed;
+using AccountForm::kFrameColor;
+using AccountForm::makeButton;
+using AccountForm::makeField;
 const ui::Color kCaptionColor = ui::Color::rgb(142, 142, 147);
-const ui::Color kFieldLabelColor = ui::Color::rgb(80, 80, 80);
 const ui::Color kQQBlue = ui::Color::rgb(18, 183, 245);
-
-// Nothing is left of the text once white space and newlines are trimmed.
-bool isBlank(const QString& text) {
-    return text.trimmed().isEmpty();
-}
 
 // The "%@" text of a profile value; nothing when the reply lacks it.
 std::optional<QString> profileText(const QJsonValue& value) {
     if (value.isString()) return value.toString();
     if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
     return std::nullopt;
-}
-
-std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const QString& caption,
-                                         const QString& placeholder, int tag) {
-    auto field = std::make_shared<ui::TextField>(frame);
-    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 64, frame.height()});
-    label->setText(caption);
-    label->setFont(ui::Font::systemFont(15));
-    label->setTextColor(kFieldLabelColor);
-    label->setTextAlignment(ui::TextAlignment::Center);
-    field->setLeftView(label);
-    field->setLeftViewMode(ui::TextFieldViewMode::Always);
-    field->setFont(ui::Font::systemFont(15));
-    field->setPlaceholder(placeholder);
-    field->setTag(tag);
-    return field;
-}
-
-std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const QString& title, int tag) {
-    auto button = std::make_shared<ui::Button>(frame);
-    button->setTitle(title, ui::ControlStateNormal);
-    button->titleLabel()->setFont(ui::Font::boldSystemFont(17));
-    button->setTag(tag);
-    return button;
 }
 
 }  // namespace
@@ -75,10 +46,7 @@ void LoginViewController::viewDidLoad() {
 void LoginViewController::setUpViews() {
     const ui::ViewPtr& page = view();
 
-    auto scroll = std::make_shared<ui::ScrollView>(page->bounds());
-    scroll->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    scroll->setAlwaysBounceVertical(true);
-    page->addSubview(scroll);
+    auto scroll = AccountForm::addScrollView(*page);
     scrollView_ = scroll;
 
     auto form = std::make_shared<ui::View>(ui::Rect{4, 20, 312, 88});
@@ -180,15 +148,10 @@ void LoginViewController::prepareViewsAndData() {
     tencentOAuth_ = std::make_shared<kits::QQLoginKit>(QString::fromUtf8(buildconfig::kQQAppId), delegate);
 
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    auto observe = [weakSelf](const platform::Notification& notification) {
+    AccountForm::observeKeyboard(*this, [weakSelf](const platform::Notification& notification) {
         if (auto self = std::dynamic_pointer_cast<LoginViewController>(weakSelf.lock()))
             self->keyboardWillShowOrHide(notification);
-    };
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(static_cast<const void*>(static_cast<CommonViewController*>(this)),
-                       ui::kKeyboardWillShowNotification, observe);
-    center.addObserver(static_cast<const void*>(static_cast<CommonViewController*>(this)),
-                       ui::kKeyboardWillHideNotification, observe);
+    });
 }
 
 void LoginViewController::viewWillDisappear(bool animated) {
@@ -196,22 +159,16 @@ void LoginViewController::viewWillDisappear(bool animated) {
     if (isViewLoaded()) view()->endEditing(true);
 }
 
-void LoginViewController::showAlert(const QString& message) {
-    auto alert = std::make_shared<ui::AlertView>(
-        QStringLiteral("提示"), message, std::weak_ptr<ui::AlertViewDelegate>(), QStringLiteral("确定"));
-    alert->show();
-}
-
 void LoginViewController::loginAction() {
     view()->endEditing(true);
     const QString phone = loginTextField()->text();
     const QString password = passWordTextField()->text();
-    if (isBlank(phone)) {
-        showAlert(QStringLiteral("请输入账号"));
+    if (!StringRegular::isNotEmpty(phone)) {
+        AccountForm::showAlert(QStringLiteral("请输入账号"));
         return;
     }
-    if (isBlank(password)) {
-        showAlert(QStringLiteral("请输入密码"));
+    if (!StringRegular::isNotEmpty(password)) {
+        AccountForm::showAlert(QStringLiteral("请输入密码"));
         return;
     }
     LumoProgressHUD::showWithStatus(kSigningInText, LumoProgressHUDMaskType::Clear);
@@ -224,7 +181,8 @@ void LoginViewController::loginByQQ() {
 }
 
 void LoginViewController::signUpAction() {
-    platform::log(QStringLiteral("signUpAction: registration is not available yet"));
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<RegisterViewController>(), true);
 }
 
 void LoginViewController::didLogin() {
@@ -272,20 +230,5 @@ void LoginViewController::sendSignIn(const Endpoint<Args, api::SignedIn>& endpoi
 }
 
 void LoginViewController::keyboardWillShowOrHide(const platform::Notification& notification) {
-    auto scroll = scrollView();
-    if (!scroll) return;
-    const double duration = notification.userInfo.value(ui::kKeyboardAnimationDurationUserInfoKey).toDouble();
-    const int curve = notification.userInfo.value(ui::kKeyboardAnimationCurveUserInfoKey).toInt();
-    // The app runs in portrait only, so the keyboard's height is always the end frame's height.
-    const double keyboardHeight =
-        notification.userInfo.value(ui::kKeyboardFrameEndUserInfoKey).toRectF().height();
-    const double pageHeight = ViewFrame::height(*view());
-    if (notification.name == ui::kKeyboardWillShowNotification) {
-        ui::AnimationOptions options;
-        options.curve = curve;
-        ui::Animation::animate(
-            duration, [&] { ViewFrame::setHeight(*scroll, pageHeight - keyboardHeight); }, {}, options);
-    } else {
-        ViewFrame::setHeight(*scroll, pageHeight);
-    }
+    if (auto scroll = scrollView()) AccountForm::fitScrollViewToKeyboard(*scroll, *view(), notification);
 }

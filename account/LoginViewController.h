@@ -38,7 +38,7 @@ class LoginViewController : public CommonViewController, public kits::QQLoginKit
     // --- actions of the form ---
     void loginAction();
     void loginByQQ();
-    // The way to registration; its screen is not part of the app yet.
+    // Pushes the registration screen onto this screen's stack.
     void signUpAction();
 
     // --- the QQ login kit's delegate ---
@@ -65,7 +65,6 @@ class LoginViewController : public CommonViewController, public kits::QQLoginKit
     // The form as laid out for a 320-point-wide screen, before prepareViewsAndData adjusts it.
     void setUpViews();
     void prepareViewsAndData();
-    static void showAlert(const QString& message);
     // What a reply does first with the waiting HUD: the success text or the toast replaces it, or it
     // is dismissed before either shows.
     enum class WaitingHUD { Replace, Dismiss };

@@ -80,6 +80,14 @@ void handleAPIFailure(const TransferFailure& failure, const FieldKey& key,
     if (completion) completion(QJsonValue(QJsonValue::Undefined), key, e);
 }
 
+// The request never left: there is nothing to read and nothing to blame on the network.
+void handleNotSent(const FieldKey& key, const APIOperation::Reply& completion) {
+    RESTError e;
+    e.domain = RESTError::kNotSentDomain;
+    e.userInfo.insert(RESTError::kErrorMsgKey, RESTError::kGenericHint);
+    if (completion) completion(QJsonValue(QJsonValue::Undefined), key, e);
+}
+
 }  // namespace
 
 void APIOperation::tokenFailed(const QString& errorText) {
@@ -93,6 +101,7 @@ void APIOperation::sendRequest(ServiceRequest request, Reply reply) {
     request.kind = platform::ReplyKind::ServiceReply;
     ServiceRoad::send(request, [reply = std::move(reply)](const platform::HttpResponse& response,
                                                           const ServiceRoad::Departed& departed) {
+        if (departed.unsealed) return handleNotSent(departed.key, reply);
         auto outcome = decoded(response);
         if (auto* failure = std::get_if<TransferFailure>(&outcome))
             handleAPIFailure(*failure, departed.key, reply);

@@ -4,8 +4,9 @@
 // the way "udid" and "token" are added as they are stored, the reply is accepted only with status 200
 // to 299, a JSON content type and a JSON object or array, the envelope is read, refusals and transfer
 // failures become RESTError values, the token-failure texts sign the user out locally, and a failure
-// without connectivity shows the generic toast. Class operations only; called on the main thread;
-// requests cannot be cancelled.
+// without connectivity shows the generic toast. A request whose field cannot be sealed with the
+// service's key never leaves; its completion gets the generic text as "errorMsg". Class operations only;
+// called on the main thread; requests cannot be cancelled.
 #pragma once
 
 #include "core/Endpoint.h"

@@ -58,6 +58,15 @@ FieldSpec<Args> sealed(const char* key, QString Args::*member) {
     }};
 }
 
+// The value of an argument, encrypted with the service's RSA public key as the request leaves; the
+// request does not leave when it cannot be (see RequestField::Kind::ServiceSealed).
+template <class Args>
+FieldSpec<Args> serviceSealed(const char* key, QString Args::*member) {
+    return {[k = QString::fromLatin1(key), member](const Args& a, RequestFields& out) {
+        out.push_back({k, a.*member, RequestField::Kind::ServiceSealed});
+    }};
+}
+
 // A value of the endpoint's own, sent as it is or sealed.
 struct Fixed {
     const char* key;

@@ -6,14 +6,17 @@
 // To add an endpoint: declare its arguments (a struct of texts named as the service's keys) unless an
 // earlier one serves, and one constant: an Endpoint for a request with a reply (sent with
 // APIOperation::send), a ListEndpoint for a paged list (LTConfigModel::setSource) or a PageEndpoint
-// for a page a web view shows. Parameters are param::text, param::sealed, param::fixed and
-// param::deviceId; readers are reading::records, reading::record, reading::text and reading::nothing, or a
-// function of the reply's own (declared here, written in Endpoints.cpp).
+// for a page a web view shows. Parameters are param::text, param::sealed, param::serviceSealed (the
+// service's RSA key), param::fixed and param::deviceId; readers are reading::records, reading::record,
+// reading::text and reading::nothing, or a function of the reply's own (declared here, written in
+// Endpoints.cpp).
 #pragma once
 
 #include "core/Endpoint.h"
+#include "core/models/HelpModel.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "core/models/MarketModel.h"
+#include "core/models/PushSortModel.h"
 #include "core/models/StockModel.h"
 
 #include <QString>
@@ -110,6 +113,37 @@ inline const Endpoint<WatchListItem, reading::Nothing> collectStockAdd{
 inline const Endpoint<WatchListItem, reading::Nothing> collectStockDel{
     "/user/collectStockDel", collectStockAdd.fields, &reading::nothing};
 
+// --- item search, help, feedback and push settings ----------------------------------------------------
+
+// The items of every market whose name or code holds the word.
+struct ItemSearch {
+    QString stock_name, sort_str, orderby;
+};
+inline const ListEndpoint<ItemSearch, StockModel> searchStockPrice{
+    marketStockPrice.path,
+    {param::text("stock_name", &ItemSearch::stock_name), param::text("sort_str", &ItemSearch::sort_str),
+     param::text("orderby", &ItemSearch::orderby)}};
+
+// The beginner's help topics, in the service's order.
+inline const Endpoint<NoArguments, reading::Records<HelpModel>> getNewUserHelpList{
+    "/help/getNewUserHelpList", {param::deviceId("udid")}, reading::records<HelpModel>("help_list")};
+
+// The about page, for this device.
+inline const PageEndpoint<NoArguments> aboutUs{"/help/aboutUs", {param::deviceId("udid")}};
+
+// A user's advice: the phone number to answer on and the text.
+struct Advice {
+    QString mobile, content;
+};
+inline const Endpoint<Advice, reading::Nothing> liuyan{
+    "/user/liuyan",
+    {param::sealed("mobile", &Advice::mobile), param::sealed("content", &Advice::content)},
+    &reading::nothing};
+
+// The types of announcement that pushes are sent for, in the order of their switches.
+inline const Endpoint<NoArguments, reading::Records<PushSortModel>> newsPushSort{
+    "/app/newsPushSort", {}, reading::records<PushSortModel>("sort_list")};
+
 // --- the signed-in user -------------------------------------------------------------------------------
 
 // The user's points after a check-in; none when the reply has none.
@@ -142,5 +176,35 @@ inline const Endpoint<QQSignIn, SignedIn> opLogin{
     {param::sealed("open_id", &QQSignIn::open_id), param::sealed("op_type", "qq"),
      param::sealed("nick_name", &QQSignIn::nick_name), param::sealed("user_icon", &QQSignIn::user_icon)},
     &readSignedIn};
+
+// --- registration and the password ---------------------------------------------------------------
+
+// The SMS code to the phone; the code comes back only on the phone, and the reply is not read.
+struct SmsCode {
+    QString mobile;
+};
+inline const Endpoint<SmsCode, reading::Nothing> sendCode{
+    "/user/sendCode", {param::serviceSealed("mobile", &SmsCode::mobile)}, &reading::nothing};
+
+// A new account; the service signs nobody in (the app signs in with api::login after it).
+struct NewAccount {
+    QString mobile, nickname, code, passwd;
+};
+inline const Endpoint<NewAccount, reading::Nothing> reg{
+    "/user/reg",
+    {param::sealed("mobile", &NewAccount::mobile), param::sealed("nickname", &NewAccount::nickname),
+     param::serviceSealed("code", &NewAccount::code), param::sealed("passwd", &NewAccount::passwd)},
+    &reading::nothing};
+
+// The signed-in user's new password, with the old one.
+struct PasswordChange {
+    QString mobile, passwd_old, passwd;
+};
+inline const Endpoint<PasswordChange, reading::Nothing> editPassword{
+    "/user/editPassword",
+    {param::sealed("mobile", &PasswordChange::mobile),
+     param::sealed("passwd_old", &PasswordChange::passwd_old),
+     param::sealed("passwd", &PasswordChange::passwd)},
+    &reading::nothing};
 
 }  // namespace api

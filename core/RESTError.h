@@ -1,7 +1,9 @@
 // The error that the request entry points hand to a completion: a domain, an integer code and a
 // user-info map of texts. "BISSINESS_ERROR" when the service refused, "HTTP_ERROR" when the transfer
 // failed while the device had connectivity; without connectivity the transport's own error (domain
-// "TRANSPORT_ERROR", no "errorMsg"). Callers read only "errorMsg". A plain value.
+// "TRANSPORT_ERROR", no "errorMsg"); "NOT_SENT" with the generic text when the request could not
+// leave (a field that could not be sealed with the service's key). Callers read only "errorMsg". A
+// plain value.
 #pragma once
 
 #include <QMap>
@@ -14,6 +16,7 @@ class RESTError {
     static inline const QString kBusinessDomain = QStringLiteral("BISSINESS_ERROR");
     static inline const QString kHttpDomain = QStringLiteral("HTTP_ERROR");
     static inline const QString kTransportDomain = QStringLiteral("TRANSPORT_ERROR");
+    static inline const QString kNotSentDomain = QStringLiteral("NOT_SENT");
     static inline const QString kErrorMsgKey = QStringLiteral("errorMsg");
     static inline const QString kErrorCodeKey = QStringLiteral("errorCode");
     static inline const QString kDescriptionKey = QStringLiteral("description");

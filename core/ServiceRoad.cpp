@@ -1,7 +1,9 @@
 #include "core/ServiceRoad.h"
 
+#include "Libs/OpenSSLRSAWrapper.h"
 #include "core/AppCache.h"
 #include "core/ServiceConfig.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -19,7 +21,9 @@ struct Item {
     bool secret;
 };
 
-std::vector<Item> resolve(const RequestFields& fields, const Stored& stored, const FieldKey& key) {
+// `unsealed` is set when a field could not be sealed with the service's key.
+std::vector<Item> resolve(const RequestFields& fields, const Stored& stored, const FieldKey& key,
+                          bool& unsealed) {
     std::vector<Item> items;
     items.reserve(fields.size() + 2);
     for (const RequestField& f : fields) {
@@ -30,6 +34,13 @@ std::vector<Item> resolve(const RequestFields& fields, const Stored& stored, con
             case RequestField::Kind::Sealed:
                 items.push_back({f.key, key.encrypt(f.value), true});
                 break;
+            case RequestField::Kind::ServiceSealed: {
+                const auto sealed = OpenSSLRSAWrapper::shareInstance().encryptRSAKeyWithType(
+                    OpenSSLRSAWrapper::kPublicKey, f.value);
+                if (!sealed) unsealed = true;
+                items.push_back({f.key, sealed ? QString::fromUtf8(*sealed) : QString(), true});
+                break;
+            }
             case RequestField::Kind::DeviceId:
                 items.push_back({f.key, stored.udid, false});
                 break;
@@ -75,8 +86,9 @@ ServiceRoad::Departure ServiceRoad::depart(const ServiceRequest& request) {
     Departure d{{}, {FieldKey::current(), {}}, {}};
     const FieldKey& key = d.departed.key;
     const Stored stored;
-    const std::vector<Item> address = resolve(request.address, stored, key);
-    std::vector<Item> parameters = resolve(request.parameters, stored, key);
+    bool& unsealed = d.departed.unsealed;
+    const std::vector<Item> address = resolve(request.address, stored, key, unsealed);
+    std::vector<Item> parameters = resolve(request.parameters, stored, key, unsealed);
     if (request.credentials == Credentials::UdidAndToken) {
         setCredential(parameters, QStringLiteral("udid"), stored.udid, false);
         setCredential(parameters, QStringLiteral("token"), stored.token, true);
@@ -121,6 +133,18 @@ ServiceRoad::Departure ServiceRoad::depart(const ServiceRequest& request) {
 
 std::shared_ptr<platform::HttpTask> ServiceRoad::send(const ServiceRequest& request, Completion completion) {
     Departure d = depart(request);
+    if (d.departed.unsealed) {
+        platform::log(d.logLine +
+                      QStringLiteral(" not sent: a field could not be sealed with the service's key"));
+        platform::dispatchMain([departed = std::move(d.departed), completion = std::move(completion)] {
+            platform::HttpResponse notSent;
+            notSent.error = platform::HttpError::Other;
+            notSent.errorText =
+                QStringLiteral("not sent: a field could not be sealed with the service's key");
+            completion(notSent, departed);
+        });
+        return nullptr;
+    }
     platform::log(d.logLine);
     return platform::HttpClient::shared().send(
         std::move(d.http), [departed = std::move(d.departed), completion = std::move(completion)](

@@ -1,9 +1,10 @@
 // The one road of every request to the service: a ServiceRequest (made from an endpoint description,
 // core/Endpoints.h) leaves through here. As it leaves, the road takes the field key of the moment,
-// seals the fields marked sealed, fills in the stored server device id and the signed-in user's token
-// where the request asks for them, writes the request's line to the console with every sealed value
-// and the token masked, and hands the HTTP client the request, which encodes it once and sends it.
-// The reply comes back with the key the request left under. Class operations; main thread.
+// seals the fields marked sealed (with that key, or with the service's RSA public key), fills in the
+// stored server device id and the signed-in user's token where the request asks for them, writes the
+// request's line to the console with every sealed value and the token masked, and hands the HTTP client the
+// request, which encodes it once and sends it. The reply comes back with the key the request left under.
+// Class operations; main thread.
 #pragma once
 
 #include "core/FieldKey.h"
@@ -19,8 +20,12 @@
 // One parameter of a request, in wire order, as the request carries it until it leaves.
 struct RequestField {
     enum class Kind {
-        Text,      // sent as it is
-        Sealed,    // sealed with the field key of the moment the request leaves; masked in the log
+        Text,    // sent as it is
+        Sealed,  // sealed with the field key of the moment the request leaves; masked in the log
+        // encrypted with the service's RSA public key, which device registration keeps, as the request
+        // leaves; masked in the log. A request with such a field that cannot be encrypted (no key
+        // stored yet, a text too long for the key) does not leave.
+        ServiceSealed,
         DeviceId,  // the stored server device id, or "" when there is none
         Token,     // the signed-in user's token; left out when nobody is signed in
     };
@@ -59,6 +64,9 @@ class ServiceRoad {
     struct Departed {
         FieldKey key;
         QString shownAddress;
+        // A field could not be sealed with the service's key, so the request did not leave: its
+        // completion gets a transport failure on the next turn of the main loop.
+        bool unsealed = false;
     };
     // The reply as it came, and how the request left.
     using Completion = std::function<void(const platform::HttpResponse&, const Departed&)>;
@@ -71,7 +79,8 @@ class ServiceRoad {
     };
     static Departure depart(const ServiceRequest& request);
 
-    // Sends the request; the completion runs on the main thread.
+    // Sends the request; the completion runs on the main thread. Null, and no request sent, when a
+    // field could not be sealed (Departed::unsealed).
     static std::shared_ptr<platform::HttpTask> send(const ServiceRequest& request, Completion completion);
 
     // The full address of a GET of the request, for a web view that loads a page of the service.

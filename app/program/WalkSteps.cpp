@@ -10,12 +10,19 @@
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
 #include "platform/ui/Automation.h"
+#include "platform/ui/Responder.h"
+
+#include <QFile>
+
+#include <optional>
 
 namespace {
 
 // The drawer's slide and a presentation last under half a second; a step gives them this long to come
 // to rest.
 constexpr double kSlideDeadline = 2.0;
+// How long the sms step waits for the code to reach the outbox.
+constexpr double kSmsDeadline = 5.0;
 
 walk::CustomStep menuStep() {
     walk::CustomStep step;
@@ -111,10 +118,49 @@ walk::CustomStep galleryStep() {
     return step;
 }
 
+// The code of the outbox's last line for the phone; nothing when it holds none (or cannot be read).
+std::optional<QString> lastSmsCode(const QString& outbox, const QString& phone) {
+    QFile file(outbox);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    std::optional<QString> code;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QStringList words = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 2 && words[0] == phone) code = words[1];
+    }
+    return code;
+}
+
+// "sms "<phone>"": the code arrives in the outbox just before the reply to its request; the step
+// gives it a few seconds, then types it into the input that has the focus.
+walk::CustomStep smsStep(const QString& outbox) {
+    walk::CustomStep step;
+    step.check = [](const QStringList& arguments) {
+        return arguments.size() == 1 && !arguments[0].isEmpty()
+                   ? QString()
+                   : QStringLiteral("sms takes the phone number");
+    };
+    step.run = [outbox](const QStringList& arguments, ui::Automation& driver) {
+        if (outbox.isEmpty())
+            return QStringLiteral("no SMS outbox to read: the program takes it with --sms-outbox FILE");
+        const QString& phone = arguments[0];
+        std::optional<QString> code = lastSmsCode(outbox, phone);
+        for (int frame = 0; !code && frame < int(kSmsDeadline / ui::Automation::kFrame); ++frame) {
+            driver.step();
+            code = lastSmsCode(outbox, phone);
+        }
+        if (!code) return QStringLiteral("no SMS code for %1 in %2").arg(phone, outbox);
+        if (!ui::Responder::firstResponder()) return QStringLiteral("no input has the focus");
+        driver.type(*code);
+        return QString();
+    };
+    return step;
+}
+
 }  // namespace
 
-walk::CustomSteps appWalkSteps() {
+walk::CustomSteps appWalkSteps(const QString& smsOutbox) {
     return {{QStringLiteral("menu"), menuStep()},
             {QStringLiteral("photos"), photosStep()},
-            {QStringLiteral("gallery"), galleryStep()}};
+            {QStringLiteral("gallery"), galleryStep()},
+            {QStringLiteral("sms"), smsStep(smsOutbox)}};
 }

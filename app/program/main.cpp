@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
         QStringLiteral("Address of the service, such as http://127.0.0.1:8080 (else $VANTOREL_BASE_URL, "
                        "else the build's setting)."),
         QStringLiteral("URL"));
-    parser.addOptions({walkOption, outOption, baseUrlOption});
+    const QCommandLineOption smsOutboxOption(
+        QStringLiteral("sms-outbox"),
+        QStringLiteral("The sample service's SMS outbox file, from which the walk step sms reads codes."),
+        QStringLiteral("FILE"));
+    parser.addOptions({walkOption, outOption, baseUrlOption, smsOutboxOption});
     if (!parser.parse(QApplication::arguments())) {
         err << "vantorel: " << parser.errorText() << Qt::endl;
         return BadUsage;
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
     const bool walking = parser.isSet(walkOption);
     walk::Script script;
     if (walking) {
-        script = walk::Script::load(parser.value(walkOption), appWalkSteps());
+        script = walk::Script::load(parser.value(walkOption), appWalkSteps(parser.value(smsOutboxOption)));
         if (!script.isValid()) {
             err << script.failure()->message() << Qt::endl;
             return Failed;
@@ -115,7 +119,8 @@ int main(int argc, char** argv) {
 
     int status = Success;
     if (walking) {
-        walk::Runner runner({parser.value(outOption), appWalkSteps(), window.get()});
+        walk::Runner runner(
+            {parser.value(outOption), appWalkSteps(parser.value(smsOutboxOption)), window.get()});
         QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&runner] { runner.stop(); });
         const auto failure = runner.run(script);
         QTextStream out(stdout);

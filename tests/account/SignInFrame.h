@@ -7,15 +7,16 @@
 #include "account/AccountScreens.h"
 #include "account/AfterSignIn.h"
 #include "account/LoginViewController.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/_Des.h"
 #include "frame/AppDelegate.h"
 #include "frame/AppFrame.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/CommonViewController.h"
 #include "frame/LumoProgressHUD.h"
-#include "core/AppCache.h"
-#include "core/AppUtils.h"
-#include "core/_Des.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Alert.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
@@ -114,6 +115,20 @@ struct SignInFrame {
         typeInto(*screen.passWordTextField(), password);
     }
     void tapLogin(LoginViewController& screen) { EXPECT_TRUE(driver.tap(*screen.loginButton())); }
+
+    // The message of the alert on top, after checking that it is a form's alert ("提示" with the one
+    // button "确定"); the alert is then closed and given `fade` seconds on the clock to go.
+    QString takeAlert(double fade = 1) {
+        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::Alert::topmost());
+        if (!alert) return QStringLiteral("<no alert>");
+        EXPECT_EQ(alert->title(), "提示");
+        EXPECT_EQ(alert->numberOfButtons(), 1);
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+        const QString message = alert->message();
+        driver.clickAlert("确定");
+        testing_support::advance(platform::Seconds(fade));
+        return message;
+    }
 
     QStringList toasts() const {
         QStringList texts;

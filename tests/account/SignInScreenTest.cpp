@@ -1,7 +1,6 @@
 #include "SignInFrame.h"
 #include "support/Desk.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Keyboard.h"
 #include "views/ViewFrame.h"
@@ -103,16 +102,13 @@ TEST(SignInScreen, TheKeyboardShrinksTheScrollViewWithItsOwnAnimationAndGivesItB
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 }
 
-TEST(SignInScreen, TheRegisterButtonLeadsNowhereUntilRegistrationExists) {
-    QStringList lines;
-    platform::setLogSink([&](const QString& line) { lines << line; });
+TEST(SignInScreen, TheRegisterButtonOpensRegistrationOnItsOwnStack) {
     signin_test::SignInFrame f;
     auto screen = f.openSignIn();
     ASSERT_TRUE(f.driver.tap(*screen->registerButton()));
     f.driver.advance(1);
-    EXPECT_EQ(f.stack(), (QStringList{"RootScreen", "LoginViewController"}));
-    EXPECT_TRUE(lines.contains("signUpAction: registration is not available yet"));
-    platform::setLogSink({});
+    EXPECT_EQ(f.stack(), (QStringList{"RootScreen", "LoginViewController", "RegisterViewController"}));
+    EXPECT_TRUE(f.driver.viewWithText("注册"));
 }
 
 TEST(SignInScreen, AtADeskAClickKeysAndTabFillTheFormAndReturnPutsTheKeyboardAway) {

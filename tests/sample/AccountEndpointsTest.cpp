@@ -10,6 +10,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using sample_test::kCoinPassword;
 using sample_test::kCoinPhone;
@@ -178,6 +180,58 @@ TEST_F(AccountEndpointsTest, SmsCodeExpiresAndBelongsToItsPhone) {
 
     ASSERT_FALSE(api("/user/sendCode", {{"mobile", R("15011112222")}}).error);
     EXPECT_EQ(reg("13011112222", sms_["15011112222"]).errorText(), "验证码错误") << "another phone's code";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountEndpointsTest, PasswordChangeNeedsTheTokensAccountAndItsCurrentPassword) {
+    ASSERT_TRUE(signIn(kStampPhone, kStampPassword));
+    auto change = [&](const QString& mobile, const QString& old, const QString& password) {
+        return api("/user/editPassword",
+                   {{"mobile", E(mobile)}, {"passwd_old", E(old)}, {"passwd", E(password)}});
+    };
+    EXPECT_EQ(change(kStampPhone, "wrong", "newpass1").errorText(), "旧密码不正确");
+    EXPECT_EQ(change(kCoinPhone, kCoinPassword, "newpass1").errorText(), "参数错误")
+        << "another account's phone";
+    EXPECT_EQ(change(kStampPhone, kStampPassword, "   ").errorText(), "密码不能为空");
+    EXPECT_EQ(
+        api("/user/editPassword", {{"mobile", kStampPhone}, {"passwd_old", kStampPassword}}).errorText(),
+        "参数错误");
+    const auto done = change(kStampPhone, kStampPassword, "newpass1");
+    ASSERT_FALSE(done.error) << done.errorText().toStdString();
+
+    // Signed out, the old password no longer opens the account; the new one does.
+    AppUtils::sharedAppUtilsInstance().appLogoutAction();
+    EXPECT_EQ(api("/user/login", {{"mobile", E(kStampPhone)}, {"passwd", E(kStampPassword)}}).errorText(),
+              "用户名或密码错误");
+    EXPECT_TRUE(signIn(kStampPhone, "newpass1"));
+
+    EXPECT_EQ(raw("/user/editPassword", {{"mobile", "x"}}).envelope().value("error").toString(), "token缺失");
+    EXPECT_EQ(raw("/user/editPassword", {{"token", "0123"}}).envelope().value("error").toString(),
+              "token不正确");
+}
+
+TEST_F(AccountEndpointsTest, TheOutboxFileGetsOneLinePerCodeInTheOrderSent) {
+    registerDevice();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sms-outbox");
+    service_.setSmsOutbox(sample::SampleService::outboxFile(path));
+    for (const char* phone : {"13911110001", "15011110002", "13911110001"})
+        ASSERT_FALSE(api("/user/sendCode", {{"mobile", R(phone)}}).error) << phone;
+    const auto lines = platform::Sandbox::read(path);
+    ASSERT_TRUE(lines);
+    const QStringList written = QString::fromUtf8(*lines).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 3);
+    const QRegularExpression line("^(\\d{11}) (\\d{6})$");
+    QStringList phones;
+    for (const QString& text : written) {
+        const auto match = line.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        phones << match.captured(1);
+    }
+    EXPECT_EQ(phones, (QStringList{"13911110001", "15011110002", "13911110001"}));
 }
 
 }  // namespace

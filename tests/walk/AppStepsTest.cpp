@@ -4,10 +4,12 @@
 #include "app/program/WalkSteps.h"
 #include "frame/DrawerFixture.h"
 #include "platform/kits/PhotoLibrary.h"
+#include "platform/ui/TextField.h"
 #include "tools/walk/Runner.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 using drawer_fixture::Frame;
@@ -68,4 +70,45 @@ wait text "相机胶卷" 0s
 
     EXPECT_EQ(walk::Script::parse("photos everywhere", appWalkSteps()).failure()->message(),
               "walk: line 1: photos everywhere: photos takes place or album");
+}
+
+TEST(AppWalkSteps, TheSmsStepTypesThePhonesLatestCodeFromTheOutboxIntoTheFocusedInput) {
+    Frame f;
+    QTemporaryDir dir;
+    const QString outbox = dir.filePath("sms-outbox");
+    QFile file(outbox);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("13912345678 111111\n15011112222 222222\n13912345678 333333\n");
+    file.close();
+    auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+    f.window().addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+
+    auto walkWith = [&](const QString& path, const QString& text) {
+        QTemporaryDir out;
+        walk::Runner runner({out.path(), appWalkSteps(path), nullptr});
+        return runner.run(walk::Script::parse(text, appWalkSteps(path)));
+    };
+    const auto typed = walkWith(outbox, R"(sms "13912345678")");
+    ASSERT_FALSE(typed) << typed->message().toStdString();
+    EXPECT_EQ(field->text(), "333333");
+
+    struct Case {
+        QString outbox, step, why;
+    };
+    const Case failures[] = {
+        {outbox, R"(sms "13800000009")", "no SMS code for 13800000009 in " + outbox},
+        {{}, R"(sms "13912345678")", "no SMS outbox to read: the program takes it with --sms-outbox FILE"},
+    };
+    for (const Case& c : failures) {
+        const auto failure = walkWith(c.outbox, c.step);
+        ASSERT_TRUE(failure) << c.step.toStdString();
+        EXPECT_EQ(failure->why, c.why);
+    }
+    field->resignFirstResponder();
+    const auto unfocused = walkWith(outbox, R"(sms "13912345678")");
+    ASSERT_TRUE(unfocused);
+    EXPECT_EQ(unfocused->why, "no input has the focus");
+    EXPECT_EQ(walk::Script::parse("sms", appWalkSteps()).failure()->message(),
+              "walk: line 1: sms: sms takes the phone number");
 }

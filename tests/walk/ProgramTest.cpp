@@ -19,7 +19,8 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun runProgram(const QStringList& arguments, const QString& home) {
+ProgramRun runProgram(const QStringList& arguments, const QString& home,
+                      std::chrono::milliseconds deadline = std::chrono::milliseconds(60'000)) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -29,8 +30,7 @@ ProgramRun runProgram(const QStringList& arguments, const QString& home) {
     program.start(VANTOREL_PROGRAM, arguments);
     ProgramRun run;
     // The event loop keeps running meanwhile, so that the test's service answers the program.
-    if (!testing_support::pumpUntil([&] { return program.state() == QProcess::NotRunning; },
-                                    std::chrono::milliseconds(60'000))) {
+    if (!testing_support::pumpUntil([&] { return program.state() == QProcess::NotRunning; }, deadline)) {
         program.kill();
         program.waitForFinished();
         ADD_FAILURE() << "the program did not finish";
@@ -108,24 +108,32 @@ TEST(Program, OffscreenWithoutAWalkStartsAndEnds) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
 }
 
-// What ./dev run and ./dev shot walk, against the sample service: every step passes and every
-// screen is written at the phone's size.
+// What ./dev run and ./dev shot walk, against the sample service with its SMS outbox in a file as
+// tools/run-app gives it: every step passes and every screen is written at the phone's size. The
+// shots walk waits out the registration's countdown of a minute.
 TEST(Program, TheProjectsWalksPassAgainstTheSampleService) {
     sample::SampleService service;
     ASSERT_TRUE(service.listen()) << service.errorString().toStdString();
+    QTemporaryDir outboxDir;
+    const QString outbox = outboxDir.filePath("sms-outbox");
+    service.setSmsOutbox(sample::SampleService::outboxFile(outbox));
     const std::pair<const char*, QStringList> walks[] = {
-        {"main.walk", {"board", "market-picker", "sort", "sign-in", "menu-signed-in"}},
+        {"main.walk",
+         {"board", "market-picker", "sort", "sign-in", "register", "menu-signed-in", "item-detail",
+          "item-watched"}},
         {"shots.walk",
-         {"board", "board-1x", "market-picker", "menu", "sign-in", "menu-signed-in", "check-in", "watch-list",
-          "album-list", "album-grid", "album-browser"}},
+         {"board", "board-1x", "market-picker", "menu", "sign-in", "register", "register-countdown",
+          "register-after-countdown", "menu-signed-in", "check-in", "watch-list", "album-list", "album-grid",
+          "album-browser"}},
     };
     for (const auto& [walk, shots] : walks) {
         SCOPED_TRACE(walk);
         QTemporaryDir dir;
         const QString out = dir.filePath("out");
-        const ProgramRun run = runProgram({"--base-url", service.baseUrl().toString(), "--out", out, "--walk",
-                                           QString(VANTOREL_WALKS) + "/" + walk},
-                                          dir.filePath("home"));
+        const ProgramRun run =
+            runProgram({"--base-url", service.baseUrl().toString(), "--out", out, "--sms-outbox", outbox,
+                        "--walk", QString(VANTOREL_WALKS) + "/" + walk},
+                       dir.filePath("home"), std::chrono::milliseconds(180'000));
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         for (const QString& shot : shots) {
             const QSize size = shot.endsWith("-1x") ? QSize(320, 568) : QSize(640, 1136);

@@ -100,6 +100,10 @@ Account& AccountBook::registerPhone(const QString& mobile, const QString& nickNa
     return add(std::move(account));
 }
 
+void AccountBook::changePassword(Account& account, const QString& password) {
+    account.passwordHash = PasswordHash::make(password);
+}
+
 QString AccountBook::issueToken(const Account& account) {
     const QString token = QString::fromLatin1(randomBytes(16).toHex());
     if (token.isEmpty()) return {};

@@ -55,6 +55,9 @@ class AccountBook {
     // A new phone account; the caller has checked that the phone is free.
     Account& registerPhone(const QString& mobile, const QString& nickName, const QString& password);
 
+    // Keeps only the digest of the new password.
+    void changePassword(Account& account, const QString& password);
+
     // A new random token for the account; earlier tokens stay valid.
     QString issueToken(const Account& account);
 

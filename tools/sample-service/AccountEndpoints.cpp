@@ -1,6 +1,6 @@
-// Sign-in with phone and password or with QQ, and registration with an SMS code. Request fields
-// arrive as Triple-DES text under the request's key material, the phone of the code request and the
-// code itself as RSA text under the service's public key.
+// Sign-in with phone and password or with QQ, registration with an SMS code, and the password
+// change. Request fields arrive as Triple-DES text under the request's key material, the phone of the
+// code request and the code itself as RSA text under the service's public key.
 #include "tools/sample-service/FieldCipher.h"
 #include "tools/sample-service/SampleState.h"
 #include "tools/sample-service/ServiceClock.h"
@@ -81,6 +81,25 @@ void addAccountEndpoints(EndpointTable& table, SampleState& state) {
         if (!state.accounts.takeSmsCode(*mobile, *code, serviceNow()))
             return ServiceReply::refused(texts::kBadSmsCode);
         state.accounts.registerPhone(*mobile, *nickName, *password);
+        return ServiceReply::accepted(QJsonObject());
+    };
+
+    // Only the token's own account, with its current password. The client signs out afterwards;
+    // the service keeps the tokens it handed out.
+    table[QStringLiteral("/user/editPassword")] = [&state](const ServiceRequest& request) {
+        const QString token = request.text(QStringLiteral("token"));
+        if (token.isEmpty()) return ServiceReply::refused(texts::kTokenMissing);
+        Account* account = state.accounts.byToken(token);
+        if (!account) return ServiceReply::refused(texts::kTokenWrong);
+        const auto mobile = FieldCipher::field(request, QStringLiteral("mobile"));
+        const auto oldPassword = FieldCipher::field(request, QStringLiteral("passwd_old"));
+        const auto password = FieldCipher::field(request, QStringLiteral("passwd"));
+        if (!mobile || !oldPassword || !password || account->mobile.isEmpty() || *mobile != account->mobile)
+            return ServiceReply::refused(texts::kBadParameter);
+        if (!state.accounts.signIn(*mobile, *oldPassword))
+            return ServiceReply::refused(texts::kBadOldPassword);
+        if (password->trimmed().isEmpty()) return ServiceReply::refused(texts::kPasswordMissing);
+        state.accounts.changePassword(*account, *password);
         return ServiceReply::accepted(QJsonObject());
     };
 }

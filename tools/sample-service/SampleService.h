@@ -5,11 +5,14 @@
 // made it, whose event loop serves it.
 #pragma once
 
+#include "tools/sample-service/HelpDesk.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace sample {
 
@@ -37,6 +40,13 @@ class SampleService {
     QString publicKeyPem() const;
 
     void setSmsOutbox(SmsOutbox outbox);
+    // An outbox that appends each code to the file at `path` as one "<phone> <code>" line, written and
+    // flushed before the reply leaves, so that whoever saw the reply finds the line (the program's
+    // walks read it). One that cannot write says so on stderr.
+    static SmsOutbox outboxFile(const QString& path);
+
+    // The advice "/user/liuyan" received in this run, oldest first, its fields opened.
+    std::vector<AdviceRecord> receivedAdvice() const;
 
   private:
     struct Impl;

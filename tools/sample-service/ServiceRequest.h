@@ -43,6 +43,9 @@ struct ServiceReply {
     static ServiceReply plain(int status, const QByteArray& text);
 };
 
+// A whole HTML page without scripts: the title (escaped) and the body as it is.
+QString htmlDocument(const QString& title, const QString& body);
+
 using Endpoint = std::function<ServiceReply(const ServiceRequest&)>;
 using EndpointTable = std::map<QString, Endpoint>;
 
@@ -61,6 +64,7 @@ inline const QString kBadSmsCode = QStringLiteral("验证码错误");
 inline const QString kNicknameMissing = QStringLiteral("昵称不能为空");
 inline const QString kPasswordMissing = QStringLiteral("密码不能为空");
 inline const QString kUnknownLoginType = QStringLiteral("不支持的登录方式");
+inline const QString kBadOldPassword = QStringLiteral("旧密码不正确");
 }  // namespace texts
 
 }  // namespace sample

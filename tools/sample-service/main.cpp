@@ -1,6 +1,7 @@
 // The sample-service program: serves the sample service on 127.0.0.1 until SIGTERM or SIGINT.
 // Its one line on stdout is the base URL, so that a script can start the app against it; SMS codes
-// it "sends" go to stderr, which stands in for the phone.
+// it "sends" go to stderr, which stands in for the phone, and with --sms-outbox FILE also to the end
+// of that file as "<phone> <code>" lines, which the app's walks read.
 #include "tools/sample-service/SampleService.h"
 
 #include <QCommandLineParser>
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
                                         QStringLiteral("Port on 127.0.0.1 (0 or none: any free port)."),
                                         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
+    const QCommandLineOption outboxOption(
+        QStringLiteral("sms-outbox"),
+        QStringLiteral("Also append each SMS code sent to FILE, one \"<phone> <code>\" line each."),
+        QStringLiteral("FILE"));
+    parser.addOption(outboxOption);
     parser.process(app);
 
     bool ok = false;
@@ -63,9 +69,13 @@ int main(int argc, char** argv) {
     QSocketNotifier signalNotifier(signalPipe[1], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
 
+    const QString outboxPath = parser.value(outboxOption);
     sample::SampleService service;
-    service.setSmsOutbox([](const QString& mobile, const QString& code) {
+    const auto outboxFile = outboxPath.isEmpty() ? sample::SampleService::SmsOutbox()
+                                                 : sample::SampleService::outboxFile(outboxPath);
+    service.setSmsOutbox([outboxFile](const QString& mobile, const QString& code) {
         QTextStream(stderr) << "SMS to " << mobile << ": 验证码 " << code << Qt::endl;
+        if (outboxFile) outboxFile(mobile, code);
     });
     if (!service.listen(static_cast<quint16>(port))) {
         QTextStream(stderr) << "sample-service: " << service.errorString() << Qt::endl;
