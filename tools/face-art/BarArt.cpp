@@ -46,14 +46,7 @@ void voice(QPainter& p, QColor color) {
     ring(p, color);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    QPainterPath cone(QPointF(11, 16));
-    cone.lineTo(13.5, 16);
-    cone.lineTo(17, 12.5);
-    cone.lineTo(17, 23.5);
-    cone.lineTo(13.5, 20);
-    cone.lineTo(11, 20);
-    cone.closeSubpath();
-    p.drawPath(cone);
+    p.drawPath(through({{11, 16}, {13.5, 16}, {17, 12.5}, {17, 23.5}, {13.5, 20}, {11, 20}}, true));
     p.setPen(line(color, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(15, 14, 8, 8), -50 * 16, 100 * 16);
