@@ -179,10 +179,6 @@ void FennMessageToolBar::textViewDidBeginEditing(ui::TextView&) {
     if (auto d = delegate()) d->inputTextViewDidBeginEditing(*inputTextView_);
 }
 
-void FennMessageToolBar::textViewDidEndEditing(ui::TextView&) {
-    inputTextView_->resignFirstResponder();
-}
-
 // The caret never stands inside a face name: it goes to the name's start.
 void FennMessageToolBar::textViewDidChangeSelection(ui::TextView& textView) {
     const ui::TextRange selection = textView.selectedRange();

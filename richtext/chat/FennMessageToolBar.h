@@ -44,7 +44,6 @@ class FennMessageToolBar : public MessageInputBar {
     // The line's events besides its keys.
     bool textViewShouldBeginEditing(ui::TextView& textView) override;
     void textViewDidBeginEditing(ui::TextView& textView) override;
-    void textViewDidEndEditing(ui::TextView& textView) override;
     void textViewDidChangeSelection(ui::TextView& textView) override;
 
     // Use initWithFrame, which sets the bar up.
