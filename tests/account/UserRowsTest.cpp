@@ -30,7 +30,7 @@ std::shared_ptr<UserCell> filled(const std::shared_ptr<UserCell>& cell, const QJ
 }
 
 std::shared_ptr<UserCell> newCell() {
-    return std::static_pointer_cast<UserCell>(CellClass::of<UserCell>().make());
+    return CellClass::of<UserCell>().make<UserCell>();
 }
 
 void signIn() {

@@ -23,7 +23,7 @@ std::shared_ptr<DynamicModel> postOf(const QJsonObject& fields) {
 
 // A new cell, as the list makes it, filled with the post.
 std::shared_ptr<DynamicCell> filled(const std::shared_ptr<DynamicModel>& post, bool hiddenBox = false) {
-    auto cell = std::static_pointer_cast<DynamicCell>(CellClass::of<DynamicCell>().make());
+    auto cell = CellClass::of<DynamicCell>().make<DynamicCell>();
     cell->setHiddenObjView(hiddenBox);
     cell->setModel(post);
     testing_support::pumpEvents();
