@@ -3,7 +3,10 @@
 #include "app/AboutViewController.h"
 #include "app/HelpViewController.h"
 #include "app/PushSettingViewController.h"
+#include "community/CommunityScreens.h"
+#include "community/DynamicViewController.h"
 #include "market/BoardViewController.h"
+#include "market/StockDetailViewController.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -16,6 +19,14 @@ AppScreens::Screen notBuilt(const QString& className) {
 }  // namespace
 
 namespace AppScreens {
+
+void installOpeners() {
+    CommunityScreens::setStockDetailFactory([](std::shared_ptr<StockModel> stock) -> Screen {
+        auto detail = std::make_shared<StockDetailViewController>();
+        detail->setStock(std::move(stock));
+        return detail;
+    });
+}
 
 Screen makeBoardScreen() {
     auto board = std::make_shared<BoardViewController>();
@@ -35,7 +46,7 @@ Screen makeFeaturedTopicScreen() {
 }
 
 Screen makeDynamicScreen() {
-    return notBuilt(QStringLiteral("DynamicViewController"));
+    return std::make_shared<DynamicViewController>();
 }
 
 Screen makeAnnouncementScreen() {
