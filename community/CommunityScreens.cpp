@@ -1,5 +1,9 @@
 #include "community/CommunityScreens.h"
 
+#include "community/AddDynamicViewController.h"
+#include "community/DynamicDetailViewController.h"
+#include "community/ForwardDynamicViewController.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
 
@@ -31,17 +35,24 @@ Screen makeStockDetailViewController(std::shared_ptr<StockModel> stock) {
     return factory(std::move(stock));
 }
 
-Screen makeDynamicDetailViewController(const QString& /*dynamicId*/) {
-    return notBuilt(QStringLiteral("DynamicDetailViewController"));
+Screen makeDynamicDetailViewController(const QString& dynamicId) {
+    auto detail = std::make_shared<DynamicDetailViewController>();
+    detail->setDynamicId(dynamicId);
+    return detail;
 }
 
-Screen makeForwardDynamicViewController(std::shared_ptr<DynamicModel> /*post*/,
-                                        std::weak_ptr<ForwardDynamicDelegate> /*delegate*/) {
-    return notBuilt(QStringLiteral("ForwardDynamicViewController"));
+Screen makeForwardDynamicViewController(std::shared_ptr<DynamicModel> post,
+                                        std::weak_ptr<ForwardDynamicDelegate> delegate) {
+    auto composer = std::make_shared<ForwardDynamicViewController>();
+    composer->setDynamicModel(std::move(post));
+    composer->setDelegate(std::move(delegate));
+    return composer;
 }
 
-Screen makeAddDynamicViewController(std::weak_ptr<AddDynamicDelegate> /*delegate*/) {
-    return notBuilt(QStringLiteral("AddDynamicViewController"));
+Screen makeAddDynamicViewController(std::weak_ptr<AddDynamicDelegate> delegate) {
+    auto composer = std::make_shared<AddDynamicViewController>();
+    composer->setDelegate(std::move(delegate));
+    return composer;
 }
 
 }  // namespace CommunityScreens

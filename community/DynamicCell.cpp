@@ -32,19 +32,6 @@ constexpr double kBadgeGap = 8;
 constexpr double kCheckedWidth = 15;
 constexpr double kBoxTextInset = 8;
 
-// Both rich labels of the row, and the label that measures a row's text, are set up alike, so that
-// the measure is the layout the row draws.
-void setUpPostLabel(RovaEmojiLabel& label) {
-    label.setFont(ui::Font::systemFont(13));
-    label.setDisableEmoji(false);
-    label.setBackgroundColor(ui::Color::clear());
-    label.setIsNeedAtAndPoundSign(true);
-    label.setNumberOfLines(0);
-    label.setLineBreakMode(ui::LineBreakMode::WordWrap);
-    label.setCustomEmojiRegex(VeskEmojHelper::kEmojCodePattern);
-    label.setCustomEmojiPlistName(QStringLiteral("expression"));
-}
-
 // The label that measures every row's text, set up once. It stays for the program's life: a view must
 // not outlive the application's fonts at exit. A fresh start of the app (in tests) makes a new one.
 RovaEmojiLabel& measuringLabel() {
@@ -57,7 +44,7 @@ RovaEmojiLabel& measuringLabel() {
     (void)registered;
     if (!label) {
         label = new RovaEmojiLabel;
-        setUpPostLabel(*label);
+        DynamicCell::setUpTextLabel(*label);
     }
     return *label;
 }
@@ -74,6 +61,25 @@ DynamicCell::DynamicCell() : LTCell(QStringLiteral("DynamicCell")) {
 }
 
 // --- the height rule ---------------------------------------------------------------------------------
+
+// Both rich labels of the row, and the label that measures a row's text, are set up alike, so that
+// the measure is the layout the row draws.
+void DynamicCell::setUpTextLabel(RovaEmojiLabel& label) {
+    label.setFont(ui::Font::systemFont(13));
+    label.setDisableEmoji(false);
+    label.setBackgroundColor(ui::Color::clear());
+    label.setIsNeedAtAndPoundSign(true);
+    label.setNumberOfLines(0);
+    label.setLineBreakMode(ui::LineBreakMode::WordWrap);
+    label.setCustomEmojiRegex(VeskEmojHelper::kEmojCodePattern);
+    label.setCustomEmojiPlistName(QStringLiteral("expression"));
+}
+
+double DynamicCell::preferredTextHeight(const QString& text) {
+    RovaEmojiLabel& measure = measuringLabel();
+    measure.setEmojiText(text);
+    return measure.preferredSizeWithMaxWidth(textWidth()).height;
+}
 
 double DynamicCell::textWidth() {
     return ui::screenBounds().width() - 60;
@@ -166,8 +172,8 @@ void DynamicCell::awakeFromNib() {
     objView_->layer().setCornerRadius(3);
     ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, 0.5);
     menuContainerView_->setBackgroundColor(ui::Color::clear());
-    setUpPostLabel(*titleLabel_);
-    setUpPostLabel(*objTitleLabel_);
+    setUpTextLabel(*titleLabel_);
+    setUpTextLabel(*objTitleLabel_);
     // The box shows one line of the quoted title; a longer one ends in an ellipsis.
     objTitleLabel_->setNumberOfLines(1);
     objTitleLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);

@@ -46,6 +46,13 @@ class DynamicCell : public LTCell {
 
     DynamicCell();
 
+    // Sets a rich label up as the row draws its text: 13 points, faces from the image table, links,
+    // any number of lines. The comment row and the post detail's header draw their texts alike.
+    static void setUpTextLabel(RovaEmojiLabel& label);
+    // The height of `text` as a label set up so lays it out at textWidth(), as its preferred size
+    // gives it: no minimum, fractions kept.
+    static double preferredTextHeight(const QString& text);
+
     // The width of the post's text in a row: the screen's width less 60.
     static double textWidth();
     // The height of a post's text as the row's rich label lays it out (faces, line spacing and all)

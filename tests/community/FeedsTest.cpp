@@ -188,7 +188,9 @@ TEST_F(FeedsTest, PublishingSignedOutClosesTheDrawerAndOpensTheSignIn) {
     ASSERT_TRUE(driver.tapShown("发表"));
     settle(1);
     EXPECT_EQ(driver.navigationStack(), QStringList{"DynamicViewController"});
-    EXPECT_TRUE(logged("AddDynamicViewController is not built yet"));
+    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(centre->presentedViewController());
+    ASSERT_TRUE(presented) << "signed in, the post composer opens in a stack of its own";
+    EXPECT_EQ(presented->topViewController()->className(), "AddDynamicViewController");
 }
 
 TEST_F(FeedsTest, AUsersListIsTitledForWhoseItIsAndAnItemsListForTheItem) {
@@ -217,6 +219,7 @@ TEST_F(FeedsTest, AUsersListIsTitledForWhoseItIsAndAnItemsListForTheItem) {
 }
 
 TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
+    service.on("/topic/getTopicInfo", FakeReply::envelope(QJsonObject{{"topic", post(6004, "回调到位了")}}));
     const QJsonObject item{
         {"obj_sort_id", "1"}, {"obj_id", "21-801004"}, {"obj_title", "澄江邮币卡交易中心-丹顶鹤舞整版票"}};
     service.on("/topic/dongtai", feedPage(QJsonArray{post(6004, "回调到位了", item)}));
@@ -228,24 +231,32 @@ TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
     const struct {
         const char* name;
         ui::View* area;
-        QString log;
+        QString pushed, presented, log;
     } cases[] = {
-        {"the text", cell->titleLabel().get(), "DynamicDetailViewController is not built yet"},
-        {"the comment area", cell->commentView().get(), "DynamicDetailViewController is not built yet"},
-        {"the forward area", cell->forwardView().get(), "ForwardDynamicViewController is not built yet"},
-        {"the avatar", cell->avartarImageView().get(), "PersonInfoViewController is not built yet"},
-        {"the date", cell->dateLabel().get(), ""},
-        {"the name", cell->nameLabel().get(), ""},
+        {"the text", cell->titleLabel().get(), "DynamicDetailViewController", "", ""},
+        {"the comment area", cell->commentView().get(), "DynamicDetailViewController", "", ""},
+        {"the forward area", cell->forwardView().get(), "", "ForwardDynamicViewController", ""},
+        {"the avatar", cell->avartarImageView().get(), "", "", "PersonInfoViewController is not built yet"},
+        {"the date", cell->dateLabel().get(), "", "", ""},
+        {"the name", cell->nameLabel().get(), "", "", ""},
     };
     for (const auto& c : cases) {
         log.clear();
         ASSERT_TRUE(driver.tap(*c.area)) << c.name;
         settle(1);
-        EXPECT_EQ(driver.navigationStack(), QStringList{"DynamicViewController"}) << c.name;
+        QStringList stack{"DynamicViewController"};
+        if (!c.pushed.isEmpty()) stack << c.pushed;
+        EXPECT_EQ(driver.navigationStack(), stack) << c.name;
+        auto presented =
+            std::dynamic_pointer_cast<ui::NavigationController>(centre->presentedViewController());
+        EXPECT_EQ(presented ? presented->topViewController()->className() : QString(), c.presented) << c.name;
         if (c.log.isEmpty())
             EXPECT_FALSE(logged("is not built yet")) << c.name;
         else
             EXPECT_TRUE(logged(c.log)) << c.name;
+        if (presented) centre->dismiss(false);
+        centre->popToRootViewController(false);
+        settle(1);
     }
 
     ASSERT_TRUE(driver.tap(*cell->objView()));
