@@ -5,8 +5,9 @@
 #include "core/Endpoints.h"
 
 void AddDynamicViewController::send(const QString& content, Sent done) {
-    APIOperation::send(api::dongtaiAdd, {AppCache::getUserId(), content},
-                       [done](const reading::Nothing&, const std::optional<RESTError>& error) { done(error); });
+    APIOperation::send(
+        api::dongtaiAdd, {AppCache::getUserId(), content},
+        [done](const reading::Nothing&, const std::optional<RESTError>& error) { done(error); });
 }
 
 void AddDynamicViewController::tellOpener() {

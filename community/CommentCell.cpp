@@ -128,7 +128,8 @@ void CommentCell::dataFill() {
     // As wide as the row lets it be, and as high as its text at that width, at least one line.
     const double textWidth = width - ViewFrame::left(*commentLabel_) - 8;
     const double fitted = commentLabel_->sizeThatFits({textWidth, 0}).height;
-    commentLabel_->setFrame({ViewFrame::left(*commentLabel_), kTextTop, textWidth, std::max(kMinTextHeight, fitted)});
+    commentLabel_->setFrame(
+        {ViewFrame::left(*commentLabel_), kTextTop, textWidth, std::max(kMinTextHeight, fitted)});
     ViewFrame::setTop(*menuView_, ViewFrame::bottom(*commentLabel_) + kMenuGap);
 
     nameLabel_->sizeToFit();

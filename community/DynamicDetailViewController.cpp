@@ -85,20 +85,21 @@ void DynamicDetailViewController::prepareViewsAndData() {
 
 void DynamicDetailViewController::getDynamicData() {
     std::weak_ptr<DynamicDetailViewController> weak = self();
-    APIOperation::send(api::getTopicInfo, {dynamicId_},
-                       [weak](const std::shared_ptr<DynamicModel>& post, const std::optional<RESTError>& error) {
-                           if (error) {
-                               AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
-                               return;
-                           }
-                           if (!post) {
-                               AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(RESTError{}));
-                               return;
-                           }
-                           platform::dispatchMain([weak, post] {
-                               if (auto me = weak.lock()) me->postArrived(post);
-                           });
-                       });
+    APIOperation::send(
+        api::getTopicInfo, {dynamicId_},
+        [weak](const std::shared_ptr<DynamicModel>& post, const std::optional<RESTError>& error) {
+            if (error) {
+                AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
+                return;
+            }
+            if (!post) {
+                AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(RESTError{}));
+                return;
+            }
+            platform::dispatchMain([weak, post] {
+                if (auto me = weak.lock()) me->postArrived(post);
+            });
+        });
 }
 
 void DynamicDetailViewController::postArrived(const std::shared_ptr<DynamicModel>& post) {
@@ -122,8 +123,9 @@ void DynamicDetailViewController::setUpSubViews() {
     editToolBar_->setUserInteractionEnabled(true);
     editToolBar_->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin);
     editToolBar_->setDelegate(std::static_pointer_cast<FennMessageToolBarDelegate>(self()));
-    editToolBar_->inputTextView()->setPlaceHolder(kPlaceholder);
     view()->addSubview(editToolBar_);
+    // The bar builds its row as it joins the view.
+    if (const auto& line = editToolBar_->inputTextView()) line->setPlaceHolder(kPlaceholder);
 
     fillHeader();
 }
@@ -249,10 +251,11 @@ void DynamicDetailViewController::fillHeader() {
     }
     std::weak_ptr<DynamicDetailViewController> weak = self();
     objView_->setUserInteractionEnabled(true);
-    objView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-        if (g.state() != ui::GestureRecognizer::Recognized) return;
-        if (auto me = weak.lock()) me->showDetailAction();
-    }));
+    objView_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+            if (g.state() != ui::GestureRecognizer::Recognized) return;
+            if (auto me = weak.lock()) me->showDetailAction();
+        }));
     ViewFrame::setTop(*objView_, ViewFrame::bottom(*titleLabel_) + 5);
     ViewFrame::setTop(*menuContainerView_, ViewFrame::bottom(*objView_) + 6);
 
@@ -279,8 +282,8 @@ std::shared_ptr<CommentModel> DynamicDetailViewController::commentAt(const ui::I
     return std::dynamic_pointer_cast<CommentModel>(rows[std::size_t(path.row)]);
 }
 
-std::shared_ptr<ui::TableViewCell> DynamicDetailViewController::cellForRowAtIndexPath(ui::TableView& table,
-                                                                                      const ui::IndexPath& path) {
+std::shared_ptr<ui::TableViewCell> DynamicDetailViewController::cellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
     auto cell = CoreLTVC::cellForRowAtIndexPath(table, path);
     if (auto commentCell = std::dynamic_pointer_cast<CommentCell>(cell)) {
         commentCell->setIndexPath(path);

@@ -10,10 +10,10 @@ QString ForwardDynamicViewController::objectTitle(const DynamicModel& post) {
 
 void ForwardDynamicViewController::send(const QString& content, Sent done) {
     const auto forwarded = dynamicModel_ ? dynamicModel_ : std::make_shared<DynamicModel>();
-    APIOperation::send(api::forwardAdd,
-                       {AppCache::getUserId(), QString::number(forwarded->hostID()), objectTitle(*forwarded),
-                        content},
-                       [done](const reading::Nothing&, const std::optional<RESTError>& error) { done(error); });
+    APIOperation::send(
+        api::forwardAdd,
+        {AppCache::getUserId(), QString::number(forwarded->hostID()), objectTitle(*forwarded), content},
+        [done](const reading::Nothing&, const std::optional<RESTError>& error) { done(error); });
 }
 
 void ForwardDynamicViewController::tellOpener() {
