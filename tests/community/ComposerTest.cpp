@@ -23,7 +23,8 @@ class ComposerTest : public FeedFixture {
     void SetUp() override {
         FeedFixture::SetUp();
         signIn("1001", "tok-1");
-        service.on("/topic/dongtai", feedPage(QJsonArray{post(6004, "回调到位了", {{"nick_name", "卡友阿明"}})}));
+        service.on("/topic/dongtai",
+                   feedPage(QJsonArray{post(6004, "回调到位了", {{"nick_name", "卡友阿明"}})}));
         feed = std::make_shared<DynamicViewController>();
         installInDrawer(feed);
         ASSERT_TRUE(runUntil([&] { return feed->dataList().size() == 1; }));
@@ -135,7 +136,8 @@ TEST_F(ComposerTest, AFailureShowsTheDisplayRulesTextAndKeepsTheTextForAnotherTr
         {"the service's short text", FakeReply::envelope(QJsonObject{}, "1", "token不正确"), "token不正确"},
         {"a text of 30 characters", FakeReply::envelope(QJsonObject{}, "1", QString(30, u'错')),
          "服务出错或者当前网络连接失败"},
-        {"a refusal without a text", FakeReply::envelope(QJsonObject{}, "1", ""), "服务出错或者当前网络连接失败"},
+        {"a refusal without a text", FakeReply::envelope(QJsonObject{}, "1", ""),
+         "服务出错或者当前网络连接失败"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
