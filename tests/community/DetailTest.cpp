@@ -112,8 +112,8 @@ TEST_F(DetailTest, TheHeaderShowsThePostAndTheCommentsComeAPageAtATime) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0]->menuTitleLabel()->text(), "回复") << "signed out, every comment is another's";
     EXPECT_EQ(shown[1]->menuTitleLabel()->text(), "回复");
-    EXPECT_EQ(shown[0]->frame().height(),
-              CommentCell::heightForCellWithObject(*std::static_pointer_cast<DynamicModel>(shown[0]->model())));
+    EXPECT_EQ(shown[0]->frame().height(), CommentCell::heightForCellWithObject(
+                                              *std::static_pointer_cast<DynamicModel>(shown[0]->model())));
 }
 
 TEST_F(DetailTest, AReplyQuotesTheCommentBeforeItsOwnQuotesWithTheCaretInFront) {
