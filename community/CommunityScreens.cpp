@@ -4,8 +4,10 @@
 #include "community/DynamicDetailViewController.h"
 #include "community/ForwardDynamicViewController.h"
 
+#include "frame/BaseNavigationController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
@@ -53,6 +55,23 @@ Screen makeAddDynamicViewController(std::weak_ptr<AddDynamicDelegate> delegate) 
     auto composer = std::make_shared<AddDynamicViewController>();
     composer->setDelegate(std::move(delegate));
     return composer;
+}
+
+void presentComposer(const std::shared_ptr<ui::ViewController>& from, Screen composer) {
+    auto navigation = from ? from->navigationController() : nullptr;
+    if (composer && navigation)
+        navigation->present(std::make_shared<BaseNavigationController>(std::move(composer)), true);
+}
+
+void presentForward(const std::shared_ptr<ui::ViewController>& from, std::shared_ptr<DynamicModel> post,
+                    std::weak_ptr<ForwardDynamicDelegate> delegate) {
+    presentComposer(from, makeForwardDynamicViewController(std::move(post), std::move(delegate)));
+}
+
+void pushDynamicDetail(const std::shared_ptr<ui::ViewController>& from, const DynamicModel& post) {
+    auto detail = makeDynamicDetailViewController(QString::number(post.hostID()));
+    auto navigation = from ? from->navigationController() : nullptr;
+    if (detail && navigation) navigation->pushViewController(std::move(detail), true);
 }
 
 }  // namespace CommunityScreens
