@@ -80,8 +80,8 @@ void DynamicViewController::showAddCommentVC() {
         showLoginVC();
         return;
     }
-    CommunityScreens::presentComposer(shared_from_this(),
-                                      CommunityScreens::makeAddDynamicViewController(weakAs<AddDynamicDelegate>()));
+    CommunityScreens::presentComposer(
+        shared_from_this(), CommunityScreens::makeAddDynamicViewController(weakAs<AddDynamicDelegate>()));
 }
 
 void DynamicViewController::showLoginVC() {

@@ -170,6 +170,8 @@ void StockDetailViewController::viewDidLoad() {
 
 void StockDetailViewController::viewDidAppear(bool animated) {
     CoreLTVC::viewDidAppear(animated);
+    // Whatever the list puts over the view, the menu bar stays in reach.
+    view()->bringSubviewToFront(menuContainerView_.get());
 }
 
 void StockDetailViewController::prepareViewsAndData() {
@@ -177,7 +179,6 @@ void StockDetailViewController::prepareViewsAndData() {
     const double w = screen.width();
     const double listHeight = screen.height() - ui::kStatusBarHeight - ui::kNavigationBarHeight - kMenuHeight;
     ViewFrame::setHeight(*tableView(), listHeight);
-    config();
     setTitle(stock_->stock_name());
     ViewFrame::setHeight(*tableHeaderView_, listHeight);
 
@@ -215,6 +216,8 @@ void StockDetailViewController::prepareViewsAndData() {
     tableHeaderView_->setContentSize({w, ViewFrame::bottom(*kLineDayWebView_)});
     ViewFrame::setHeight(*tableHeaderView_, tableHeaderView_->contentSize().height);
     tableView()->setTableHeaderView(tableHeaderView_);
+    // Configured once the quote area has its height, so that the list's overlays start under it.
+    config();
     tableView()->reloadData();
 
     selfSelectButton_->setEnabled(false);
@@ -374,8 +377,8 @@ int StockDetailViewController::numberOfRowsInSection(ui::TableView&, int) {
     return int(dataList().size()) + 1;
 }
 
-std::shared_ptr<ui::TableViewCell> StockDetailViewController::cellForRowAtIndexPath(ui::TableView& table,
-                                                                                    const ui::IndexPath& path) {
+std::shared_ptr<ui::TableViewCell> StockDetailViewController::cellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
     if (postAt(path)) {
         auto cell = CoreLTVC::cellForRowAtIndexPath(table, path);
         if (auto postCell = std::dynamic_pointer_cast<DynamicCell>(cell)) {
@@ -384,7 +387,8 @@ std::shared_ptr<ui::TableViewCell> StockDetailViewController::cellForRowAtIndexP
         }
         return cell;
     }
-    auto tip = std::dynamic_pointer_cast<TipCell>(table.dequeueReusableCellWithIdentifier(TipCell::kReuseIdentifier));
+    auto tip = std::dynamic_pointer_cast<TipCell>(
+        table.dequeueReusableCellWithIdentifier(TipCell::kReuseIdentifier));
     if (!tip) {
         tip = ui::makeCell<TipCell>();
         auto selected = std::make_shared<ui::View>();

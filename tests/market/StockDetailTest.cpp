@@ -64,6 +64,10 @@ struct DetailFixture : MarketFixture {
         });
         service.on("/user/collectStockAdd", FakeReply::envelope(QJsonObject{}));
         service.on("/user/collectStockDel", FakeReply::envelope(QJsonObject{}));
+        // The item's discussion under the quote: none yet.
+        service.on("/topic/getCommentList",
+                   FakeReply::envelope(QJsonObject{{"data_news_list", QJsonArray{}}}));
+        service.on("/topic/getCommentNum", FakeReply::envelope(QJsonObject{{"num", "0"}}));
         for (const char* path : {"/market/kLineM", "/market/kLineD"}) {
             const QString title = QString(path).endsWith('M') ? "分时走势" : "日K走势";
             service.on(path, [title](const RecordedRequest&) {
@@ -270,7 +274,13 @@ TEST_F(DetailFixture, TheSetUpLaysTheQuoteAreaOverTheTableAndTheMenuAtTheBottom)
     EXPECT_EQ(detail->kLineDayWebView()->frame(), (ui::Rect{8, gridBottom + 220, 304, 300}));
     EXPECT_DOUBLE_EQ(detail->tableHeaderView()->frame().height(), gridBottom + 520);
     EXPECT_EQ(detail->menuContainerView()->frame(), (ui::Rect{0, 504 - 44, 320, 44}));
-    EXPECT_EQ(detail->view()->subviews().back(), detail->menuContainerView()) << "in front of the table";
+    const auto& subviews = detail->view()->subviews();
+    const auto at = [&](const ui::View* v) {
+        return std::find_if(subviews.begin(), subviews.end(), [&](const auto& s) { return s.get() == v; }) -
+               subviews.begin();
+    };
+    EXPECT_GT(at(detail->menuContainerView().get()), at(detail->tableView().get()))
+        << "in front of the table";
     EXPECT_FALSE(detail->navigationItem().rightBarButtonItem());
     EXPECT_TRUE(driver.isVisible(*detail->menuButton4()));
 }
