@@ -247,9 +247,10 @@ void StockDetailViewController::fetchDataFromServer() {
 void StockDetailViewController::quoteArrived(const std::shared_ptr<StockModel>& quote) {
     // A reply without a quote leaves the item the screen was opened with, so that its market and
     // code still serve the charts and the watch-list.
-    if (quote)
+    if (quote) {
         stock_ = quote;
-    else
+        quoteLoaded_ = true;
+    } else
         platform::log(QStringLiteral("quote reply without the item's quote; the opened item stays"));
     loadViewsData();
 }
@@ -459,6 +460,8 @@ QString StockDetailViewController::shareText(const StockModel& s, const QString&
 }
 
 void StockDetailViewController::shareAction() {
+    // Without the quote the share would carry empty figures.
+    if (!quoteLoaded_) return;
     const QString link = api::shareStock.url({objectId()}).toString();
     AppShare::present(self(),
                       {link, shareText(*stock_, link),

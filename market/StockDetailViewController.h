@@ -76,7 +76,7 @@ class StockDetailViewController : public CoreLTVC,
     void commentOnStockAction();
     // The item's whole discussion.
     void showCommentAction();
-    // The item's page and its quote through the share kit's sheet.
+    // The item's page and its quote through the share kit's sheet, once the quote has arrived.
     void shareAction();
     // The Sina Weibo text of a share of `stock` linking to `link`.
     static QString shareText(const StockModel& stock, const QString& link);
@@ -151,6 +151,8 @@ class StockDetailViewController : public CoreLTVC,
     std::shared_ptr<StockModel> stock_;
     std::weak_ptr<StockDetailVCDelegate> delegate_;
     bool isStockCollected_ = false;
+    // The fresh quote has arrived: a share carries its figures.
+    bool quoteLoaded_ = false;
 
     std::shared_ptr<ui::ScrollView> tableHeaderView_;
     std::shared_ptr<ui::View> infoContainerView_;

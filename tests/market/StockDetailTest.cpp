@@ -599,6 +599,8 @@ TEST_F(DetailFixture, TheShareLinksTheItemsPageAndLabelsTheChangePercentage) {
     quote.insert("price_today_open", "12.00");
     quote.insert("all_money", "98765.4");
     auto detail = openDetail();
+    detail->shareAction();
+    EXPECT_TRUE(kits::ShareKit::shared().sheets().empty()) << "nothing to share before the quote";
     ASSERT_TRUE(runUntil([&] { return quoteShown(*detail); }));
     ASSERT_TRUE(driver.tap(*detail->menuButton4()));
     idle(0.5);
@@ -610,8 +612,4 @@ TEST_F(DetailFixture, TheShareLinksTheItemsPageAndLabelsTheChangePercentage) {
     ASSERT_EQ(kit.sheets().size(), 1u);
     EXPECT_EQ(kit.sheets()[0].text, "[澄江邮币卡]丹顶鹤舞整版票");
     EXPECT_EQ(kit.sheets()[0].platformNames, (QStringList{"wxsession", "wxtimeline", "sina"}));
-
-    StockModel bare;
-    EXPECT_EQ(StockDetailViewController::shareText(bare, "L"), "最新价： 涨跌幅：0.00% 成交额：0 L")
-        << "before the quote has arrived";
 }
