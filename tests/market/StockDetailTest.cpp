@@ -598,9 +598,12 @@ TEST_F(DetailFixture, TheShareLinksTheItemsPageAndLabelsTheChangePercentage) {
     quote.insert("percent_change", "2");
     quote.insert("price_today_open", "12.00");
     quote.insert("all_money", "98765.4");
+    service.on("/market/stockPrice", FakeReply::never());
     auto detail = openDetail();
     detail->shareAction();
     EXPECT_TRUE(kits::ShareKit::shared().sheets().empty()) << "nothing to share before the quote";
+    service.on("/market/stockPrice", FakeReply::envelope(QJsonObject{{"market_price", quote}}));
+    detail->fetchDataFromServer();
     ASSERT_TRUE(runUntil([&] { return quoteShown(*detail); }));
     ASSERT_TRUE(driver.tap(*detail->menuButton4()));
     idle(0.5);
