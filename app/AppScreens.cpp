@@ -5,6 +5,7 @@
 #include "app/PushSettingViewController.h"
 #include "community/CommunityScreens.h"
 #include "community/DynamicViewController.h"
+#include "community/MsgListViewController.h"
 #include "market/BoardViewController.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Log.h"
@@ -62,7 +63,7 @@ Screen makeHelpScreen() {
 }
 
 Screen makeMsgListScreen() {
-    return notBuilt(QStringLiteral("MsgListViewController"));
+    return std::make_shared<MsgListViewController>();
 }
 
 Screen makeAboutScreen() {

@@ -1,6 +1,7 @@
 #include "community/CommentCell.h"
 
 #include "community/DynamicCell.h"
+#include "community/RowTextLabel.h"
 #include "core/AppCache.h"
 #include "core/NumberText.h"
 #include "frame/PromptAlert.h"
@@ -39,7 +40,10 @@ CommentCell::CommentCell() : LTCell(QStringLiteral("CommentCell")) {
 // --- rules ---------------------------------------------------------------------------------------------
 
 double CommentCell::heightForCellWithObject(const DynamicModel& comment) {
-    return DynamicCell::preferredTextHeight(comment.content()) + kBelowText;
+    // The text's preferred height as the row's label lays it out, no minimum, fractions kept.
+    RovaEmojiLabel& measure = RowTextLabel::measuring();
+    measure.setEmojiText(comment.content());
+    return measure.preferredSizeWithMaxWidth(DynamicCell::textWidth()).height + kBelowText;
 }
 
 QString CommentCell::replyText(const DynamicModel& comment) {
@@ -96,7 +100,7 @@ void CommentCell::setUpViews() {
 void CommentCell::awakeFromNib() {
     LTCell::awakeFromNib();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    DynamicCell::setUpTextLabel(*commentLabel_);
+    RowTextLabel::setUp(*commentLabel_);
     std::weak_ptr<ui::View> weak = weak_from_this();
     menuView_->setUserInteractionEnabled(true);
     menuView_->addGestureRecognizer(

@@ -1,9 +1,9 @@
 #include "community/CommunityScreens.h"
 
 #include "community/AddDynamicViewController.h"
+#include "community/AddMsgViewController.h"
 #include "community/DynamicDetailViewController.h"
 #include "community/ForwardDynamicViewController.h"
-
 #include "frame/BaseNavigationController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
@@ -72,6 +72,19 @@ void pushDynamicDetail(const std::shared_ptr<ui::ViewController>& from, const Dy
     auto detail = makeDynamicDetailViewController(QString::number(post.hostID()));
     auto navigation = from ? from->navigationController() : nullptr;
     if (detail && navigation) navigation->pushViewController(std::move(detail), true);
+}
+
+// --- private messages ---
+
+Screen makeAddMsgViewController(const QString& toUserId, const QString& contentStr) {
+    if (toUserId.isEmpty()) {
+        platform::log(QStringLiteral("AddMsgViewController needs a receiver; nothing opens"));
+        return nullptr;
+    }
+    auto composer = std::make_shared<AddMsgViewController>();
+    composer->setToUserId(toUserId);
+    composer->setContentStr(contentStr);
+    return composer;
 }
 
 }  // namespace CommunityScreens

@@ -44,4 +44,10 @@ void pushDynamicDetail(const std::shared_ptr<ui::ViewController>& from, const Dy
 // Presents `composer` from `from` in a new navigation stack, animated.
 void presentComposer(const std::shared_ptr<ui::ViewController>& from, Screen composer);
 
+// --- private messages ---
+// A new message composer to the user `toUserId`, its editor starting with `contentStr` (a reply's
+// quote, the caret before it) or empty; the opener presents it inside a new BaseNavigationController.
+// Null, with a developer line, without a receiver: nothing could be sent.
+Screen makeAddMsgViewController(const QString& toUserId, const QString& contentStr = QString());
+
 }  // namespace CommunityScreens

@@ -2,6 +2,7 @@
 
 #include "community/DynamicCell.h"
 #include "community/ObjectReference.h"
+#include "community/RowTextLabel.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
@@ -229,7 +230,7 @@ void DynamicDetailViewController::fillHeader() {
     avartarImageView_->setUserId(p.user_id());
     avartarImageView_->setImageWithURL(QUrl(p.user_icon()), ui::Image::named(kDefaultAvatar));
     nameLabel_->setText(p.nick_name());
-    DynamicCell::setUpTextLabel(*titleLabel_);
+    RowTextLabel::setUp(*titleLabel_);
     titleLabel_->setEmojiText(p.content());
     objTitleLabel_->setText(p.obj_title());
     commentNumLabel_->setText(p.comment_num());
