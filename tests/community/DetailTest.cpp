@@ -132,9 +132,18 @@ TEST_F(DetailTest, AReplyQuotesTheCommentBeforeItsOwnQuotesWithTheCaretInFront) 
         << "the table ends where the bar begins";
 
     detail->tableView()->setContentOffset({0, 20});
-    detail->resignEditTextView();
     settle(1);
-    EXPECT_FALSE(detail->editToolBar()->inputTextView()->isFirstResponder());
+    EXPECT_TRUE(detail->editToolBar()->inputTextView()->isFirstResponder())
+        << "a scroll the screen makes leaves the keyboard up";
+    driver.drag({160, 250}, {160, 120});
+    settle(1);
+    EXPECT_FALSE(detail->editToolBar()->inputTextView()->isFirstResponder()) << "a drag ends editing";
+
+    detail->editToolBar()->inputTextView()->becomeFirstResponder();
+    settle(1);
+    ASSERT_TRUE(driver.tap(*detail->nameLabel()));
+    settle(1);
+    EXPECT_FALSE(detail->editToolBar()->inputTextView()->isFirstResponder()) << "a tap ends editing";
 }
 
 TEST_F(DetailTest, ACommentIsSentOnceSealedAndKeptInTheBarWhenItFails) {
