@@ -1,10 +1,12 @@
 #include "app/AppScreens.h"
 
+#include "account/AccountScreens.h"
 #include "app/AboutViewController.h"
 #include "app/HelpViewController.h"
 #include "app/PushSettingViewController.h"
 #include "community/CommunityScreens.h"
 #include "community/DynamicViewController.h"
+#include "community/ShowDynamicViewController.h"
 #include "market/BoardViewController.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Log.h"
@@ -25,6 +27,21 @@ void installOpeners() {
         auto detail = std::make_shared<StockDetailViewController>();
         detail->setStock(std::move(stock));
         return detail;
+    });
+
+    // What the profile opens beside the accounts: a user's watch-list and posts.
+    AccountScreens::setWatchListFactory([](const QString& userIdQuery, const QString& vcTitle) -> Screen {
+        auto board = std::make_shared<BoardViewController>();
+        board->setUserIdQuery(userIdQuery);
+        board->setIsUserSelfCollect(true);
+        board->setIsCommonStyle(true);
+        board->setVcTitle(vcTitle);
+        return board;
+    });
+    AccountScreens::setUserPostsFactory([](const QString& userId) -> Screen {
+        auto posts = std::make_shared<ShowDynamicViewController>();
+        posts->setUserId(userId);
+        return posts;
     });
 }
 
@@ -70,7 +87,7 @@ Screen makeAboutScreen() {
 }
 
 Screen makePersonInfoScreen() {
-    return notBuilt(QStringLiteral("PersonInfoViewController"));
+    return AccountScreens::makeOwnPersonInfoViewController();
 }
 
 Screen makeAnnounceDetailScreen(qint64 /*announcementId*/, const QString& /*title*/) {
