@@ -40,7 +40,10 @@ void KeshNewTagCloseButton::draw(QPainter& painter, const ui::Rect&) {
 // --- a chip ---------------------------------------------------------------------------------------
 
 KeshTNewTag::KeshTNewTag(ui::Rect frame)
-    : ui::View(frame), tLabelColor_(TagChips::kTitleColor), tBackgroundColor_(TagChips::kChipBackground), tCloseButtonColor_(TagChips::kTitleColor) {
+    : ui::View(frame),
+      tLabelColor_(TagChips::kTitleColor),
+      tBackgroundColor_(TagChips::kChipBackground),
+      tCloseButtonColor_(TagChips::kTitleColor) {
     setBackgroundColor(tBackgroundColor_);
     setOpaque(false);
     setUserInteractionEnabled(true);
@@ -110,8 +113,8 @@ void KeshTNewTag::updateLook() {
     if (isChosen()) {
         if (!selectedMark_) {
             selectedMark_ = std::make_shared<ui::ImageView>(ui::Image::named(kSelectedMarkImage));
-            selectedMark_->setFrame({bounds().width() - kMarkSide, bounds().height() - kMarkSide, kMarkSide,
-                                     kMarkSide});
+            selectedMark_->setFrame(
+                {bounds().width() - kMarkSide, bounds().height() - kMarkSide, kMarkSide, kMarkSide});
             insertSubview(selectedMark_, 0);
         }
         setBackgroundColor(kSelectedColor);
@@ -163,11 +166,14 @@ void KeshTNewTag::layoutSubviews() {
 }
 
 void KeshTNewTag::draw(QPainter& painter, const ui::Rect&) {
-    ui::drawText(painter, tTitle_, [this] {
-        ui::TextStyle style = TagChips::oneLine(ui::Font::named(QStringLiteral("Helvetica-Light"), 14));
-        style.color = titleColor();
-        return style;
-    }(), titleRect());
+    ui::drawText(
+        painter, tTitle_,
+        [this] {
+            ui::TextStyle style = TagChips::oneLine(ui::Font::named(QStringLiteral("Helvetica-Light"), 14));
+            style.color = titleColor();
+            return style;
+        }(),
+        titleRect());
 }
 
 // --- the list -------------------------------------------------------------------------------------
@@ -178,7 +184,8 @@ KeshNewTagList::KeshNewTagList(ui::Rect frame) : ui::View(frame) {
     setUserInteractionEnabled(true);
 }
 
-std::shared_ptr<KeshTNewTag> KeshNewTagList::generateTagWithLabel(const QString& title, const QString& imageName,
+std::shared_ptr<KeshTNewTag> KeshNewTagList::generateTagWithLabel(const QString& title,
+                                                                  const QString& imageName,
                                                                   const QString& type, const QString& tagId,
                                                                   const QString& selected) {
     auto chip = std::make_shared<KeshTNewTag>();
@@ -195,7 +202,8 @@ std::shared_ptr<KeshTNewTag> KeshNewTagList::generateTagWithLabel(const QString&
 
 void KeshNewTagList::addTag(const QString& title, const QString& imageName, const QString& type,
                             const QString& tagId, const QString& selected, const Look& look) {
-    auto chip = generateTagWithLabel(title.isNull() ? QStringLiteral("") : title, imageName, type, tagId, selected);
+    auto chip =
+        generateTagWithLabel(title.isNull() ? QStringLiteral("") : title, imageName, type, tagId, selected);
     chip->setTURL(look.url);
     if (look.labelColor) chip->setTLabelColor(*look.labelColor);
     if (look.backgroundColor) chip->setTBackgroundColor(*look.backgroundColor);
@@ -205,12 +213,15 @@ void KeshNewTagList::addTag(const QString& title, const QString& imageName, cons
 
 void KeshNewTagList::addTags(const std::vector<std::shared_ptr<UserTagModel>>& tags) {
     for (const auto& tag : tags)
-        if (tag) generateTagWithLabel(tag->tag_name(), QString(), QStringLiteral(""), QStringLiteral(""), tag->tag_state());
+        if (tag)
+            generateTagWithLabel(tag->tag_name(), QString(), QStringLiteral(""), QStringLiteral(""),
+                                 tag->tag_state());
     layoutTags();
 }
 
 void KeshNewTagList::removeTag(const KeshTNewTag& tag) {
-    const auto found = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t.get() == &tag; });
+    const auto found =
+        std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t.get() == &tag; });
     if (found == tags_.end()) return;
     tags_.erase(found);
     setNeedsLayout();
@@ -240,6 +251,8 @@ void KeshNewTagList::layoutTags() {
         for (const auto& chip : chips) {
             chip->setIndex(index++);
             chip->setFrame(flow.place(chip->getTagSize(), screen - 15));
+            // The close button and the corner mark take their places at the chip's new size now.
+            chip->layoutIfNeeded();
             addSubview(chip);
             if (auto d = delegate()) d->tagDidAddTag(*chip);
         }
@@ -254,12 +267,11 @@ void KeshNewTagList::layoutTags() {
         yForTextField_ = flow.y;
         if (!textField_) {
             textField_ = std::make_shared<ui::TextField>();
-            textField_->addTarget(
-                [this](ui::Control&) { textFieldDidChange(); }, ui::ControlEventEditingChanged,
-                QStringLiteral("KeshNewTagList"));
+            textField_->addTarget([this](ui::Control&) { textFieldDidChange(); },
+                                  ui::ControlEventEditingChanged, QStringLiteral("KeshNewTagList"));
             textField_->setReturnKeyType(ui::ReturnKeyType::Done);
-            textField_->setDelegate(
-                std::shared_ptr<ui::TextFieldDelegate>(shared_from_this(), static_cast<ui::TextFieldDelegate*>(this)));
+            textField_->setDelegate(std::shared_ptr<ui::TextFieldDelegate>(
+                shared_from_this(), static_cast<ui::TextFieldDelegate*>(this)));
             textField_->setPlaceholder(kPlaceholder);
             textField_->setFont(ui::Font::systemFont(14));
             textField_->setBackground(createImageWithColor(TagChips::kChipBackground));
@@ -297,14 +309,16 @@ void KeshNewTagList::textFieldDidChange() {
     if (auto d = delegate()) d->tagTextFieldOverTenLetterNum(length);
 
     const double limit = screenWidth() - 30;
-    const double width = std::max(70.0, ui::measureText(text, TagChips::oneLine(textField_->font()), {0, 25}).width + 20);
+    const double width =
+        std::max(70.0, ui::measureText(text, TagChips::oneLine(textField_->font()), {0, 25}).width + 20);
     ui::Rect frame = textField_->frame();
     frame.size.width = width;
     if (frame.x() + width > limit) {
         if (frame.x() != 0) frame = {0, yForTextField_ + 30, width, TagChips::kChipHeight};
         if (width > limit) frame.size.width = limit;
     }
-    if (xForTextField_ + width <= limit) frame = {xForTextField_, yForTextField_, width, TagChips::kChipHeight};
+    if (xForTextField_ + width <= limit)
+        frame = {xForTextField_, yForTextField_, width, TagChips::kChipHeight};
     textField_->setFrame(frame);
     if (auto d = delegate()) d->tagChangeHeight(frame.maxY(), frame.maxX(), length, *this);
 }

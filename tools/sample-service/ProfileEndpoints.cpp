@@ -41,8 +41,8 @@ ServiceReply changeFollow(SampleState& state, const ServiceRequest& request, Cha
         if (!followed) return ServiceReply::refused(texts::kNoSuchUser);
         if (followed == &follower) return ServiceReply::refused(texts::kFollowSelf);
         change(follower, *followed);
-        return ServiceReply::accepted(
-            QJsonObject{{QStringLiteral("at_num"), follower.profile.value(QLatin1String("at_num")).toString()}});
+        return ServiceReply::accepted(QJsonObject{
+            {QStringLiteral("at_num"), follower.profile.value(QLatin1String("at_num")).toString()}});
     });
 }
 
@@ -56,7 +56,8 @@ void addProfileEndpoints(EndpointTable& table, SampleState& state) {
         if (!shown) return ServiceReply::refused(texts::kNoSuchUser);
         const Account* asker = state.accounts.byId(request.text(QStringLiteral("user_id")));
         QJsonObject info = state.accounts.userInfo(*shown);
-        if (asker && asker->follows.contains(shown->userId)) info.insert(QStringLiteral("is_at"), QStringLiteral("1"));
+        if (asker && asker->follows.contains(shown->userId))
+            info.insert(QStringLiteral("is_at"), QStringLiteral("1"));
         if (asker != shown && !isAtLeastOne(shown->profile, "is_public"))
             for (const QString& field : kContactFields) info.insert(field, QString());
         return ServiceReply::accepted(QJsonObject{{QStringLiteral("user_info"), info}});
@@ -67,12 +68,14 @@ void addProfileEndpoints(EndpointTable& table, SampleState& state) {
             const auto data = FieldCipher::field(request, QStringLiteral("data"));
             if (!data) return ServiceReply::refused(texts::kBadParameter);
             const QJsonDocument document = QJsonDocument::fromJson(data->toUtf8());
-            if (!document.isObject() || document.object().isEmpty()) return ServiceReply::refused(texts::kBadParameter);
+            if (!document.isObject() || document.object().isEmpty())
+                return ServiceReply::refused(texts::kBadParameter);
             const QJsonObject fields = document.object();
             for (auto it = fields.begin(); it != fields.end(); ++it)
                 if (!kEditableFields.contains(it.key()) || !it.value().isString())
                     return ServiceReply::refused(texts::kBadParameter);
-            for (auto it = fields.begin(); it != fields.end(); ++it) account.profile.insert(it.key(), it.value());
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                account.profile.insert(it.key(), it.value());
             return ServiceReply::accepted(QJsonObject());
         });
     };
@@ -87,8 +90,9 @@ void addProfileEndpoints(EndpointTable& table, SampleState& state) {
     };
 
     table[QStringLiteral("/user/UserAtUserAdd")] = [&state](const ServiceRequest& request) {
-        return changeFollow(state, request,
-                            [&state](Account& follower, Account& followed) { state.accounts.follow(follower, followed); });
+        return changeFollow(state, request, [&state](Account& follower, Account& followed) {
+            state.accounts.follow(follower, followed);
+        });
     };
     table[QStringLiteral("/user/UserAtUserDel")] = [&state](const ServiceRequest& request) {
         return changeFollow(state, request, [&state](Account& follower, Account& followed) {
@@ -99,7 +103,8 @@ void addProfileEndpoints(EndpointTable& table, SampleState& state) {
     // An application is taken for review; one already granted is refused.
     table[QStringLiteral("/user/applyToCheck")] = [&state](const ServiceRequest& request) {
         return asSignedIn(state, request, [](Account& account) {
-            if (isAtLeastOne(account.profile, "is_check")) return ServiceReply::refused(texts::kAlreadyChecked);
+            if (isAtLeastOne(account.profile, "is_check"))
+                return ServiceReply::refused(texts::kAlreadyChecked);
             return ServiceReply::accepted(QJsonObject());
         });
     };
