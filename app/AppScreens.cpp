@@ -7,6 +7,7 @@
 #include "app/PushSettingViewController.h"
 #include "community/CommunityScreens.h"
 #include "community/DynamicViewController.h"
+#include "community/MsgListViewController.h"
 #include "community/ShowDynamicViewController.h"
 #include "market/BoardViewController.h"
 #include "market/StockDetailViewController.h"
@@ -30,7 +31,8 @@ void installOpeners() {
         return detail;
     });
 
-    // What the profile opens beside the accounts: a user's watch-list and posts.
+    // What the profile opens beside the accounts: a user's watch-list and posts, and the message
+    // composer.
     ProfileOpeners::setWatchListFactory([](const QString& userIdQuery, const QString& vcTitle) -> Screen {
         auto board = std::make_shared<BoardViewController>();
         board->setUserIdQuery(userIdQuery);
@@ -44,6 +46,8 @@ void installOpeners() {
         posts->setUserId(userId);
         return posts;
     });
+    ProfileOpeners::setMessageComposerFactory(
+        [](const QString& toUserId) { return CommunityScreens::makeAddMsgViewController(toUserId); });
 }
 
 Screen makeBoardScreen() {
@@ -80,7 +84,7 @@ Screen makeHelpScreen() {
 }
 
 Screen makeMsgListScreen() {
-    return notBuilt(QStringLiteral("MsgListViewController"));
+    return std::make_shared<MsgListViewController>();
 }
 
 Screen makeAboutScreen() {
