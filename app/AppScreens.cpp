@@ -1,11 +1,14 @@
 #include "app/AppScreens.h"
 
+#include "account/AccountScreens.h"
+#include "account/ProfileOpeners.h"
 #include "app/AboutViewController.h"
 #include "app/HelpViewController.h"
 #include "app/PushSettingViewController.h"
 #include "community/CommunityScreens.h"
 #include "community/DynamicViewController.h"
 #include "community/MsgListViewController.h"
+#include "community/ShowDynamicViewController.h"
 #include "market/BoardViewController.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Log.h"
@@ -27,6 +30,24 @@ void installOpeners() {
         detail->setStock(std::move(stock));
         return detail;
     });
+
+    // What the profile opens beside the accounts: a user's watch-list and posts, and the message
+    // composer.
+    ProfileOpeners::setWatchListFactory([](const QString& userIdQuery, const QString& vcTitle) -> Screen {
+        auto board = std::make_shared<BoardViewController>();
+        board->setUserIdQuery(userIdQuery);
+        board->setIsUserSelfCollect(true);
+        board->setIsCommonStyle(true);
+        board->setVcTitle(vcTitle);
+        return board;
+    });
+    ProfileOpeners::setUserPostsFactory([](const QString& userId) -> Screen {
+        auto posts = std::make_shared<ShowDynamicViewController>();
+        posts->setUserId(userId);
+        return posts;
+    });
+    ProfileOpeners::setMessageComposerFactory(
+        [](const QString& toUserId) { return CommunityScreens::makeAddMsgViewController(toUserId); });
 }
 
 Screen makeBoardScreen() {
@@ -71,7 +92,7 @@ Screen makeAboutScreen() {
 }
 
 Screen makePersonInfoScreen() {
-    return notBuilt(QStringLiteral("PersonInfoViewController"));
+    return AccountScreens::makeOwnPersonInfoViewController();
 }
 
 Screen makeAnnounceDetailScreen(qint64 /*announcementId*/, const QString& /*title*/) {

@@ -3,6 +3,7 @@
 // the check-in, and the menu's answers to the sign-in notices with the watch-list cache.
 #include "AppFixture.h"
 
+#include "account/PersonInfoViewController.h"
 #include "frame/BaseNavigationController.h"
 #include "market/BoardViewController.h"
 #include "platform/ui/ImageView.h"
@@ -198,9 +199,20 @@ TEST_F(SideMenuTest, EntriesOfScreensNotBuiltYetSayItAndLeaveTheCentre) {
         EXPECT_EQ(app->delegate->rootNavigationController(), centre) << title;
         EXPECT_TRUE(app->menuOpen()) << title;
     }
-    LogLines log;
+}
+
+TEST_F(SideMenuTest, TheHeaderOfASignedInUserOpensTheOwnProfileAboveTheCentre) {
+    auto app = startWithMenuOpen();
+    app->storeUser("1001", "tok-1");
+    const auto centre = app->delegate->rootNavigationController();
     EXPECT_TRUE(app->driver.tap(*app->menu->headerImageView()));
-    EXPECT_TRUE(log.contains("PersonInfoViewController is not built yet"));
+    app->settle();
+    EXPECT_FALSE(app->menuOpen());
+    EXPECT_EQ(app->delegate->rootNavigationController(), centre);
+    auto profile = std::dynamic_pointer_cast<PersonInfoViewController>(centre->topViewController());
+    ASSERT_TRUE(profile);
+    EXPECT_FALSE(profile->isOther());
+    EXPECT_EQ(profile->title(), "我的资料");
 }
 
 TEST_F(SideMenuTest, ACheckInShowsItsWaitAndItsSuccessAndStoresThePoints) {

@@ -233,28 +233,30 @@ TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
         const char* name;
         ui::View* area;
         QStringList stack;
-        QString log;
     } cases[] = {
-        {"the text", cell->titleLabel().get(), detail, ""},
-        {"the comment area", cell->commentView().get(), detail, ""},
-        {"the forward area", cell->forwardView().get(), {"ForwardDynamicViewController"}, ""},
-        {"the avatar", cell->avartarImageView().get(), feedOnly, "PersonInfoViewController is not built yet"},
-        {"the date", cell->dateLabel().get(), feedOnly, ""},
-        {"the name", cell->nameLabel().get(), feedOnly, ""},
+        {"the text", cell->titleLabel().get(), detail},
+        {"the comment area", cell->commentView().get(), detail},
+        {"the forward area", cell->forwardView().get(), {"ForwardDynamicViewController"}},
+        {"the date", cell->dateLabel().get(), feedOnly},
+        {"the name", cell->nameLabel().get(), feedOnly},
     };
     for (const auto& c : cases) {
         log.clear();
         ASSERT_TRUE(driver.tap(*c.area)) << c.name;
         settle(1);
         EXPECT_EQ(driver.navigationStack(), c.stack) << c.name;
-        if (c.log.isEmpty())
-            EXPECT_FALSE(logged("is not built yet")) << c.name;
-        else
-            EXPECT_TRUE(logged(c.log)) << c.name;
+        EXPECT_FALSE(logged("is not built yet")) << c.name;
         if (centre->presentedViewController()) centre->dismiss(false);
         centre->popToRootViewController(false);
         settle(1);
     }
+
+    ASSERT_TRUE(driver.tap(*cell->avartarImageView()));
+    settle(1);
+    EXPECT_EQ(driver.navigationStack(), (QStringList{"DynamicViewController", "PersonInfoViewController"}))
+        << "the avatar opens the author's profile";
+    driver.topViewController()->navigationController()->popViewController(false);
+    settle(1);
 
     ASSERT_TRUE(driver.tap(*cell->objView()));
     settle(1);

@@ -83,6 +83,7 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     addTopicEndpoints(impl_->table, *impl_->state);
     addHelpEndpoints(impl_->table, *impl_->state);
     addAvatarEndpoints(impl_->table, *impl_->state);
+    addProfileEndpoints(impl_->table, *impl_->state);
     addMessageEndpoints(impl_->table, *impl_->state);
 }
 

@@ -92,6 +92,7 @@ void addAccountEndpoints(EndpointTable& table, SampleState& state);
 void addTopicEndpoints(EndpointTable& table, SampleState& state);
 void addHelpEndpoints(EndpointTable& table, SampleState& state);
 void addAvatarEndpoints(EndpointTable& table, SampleState& state);
+void addProfileEndpoints(EndpointTable& table, SampleState& state);
 void addMessageEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample
