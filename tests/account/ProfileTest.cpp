@@ -136,12 +136,23 @@ class ProfileTest : public ::testing::Test {
             return presentedPicker() == nullptr;
         }));
     }
+    // How often "changeHeadImageNotify" is posted from now on.
+    const int& countAvatarChanges() {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            avatarChangeCounter_, PersonInfoViewController::kChangeHeadImageNotify,
+            [this](const platform::Notification&) { ++avatarChanges_; });
+        return avatarChanges_;
+    }
     static QStringList photoFiles() {
         return QDir(platform::Sandbox::tmp() + "/PhotoUtils").entryList(QDir::Files);
     }
 
     testing_support::FakeService service;
     signin_test::SignInFrame f;
+
+  private:
+    std::shared_ptr<int> avatarChangeCounter_ = std::make_shared<int>();
+    int avatarChanges_ = 0;
 };
 
 // --- the display rules --------------------------------------------------------------------------
@@ -697,11 +708,7 @@ TEST_F(ProfileTest, TheOwnAvatarOffersTheCameraOrTheAlbumEachWithMoveAndScale) {
 TEST_F(ProfileTest, NoAvatarIsSentWithoutAPictureAndARefusedOneLeavesTheRecord) {
     signIn(recordOf("1001", {{"user_icon", "http://old/a.png"}}));
     auto screen = open();
-    int announced = 0;
-    const auto counter = std::make_shared<int>();
-    platform::NotificationCenter::defaultCenter().addObserver(
-        counter, PersonInfoViewController::kChangeHeadImageNotify,
-        [&announced](const platform::Notification&) { ++announced; });
+    const auto& announced = countAvatarChanges();
 
     // A file where the photo folder should be: the picker can write no picture.
     const QString folder = platform::Sandbox::tmp() + "/PhotoUtils";
@@ -729,11 +736,7 @@ TEST_F(ProfileTest, NoAvatarIsSentWithoutAPictureAndARefusedOneLeavesTheRecord) 
 TEST_F(ProfileTest, AnUploadThatEndsAfterTheProfileWasLeftStillStoresTheAvatarAndAnnouncesIt) {
     signIn(recordOf("1001", {{"user_icon", "http://old/a.png"}}));
     auto screen = open();
-    int announced = 0;
-    const auto counter = std::make_shared<int>();
-    platform::NotificationCenter::defaultCenter().addObserver(
-        counter, PersonInfoViewController::kChangeHeadImageNotify,
-        [&announced](const platform::Notification&) { ++announced; });
+    const auto& announced = countAvatarChanges();
     FakeReply reply = FakeReply::envelope(QJsonObject{{"user_icon", "http://new/b.jpg"}});
     reply.delayMs = 200;
     service.on("/user/uploadIcon", reply);
