@@ -6,6 +6,7 @@
 
 #include "account/CascadeView.h"
 #include "account/PersonInfoViewController.h"
+#include "account/ProfileOpeners.h"
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
 #include "core/models/StockModel.h"
@@ -637,7 +638,7 @@ TEST_F(ProfileTest, TheProfileLeadsToThePasswordChangeOrTheComposer) {
     f.centre->popToRootViewController(false);
 
     QStringList composed;
-    AccountScreens::setMessageComposerFactory([&](const QString& toUserId) {
+    ProfileOpeners::setMessageComposerFactory([&](const QString& toUserId) {
         composed << toUserId;
         return std::make_shared<signin_test::PushedScreen>();
     });
