@@ -2,6 +2,8 @@
 
 #include "account/LoginViewController.h"
 #include "account/PersonInfoViewController.h"
+#include "account/RecommendUserViewController.h"
+#include "account/UserListVC.h"
 #include "frame/AppDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
@@ -74,11 +76,11 @@ AccountScreens::Screen AccountScreens::makeAddMsgViewController(const QString& t
     return openers().messageComposer(toUserId);
 }
 
-AccountScreens::Screen AccountScreens::makeUserListVC(const QString& /*userIdQuery*/, UserList /*list*/,
-                                                      const QString& /*vcTitle*/) {
-    return notBuilt(QStringLiteral("UserListVC"));
+AccountScreens::Screen AccountScreens::makeUserListVC(const QString& userIdQuery, UserList list,
+                                                      const QString& vcTitle) {
+    return std::make_shared<UserListVC>(list, userIdQuery, vcTitle);
 }
 
-AccountScreens::Screen AccountScreens::makeRecommendUserViewController(const QString& /*userId*/) {
-    return notBuilt(QStringLiteral("RecommendUserViewController"));
+AccountScreens::Screen AccountScreens::makeRecommendUserViewController(const QString& userId) {
+    return std::make_shared<RecommendUserViewController>(userId);
 }

@@ -3,7 +3,7 @@
 // after each fresh start). Also the one place that makes the profile, for every screen that opens it,
 // and that gives the profile the screens it opens: those beside the accounts (the watch-list, one
 // user's posts, the message composer), whose makers the app installs at start-up, and the account
-// screens not built yet, which leave a developer line and give nothing. Main thread only.
+// screens of people (follows, fans, recommended users). Main thread only.
 #pragma once
 
 #include <QString>
@@ -41,7 +41,7 @@ class AccountScreens {
     static Screen makeUserPostsViewController(const QString& userId);
     static Screen makeAddMsgViewController(const QString& toUserId);
 
-    // --- account screens not built yet: null, with a developer line ---
+    // --- the lists of people the profile opens ---
     enum class UserList { Follows, Fans };
     // The users `userIdQuery` follows, or that user's fans, titled `vcTitle`.
     static Screen makeUserListVC(const QString& userIdQuery, UserList list, const QString& vcTitle);

@@ -86,5 +86,6 @@ void addTopicEndpoints(EndpointTable& table, SampleState& state);
 void addHelpEndpoints(EndpointTable& table, SampleState& state);
 void addAvatarEndpoints(EndpointTable& table, SampleState& state);
 void addProfileEndpoints(EndpointTable& table, SampleState& state);
+void addPeopleEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample
