@@ -1,8 +1,8 @@
 #include "account/PersonInfoViewController.h"
 
-#include "account/AccountScreens.h"
 #include "account/AfterSignIn.h"
 #include "account/ChangePwdViewController.h"
+#include "account/ProfileOpeners.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
@@ -111,7 +111,8 @@ void PersonInfoViewController::onTap(ui::Control& control, void (PersonInfoViewC
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     control.addTarget(
         [weakSelf, action](ui::Control&) {
-            if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock())) ((*self).*action)();
+            if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock()))
+                ((*self).*action)();
         },
         ui::ControlEventTouchUpInside, key);
 }
@@ -119,10 +120,12 @@ void PersonInfoViewController::onTap(ui::Control& control, void (PersonInfoViewC
 void PersonInfoViewController::onTap(ui::View& view, void (PersonInfoViewController::*action)()) {
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     view.setUserInteractionEnabled(true);
-    view.addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weakSelf, action](ui::GestureRecognizer& g) {
-        if (g.state() != ui::GestureRecognizer::Recognized) return;
-        if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock())) ((*self).*action)();
-    }));
+    view.addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weakSelf, action](ui::GestureRecognizer& g) {
+            if (g.state() != ui::GestureRecognizer::Recognized) return;
+            if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock()))
+                ((*self).*action)();
+        }));
 }
 
 void PersonInfoViewController::setUpViews() {
@@ -404,7 +407,8 @@ void PersonInfoViewController::prepareViewsAndData() {
         ViewFrame::setTop(*descLabel(), ViewFrame::top(*descOpView()));
 
         ViewFrame::setHeight(*infoView(2), 0);
-        for (int row = 3; row <= 7; ++row) ViewFrame::setTop(*infoView(row), ViewFrame::bottom(*infoView(row - 1)));
+        for (int row = 3; row <= 7; ++row)
+            ViewFrame::setTop(*infoView(row), ViewFrame::bottom(*infoView(row - 1)));
         ViewFrame::setHeight(*infoView(8), 0);
         ViewFrame::setTop(*infoView(8), ViewFrame::bottom(*infoView(7)));
         ViewFrame::setTop(*infoView(9), ViewFrame::bottom(*infoView(8)));
@@ -455,25 +459,25 @@ void PersonInfoViewController::viewWillAppear(bool animated) {
 
 void PersonInfoViewController::loadPersonInfoData() {
     if (userId_.isEmpty()) return;
-    if (appearNum_ == 1) LumoProgressHUD::showWithStatus(QStringLiteral("加载中..."), LumoProgressHUDMaskType::None);
+    if (appearNum_ == 1)
+        LumoProgressHUD::showWithStatus(QStringLiteral("加载中..."), LumoProgressHUDMaskType::None);
     api::UserView asked{userId_, std::nullopt};
     if (AppCache::getUserInfo()) asked.user_id = AppCache::getUserId();
     const std::uint64_t generation = ++viewGeneration_;
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    APIOperation::send(
-        api::userView, asked,
-        [weakSelf, generation](const std::shared_ptr<LocalUserInfoModelClass>& record,
-                               const std::optional<RESTError>& error) {
-            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
-            if (!self || generation != self->viewGeneration_) return;
-            LumoProgressHUD::dismiss();
-            if (error || !record) {
-                showError(error);
-                return;
-            }
-            self->userInfo_ = record;
-            self->loadPersonInfoView(*record);
-        });
+    APIOperation::send(api::userView, asked,
+                       [weakSelf, generation](const std::shared_ptr<LocalUserInfoModelClass>& record,
+                                              const std::optional<RESTError>& error) {
+                           auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+                           if (!self || generation != self->viewGeneration_) return;
+                           LumoProgressHUD::dismiss();
+                           if (error || !record) {
+                               showError(error);
+                               return;
+                           }
+                           self->userInfo_ = record;
+                           self->loadPersonInfoView(*record);
+                       });
 }
 
 void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass& record) {
@@ -516,7 +520,8 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
         onTap(*level, &Self::applyLevelAction, QStringLiteral("applyLevelAction"));
     } else {
         const QString value = record.level();
-        level->setTitle(value == u"0" ? QStringLiteral("普通会员") : QStringLiteral("%1级").arg(value), kNormal);
+        level->setTitle(value == u"0" ? QStringLiteral("普通会员") : QStringLiteral("%1级").arg(value),
+                        kNormal);
         level->setTitleColor(kRed, kNormal);
     }
 
@@ -535,8 +540,8 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
     };
     addressButton()->setTitle(orElse(record.address(), unset), kNormal);
     contactNameButton()->setTitle(orElse(record.contact_name(), unset), kNormal);
-    contactPhoneButton()->setTitle(
-        orElse(record.contact_tel(), isOther_ ? QStringLiteral("未公开") : change), kNormal);
+    contactPhoneButton()->setTitle(orElse(record.contact_tel(), isOther_ ? QStringLiteral("未公开") : change),
+                                   kNormal);
 
     showPublicChoice(record.is_public());
 
@@ -549,7 +554,8 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
         tagText->setText(tags);
         tagText->setTextColor(kRed);
     } else {
-        tagText->setText(isOther_ ? QStringLiteral("他还没有设置任何标签") : QStringLiteral("您还没有设置任何标签"));
+        tagText->setText(isOther_ ? QStringLiteral("他还没有设置任何标签")
+                                  : QStringLiteral("您还没有设置任何标签"));
         tagText->setTextColor(kValueColor);
     }
 
@@ -558,7 +564,8 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
         desc->setText(record.user_desc());
         desc->setTextColor(kRed);
     } else {
-        desc->setText(isOther_ ? QStringLiteral("这家伙很懒,什么都没有留下") : QStringLiteral("您还没有填写个人简介"));
+        desc->setText(isOther_ ? QStringLiteral("这家伙很懒,什么都没有留下")
+                               : QStringLiteral("您还没有填写个人简介"));
         desc->setTextColor(kValueColor);
     }
 }
@@ -584,34 +591,35 @@ void PersonInfoViewController::push(std::shared_ptr<ui::ViewController> screen) 
 void PersonInfoViewController::showRecommendUserVC() {
     const QString user = shownUserId();
     if (user.isEmpty()) return;
-    push(AccountScreens::makeRecommendUserViewController(user));
+    push(ProfileOpeners::makeRecommendUserViewController(user));
 }
 
 void PersonInfoViewController::showSelfSelectVC() {
     const QString user = shownUserId();
     if (user.isEmpty()) return;
-    push(AccountScreens::makeWatchListViewController(
+    push(ProfileOpeners::makeWatchListViewController(
         user, isOther_ ? QStringLiteral("TA的自选藏品") : QStringLiteral("我的自选藏品")));
 }
 
 void PersonInfoViewController::showMyAtPersons() {
     const QString user = shownUserId();
     if (user.isEmpty()) return;
-    push(AccountScreens::makeUserListVC(user, AccountScreens::UserList::Follows,
-                                        isOther_ ? QStringLiteral("TA关注的用户") : QStringLiteral("我关注的用户")));
+    push(ProfileOpeners::makeUserListVC(
+        user, ProfileOpeners::UserList::Follows,
+        isOther_ ? QStringLiteral("TA关注的用户") : QStringLiteral("我关注的用户")));
 }
 
 void PersonInfoViewController::showMyFans() {
     const QString user = shownUserId();
     if (user.isEmpty()) return;
-    push(AccountScreens::makeUserListVC(user, AccountScreens::UserList::Fans,
+    push(ProfileOpeners::makeUserListVC(user, ProfileOpeners::UserList::Fans,
                                         isOther_ ? QStringLiteral("TA的粉丝") : QStringLiteral("我的粉丝")));
 }
 
 void PersonInfoViewController::showMyActivity() {
     const QString user = shownUserId();
     if (user.isEmpty()) return;
-    push(AccountScreens::makeUserPostsViewController(user));
+    push(ProfileOpeners::makeUserPostsViewController(user));
 }
 
 void PersonInfoViewController::changePasswd() {
@@ -624,7 +632,7 @@ void PersonInfoViewController::changePasswd() {
 
 void PersonInfoViewController::sendMsgTo(const QString& userId) {
     if (userId.isEmpty()) return;
-    auto composer = AccountScreens::makeAddMsgViewController(userId);
+    auto composer = ProfileOpeners::makeAddMsgViewController(userId);
     if (!composer) return;
     present(std::make_shared<BaseNavigationController>(std::move(composer)), true);
 }
@@ -834,37 +842,40 @@ void PersonInfoViewController::sendPublicChoice(const QString& value) {
     if (userId.isEmpty()) return;
     LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    APIOperation::send(api::updateIsPublic, {userId, value},
-                       [weakSelf, userId, value](const reading::Nothing&, const std::optional<RESTError>& error) {
-                           LumoProgressHUD::dismiss();
-                           if (error) {
-                               showError(error);
-                               return;
-                           }
-                           if (auto user = storedRecordOf(userId)) {
-                               user->setIs_public(value);
-                               AppCache::cacheObject(*user, AppCache::kUserInfoKey);
-                           }
-                           auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
-                           if (self && self->isViewLoaded()) self->showPublicChoice(value);
-                       });
+    APIOperation::send(
+        api::updateIsPublic, {userId, value},
+        [weakSelf, userId, value](const reading::Nothing&, const std::optional<RESTError>& error) {
+            LumoProgressHUD::dismiss();
+            if (error) {
+                showError(error);
+                return;
+            }
+            if (auto user = storedRecordOf(userId)) {
+                user->setIs_public(value);
+                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+            }
+            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+            if (self && self->isViewLoaded()) self->showPublicChoice(value);
+        });
 }
 
 void PersonInfoViewController::applyVerifyAction() {
     const QString userId = AppCache::getUserId();
     if (userId.isEmpty()) return;
     // A refusal is not shown.
-    APIOperation::send(api::applyToCheck, {userId}, [](const reading::Nothing&, const std::optional<RESTError>& error) {
-        if (!error) LumoProgressHUD::showSuccessWithStatus(QStringLiteral("发送申请成功"));
-    });
+    APIOperation::send(api::applyToCheck, {userId},
+                       [](const reading::Nothing&, const std::optional<RESTError>& error) {
+                           if (!error) LumoProgressHUD::showSuccessWithStatus(QStringLiteral("发送申请成功"));
+                       });
 }
 
 void PersonInfoViewController::applyLevelAction() {
     const QString userId = AppCache::getUserId();
     if (userId.isEmpty()) return;
-    APIOperation::send(api::applyTolevel, {userId}, [](const reading::Nothing&, const std::optional<RESTError>& error) {
-        if (!error) LumoProgressHUD::showSuccessWithStatus(QStringLiteral("发送申请成功"));
-    });
+    APIOperation::send(api::applyTolevel, {userId},
+                       [](const reading::Nothing&, const std::optional<RESTError>& error) {
+                           if (!error) LumoProgressHUD::showSuccessWithStatus(QStringLiteral("发送申请成功"));
+                       });
 }
 
 void PersonInfoViewController::favorAction() {
@@ -883,28 +894,28 @@ void PersonInfoViewController::favorAction() {
     LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     const std::weak_ptr<LocalUserInfoModelClass> shown = userInfo_;
-    APIOperation::send(
-        endpoint, {userId, userInfo_->user_id()},
-        [weakSelf, shown, userId, title, isAt](const std::optional<QString>& atNum,
-                                               const std::optional<RESTError>& error) {
-            LumoProgressHUD::dismiss();
-            if (error) {
-                showError(error);
-                return;
-            }
-            if (atNum) {
-                if (auto user = storedRecordOf(userId)) {
-                    user->setAt_num(*atNum);
-                    AppCache::cacheObject(*user, AppCache::kUserInfoKey);
-                }
-            }
-            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
-            if (!self) return;
-            // A fetch that left before the follow brings the old state: it is dropped.
-            ++self->viewGeneration_;
-            if (auto record = shown.lock()) record->setIs_at(isAt);
-            if (self->isViewLoaded()) self->favorButton()->setTitle(title, ui::ControlStateNormal);
-        });
+    APIOperation::send(endpoint, {userId, userInfo_->user_id()},
+                       [weakSelf, shown, userId, title, isAt](const std::optional<QString>& atNum,
+                                                              const std::optional<RESTError>& error) {
+                           LumoProgressHUD::dismiss();
+                           if (error) {
+                               showError(error);
+                               return;
+                           }
+                           if (atNum) {
+                               if (auto user = storedRecordOf(userId)) {
+                                   user->setAt_num(*atNum);
+                                   AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                               }
+                           }
+                           auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+                           if (!self) return;
+                           // A fetch that left before the follow brings the old state: it is dropped.
+                           ++self->viewGeneration_;
+                           if (auto record = shown.lock()) record->setIs_at(isAt);
+                           if (self->isViewLoaded())
+                               self->favorButton()->setTitle(title, ui::ControlStateNormal);
+                       });
 }
 
 // --- tags -----------------------------------------------------------------------------------------
@@ -923,8 +934,8 @@ const std::shared_ptr<CascadeView>& PersonInfoViewController::cascadeView() {
 const std::shared_ptr<ui::View>& PersonInfoViewController::maskView() {
     if (!maskView_) {
         const ui::Rect screen = ui::screenBounds();
-        maskView_ = std::make_shared<ui::View>(
-            ui::Rect{0, 0, screen.width(), screen.height() - ui::kNavigationBarHeight - ui::kStatusBarHeight});
+        maskView_ = std::make_shared<ui::View>(ui::Rect{
+            0, 0, screen.width(), screen.height() - ui::kNavigationBarHeight - ui::kStatusBarHeight});
         maskView_->setBackgroundColor(ui::Color::blackColor());
         maskView_->setAlpha(0.5);
         onTap(*maskView_, &Self::removeCategoryView);
@@ -997,7 +1008,9 @@ void PersonInfoViewController::okSelectTagAction(const Tags& chosen) {
             LumoProgressHUD::showSuccessWithStatus(QStringLiteral("更新个人标签成功"));
             if (auto user = storedRecordOf(userId)) {
                 for (const auto& tag : user->tagList())
-                    if (tag) tag->setTag_state(names.contains(tag->tag_name()) ? QStringLiteral("1") : QStringLiteral("0"));
+                    if (tag)
+                        tag->setTag_state(names.contains(tag->tag_name()) ? QStringLiteral("1")
+                                                                          : QStringLiteral("0"));
                 AppCache::cacheObject(*user, AppCache::kUserInfoKey);
             }
             auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
@@ -1041,8 +1054,9 @@ TaviPhotoPtr PersonInfoViewController::photoAtIndex(TaviPhotoBrowser&, unsigned 
 void PersonInfoViewController::logoutAction() {
     auto alert = std::make_shared<ui::AlertView>(
         QStringLiteral("提示"), QStringLiteral("您确认要退出吗？"),
-        std::shared_ptr<ui::AlertViewDelegate>(std::static_pointer_cast<PersonInfoViewController>(shared_from_this()),
-                                               static_cast<ui::AlertViewDelegate*>(this)),
+        std::shared_ptr<ui::AlertViewDelegate>(
+            std::static_pointer_cast<PersonInfoViewController>(shared_from_this()),
+            static_cast<ui::AlertViewDelegate*>(this)),
         QStringLiteral("取消"), QStringList{QStringLiteral("确认")});
     alert->show();
 }

@@ -3,7 +3,7 @@
 // list, the user and the title before pushing it. Held by its navigation stack; main thread only.
 #pragma once
 
-#include "account/AccountScreens.h"
+#include "account/ProfileOpeners.h"
 #include "list/CoreListVC.h"
 
 #include <QString>
@@ -11,7 +11,7 @@
 class UserListVC : public CoreLTVC {
   public:
     // Which of a user's lists the screen shows.
-    using List = AccountScreens::UserList;
+    using List = ProfileOpeners::UserList;
     static constexpr int kPageSize = 10;
     static constexpr double kRowHeight = 70;
 

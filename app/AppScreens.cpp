@@ -1,6 +1,7 @@
 #include "app/AppScreens.h"
 
 #include "account/AccountScreens.h"
+#include "account/ProfileOpeners.h"
 #include "app/AboutViewController.h"
 #include "app/HelpViewController.h"
 #include "app/PushSettingViewController.h"
@@ -30,7 +31,7 @@ void installOpeners() {
     });
 
     // What the profile opens beside the accounts: a user's watch-list and posts.
-    AccountScreens::setWatchListFactory([](const QString& userIdQuery, const QString& vcTitle) -> Screen {
+    ProfileOpeners::setWatchListFactory([](const QString& userIdQuery, const QString& vcTitle) -> Screen {
         auto board = std::make_shared<BoardViewController>();
         board->setUserIdQuery(userIdQuery);
         board->setIsUserSelfCollect(true);
@@ -38,7 +39,7 @@ void installOpeners() {
         board->setVcTitle(vcTitle);
         return board;
     });
-    AccountScreens::setUserPostsFactory([](const QString& userId) -> Screen {
+    ProfileOpeners::setUserPostsFactory([](const QString& userId) -> Screen {
         auto posts = std::make_shared<ShowDynamicViewController>();
         posts->setUserId(userId);
         return posts;

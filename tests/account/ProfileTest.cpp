@@ -6,6 +6,7 @@
 
 #include "account/CascadeView.h"
 #include "account/PersonInfoViewController.h"
+#include "account/ProfileOpeners.h"
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
 #include "core/models/StockModel.h"
@@ -590,7 +591,7 @@ TEST_F(ProfileTest, TheProfileLeadsToThePasswordChangeOrTheComposer) {
     f.centre->popToRootViewController(false);
 
     QStringList composed;
-    AccountScreens::setMessageComposerFactory([&](const QString& toUserId) {
+    ProfileOpeners::setMessageComposerFactory([&](const QString& toUserId) {
         composed << toUserId;
         return std::make_shared<signin_test::PushedScreen>();
     });
@@ -599,6 +600,43 @@ TEST_F(ProfileTest, TheProfileLeadsToThePasswordChangeOrTheComposer) {
     f.driver.advance(1);
     EXPECT_EQ(composed, QStringList{"1004"});
     EXPECT_EQ(f.driver.presentedControllers().size(), 1u);
+}
+
+TEST_F(ProfileTest, TheWatchListAndPostsOpenForTheOpenedIdBeforeTheRecordAndForNoIdNothingOpens) {
+    signIn(recordOf("1001"));
+    QStringList opened;
+    ProfileOpeners::setWatchListFactory([&](const QString& userIdQuery, const QString& vcTitle) {
+        opened << vcTitle + " " + userIdQuery;
+        return std::make_shared<signin_test::PushedScreen>();
+    });
+    ProfileOpeners::setUserPostsFactory([&](const QString& userId) {
+        opened << "posts " + userId;
+        return std::make_shared<signin_test::PushedScreen>();
+    });
+    auto own = open();
+    own->showSelfSelectVC();
+    own->showMyActivity();
+    f.centre->popToRootViewController(false);
+
+    service.on("/user/view", FakeReply::never());
+    auto waiting = open("1004");
+    waiting->showSelfSelectVC();
+    waiting->showMyActivity();
+    f.centre->popToRootViewController(false);
+
+    // Opened with no id: nothing is asked and nothing opens.
+    service.clearRequests();
+    auto nobody = std::make_shared<PersonInfoViewController>();
+    nobody->setIsOther(true);
+    f.centre->pushViewController(nobody, false);
+    nobody->showSelfSelectVC();
+    nobody->showMyActivity();
+    nobody->favorAction();
+    nobody->changePasswd();
+    f.driver.advance(1);
+    EXPECT_EQ(opened, (QStringList{"我的自选藏品 1001", "posts 1001", "TA的自选藏品 1004", "posts 1004"}));
+    EXPECT_EQ(f.driver.presentedControllers().size(), 0u);
+    EXPECT_TRUE(service.requests().empty());
 }
 
 TEST_F(ProfileTest, SignOutAsksFirstThenForgetsTheUserAndReturnsToTheRoot) {
