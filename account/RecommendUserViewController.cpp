@@ -139,11 +139,10 @@ void RecommendUserViewController::atAllAction() {
             }
             LumoProgressHUD::showSuccessWithStatus(kFollowedAllText);
             auto screen = screenOf(weak);
-            if (!screen || !screen->configModel()) return;
-            // From the first page: every row shown may now be followed, and the
-            // pages loaded after the first would otherwise be replaced by the last.
-            screen->setPage(screen->configModel()->pageStartValue());
-            screen->reloadDataDerectly();
+            if (!screen) return;
+            // From the first page: every row shown may now be followed, and the pages loaded after
+            // the first would otherwise be replaced by the last.
+            screen->reloadFromFirstPage();
         });
 }
 

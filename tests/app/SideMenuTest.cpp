@@ -144,6 +144,24 @@ TEST_F(SideMenuTest, TheCollectorsCircleEntryPutsTheFeedInTheCentre) {
     app->openMenu();
 }
 
+TEST_F(SideMenuTest, TheMessagesEntryPutsTheSignedInUsersMessagesInTheCentre) {
+    const QString rows =
+        R"([{"id": 7, "user_id_from": "1002", "nick_name_from": "阿明", "content": "在吗", "is_read": "0"}])";
+    service.on("/message/getMessageList", FakeReply::envelope(QJsonObject{{"message_list", rows}}));
+    auto app = startWithMenuOpen();
+    app->storeUser("1001", "tok-1");
+    const auto centre = app->delegate->rootNavigationController();
+    app->driver.tapShown("我的消息");
+    app->settle();
+    EXPECT_FALSE(app->menuOpen());
+    EXPECT_NE(app->delegate->rootNavigationController(), centre);
+    EXPECT_EQ(app->driver.navigationStack(), QStringList{"MsgListViewController"});
+    EXPECT_TRUE(app->runUntil([&] { return app->driver.viewWithText("在吗") != nullptr; }));
+    ASSERT_EQ(service.countTo("/message/getMessageList"), 1u);
+    EXPECT_EQ(service.requestsTo("/message/getMessageList")[0].queryValue("user_id"), "1001");
+    app->openMenu();
+}
+
 TEST_F(SideMenuTest, TheSettingsHelpAndAboutEntriesOpenTheirScreensWithTheButtonThatOpensTheMenu) {
     service.on("/help/getNewUserHelpList", FakeReply::envelope(QJsonObject{{"help_list", QJsonArray()}}));
     service.on("/app/newsPushSort", FakeReply::envelope(QJsonObject{{"sort_list", QJsonArray()}}));
@@ -172,7 +190,6 @@ TEST_F(SideMenuTest, EntriesOfScreensNotBuiltYetSayItAndLeaveTheCentre) {
     const std::pair<const char*, const char*> cases[] = {
         {"精选专题", "FeaturedTopicViewController"},
         {"文交所公告", "AnnouncementViewController"},
-        {"我的消息", "MsgListViewController"},
     };
     for (const auto& [title, screen] : cases) {
         LogLines log;

@@ -40,6 +40,16 @@ TEST(SampleDataTest, AServiceWithoutUsableDataDoesNotListen) {
 
     write(folder + "/help.json", R"({"help_list": [{"helpId": "1", "title": "帮助", "body": "<p>帮助</p>"}],
               "about": "<p>关于</p>", "sort_list": [{"sort_id": "1", "sort_name": "申购"}]})");
+    sample::SampleService withoutMessages(folder);
+    EXPECT_FALSE(withoutMessages.listen());
+    EXPECT_TRUE(withoutMessages.errorString().contains("messages.json"));
+
+    write(folder + "/messages.json", R"({"boxes": {"1": [{"user_id": "2"}]}, "welcome": []})");
+    sample::SampleService messageWithoutText(folder);
+    EXPECT_FALSE(messageWithoutText.listen());
+    EXPECT_TRUE(messageWithoutText.errorString().contains("messages.json"));
+
+    write(folder + "/messages.json", R"({"boxes": {}, "welcome": [{"content": "欢迎"}]})");
     sample::SampleService small(folder);
     EXPECT_TRUE(small.listen()) << small.errorString().toStdString();
 }

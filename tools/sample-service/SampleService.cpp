@@ -71,8 +71,11 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     }
     std::optional<HelpDesk> helpDesk = HelpDesk::load(folder, &impl_->error);
     if (!helpDesk) return;
+    std::optional<MessageBox> messages = MessageBox::load(folder, &impl_->error);
+    if (!messages) return;
     impl_->state = std::make_unique<SampleState>(std::move(*data), std::move(keys), serviceNow());
     impl_->state->helpDesk = std::move(*helpDesk);
+    impl_->state->messages = std::move(*messages);
     addDeviceEndpoints(impl_->table, *impl_->state);
     addMarketEndpoints(impl_->table, *impl_->state);
     addWatchListEndpoints(impl_->table, *impl_->state);
@@ -82,6 +85,7 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     addAvatarEndpoints(impl_->table, *impl_->state);
     addProfileEndpoints(impl_->table, *impl_->state);
     addPeopleEndpoints(impl_->table, *impl_->state);
+    addMessageEndpoints(impl_->table, *impl_->state);
 }
 
 SampleService::~SampleService() {

@@ -6,6 +6,7 @@
 #include "tools/sample-service/AccountBook.h"
 #include "tools/sample-service/HelpDesk.h"
 #include "tools/sample-service/ItemQuotes.h"
+#include "tools/sample-service/MessageBox.h"
 #include "tools/sample-service/SampleData.h"
 #include "tools/sample-service/ServiceKeyPair.h"
 #include "tools/sample-service/ServiceRequest.h"
@@ -75,6 +76,9 @@ struct SampleState {
     // The service's own address once it listens, for the links and avatars it hands out.
     QUrl base;
     HelpDesk helpDesk;
+
+    // --- private messages ---
+    MessageBox messages;
 };
 
 // Each group of endpoints adds its paths to the table; the handlers keep a reference to `state`.
@@ -87,5 +91,6 @@ void addHelpEndpoints(EndpointTable& table, SampleState& state);
 void addAvatarEndpoints(EndpointTable& table, SampleState& state);
 void addProfileEndpoints(EndpointTable& table, SampleState& state);
 void addPeopleEndpoints(EndpointTable& table, SampleState& state);
+void addMessageEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample
