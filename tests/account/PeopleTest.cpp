@@ -30,9 +30,9 @@ const QString kToken = QStringLiteral("TOKEN-1001");
 const QString kOtherId = QStringLiteral("1002");
 
 QJsonObject recordOf(const QString& userId, const QString& atNum = QStringLiteral("12")) {
-    return {{"user_id", userId},  {"nick_name", "邮海拾贝"}, {"point", "120"},  {"level", "2"},
-            {"at_num", atNum},    {"fans_num", "36"},        {"is_public", "1"}, {"stock_num_collect", "7"},
-            {"user_desc", "只收全品。"}};
+    return {{"user_id", userId}, {"nick_name", "邮海拾贝"},  {"point", "120"},
+            {"level", "2"},      {"at_num", atNum},          {"fans_num", "36"},
+            {"is_public", "1"},  {"stock_num_collect", "7"}, {"user_desc", "只收全品。"}};
 }
 
 // `total` users named `prefix` + number, a page of them as the request asks, under `key`. The first
@@ -104,7 +104,8 @@ class PeopleTest : public ::testing::Test {
         EXPECT_TRUE(f.driver.runUntil([&] {
             list = top<T>();
             return list && list->dataList().size() == rows;
-        })) << "a list of " << rows << " rows on top";
+        })) << "a list of "
+            << rows << " rows on top";
         return list;
     }
     // The recommended users, opened from the own profile's "圈友".
@@ -120,7 +121,8 @@ class PeopleTest : public ::testing::Test {
     std::shared_ptr<SearchUserViewController> input() const {
         for (const auto& shown : f.driver.presentedControllers())
             if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(shown))
-                if (auto screen = std::dynamic_pointer_cast<SearchUserViewController>(navigation->topViewController()))
+                if (auto screen =
+                        std::dynamic_pointer_cast<SearchUserViewController>(navigation->topViewController()))
                     return screen;
         return nullptr;
     }
@@ -173,13 +175,33 @@ TEST_F(PeopleTest, FollowsAndFansAskTenAPageForTheProfilesUserWithTheViewerAndAR
         Keys keys;
     };
     const Case cases[] = {
-        {"own follows", true, "", false, "我关注的用户", "/user/getAtUserList",
+        {"own follows",
+         true,
+         "",
+         false,
+         "我关注的用户",
+         "/user/getAtUserList",
          {"req_num", "token", "page_flag", "user_id_query", "user_id"}},
-        {"own fans", true, "", true, "我的粉丝", "/user/getUserFansList",
+        {"own fans",
+         true,
+         "",
+         true,
+         "我的粉丝",
+         "/user/getUserFansList",
          {"req_num", "token", "page_flag", "user_id_query", "user_id"}},
-        {"another's fans, signed in", true, kOtherId, true, "TA的粉丝", "/user/getUserFansList",
+        {"another's fans, signed in",
+         true,
+         kOtherId,
+         true,
+         "TA的粉丝",
+         "/user/getUserFansList",
          {"req_num", "token", "page_flag", "user_id_query", "user_id"}},
-        {"another's follows, signed out", false, kOtherId, false, "TA关注的用户", "/user/getAtUserList",
+        {"another's follows, signed out",
+         false,
+         kOtherId,
+         false,
+         "TA关注的用户",
+         "/user/getAtUserList",
          {"req_num", "page_flag", "user_id_query"}},
     };
     for (const Case& c : cases) {
@@ -346,7 +368,8 @@ TEST_F(PeopleTest, FollowAllFailuresShowTheErrorByTheDisplayRuleAndKeepTheStored
     };
     const QString longText = QString(30, QChar(u'错'));
     const Case cases[] = {
-        {"a short refusal", FakeReply::envelope(QJsonValue::Null, "1", "今日关注已达上限"), "今日关注已达上限"},
+        {"a short refusal", FakeReply::envelope(QJsonValue::Null, "1", "今日关注已达上限"),
+         "今日关注已达上限"},
         {"a refusal of 30 characters", FakeReply::envelope(QJsonValue::Null, "1", longText),
          "服务出错或者当前网络连接失败"},
         {"a dropped connection", FakeReply::drop(), "服务器维护中，请稍后再试"},
@@ -363,7 +386,8 @@ TEST_F(PeopleTest, FollowAllFailuresShowTheErrorByTheDisplayRuleAndKeepTheStored
         ASSERT_TRUE(f.driver.tap(*list->menuButton()));
         EXPECT_TRUE(LumoProgressHUD::isVisible());
         EXPECT_EQ(LumoProgressHUD::sharedView().text(), "请稍候...");
-        ASSERT_TRUE(f.driver.runUntil([&] { return f.toasts().contains(c.toast); })) << f.toasts().join("|").toStdString();
+        ASSERT_TRUE(f.driver.runUntil([&] { return f.toasts().contains(c.toast); }))
+            << f.toasts().join("|").toStdString();
         EXPECT_FALSE(LumoProgressHUD::isVisible());
         EXPECT_EQ(AppCache::getUserInfo()->at_num(), "12");
         settle(0.5);

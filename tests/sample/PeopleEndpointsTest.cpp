@@ -32,19 +32,21 @@ class PeopleEndpointsTest : public SampleServiceTest {
     static QStringList followed(const QJsonArray& rows) {
         QStringList list;
         for (const QJsonValue& row : rows)
-            if (row[QLatin1String("is_at")].toString() == u"1") list << row[QLatin1String("user_id")].toString();
+            if (row[QLatin1String("is_at")].toString() == u"1")
+                list << row[QLatin1String("user_id")].toString();
         return list;
     }
 };
 
 TEST_F(PeopleEndpointsTest, FollowsAndFansListTheirUsersAsTheAskerSeesThem) {
-    const QJsonArray follows = all("/user/getAtUserList", {{"user_id_query", "1001"}, {"user_id", "1001"}}, "user_list");
+    const QJsonArray follows =
+        all("/user/getAtUserList", {{"user_id_query", "1001"}, {"user_id", "1001"}}, "user_list");
     EXPECT_EQ(ids(follows), (QStringList{"1002", "1004"})) << "in the order followed";
     EXPECT_EQ(followed(follows), (QStringList{"1002", "1004"}));
     const QJsonObject row = follows[0].toObject();
     EXPECT_TRUE(row.value("id").isDouble());
-    for (const char* key : {"user_id", "nick_name", "user_icon", "is_check", "point", "user_desc", "user_check",
-                            "user_level", "is_at", "fans_num", "stock_num_collect"})
+    for (const char* key : {"user_id", "nick_name", "user_icon", "is_check", "point", "user_desc",
+                            "user_check", "user_level", "is_at", "fans_num", "stock_num_collect"})
         EXPECT_TRUE(row.value(key).isString()) << key;
     EXPECT_EQ(row.value("nick_name"), "泉币老张");
 
@@ -56,11 +58,13 @@ TEST_F(PeopleEndpointsTest, FollowsAndFansListTheirUsersAsTheAskerSeesThem) {
         all("/user/getUserFansList", {{"user_id_query", "1001"}, {"user_id", "1003"}}, "fans_list");
     EXPECT_EQ(followed(asSeenBy1003), QStringList{"1002"}) << "of 1001's fans, 1003 follows 1002";
 
-    EXPECT_EQ(raw("/user/getAtUserList", {{"user_id_query", "9999"}}).envelope().value("error"), "用户不存在");
+    EXPECT_EQ(raw("/user/getAtUserList", {{"user_id_query", "9999"}}).envelope().value("error"),
+              "用户不存在");
 }
 
 TEST_F(PeopleEndpointsTest, RecommendationsAreTheVerifiedUsersButTheAskerAndFollowAllFollowsThem) {
-    const QJsonArray recommended = all("/user/getCheckUserList", {{"udid", ""}, {"user_id", "1001"}}, "user_list");
+    const QJsonArray recommended =
+        all("/user/getCheckUserList", {{"udid", ""}, {"user_id", "1001"}}, "user_list");
     EXPECT_EQ(recommended.size(), 24);
     EXPECT_FALSE(ids(recommended).contains("1001"));
     EXPECT_FALSE(ids(recommended).contains("1002")) << "not verified";
@@ -75,7 +79,8 @@ TEST_F(PeopleEndpointsTest, RecommendationsAreTheVerifiedUsersButTheAskerAndFoll
     const int before = me->at_num().toInt();
     const auto outcome = api("/user/AtAllCheckUser", {{"user_id", "1001"}});
     ASSERT_FALSE(outcome.error) << outcome.errorText().toStdString();
-    EXPECT_EQ(outcome.payload.toObject().value("at_num"), QString::number(before + 23)) << "1004 was followed";
+    EXPECT_EQ(outcome.payload.toObject().value("at_num"), QString::number(before + 23))
+        << "1004 was followed";
     EXPECT_EQ(ids(all("/user/getAtUserList", {{"user_id_query", "1001"}}, "user_list")).size(), 25);
     EXPECT_EQ(followed(all("/user/getCheckUserList", {{"user_id", "1001"}}, "user_list")).size(), 24);
     EXPECT_EQ(api("/user/AtAllCheckUser", {{"user_id", "1001"}}).payload.toObject().value("at_num"),
