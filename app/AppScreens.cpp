@@ -7,8 +7,8 @@
 #include "app/PushSettingViewController.h"
 #include "community/CommunityScreens.h"
 #include "community/DynamicViewController.h"
-#include "community/ShowDynamicViewController.h"
 #include "community/MsgListViewController.h"
+#include "community/ShowDynamicViewController.h"
 #include "market/BoardViewController.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Log.h"
@@ -31,7 +31,8 @@ void installOpeners() {
         return detail;
     });
 
-    // What the profile opens beside the accounts: a user's watch-list and posts.
+    // What the profile opens beside the accounts: a user's watch-list and posts, and the message
+    // composer.
     ProfileOpeners::setWatchListFactory([](const QString& userIdQuery, const QString& vcTitle) -> Screen {
         auto board = std::make_shared<BoardViewController>();
         board->setUserIdQuery(userIdQuery);
@@ -45,6 +46,8 @@ void installOpeners() {
         posts->setUserId(userId);
         return posts;
     });
+    ProfileOpeners::setMessageComposerFactory(
+        [](const QString& toUserId) { return CommunityScreens::makeAddMsgViewController(toUserId); });
 }
 
 Screen makeBoardScreen() {
