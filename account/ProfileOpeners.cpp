@@ -1,5 +1,8 @@
 #include "account/ProfileOpeners.h"
 
+#include "account/RecommendUserViewController.h"
+#include "account/UserListVC.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
 
@@ -53,11 +56,11 @@ ProfileOpeners::Screen ProfileOpeners::makeAddMsgViewController(const QString& t
     return openers().messageComposer(toUserId);
 }
 
-ProfileOpeners::Screen ProfileOpeners::makeUserListVC(const QString& /*userIdQuery*/, UserList /*list*/,
-                                                      const QString& /*vcTitle*/) {
-    return notBuilt(QStringLiteral("UserListVC"));
+ProfileOpeners::Screen ProfileOpeners::makeUserListVC(const QString& userIdQuery, UserList list,
+                                                      const QString& vcTitle) {
+    return std::make_shared<UserListVC>(list, userIdQuery, vcTitle);
 }
 
-ProfileOpeners::Screen ProfileOpeners::makeRecommendUserViewController(const QString& /*userId*/) {
-    return notBuilt(QStringLiteral("RecommendUserViewController"));
+ProfileOpeners::Screen ProfileOpeners::makeRecommendUserViewController(const QString& userId) {
+    return std::make_shared<RecommendUserViewController>(userId);
 }

@@ -1,7 +1,7 @@
 // The screens the profile opens, made in one place: those beside the accounts (a user's watch-list and
 // posts, the message composer), whose makers the app installs at start-up because the accounts cannot
-// include them, and the account screens of user lists not built yet, which leave a developer line and
-// give nothing. Makers are forgotten on every fresh start. Main thread only.
+// include them, and the account screens of the lists of people (follows, fans, recommended users).
+// Makers are forgotten on every fresh start. Main thread only.
 #pragma once
 
 #include <QString>
@@ -32,7 +32,7 @@ class ProfileOpeners {
     static Screen makeUserPostsViewController(const QString& userId);
     static Screen makeAddMsgViewController(const QString& toUserId);
 
-    // --- account screens not built yet: null, with a developer line ---
+    // --- the lists of people ---
     enum class UserList { Follows, Fans };
     // The users `userIdQuery` follows, or that user's fans, titled `vcTitle`.
     static Screen makeUserListVC(const QString& userIdQuery, UserList list, const QString& vcTitle);

@@ -20,6 +20,7 @@
 #include "core/models/MsgModel.h"
 #include "core/models/PushSortModel.h"
 #include "core/models/StockModel.h"
+#include "core/models/UserModel.h"
 
 #include <QString>
 
@@ -402,6 +403,44 @@ inline const UploadEndpoint<AvatarUpload, std::optional<QString>> uploadIcon{
     {param::text("user_id", &AvatarUpload::user_id), param::deviceId("udid"), param::token("token")},
     {},
     reading::text("user_icon")};
+
+// --- people: follows, fans, recommended users and the user search -------------------------------------
+
+// The users whom `user_id_query` follows, or that user's fans. "is_at" of each row says whether the
+// signed-in `user_id` follows that row's user; it is left out when nobody is signed in.
+struct UserRelations {
+    QString user_id_query;
+    std::optional<QString> user_id;
+};
+inline const ListEndpoint<UserRelations, UserModel> getAtUserList{
+    "/user/getAtUserList",
+    {param::text("user_id_query", &UserRelations::user_id_query),
+     param::optionalText("user_id", &UserRelations::user_id)}};
+inline const ListEndpoint<UserRelations, UserModel> getUserFansList{"/user/getUserFansList",
+                                                                    getAtUserList.fields};
+
+// The users the service recommends to `user_id`.
+struct Recommendations {
+    QString user_id;
+};
+inline const ListEndpoint<Recommendations, UserModel> getCheckUserList{
+    "/user/getCheckUserList", {param::deviceId("udid"), param::text("user_id", &Recommendations::user_id)}};
+
+// The users whose nickname holds `name`, as the signed-in `user_id` sees them.
+struct UserSearch {
+    QString user_id, name;
+};
+inline const ListEndpoint<UserSearch, UserModel> queryUserByName{
+    "/user/queryUserByName",
+    {param::text("user_id", &UserSearch::user_id), param::sealed("name", &UserSearch::name)}};
+
+// The signed-in `user_id` follows every user recommended to them; the reply carries their new number
+// of followed users.
+struct FollowAll {
+    QString user_id;
+};
+inline const Endpoint<FollowAll, std::optional<QString>> atAllCheckUser{
+    "/user/AtAllCheckUser", {param::text("user_id", &FollowAll::user_id)}, reading::text("at_num")};
 
 // --- private messages -----------------------------------------------------------------------------
 

@@ -70,6 +70,13 @@ Account* AccountBook::byId(const QString& userId) {
     return nullptr;
 }
 
+std::vector<Account*> AccountBook::all() {
+    std::vector<Account*> accounts;
+    accounts.reserve(accounts_.size());
+    for (auto& account : accounts_) accounts.push_back(account.get());
+    return accounts;
+}
+
 Account* AccountBook::byMobile(const QString& mobile) {
     if (mobile.isEmpty()) return nullptr;
     for (auto& account : accounts_)

@@ -48,6 +48,8 @@ class AccountBook {
     Account* byId(const QString& userId);
     Account* byMobile(const QString& mobile);
     Account* byToken(const QString& token);
+    // Every account, in the order of the data and then as they were made.
+    std::vector<Account*> all();
 
     // The phone account whose password is `password`; nothing otherwise (the same for an unknown
     // phone and a wrong password).

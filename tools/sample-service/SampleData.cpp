@@ -110,8 +110,12 @@ std::optional<SampleData> SampleData::load(const QString& folder, QString* error
     if (!accounts) return std::nullopt;
     for (const QJsonValue& value : *accounts) {
         QJsonObject profile = value.toObject();
-        if (!hasTexts(profile, {"user_id", "user_account", "password", "nick_name"})) {
-            *error = QStringLiteral("accounts.json: an account lacks its id, phone, password or name");
+        // A member without a phone and password never signs in here; one with a phone needs both.
+        if (!hasTexts(profile, {"user_id", "nick_name"}) ||
+            hasTexts(profile, {"user_account"}) != hasTexts(profile, {"password"})) {
+            *error = QStringLiteral(
+                "accounts.json: an account lacks its id or name, or has a phone without a "
+                "password");
             return std::nullopt;
         }
         AccountRecord account;

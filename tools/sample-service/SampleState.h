@@ -95,6 +95,7 @@ void addTopicEndpoints(EndpointTable& table, SampleState& state);
 void addHelpEndpoints(EndpointTable& table, SampleState& state);
 void addAvatarEndpoints(EndpointTable& table, SampleState& state);
 void addProfileEndpoints(EndpointTable& table, SampleState& state);
+void addPeopleEndpoints(EndpointTable& table, SampleState& state);
 void addMessageEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample
