@@ -36,6 +36,14 @@ Screen makeForwardDynamicViewController(std::shared_ptr<DynamicModel> post,
 // A new post composer, which tells `delegate` after a successful post.
 Screen makeAddDynamicViewController(std::weak_ptr<AddDynamicDelegate> delegate);
 
+// What a row of posts opens, from any screen that lists posts: the forward composer presented in a
+// stack of its own, and the post detail of the post pushed, animated, from `from`'s stack.
+void presentForward(const std::shared_ptr<ui::ViewController>& from, std::shared_ptr<DynamicModel> post,
+                    std::weak_ptr<ForwardDynamicDelegate> delegate);
+void pushDynamicDetail(const std::shared_ptr<ui::ViewController>& from, const DynamicModel& post);
+// Presents `composer` from `from` in a new navigation stack, animated.
+void presentComposer(const std::shared_ptr<ui::ViewController>& from, Screen composer);
+
 // --- private messages ---
 // A new message composer to the user `toUserId`, its editor starting with `contentStr` (a reply's
 // quote, the caret before it) or empty; the opener presents it inside a new BaseNavigationController.

@@ -49,11 +49,7 @@ double DynamicListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPat
 }
 
 void DynamicListVC::forwardDynamic(const std::shared_ptr<DynamicModel>& post) {
-    auto composer =
-        CommunityScreens::makeForwardDynamicViewController(post, weakAs<ForwardDynamicDelegate>());
-    auto navigation = navigationController();
-    if (composer && navigation)
-        navigation->present(std::make_shared<BaseNavigationController>(std::move(composer)), true);
+    CommunityScreens::presentForward(shared_from_this(), post, weakAs<ForwardDynamicDelegate>());
 }
 
 void DynamicListVC::commentOnDynamic(const std::shared_ptr<DynamicModel>& post) {
@@ -61,9 +57,7 @@ void DynamicListVC::commentOnDynamic(const std::shared_ptr<DynamicModel>& post) 
 }
 
 void DynamicListVC::showDynamicDetail(const std::shared_ptr<DynamicModel>& post) {
-    auto detail = CommunityScreens::makeDynamicDetailViewController(QString::number(post->hostID()));
-    auto navigation = navigationController();
-    if (detail && navigation) navigation->pushViewController(std::move(detail), true);
+    CommunityScreens::pushDynamicDetail(shared_from_this(), *post);
 }
 
 void DynamicListVC::showObjDynamicDetail(const std::shared_ptr<DynamicModel>& post) {

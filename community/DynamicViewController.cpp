@@ -80,10 +80,8 @@ void DynamicViewController::showAddCommentVC() {
         showLoginVC();
         return;
     }
-    auto composer = CommunityScreens::makeAddDynamicViewController(weakAs<AddDynamicDelegate>());
-    auto navigation = navigationController();
-    if (composer && navigation)
-        navigation->present(std::make_shared<BaseNavigationController>(std::move(composer)), true);
+    CommunityScreens::presentComposer(
+        shared_from_this(), CommunityScreens::makeAddDynamicViewController(weakAs<AddDynamicDelegate>()));
 }
 
 void DynamicViewController::showLoginVC() {

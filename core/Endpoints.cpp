@@ -42,4 +42,12 @@ SignedIn readSignedIn(const Payload& payload) {
     return {user};
 }
 
+std::shared_ptr<DynamicModel> readTopic(const Payload& payload) {
+    const QJsonValue topic = payload.data.toObject().value(QStringLiteral("topic"));
+    if (!topic.isObject()) return nullptr;
+    auto post = std::make_shared<DynamicModel>();
+    post->setKeyValues(topic.toObject());
+    return post;
+}
+
 }  // namespace api

@@ -247,6 +247,88 @@ inline const Endpoint<PostLike, reading::Nothing> loveTopicAdd{
     {param::text("user_id", &PostLike::user_id), param::text("topic_id", &PostLike::topic_id)},
     &reading::nothing};
 
+// --- the community: writing posts and comments, one post, sharing --------------------------------
+
+// One post with its full text: the object under "topic", mapped as a list maps its rows ("id" to
+// hostID); null when the reply has none.
+struct PostId {
+    QString id;
+};
+std::shared_ptr<DynamicModel> readTopic(const Payload& payload);
+inline const Endpoint<PostId, std::shared_ptr<DynamicModel>> getTopicInfo{
+    "/topic/getTopicInfo", {param::text("id", &PostId::id)}, &readTopic};
+
+// The comments on the post `obj_id`, newest first.
+struct PostComments {
+    QString obj_id;
+};
+inline const ListEndpoint<PostComments, CommentModel> getPostCommentList{
+    getCommentList.path,
+    {param::deviceId("udid"), param::text("obj_id", &PostComments::obj_id),
+     param::fixed("obj_sort_id", "3")}};
+
+// A new post of `user_id`: its text with face codes.
+struct NewPost {
+    QString user_id, content;
+};
+inline const Endpoint<NewPost, reading::Nothing> dongtaiAdd{
+    "/topic/dongtaiAdd",
+    {param::text("user_id", &NewPost::user_id), param::sealed("content", &NewPost::content)},
+    &reading::nothing};
+
+// A forward of the post `obj_id` with the forwarder's words: the new post points at the forwarded one,
+// titled "@<author>:<its text>".
+struct Forward {
+    QString user_id, obj_id, obj_title, content;
+};
+inline const Endpoint<Forward, reading::Nothing> forwardAdd{
+    "/topic/forwardAdd",
+    {param::text("user_id", &Forward::user_id), param::sealed("obj_sort_id", "3"),
+     param::sealed("obj_id", &Forward::obj_id), param::sealed("obj_title", &Forward::obj_title),
+     param::sealed("content", &Forward::content)},
+    &reading::nothing};
+
+// A comment of `user_id` on what `obj_id` names, with that object's title: a post (its id), or an
+// item (market id and code joined by "-"; the comment is then a post about the item).
+struct NewComment {
+    QString obj_id, obj_title, user_id, content;
+};
+inline const Endpoint<NewComment, reading::Nothing> commentAddOnPost{
+    "/topic/commentAdd",
+    {param::sealed("obj_id", &NewComment::obj_id), param::sealed("obj_sort_id", "3"),
+     param::sealed("obj_title", &NewComment::obj_title), param::text("user_id", &NewComment::user_id),
+     param::sealed("content", &NewComment::content)},
+    &reading::nothing};
+inline const Endpoint<NewComment, reading::Nothing> commentAddOnItem{
+    commentAddOnPost.path,
+    {param::sealed("obj_id", &NewComment::obj_id), param::sealed("obj_sort_id", "1"),
+     param::sealed("obj_title", &NewComment::obj_title), param::text("user_id", &NewComment::user_id),
+     param::sealed("content", &NewComment::content)},
+    &reading::nothing};
+
+// Deletes the comment `id` of `user_id`.
+struct OwnComment {
+    QString user_id, id;
+};
+inline const Endpoint<OwnComment, reading::Nothing> topicDel{
+    "/topic/topicDel",
+    {param::text("user_id", &OwnComment::user_id), param::text("id", &OwnComment::id)},
+    &reading::nothing};
+
+// The number of an item's posts, as the service writes it; none when the reply has none.
+inline const Endpoint<ItemComments, std::optional<QString>> getCommentNum{
+    "/topic/getCommentNum",
+    {param::text("obj_id", &ItemComments::obj_id), param::fixed("obj_sort_id", "1")},
+    reading::text("num")};
+
+// The pages a share links to: a post, and an item ("<market id>-<item code>").
+inline const PageEndpoint<PostId> shareTopic{"/share/topic", {param::text("id", &PostId::id)}};
+struct ItemShare {
+    QString market_stock_code;
+};
+inline const PageEndpoint<ItemShare> shareStock{
+    "/share/stock", {param::text("market_stock_code", &ItemShare::market_stock_code)}};
+
 // --- the profile: a user's record, the own record's edits, follows, applications and tags ---------
 
 // A user's record as the asker sees it: "is_at" says whether `user_id` follows that user. The asker

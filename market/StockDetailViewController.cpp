@@ -1,11 +1,16 @@
 #include "market/StockDetailViewController.h"
 
+#include "community/CommentLst.h"
+#include "community/CommunityScreens.h"
+#include "community/ObjectReference.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
 #include "frame/AppDelegate.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/TipCell.h"
+#include "list/LTConfigModel.h"
 #include "market/QuoteText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Values.h"
@@ -27,6 +32,8 @@ const ui::Color kCaption = ui::Color::rgb(130, 130, 130);
 const ui::Color kBarGold = ui::Color::rgb(208, 188, 145);
 const QString kAddTitle = QStringLiteral("＋自选");
 const QString kRemoveTitle = QStringLiteral("取消自选");
+const QString kListId = QStringLiteral("StockDetailViewController");
+constexpr int kPreviewPageSize = 10;
 
 std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double fontSize, ui::Color colour,
                                      ui::TextAlignment alignment = ui::TextAlignment::Left) {
@@ -162,12 +169,9 @@ void StockDetailViewController::viewDidLoad() {
 }
 
 void StockDetailViewController::viewDidAppear(bool animated) {
-    // Until the discussion under the quote is configured there is no list to load or wait for.
-    if (!configModel()) {
-        CommonViewController::viewDidAppear(animated);
-        return;
-    }
     CoreLTVC::viewDidAppear(animated);
+    // Whatever the list puts over the view, the menu bar stays in reach.
+    view()->bringSubviewToFront(menuContainerView_.get());
 }
 
 void StockDetailViewController::prepareViewsAndData() {
@@ -175,7 +179,6 @@ void StockDetailViewController::prepareViewsAndData() {
     const double w = screen.width();
     const double listHeight = screen.height() - ui::kStatusBarHeight - ui::kNavigationBarHeight - kMenuHeight;
     ViewFrame::setHeight(*tableView(), listHeight);
-    config();
     setTitle(stock_->stock_name());
     ViewFrame::setHeight(*tableHeaderView_, listHeight);
 
@@ -213,12 +216,15 @@ void StockDetailViewController::prepareViewsAndData() {
     tableHeaderView_->setContentSize({w, ViewFrame::bottom(*kLineDayWebView_)});
     ViewFrame::setHeight(*tableHeaderView_, tableHeaderView_->contentSize().height);
     tableView()->setTableHeaderView(tableHeaderView_);
+    // Configured once the quote area has its height, so that the list's overlays start under it.
+    config();
     tableView()->reloadData();
 
     selfSelectButton_->setEnabled(false);
     view()->bringSubviewToFront(menuContainerView_.get());
 
     fetchDataFromServer();
+    fetchCommentNum();
 }
 
 // --- the quote ------------------------------------------------------------------------------------
@@ -241,9 +247,10 @@ void StockDetailViewController::fetchDataFromServer() {
 void StockDetailViewController::quoteArrived(const std::shared_ptr<StockModel>& quote) {
     // A reply without a quote leaves the item the screen was opened with, so that its market and
     // code still serve the charts and the watch-list.
-    if (quote)
+    if (quote) {
         stock_ = quote;
-    else
+        quoteLoaded_ = true;
+    } else
         platform::log(QStringLiteral("quote reply without the item's quote; the opened item stays"));
     loadViewsData();
 }
@@ -324,4 +331,140 @@ void StockDetailViewController::showLoginVC() {
         return;
     }
     navigation->pushViewController(login, true);
+}
+
+// --- the discussion preview -----------------------------------------------------------------------
+
+QString StockDetailViewController::objectId() const {
+    return stock_->market_id() + QLatin1Char('-') + stock_->stock_code();
+}
+
+void StockDetailViewController::config() {
+    auto c = std::make_shared<LTConfigModel>();
+    c->setSource(api::getCommentList, {objectId()});
+    c->setHttpMethod(ListHttpMethod::Get);
+    c->setViewForCellClass(CellClass::of<DynamicCell>());
+    c->setLid(kListId);
+    c->setPageName(QStringLiteral("page_flag"));
+    c->setPageSizeName(QStringLiteral("req_num"));
+    c->setPageSize(kPreviewPageSize);
+    c->setPageStartValue(1);
+    c->setRowHeight(130);
+    c->setRefreshControlType(RefreshControls::Neither);
+    c->setHiddenNetWorkStausManager(true);
+    c->setCoreViewNetWorkStausManagerOffsetY(ViewFrame::height(*tableHeaderView_));
+    c->setRemoveBackToTopBtn(true);
+    setConfigModel(c);
+}
+
+void StockDetailViewController::fetchCommentNum() {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    APIOperation::send(api::getCommentNum, {objectId()},
+                       [weak](const std::optional<QString>& num, const std::optional<RESTError>& error) {
+                           // A count that cannot be had leaves the button as it is.
+                           auto me = std::static_pointer_cast<StockDetailViewController>(weak.lock());
+                           if (error || !num || !me) return;
+                           me->menuButton2()->setTitle(*num, ui::ControlStateNormal);
+                       });
+}
+
+std::shared_ptr<DynamicModel> StockDetailViewController::postAt(const ui::IndexPath& path) const {
+    const auto& rows = dataList();
+    if (path.row < 0 || std::size_t(path.row) >= rows.size()) return nullptr;
+    return std::dynamic_pointer_cast<DynamicModel>(rows[std::size_t(path.row)]);
+}
+
+int StockDetailViewController::numberOfRowsInSection(ui::TableView&, int) {
+    return int(dataList().size()) + 1;
+}
+
+std::shared_ptr<ui::TableViewCell> StockDetailViewController::cellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
+    if (postAt(path)) {
+        auto cell = CoreLTVC::cellForRowAtIndexPath(table, path);
+        if (auto postCell = std::dynamic_pointer_cast<DynamicCell>(cell)) {
+            postCell->setDelegate(std::static_pointer_cast<DynamicCellDelegate>(self()));
+            postCell->setHiddenObjView(true);
+        }
+        return cell;
+    }
+    auto tip = std::dynamic_pointer_cast<TipCell>(
+        table.dequeueReusableCellWithIdentifier(TipCell::kReuseIdentifier));
+    if (!tip) {
+        tip = ui::makeCell<TipCell>();
+        auto selected = std::make_shared<ui::View>();
+        selected->setBackgroundColor(kPageBackground);
+        tip->setSelectedBackgroundView(selected);
+    }
+    if (auto label = tip->tipLabel()) label->setText(dataList().empty() ? kNoDiscussion : kMoreDiscussion);
+    return tip;
+}
+
+double StockDetailViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
+    const auto post = postAt(path);
+    return post ? DynamicCell::heightForDynamic(*post, DynamicCell::ObjBox::Hidden) : TipCell::kRowHeight;
+}
+
+void StockDetailViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRowAtIndexPath(path, true);
+    const bool tipRow = path.row == int(dataList().size());
+    if (tipRow && !dataList().empty()) showCommentAction();
+}
+
+void StockDetailViewController::showCommentAction() {
+    auto list = std::make_shared<CommentLst>();
+    list->setVcTitle(stock_->stock_name());
+    list->setObj_id(objectId());
+    if (auto navigation = navigationController()) navigation->pushViewController(list, true);
+}
+
+void StockDetailViewController::forwardDynamic(const std::shared_ptr<DynamicModel>& post) {
+    CommunityScreens::presentForward(self(), post, std::static_pointer_cast<ForwardDynamicDelegate>(self()));
+}
+
+void StockDetailViewController::commentOnDynamic(const std::shared_ptr<DynamicModel>& post) {
+    showDynamicDetail(post);
+}
+
+void StockDetailViewController::showDynamicDetail(const std::shared_ptr<DynamicModel>& post) {
+    CommunityScreens::pushDynamicDetail(self(), *post);
+}
+
+void StockDetailViewController::showObjDynamicDetail(const std::shared_ptr<DynamicModel>& post) {
+    ObjectReference::open(*post, navigationController());
+}
+
+// --- the composer and the share -------------------------------------------------------------------
+
+void StockDetailViewController::commentOnStockAction() {
+    if (!AppCache::getUserInfo()) {
+        showLoginVC();
+        return;
+    }
+    auto composer = std::make_shared<AddCommentOnStockViewController>();
+    composer->setStock(stock_);
+    composer->setDelegate(std::static_pointer_cast<AddCommentOnStockDelegate>(self()));
+    CommunityScreens::presentComposer(self(), composer);
+}
+
+void StockDetailViewController::reloadCommentData() {
+    setPage(1);
+    reloadDataDerectly();
+}
+
+QString StockDetailViewController::shareText(const StockModel& s, const QString& link) {
+    // The change is labelled as the percentage it is.
+    const QString percent = s.percent_change().isEmpty() ? QStringLiteral("0.00") : s.percent_change();
+    return QStringLiteral("最新价：%1 涨跌幅：%2% 成交额：%3 %4")
+        .arg(s.price_curr(), percent, QString::number(QuoteText::integerValue(s.all_money())), link);
+}
+
+void StockDetailViewController::shareAction() {
+    // Without the quote the share would carry empty figures.
+    if (!quoteLoaded_) return;
+    const QString link = api::shareStock.url({objectId()}).toString();
+    AppShare::present(self(),
+                      {link, shareText(*stock_, link),
+                       QStringLiteral("[%1]%2").arg(stock_->market_name(), stock_->stock_name())},
+                      std::static_pointer_cast<kits::ShareKitDelegate>(self()));
 }

@@ -3,12 +3,18 @@
 // minute and day chart pages, and a menu bar at the bottom. The quote area is the header of the
 // screen's table, so it scrolls away with what the table lists under it. The opener sets `stock`
 // (at least market_id, stock_code and stock_name) and pushes it; the screen fetches the fresh quote
-// once and toggles the item in the signed-in user's watch-list. Held by its navigation stack; the
-// delegate is held weakly; main thread only.
+// once and toggles the item in the signed-in user's watch-list. Under the quote the table previews the
+// item's discussion: its first page of posts, then a tip row that leads to the whole discussion. The
+// menu bar writes a post about the item, opens the discussion (its button shows the number of posts)
+// and shares the item. Held by its navigation stack; the delegate is held weakly; main thread only.
 #pragma once
 
+#include "community/AppShare.h"
+#include "community/DynamicCell.h"
+#include "community/DynamicDelegates.h"
 #include "core/models/StockModel.h"
 #include "list/CoreListVC.h"
+#include "market/AddCommentOnStockViewController.h"
 #include "market/StockDetailVCDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -20,8 +26,14 @@
 #include <array>
 #include <memory>
 
-class StockDetailViewController : public CoreLTVC {
+class StockDetailViewController : public CoreLTVC,
+                                  public DynamicCellDelegate,
+                                  public ForwardDynamicDelegate,
+                                  public AddCommentOnStockDelegate,
+                                  public AppShareDelegate {
   public:
+    static inline const QString kNoDiscussion = QStringLiteral("暂时无讨论");
+    static inline const QString kMoreDiscussion = QStringLiteral("点击查看更多讨论");
     static constexpr double kMenuHeight = 44;
     static constexpr double kMinuteChartHeight = 200;
     static constexpr double kDayChartHeight = 300;
@@ -43,8 +55,10 @@ class StockDetailViewController : public CoreLTVC {
 
     // --- the steps of the screen ---
     void prepareViewsAndData();
-    // The discussion list under the quote; it is not part of the app yet, so the table stays empty.
-    void config() {}
+    // The discussion preview under the quote: one page of the item's posts, no refresh controls.
+    void config();
+    // The number of the item's posts, on the discussion button.
+    void fetchCommentNum();
     // The fresh quote of the item's market and code.
     void fetchDataFromServer();
     // Fills the quote panel from `stock`, loads both chart pages and titles the watch-list buttons
@@ -58,11 +72,27 @@ class StockDetailViewController : public CoreLTVC {
     // --- actions of the buttons ---
     void selfCollectAction() { addOrDeleteCollect(); }
     void userCollectAction() { addOrDeleteCollect(); }
-    // The composer, the full discussion list and the share sheet are not part of the app yet; their
-    // buttons stay inert until they are.
-    void commentOnStockAction() {}
-    void showCommentAction() {}
-    void shareAction() {}
+    // Signed in, the item comment composer; otherwise the sign-in screen.
+    void commentOnStockAction();
+    // The item's whole discussion.
+    void showCommentAction();
+    // The item's page and its quote through the share kit's sheet, once the quote has arrived.
+    void shareAction();
+    // The Sina Weibo text of a share of `stock` linking to `link`.
+    static QString shareText(const StockModel& stock, const QString& link);
+
+    // --- the discussion preview ---
+    int numberOfRowsInSection(ui::TableView& table, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath& path) override;
+    double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void forwardDynamic(const std::shared_ptr<DynamicModel>& post) override;
+    void commentOnDynamic(const std::shared_ptr<DynamicModel>& post) override;
+    void showDynamicDetail(const std::shared_ptr<DynamicModel>& post) override;
+    void showObjDynamicDetail(const std::shared_ptr<DynamicModel>& post) override;
+    // After a post from the composer: the preview's first page again.
+    void reloadCommentData() override;
 
     // --- views ---
     const std::shared_ptr<ui::ScrollView>& tableHeaderView() const { return tableHeaderView_; }
@@ -113,11 +143,16 @@ class StockDetailViewController : public CoreLTVC {
     std::shared_ptr<ui::Button> makeMenuButton(const QString& title,
                                                void (StockDetailViewController::*method)());
     void quoteArrived(const std::shared_ptr<StockModel>& quote);
+    // The item's key in the community: market id and item code joined by "-".
+    QString objectId() const;
+    std::shared_ptr<DynamicModel> postAt(const ui::IndexPath& path) const;
     void showCollectState(bool collected);
 
     std::shared_ptr<StockModel> stock_;
     std::weak_ptr<StockDetailVCDelegate> delegate_;
     bool isStockCollected_ = false;
+    // The fresh quote has arrived: a share carries its figures.
+    bool quoteLoaded_ = false;
 
     std::shared_ptr<ui::ScrollView> tableHeaderView_;
     std::shared_ptr<ui::View> infoContainerView_;

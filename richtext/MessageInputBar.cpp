@@ -230,6 +230,11 @@ void MessageInputBar::setLine(const QString& text, ui::TextRange selection) {
     inputTextView_->setSelectedRange(selection);
 }
 
+void MessageInputBar::replaceLineText(const QString& text, ui::TextRange selection) {
+    setLine(text, selection);
+    lineDidChange();
+}
+
 void MessageInputBar::measureLine() {
     if (measuresLine()) willShowInputTextViewToHeight(getTextViewContentH(*inputTextView_));
 }

@@ -94,6 +94,9 @@ class MessageInputBar : public ui::View, public ui::TextViewDelegate, public Fen
     void willShowInputTextViewToHeight(double height);
     // The height a text view needs for its text.
     double getTextViewContentH(const ui::TextView& textView) const;
+    // Puts a screen's text into the line with this selection; the line's height and the face
+    // keyboard's send button follow, and the delegate hears of the change, as after typing.
+    void replaceLineText(const QString& text, ui::TextRange selection);
 
     // The face keyboard's picks and its send button.
     void selectedFacialView(const std::optional<QString>& face, bool isDelete) override;

@@ -31,8 +31,6 @@ class RichEditToolBar : public MessageInputBar {
     void deselectPanelButtons() override;
     // A hidden line has nothing to show: the row keeps its height rather than open an empty band.
     bool measuresLine() const override { return !hideInputView_; }
-    // A line of blanks has nothing to send.
-    bool sendsLine(const QString& line) const override { return !line.trimmed().isEmpty(); }
     void lineDidChange() override;
 
   private:

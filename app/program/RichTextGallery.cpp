@@ -1,8 +1,8 @@
 #include "app/program/RichTextGallery.h"
 
+#include "community/AddDynamicViewController.h"
 #include "frame/CommonViewController.h"
 #include "platform/ui/ScrollView.h"
-#include "richtext/RichEditView.h"
 #include "richtext/RovaEmojiLabel.h"
 #include "richtext/VeskEmojHelper.h"
 #include "views/ViewAddBorder.h"
@@ -46,24 +46,6 @@ class RichLabelGallery : public CommonViewController {
     }
 };
 
-// The post composer's editor with its docked bar, as the composer sets it up. It bears the post
-// composer's name because the bar follows the keyboard only on the screens it knows by name.
-class AddDynamicViewController : public CommonViewController {
-  public:
-    void viewDidLoad() override {
-        CommonViewController::viewDidLoad();
-        setTitle(QStringLiteral("发表动态"));
-        const double width = view()->bounds().width();
-        editor_ = RichEditView::initWithRichEditFrame({0, 0, width, 200}, true);
-        editor_->setInputTextFontSize(15, QStringLiteral("发表点什么..."));
-        view()->addSubview(editor_);
-        view()->addSubview(editor_->editToolBar());
-    }
-
-  private:
-    std::shared_ptr<RichEditView> editor_;
-};
-
 }  // namespace
 
 namespace RichTextGallery {
@@ -74,6 +56,7 @@ QStringList names() {
 
 std::shared_ptr<ui::ViewController> make(const QString& name) {
     if (name == u"rich-label") return std::make_shared<RichLabelGallery>();
+    // The real post composer: a post sent from it is made.
     if (name == u"editor") return std::make_shared<AddDynamicViewController>();
     return nullptr;
 }

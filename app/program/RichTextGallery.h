@@ -1,6 +1,6 @@
-// Screens only the program's walks show, so that ./dev shot can picture the rich text views before an
-// app screen uses them: a feed of rich labels with faces and links, and the composers' editor with
-// its bar. Presented by the walk step "gallery". Main thread only.
+// Screens only the program's walks show, so that ./dev shot can picture the rich text views on their
+// own: a feed of rich labels with faces and links, and the post composer with its editor and bar. Presented
+// by the walk step "gallery". Main thread only.
 #pragma once
 
 #include <QString>

@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Alert.h"
 #include "support/FakeService.h"
+#include "support/SealedFields.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
 
@@ -56,20 +57,8 @@ class PushedScreen : public CommonViewController {
     }
 };
 
-// The key material of a request's fields: its token when it carries one, else the build's seed.
-inline QString keyMaterialOf(const testing_support::RecordedRequest& request) {
-    const QString token = request.queryValue(QStringLiteral("token")).value_or(QString());
-    return token.isEmpty() ? QString::fromUtf8(buildconfig::kKeySeed) : token;
-}
-
-// The service side of a field: decrypted under the key of the request's token (or the seed).
-inline QString openField(const testing_support::RecordedRequest& request, const QString& name) {
-    const QString material = keyMaterialOf(request);
-    return _Des::TripleDESResult(request.queryValue(name).value_or(QString()), _Des::kDecrypt,
-                                 AppUtils::defaultDESKEYForMaterial(material),
-                                 AppUtils::defaultDESIVForMaterial(material))
-        .value_or(QStringLiteral("<does not decrypt>"));
-}
+using testing_support::keyMaterialOf;
+using testing_support::openField;
 
 // A reply field sealed under the key of `material`.
 inline QString sealFor(const QString& material, const QString& text) {

@@ -187,8 +187,8 @@ TEST_F(FeedsTest, PublishingSignedOutClosesTheDrawerAndOpensTheSignIn) {
     signIn("1001", "tok-1");
     ASSERT_TRUE(driver.tapShown("发表"));
     settle(1);
-    EXPECT_EQ(driver.navigationStack(), QStringList{"DynamicViewController"});
-    EXPECT_TRUE(logged("AddDynamicViewController is not built yet"));
+    EXPECT_EQ(driver.navigationStack(), QStringList{"AddDynamicViewController"})
+        << "signed in, the post composer opens in a stack of its own";
 }
 
 TEST_F(FeedsTest, AUsersListIsTitledForWhoseItIsAndAnItemsListForTheItem) {
@@ -217,6 +217,7 @@ TEST_F(FeedsTest, AUsersListIsTitledForWhoseItIsAndAnItemsListForTheItem) {
 }
 
 TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
+    service.on("/topic/getTopicInfo", FakeReply::envelope(QJsonObject{{"topic", post(6004, "回调到位了")}}));
     const QJsonObject item{
         {"obj_sort_id", "1"}, {"obj_id", "21-801004"}, {"obj_title", "澄江邮币卡交易中心-丹顶鹤舞整版票"}};
     service.on("/topic/dongtai", feedPage(QJsonArray{post(6004, "回调到位了", item)}));
@@ -225,26 +226,29 @@ TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
     settle();
     auto cell = shownCells(*feed->tableView()).at(0);
 
+    // The forward composer is presented in a stack of its own; the post detail is pushed.
+    const QStringList feedOnly{"DynamicViewController"};
+    const QStringList detail{"DynamicViewController", "DynamicDetailViewController"};
     const struct {
         const char* name;
         ui::View* area;
-        QString log;
+        QStringList stack;
     } cases[] = {
-        {"the text", cell->titleLabel().get(), "DynamicDetailViewController is not built yet"},
-        {"the comment area", cell->commentView().get(), "DynamicDetailViewController is not built yet"},
-        {"the forward area", cell->forwardView().get(), "ForwardDynamicViewController is not built yet"},
-        {"the date", cell->dateLabel().get(), ""},
-        {"the name", cell->nameLabel().get(), ""},
+        {"the text", cell->titleLabel().get(), detail},
+        {"the comment area", cell->commentView().get(), detail},
+        {"the forward area", cell->forwardView().get(), {"ForwardDynamicViewController"}},
+        {"the date", cell->dateLabel().get(), feedOnly},
+        {"the name", cell->nameLabel().get(), feedOnly},
     };
     for (const auto& c : cases) {
         log.clear();
         ASSERT_TRUE(driver.tap(*c.area)) << c.name;
         settle(1);
-        EXPECT_EQ(driver.navigationStack(), QStringList{"DynamicViewController"}) << c.name;
-        if (c.log.isEmpty())
-            EXPECT_FALSE(logged("is not built yet")) << c.name;
-        else
-            EXPECT_TRUE(logged(c.log)) << c.name;
+        EXPECT_EQ(driver.navigationStack(), c.stack) << c.name;
+        EXPECT_FALSE(logged("is not built yet")) << c.name;
+        if (centre->presentedViewController()) centre->dismiss(false);
+        centre->popToRootViewController(false);
+        settle(1);
     }
 
     ASSERT_TRUE(driver.tap(*cell->avartarImageView()));
@@ -256,11 +260,11 @@ TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
 
     ASSERT_TRUE(driver.tap(*cell->objView()));
     settle(1);
-    auto detail = std::dynamic_pointer_cast<StockDetailViewController>(driver.topViewController());
-    ASSERT_TRUE(detail) << "the item's box opens the item";
-    EXPECT_EQ(detail->stock()->market_id(), "21");
-    EXPECT_EQ(detail->stock()->stock_code(), "801004");
-    EXPECT_EQ(detail->stock()->stock_name(), "澄江邮币卡交易中心-丹顶鹤舞整版票");
+    auto itemDetail = std::dynamic_pointer_cast<StockDetailViewController>(driver.topViewController());
+    ASSERT_TRUE(itemDetail) << "the item's box opens the item";
+    EXPECT_EQ(itemDetail->stock()->market_id(), "21");
+    EXPECT_EQ(itemDetail->stock()->stock_code(), "801004");
+    EXPECT_EQ(itemDetail->stock()->stock_name(), "澄江邮币卡交易中心-丹顶鹤舞整版票");
 }
 
 TEST_F(FeedsTest, AnItemsCommentShowsNoBoxInTheItemsListAndItsRowIsShorter) {

@@ -2,6 +2,7 @@
 // object leads.
 #include "FeedFixture.h"
 
+#include "community/DynamicDetailViewController.h"
 #include "community/ObjectReference.h"
 #include "market/StockDetailViewController.h"
 
@@ -84,7 +85,7 @@ TEST(ObjectReferenceTest, TheQuotedObjectLeadsToAnItemAPostOrNothing) {
     }
 }
 
-TEST_F(FeedFixture, AnItemReferenceOpensTheItemDetailAndAPostReferenceWaitsForThePostDetail) {
+TEST_F(FeedFixture, AnItemReferenceOpensTheItemDetailAndAPostReferenceThePostDetail) {
     installInDrawer(std::make_shared<CommonViewController>());
     DynamicModel item;
     item.setObj_sort_id("1");
@@ -103,8 +104,9 @@ TEST_F(FeedFixture, AnItemReferenceOpensTheItemDetailAndAPostReferenceWaitsForTh
     quoted.setObj_id("1024");
     ObjectReference::open(quoted, centre);
     settle(1);
-    EXPECT_EQ(driver.topViewController(), detail);
-    EXPECT_TRUE(logged("DynamicDetailViewController is not built yet"));
+    auto postDetail = std::dynamic_pointer_cast<DynamicDetailViewController>(driver.topViewController());
+    ASSERT_TRUE(postDetail);
+    EXPECT_EQ(postDetail->dynamicId(), "1024");
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 #include "MarketFixture.h"
+#include "community/CommentLst.h"
+#include "frame/TipCell.h"
+#include "market/AddCommentOnStockViewController.h"
+#include "platform/kits/ShareKit.h"
 
 #include "core/_Des.h"
 #include "core/models/LocalUserInfoModelClass.h"
@@ -64,6 +68,10 @@ struct DetailFixture : MarketFixture {
         });
         service.on("/user/collectStockAdd", FakeReply::envelope(QJsonObject{}));
         service.on("/user/collectStockDel", FakeReply::envelope(QJsonObject{}));
+        // The item's discussion under the quote: none yet.
+        service.on("/topic/getCommentList",
+                   FakeReply::envelope(QJsonObject{{"data_news_list", QJsonArray{}}}));
+        service.on("/topic/getCommentNum", FakeReply::envelope(QJsonObject{{"num", "0"}}));
         for (const char* path : {"/market/kLineM", "/market/kLineD"}) {
             const QString title = QString(path).endsWith('M') ? "分时走势" : "日K走势";
             service.on(path, [title](const RecordedRequest&) {
@@ -270,7 +278,13 @@ TEST_F(DetailFixture, TheSetUpLaysTheQuoteAreaOverTheTableAndTheMenuAtTheBottom)
     EXPECT_EQ(detail->kLineDayWebView()->frame(), (ui::Rect{8, gridBottom + 220, 304, 300}));
     EXPECT_DOUBLE_EQ(detail->tableHeaderView()->frame().height(), gridBottom + 520);
     EXPECT_EQ(detail->menuContainerView()->frame(), (ui::Rect{0, 504 - 44, 320, 44}));
-    EXPECT_EQ(detail->view()->subviews().back(), detail->menuContainerView()) << "in front of the table";
+    const auto& subviews = detail->view()->subviews();
+    const auto at = [&](const ui::View* v) {
+        return std::find_if(subviews.begin(), subviews.end(), [&](const auto& s) { return s.get() == v; }) -
+               subviews.begin();
+    };
+    EXPECT_GT(at(detail->menuContainerView().get()), at(detail->tableView().get()))
+        << "in front of the table";
     EXPECT_FALSE(detail->navigationItem().rightBarButtonItem());
     EXPECT_TRUE(driver.isVisible(*detail->menuButton4()));
 }
@@ -475,4 +489,130 @@ TEST_F(DetailFixture, LeavingTheScreenTakesTheWaitingHUDAwayAndLateAnswersStillL
     ASSERT_TRUE(runUntil([&] { return weak.expired(); })) << "released once the answer has landed";
     EXPECT_TRUE(AppCache::isStockUserCollect("801004", "21")) << "the late success still updates the cache";
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), "添加自选成功");
+}
+
+// --- the item's discussion, its composer and its share ---------------------------------------------
+
+namespace {
+
+QJsonObject itemPost(qint64 id, const QString& title) {
+    return QJsonObject{
+        {"id", id},           {"title", title},        {"content", title},       {"user_id", "1003"},
+        {"obj_sort_id", "1"}, {"obj_id", "21-801004"}, {"nick_name", "卡友阿明"}};
+}
+
+QStringList tipTexts(StockDetailViewController& d) {
+    QStringList texts;
+    for (const auto& cell : d.tableView()->visibleCells())
+        if (auto tip = std::dynamic_pointer_cast<TipCell>(cell)) texts << tip->tipLabel()->text();
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(DetailFixture, ThePreviewListsAPageOfTheItemsPostsAndATipRowThatLeadsToTheRest) {
+    const struct {
+        const char* why;
+        int posts;
+        QString tip;
+        QStringList stackAfterTip;
+    } cases[] = {
+        {"no posts", 0, "暂时无讨论", {"CommonViewController", "StockDetailViewController"}},
+        {"a page of posts",
+         10,
+         "点击查看更多讨论",
+         {"CommonViewController", "StockDetailViewController", "CommentLst"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QJsonArray rows;
+        for (int i = 0; i < c.posts; ++i)
+            rows.append(itemPost(8000 + i, QStringLiteral("第%1条讨论").arg(i)));
+        service.on("/topic/getCommentList", FakeReply::envelope(QJsonObject{{"data_news_list", rows}}));
+        service.on("/topic/getCommentNum",
+                   FakeReply::envelope(QJsonObject{{"num", QString::number(c.posts + 15)}}));
+        service.clearRequests();
+        auto detail = openDetail();
+        ASSERT_TRUE(
+            runUntil([&] { return service.countTo("/topic/getCommentList") == 1 && quoteShown(*detail); }));
+        idle(1);
+        const auto page = service.requestsTo("/topic/getCommentList").front();
+        EXPECT_EQ(page.queryValue("obj_id"), "21-801004");
+        EXPECT_EQ(page.queryValue("obj_sort_id"), "1");
+        EXPECT_EQ(page.queryValue("req_num"), "10");
+        EXPECT_EQ(detail->menuButton2()->currentTitle(), QString::number(c.posts + 15));
+        EXPECT_EQ(detail->tableView()->numberOfRowsInSection(0), c.posts + 1);
+        const ui::IndexPath tipRow{0, c.posts};
+        EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->tableView(), tipRow), 44);
+        detail->tableView()->scrollToRowAtIndexPath(tipRow, ui::TableViewScrollPosition::Bottom, false);
+        idle(0.5);
+        EXPECT_EQ(tipTexts(*detail), QStringList{c.tip});
+        detail->didSelectRowAtIndexPath(*detail->tableView(), tipRow);
+        idle(ui::kTransitionDuration + 0.2);
+        EXPECT_EQ(driver.navigationStack(), c.stackAfterTip);
+        if (auto list = std::dynamic_pointer_cast<CommentLst>(driver.topViewController())) {
+            EXPECT_EQ(list->title(), "丹顶鹤舞整版票");
+        }
+    }
+}
+
+TEST_F(DetailFixture, ThePostComposerSendsTheItemsFourSealedFieldsAndThePreviewReloads) {
+    signIn();
+    service.on("/topic/commentAdd", FakeReply::envelope(QJsonObject{}));
+    auto detail = openDetail();
+    ASSERT_TRUE(
+        runUntil([&] { return quoteShown(*detail) && service.countTo("/topic/getCommentList") == 1; }));
+    idle(1);
+    ASSERT_TRUE(driver.tap(*detail->menuButton1()));
+    idle(ui::kTransitionDuration + 0.2);
+    auto composer = std::dynamic_pointer_cast<AddCommentOnStockViewController>(driver.topViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->title(), "发起讨论");
+    composer->richEditView()->textView()->setText(" 看涨[微笑]\n");
+    composer->addComment();
+    composer->addComment();
+    ASSERT_TRUE(runUntil([&] { return service.countTo("/topic/getCommentList") >= 2; }));
+    ASSERT_EQ(service.countTo("/topic/commentAdd"), 1u) << "one post for two touches";
+    const auto sent = service.requestsTo("/topic/commentAdd").front();
+    EXPECT_EQ(decrypt(sent.queryValue("obj_id").value_or("")), "21-801004");
+    EXPECT_EQ(decrypt(sent.queryValue("obj_sort_id").value_or("")), "1");
+    EXPECT_EQ(decrypt(sent.queryValue("obj_title").value_or("")), "澄江邮币卡-丹顶鹤舞整版票");
+    EXPECT_EQ(decrypt(sent.queryValue("content").value_or("")), "看涨[#&1]");
+    EXPECT_EQ(sent.queryValue("user_id"), "7");
+    EXPECT_EQ(driver.topViewController(), detail) << "the composer closed before the preview reloaded";
+    EXPECT_EQ(service.requestsTo("/topic/getCommentList").back().queryValue("page_flag"), "1");
+    EXPECT_EQ(service.countTo("/topic/getCommentNum"), 1u) << "the count is asked for once";
+}
+
+TEST_F(DetailFixture, SignedOutTheCommentButtonOpensTheSignIn) {
+    auto detail = openDetail();
+    ASSERT_TRUE(runUntil([&] { return quoteShown(*detail); }));
+    ASSERT_TRUE(driver.tap(*detail->menuButton1()));
+    idle(ui::kTransitionDuration + 0.2);
+    EXPECT_EQ(driver.navigationStack(),
+              (QStringList{"CommonViewController", "StockDetailViewController", "LoginViewController"}));
+}
+
+TEST_F(DetailFixture, TheShareLinksTheItemsPageAndLabelsTheChangePercentage) {
+    quote.insert("price_curr", "12.50");
+    quote.insert("percent_change", "2");
+    quote.insert("price_today_open", "12.00");
+    quote.insert("all_money", "98765.4");
+    service.on("/market/stockPrice", FakeReply::never());
+    auto detail = openDetail();
+    detail->shareAction();
+    EXPECT_TRUE(kits::ShareKit::shared().sheets().empty()) << "nothing to share before the quote";
+    service.on("/market/stockPrice", FakeReply::envelope(QJsonObject{{"market_price", quote}}));
+    detail->fetchDataFromServer();
+    ASSERT_TRUE(runUntil([&] { return quoteShown(*detail); }));
+    ASSERT_TRUE(driver.tap(*detail->menuButton4()));
+    idle(0.5);
+    const auto& kit = kits::ShareKit::shared();
+    const QString link = service.baseUrl().toString() + "/share/stock?market_stock_code=21-801004";
+    EXPECT_EQ(kit.defaultData().wechatSession.url, link);
+    EXPECT_EQ(kit.defaultData().wechatTimeline.url, link);
+    EXPECT_EQ(kit.defaultData().sina.text, "最新价：12.50 涨跌幅：2% 成交额：98765 " + link);
+    ASSERT_EQ(kit.sheets().size(), 1u);
+    EXPECT_EQ(kit.sheets()[0].text, "[澄江邮币卡]丹顶鹤舞整版票");
+    EXPECT_EQ(kit.sheets()[0].platformNames, (QStringList{"wxsession", "wxtimeline", "sina"}));
 }

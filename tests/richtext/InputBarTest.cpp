@@ -106,7 +106,7 @@ TEST(InputBar, MovesWithTheDurationAndCurveOfTheKeyboardsNotification) {
         << "the delegate gets the info to move its views alike";
 }
 
-TEST(InputBar, ReturnSendsTheLineWithFacesEncodedAndABlankLineSendsNothing) {
+TEST(InputBar, ReturnSendsTheLineWithFacesEncodedAndAnEmptyLineSendsNothing) {
     DetailBar s;
     s.editLine();
     s.app.driver.type(QStringLiteral("今天收到[微笑][不是脸]"));
@@ -116,15 +116,17 @@ TEST(InputBar, ReturnSendsTheLineWithFacesEncodedAndABlankLineSendsNothing) {
     EXPECT_EQ(s.bar->frame().height(), 46 + kKeyboard);
 
     s.app.driver.pressReturn();
-    s.app.driver.type(QStringLiteral("   "));
+    EXPECT_EQ(s.delegate->sent.size(), 1) << "an empty line sends nothing";
+    // A line of blanks goes to the screen, which refuses it as a blank comment with its own alert.
+    s.app.driver.type(QStringLiteral("\u3000 "));
     s.app.driver.pressReturn();
-    EXPECT_EQ(s.delegate->sent.size(), 1) << "an empty line and a line of blanks send nothing";
-    EXPECT_EQ(s.line(), QStringLiteral("   ")) << "and Return puts no line break in";
+    EXPECT_EQ(s.delegate->sent.back(), QStringLiteral("\u3000 "));
 
     s.delegate->takes = false;
     s.app.driver.type(QStringLiteral("好"));
     s.app.driver.pressReturn();
-    EXPECT_EQ(s.line(), QStringLiteral("   好")) << "a delegate that takes no sends leaves the line";
+    EXPECT_EQ(s.line(), QStringLiteral("好")) << "a delegate that takes no sends leaves the line, and Return "
+                                                 "puts no line break in";
 }
 
 struct Backspace {

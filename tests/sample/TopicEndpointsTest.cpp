@@ -1,6 +1,10 @@
 #include "SampleTestSupport.h"
 
+#include "core/APIOperation.h"
 #include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/Endpoints.h"
+#include "support/TestEnvironment.h"
 
 #include <QImage>
 #include <QUrl>
@@ -151,6 +155,121 @@ TEST_F(FeedEndpointsTest, ALikeCountsOnceForEachUser) {
     ASSERT_TRUE(signIn(sample_test::kCoinPhone, sample_test::kCoinPassword));
     EXPECT_FALSE(api("/user/loveTopicAdd", {{"user_id", "1002"}, {"topic_id", "6012"}}).error);
     EXPECT_EQ(likes(), "28");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sample_test;
+
+// Writing to the community as the screens do, through the endpoints that seal their fields.
+class WritingEndpointsTest : public SampleServiceTest {
+  protected:
+    template <class Args, class Result>
+    std::optional<RESTError> send(const Endpoint<Args, Result>& endpoint, const Args& args) {
+        std::optional<std::optional<RESTError>> outcome;
+        APIOperation::send(endpoint, args,
+                           [&](const Result&, const std::optional<RESTError>& error) { outcome = error; });
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return outcome.has_value(); }));
+        return outcome.value_or(std::nullopt);
+    }
+    static QString errorOf(const std::optional<RESTError>& error) {
+        return error ? error->errorMsg().value_or("<no text>") : QString();
+    }
+    QJsonArray feed() {
+        return rawData("/topic/dongtai", {{"req_num", "10"}, {"page_flag", "1"}, {"udid", ""}})
+            .value("dongtai_list")
+            .toArray();
+    }
+    QJsonObject topic(const QString& id) {
+        return rawData("/topic/getTopicInfo", {{"id", id}}).value("topic").toObject();
+    }
+    QJsonArray postComments(const QString& id) {
+        return rawData("/topic/getCommentList", {{"req_num", "10"},
+                                                 {"page_flag", "1"},
+                                                 {"udid", ""},
+                                                 {"obj_id", id},
+                                                 {"obj_sort_id", "3"}})
+            .value("data_news_list")
+            .toArray();
+    }
+};
+
+TEST_F(WritingEndpointsTest, APostAndAForwardShowAtTheTopOfTheFeedAtOnce) {
+    ASSERT_TRUE(signIn(kStampPhone, kStampPassword));
+    EXPECT_EQ(errorOf(send(api::dongtaiAdd, {"1001", "第一行\n第二行[#&1]"})), "");
+    const QJsonObject made = feed().at(0).toObject();
+    EXPECT_EQ(made.value("content").toString(), "第一行\n第二行[#&1]");
+    EXPECT_EQ(made.value("nick_name").toString(), "邮海拾贝");
+    const QString id = QString::number(made.value("id").toInteger());
+    EXPECT_EQ(topic(id).value("title").toString(), "第一行\n第二行[#&1]");
+
+    EXPECT_EQ(errorOf(send(api::forwardAdd, {"1001", id, "@邮海拾贝:第一行", "转一下"})), "");
+    const QJsonObject forward = feed().at(0).toObject();
+    EXPECT_EQ(forward.value("obj_sort_id").toString(), "3");
+    EXPECT_EQ(forward.value("obj_id").toString(), id);
+    EXPECT_EQ(forward.value("obj_title").toString(), "@邮海拾贝:第一行\n第二行[#&1]");
+    EXPECT_EQ(topic(id).value("forward_num").toString(), "1");
+
+    const struct {
+        const char* why;
+        std::optional<RESTError> error;
+        QString text;
+    } refusals[] = {
+        {"a blank post", send(api::dongtaiAdd, {"1001", " \n\u3000"}), "内容不能为空"},
+        {"a forward of no post", send(api::forwardAdd, {"1001", "999999", "@x:y", "转"}), "动态不存在"},
+        // Last: the client signs itself out on this answer.
+        {"another user's id", send(api::dongtaiAdd, {"1002", "冒名"}), "token不正确"},
+    };
+    for (const auto& r : refusals) EXPECT_EQ(errorOf(r.error), r.text) << r.why;
+    EXPECT_EQ(raw("/topic/getTopicInfo", {{"id", "999999"}}).envelope().value("error").toString(),
+              "动态不存在");
+}
+
+TEST_F(WritingEndpointsTest, CommentsListUnderTheirPostAndOnlyTheirAuthorDeletesThem) {
+    ASSERT_TRUE(signIn(kStampPhone, kStampPassword));
+    const QString before = topic("5002").value("comment_num").toString();
+    EXPECT_EQ(errorOf(send(api::commentAddOnPost, {"5002", "年底行情一般，别追高", "1001", "同意[#&1]"})),
+              "");
+    EXPECT_EQ(errorOf(send(api::commentAddOnPost, {"5002", "年底行情一般，别追高", "1001", "\u3000"})),
+              "内容不能为空");
+    QJsonArray listed = postComments("5002");
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].toObject()["content"].toString(), "同意[#&1]");
+    EXPECT_EQ(listed[0].toObject()["nick_name"].toString(), "邮海拾贝");
+    EXPECT_EQ(topic("5002").value("comment_num").toString(), QString::number(before.toInt() + 1));
+    const QString commentId = QString::number(listed[0].toObject()["id"].toInteger());
+
+    AppUtils::sharedAppUtilsInstance().appLogoutAction();
+    ASSERT_TRUE(signIn(kCoinPhone, kCoinPassword));
+    EXPECT_EQ(errorOf(send(api::topicDel, {"1002", commentId})), "只能删除自己的评论");
+    EXPECT_EQ(postComments("5002").size(), 1);
+    AppUtils::sharedAppUtilsInstance().appLogoutAction();
+    ASSERT_TRUE(signIn(kStampPhone, kStampPassword));
+    EXPECT_EQ(errorOf(send(api::topicDel, {"1001", commentId})), "");
+    EXPECT_TRUE(postComments("5002").isEmpty());
+
+    // A comment on an item is a post in the item's discussion.
+    const QString count = rawData("/topic/getCommentNum", {{"obj_id", "21-801030"}, {"obj_sort_id", "1"}})
+                              .value("num")
+                              .toString();
+    EXPECT_EQ(errorOf(send(api::commentAddOnItem, {"21-801030", "某藏品", "1001", "看涨"})), "");
+    EXPECT_EQ(rawData("/topic/getCommentNum", {{"obj_id", "21-801030"}, {"obj_sort_id", "1"}}).value("num"),
+              QString::number(count.toInt() + 1));
+    EXPECT_EQ(errorOf(send(api::commentAddOnItem, {"99-1", "无", "1001", "看涨"})), "藏品不存在");
+}
+
+TEST_F(WritingEndpointsTest, TheSharePagesArePagesOfThePostAndTheItem) {
+    const RawReply post = raw("/share/topic", {{"id", "5002"}});
+    EXPECT_EQ(post.status, 200);
+    EXPECT_TRUE(post.contentType.startsWith("text/html"));
+    EXPECT_TRUE(QString::fromUtf8(post.body).contains("年底行情一般，别追高"));
+    const RawReply item = raw("/share/stock", {{"market_stock_code", "21-801001"}});
+    EXPECT_EQ(item.status, 200);
+    EXPECT_TRUE(QString::fromUtf8(item.body).contains("牡丹富贵小版张"));
+    EXPECT_EQ(raw("/share/topic", {{"id", "x"}}).status, 404);
+    EXPECT_EQ(raw("/share/stock", {{"market_stock_code", "0-0"}}).status, 404);
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+#include "community/CommentCell.h"
+
+#include "community/DynamicCell.h"
+#include "community/RowTextLabel.h"
+#include "core/AppCache.h"
+#include "core/NumberText.h"
+#include "frame/PromptAlert.h"
+#include "frame/VTAlertView.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/Window.h"
+#include "views/ViewFrame.h"
+
+#include <QUrl>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace {
+
+const ui::Color kNameColor = ui::Color::rgb(196, 35, 45);
+const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
+const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
+const QString kQuoteMark = QStringLiteral("\n//@");
+const QString kCommentIdKey = QStringLiteral("commentId");
+const QString kSectionKey = QStringLiteral("section");
+const QString kRowKey = QStringLiteral("row");
+
+constexpr double kAvatarSize = 36;
+constexpr double kNameTop = 6;
+constexpr double kNameHeight = 20;
+constexpr double kCheckedGap = 8;
+constexpr double kCheckedWidth = 15;
+
+}  // namespace
+
+CommentCell::CommentCell() : LTCell(QStringLiteral("CommentCell")) {
+    setUpViews();
+}
+
+// --- rules ---------------------------------------------------------------------------------------------
+
+double CommentCell::heightForCellWithObject(const DynamicModel& comment) {
+    // The text's preferred height as the row's label lays it out, no minimum, fractions kept.
+    RovaEmojiLabel& measure = RowTextLabel::measuring();
+    measure.setEmojiText(comment.content());
+    return measure.preferredSizeWithMaxWidth(DynamicCell::textWidth()).height + kBelowText;
+}
+
+QString CommentCell::replyText(const DynamicModel& comment) {
+    QString quote = comment.content();
+    // The comment's own earlier quotes are dropped: only what its author wrote is quoted.
+    const qsizetype earlier = quote.indexOf(kQuoteMark);
+    if (earlier >= 0) quote.truncate(earlier);
+    return kQuoteMark + comment.nick_name() + QLatin1Char(':') + quote;
+}
+
+bool CommentCell::isOwnComment(const DynamicModel& comment) {
+    const QString me = AppCache::getUserId();
+    return !me.isEmpty() && comment.user_id() == me;
+}
+
+// --- the layout ----------------------------------------------------------------------------------------
+
+// The avatar at the left; the name and the mark at the top beside it; the text under the name; the
+// touch area under the text at the right, its icon before its title.
+void CommentCell::setUpViews() {
+    const double width = ui::screenBounds().width();
+    setFrame({0, 0, width, 67});
+    const auto& content = contentView();
+    content->setBackgroundColor(ui::Color::whiteColor());
+
+    avartarImageView_ = std::make_shared<HeadImageView>(ui::Rect{8, 8, kAvatarSize, kAvatarSize});
+    avartarImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    avartarImageView_->awakeFromNib();
+    content->addSubview(avartarImageView_);
+
+    nameLabel_ = std::make_shared<ui::Label>(ui::Rect{kTextLeft, kNameTop, 120, kNameHeight});
+    nameLabel_->setFont(ui::Font::systemFont(13));
+    nameLabel_->setTextColor(kNameColor);
+    nameLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+    content->addSubview(nameLabel_);
+    userCheckedView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 8.5, kCheckedWidth, 15});
+    userCheckedView_->setImage(ui::Image::named(QStringLiteral("Image_userChecked")));
+    content->addSubview(userCheckedView_);
+
+    commentLabel_ = std::make_shared<RovaEmojiLabel>(
+        ui::Rect{kTextLeft, kTextTop, DynamicCell::textWidth(), kMinTextHeight});
+    content->addSubview(commentLabel_);
+
+    menuView_ = std::make_shared<ui::View>(ui::Rect{width - 8 - kMenuWidth, 0, kMenuWidth, kMenuHeight});
+    menuImageView_ = std::make_shared<ui::ImageView>(ui::Rect{8, 3, 16, 16});
+    menuView_->addSubview(menuImageView_);
+    menuTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{26, 0, kMenuWidth - 26, kMenuHeight});
+    menuTitleLabel_->setFont(ui::Font::systemFont(12));
+    menuTitleLabel_->setTextColor(kQuietText);
+    menuView_->addSubview(menuTitleLabel_);
+    content->addSubview(menuView_);
+}
+
+void CommentCell::awakeFromNib() {
+    LTCell::awakeFromNib();
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    RowTextLabel::setUp(*commentLabel_);
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    menuView_->setUserInteractionEnabled(true);
+    menuView_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+            if (g.state() != ui::GestureRecognizer::Recognized) return;
+            if (auto cell = std::static_pointer_cast<CommentCell>(weak.lock())) cell->replyOrDeleteAction();
+        }));
+}
+
+std::shared_ptr<DynamicModel> CommentCell::comment() const {
+    return std::dynamic_pointer_cast<DynamicModel>(model());
+}
+
+void CommentCell::dataFill() {
+    const auto shown = comment();
+    const DynamicModel empty;
+    const DynamicModel& c = shown ? *shown : empty;
+    const double width = ui::screenBounds().width();
+
+    const bool own = isOwnComment(c);
+    menuImageView_->setImage(own ? ui::Image() : ui::Image::named(QStringLiteral("Image_commentIcon")));
+    menuTitleLabel_->setText(own ? kDeleteTitle : kReplyTitle);
+
+    avartarImageView_->setUserId(c.user_id());
+    avartarImageView_->setImageWithURL(QUrl(c.user_icon()), ui::Image::named(kDefaultAvatar));
+    nameLabel_->setText(c.nick_name());
+    commentLabel_->setEmojiText(c.content());
+
+    // As wide as the row lets it be, and as high as its text at that width, at least one line.
+    const double textWidth = width - ViewFrame::left(*commentLabel_) - 8;
+    const double fitted = commentLabel_->sizeThatFits({textWidth, 0}).height;
+    commentLabel_->setFrame(
+        {ViewFrame::left(*commentLabel_), kTextTop, textWidth, std::max(kMinTextHeight, fitted)});
+    ViewFrame::setTop(*menuView_, ViewFrame::bottom(*commentLabel_) + kMenuGap);
+
+    nameLabel_->sizeToFit();
+    ViewFrame::setHeight(*nameLabel_, kNameHeight);
+    const double nameLeft = ViewFrame::left(*nameLabel_);
+    ViewFrame::setWidth(*nameLabel_, std::min(ViewFrame::width(*nameLabel_), width - 135 - nameLeft));
+    if (NumberText::integerValue(c.user_check()) >= 1) {
+        userCheckedView_->setHidden(false);
+        ViewFrame::setLeft(*userCheckedView_, ViewFrame::right(*nameLabel_) + kCheckedGap);
+    } else {
+        userCheckedView_->setHidden(true);
+    }
+}
+
+// --- the touch -----------------------------------------------------------------------------------------
+
+void CommentCell::replyOrDeleteAction() {
+    const auto shown = comment();
+    if (!shown) return;
+    if (isOwnComment(*shown))
+        deleteComment();
+    else
+        reply(*shown);
+}
+
+void CommentCell::deleteComment() {
+    const auto shown = comment();
+    if (!shown) return;
+    // The alert carries the comment and row it asks about: by the time it is answered the cell may
+    // show another row.
+    auto alert = std::make_shared<VTAlertView>(
+        kPromptAlertTitle, kDeleteQuestion,
+        std::weak_ptr<ui::AlertViewDelegate>(std::static_pointer_cast<CommentCell>(shared_from_this())),
+        QStringLiteral("取消"), QStringList{QStringLiteral("确认")});
+    alert->setData(QVariantMap{{kCommentIdKey, QString::number(shown->hostID())},
+                               {kSectionKey, indexPath().section},
+                               {kRowKey, indexPath().row}});
+    alert->show();
+}
+
+void CommentCell::clickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (index != 1) return;
+    const auto* asked = dynamic_cast<VTAlertView*>(&alert);
+    auto d = delegate();
+    if (!asked || !d) return;
+    const QVariantMap data = asked->data().toMap();
+    d->deleteComment(data.value(kCommentIdKey).toString(),
+                     ui::IndexPath{data.value(kSectionKey).toInt(), data.value(kRowKey).toInt()});
+}
+
+void CommentCell::reply(const DynamicModel& comment) {
+    if (auto d = delegate()) d->replyComment(replyText(comment));
+}
