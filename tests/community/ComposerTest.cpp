@@ -138,6 +138,8 @@ TEST_F(ComposerTest, AFailureShowsTheDisplayRulesTextAndKeepsTheTextForAnotherTr
          "服务出错或者当前网络连接失败"},
         {"a refusal without a text", FakeReply::envelope(QJsonObject{}, "1", ""),
          "服务出错或者当前网络连接失败"},
+        {"a server error page", FakeReply{FakeReply::Mode::Answer, 500, "text/html", "<h1>500</h1>"},
+         "服务器维护中，请稍后再试"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
