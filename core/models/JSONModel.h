@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class JSONModel : public platform::Coding {
   public:
@@ -82,6 +83,8 @@ class ModelFields {
     QJsonValue& operator[](std::size_t i) { return values_[i]; }
     const QJsonValue& operator[](std::size_t i) const { return values_[i]; }
     QLatin1String name(std::size_t i) const { return names_[i]; }
+    // Every name, in order.
+    std::vector<QString> names() const { return std::vector<QString>(names_.begin(), names_.end()); }
     static constexpr std::size_t size() { return N; }
 
     void encode(platform::ArchiveEncoder& coder) const {
