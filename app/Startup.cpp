@@ -2,9 +2,9 @@
 
 #include "account/AccountScreens.h"
 #include "app/StartupAppDelegate.h"
-#include "core/AppCache.h"
 #include "frame/AppFrame.h"
 #include "frame/SingleData.h"
+#include "core/AppCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
