@@ -1,7 +1,7 @@
 #include "account/AccountForm.h"
 
 #include "frame/CommonViewController.h"
-#include "platform/ui/Alert.h"
+#include "frame/PromptAlert.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -44,9 +44,7 @@ std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const QString& tit
 }
 
 void showAlert(const QString& message) {
-    auto alert = std::make_shared<ui::AlertView>(
-        QStringLiteral("提示"), message, std::weak_ptr<ui::AlertViewDelegate>(), QStringLiteral("确定"));
-    alert->show();
+    showPromptAlert(message);
 }
 
 void observeKeyboard(CommonViewController& screen,

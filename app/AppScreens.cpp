@@ -1,5 +1,8 @@
 #include "app/AppScreens.h"
 
+#include "app/AboutViewController.h"
+#include "app/HelpViewController.h"
+#include "app/PushSettingViewController.h"
 #include "market/BoardViewController.h"
 #include "platform/foundation/Log.h"
 
@@ -40,11 +43,11 @@ Screen makeAnnouncementScreen() {
 }
 
 Screen makePushSettingScreen() {
-    return notBuilt(QStringLiteral("PushSettingViewController"));
+    return std::make_shared<PushSettingViewController>();
 }
 
 Screen makeHelpScreen() {
-    return notBuilt(QStringLiteral("HelpViewController"));
+    return std::make_shared<HelpViewController>();
 }
 
 Screen makeMsgListScreen() {
@@ -52,7 +55,7 @@ Screen makeMsgListScreen() {
 }
 
 Screen makeAboutScreen() {
-    return notBuilt(QStringLiteral("AboutViewController"));
+    return std::make_shared<AboutViewController>();
 }
 
 Screen makePersonInfoScreen() {

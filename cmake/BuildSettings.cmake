@@ -3,6 +3,7 @@
 # them from one generated header.
 set(VANTOREL_BASE_URL "http://127.0.0.1:8080" CACHE STRING "Base URL of the exchange community service (scheme and host, no path)")
 set(VANTOREL_APP_STORE_ID "0" CACHE STRING "Store id of the rate entry")
+set(VANTOREL_APP_STORE_HOST "itunes.apple.com" CACHE STRING "Host of the store page that the rate entry opens")
 # The seed of the default field key when nobody is signed in: 32 letters and digits that the service
 # shares. This one is the project's own, shared with the sample service; a build for another service
 # sets that service's seed (README.md).

@@ -14,8 +14,10 @@
 
 #include "core/Endpoint.h"
 #include "core/models/ContentModels.h"
+#include "core/models/HelpModel.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "core/models/MarketModel.h"
+#include "core/models/PushSortModel.h"
 #include "core/models/StockModel.h"
 
 #include <QString>
@@ -111,6 +113,37 @@ inline const Endpoint<WatchListItem, reading::Nothing> collectStockAdd{
     &reading::nothing};
 inline const Endpoint<WatchListItem, reading::Nothing> collectStockDel{
     "/user/collectStockDel", collectStockAdd.fields, &reading::nothing};
+
+// --- item search, help, feedback and push settings ----------------------------------------------------
+
+// The items of every market whose name or code holds the word.
+struct ItemSearch {
+    QString stock_name, sort_str, orderby;
+};
+inline const ListEndpoint<ItemSearch, StockModel> searchStockPrice{
+    marketStockPrice.path,
+    {param::text("stock_name", &ItemSearch::stock_name), param::text("sort_str", &ItemSearch::sort_str),
+     param::text("orderby", &ItemSearch::orderby)}};
+
+// The beginner's help topics, in the service's order.
+inline const Endpoint<NoArguments, reading::Records<HelpModel>> getNewUserHelpList{
+    "/help/getNewUserHelpList", {param::deviceId("udid")}, reading::records<HelpModel>("help_list")};
+
+// The about page, for this device.
+inline const PageEndpoint<NoArguments> aboutUs{"/help/aboutUs", {param::deviceId("udid")}};
+
+// A user's advice: the phone number to answer on and the text.
+struct Advice {
+    QString mobile, content;
+};
+inline const Endpoint<Advice, reading::Nothing> liuyan{
+    "/user/liuyan",
+    {param::sealed("mobile", &Advice::mobile), param::sealed("content", &Advice::content)},
+    &reading::nothing};
+
+// The types of announcement that pushes are sent for, in the order of their switches.
+inline const Endpoint<NoArguments, reading::Records<PushSortModel>> newsPushSort{
+    "/app/newsPushSort", {}, reading::records<PushSortModel>("sort_list")};
 
 // --- the signed-in user -------------------------------------------------------------------------------
 

@@ -5,10 +5,10 @@
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
 #include "core/models/StockModel.h"
-#include "frame/SingleData.h"
 #include "list/LTConfigModel.h"
 #include "market/CascadeTableViewCell.h"
 #include "market/StockDetailViewController.h"
+#include "market/StockResultViewController.h"
 #include "market/StockTableViewCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
@@ -47,15 +47,7 @@ void BoardViewController::viewDidLoad() {
     if (isCommonStyle_) {
         setTitle(vcTitle_);
     } else {
-        navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withImage(
-            ui::Image::named(QStringLiteral("Image_backIndicator")), ui::BarButtonItemStyle::Done, [weak] {
-                if (auto board = weak.lock()) board->openDrawer();
-            }));
-        setDrawer(SingleData::shared().draw());
-        view()->addGestureRecognizer(
-            std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-                if (auto board = weak.lock()) board->panLeft(static_cast<ui::PanGestureRecognizer&>(g));
-            }));
+        configureDrawerChild(*this, Pan::ForwardedToDrawer);
         if (isMarketMode())
             navigationItem().setTitleView(naviTitleView());
         else
@@ -172,13 +164,8 @@ std::shared_ptr<ui::TableViewCell> BoardViewController::cellForRowAtIndexPath(ui
 }
 
 void BoardViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-    table.deselectRowAtIndexPath(path, true);
-    const auto& rows = dataList();
-    if (path.row < 0 || std::size_t(path.row) >= rows.size()) return;
-    auto detail = std::make_shared<StockDetailViewController>();
-    detail->setDelegate(std::static_pointer_cast<BoardViewController>(shared_from_this()));
-    detail->setStock(std::dynamic_pointer_cast<StockModel>(rows[std::size_t(path.row)]));
-    if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
+    StockDetailViewController::openRow(*this, table, path,
+                                       std::static_pointer_cast<BoardViewController>(shared_from_this()));
 }
 
 // --- the column header ------------------------------------------------------------------------------
@@ -384,25 +371,9 @@ void BoardViewController::filterDidSelectedInRow(int row) {
     reloadTableViewData();
 }
 
-// --- drawer and search ------------------------------------------------------------------------------
-
-void BoardViewController::openDrawer() {
-    if (auto d = drawer()) d->open();
-}
-
-void BoardViewController::panLeft(ui::PanGestureRecognizer& recognizer) {
-    if (auto d = drawer()) d->panGestureRecognized(recognizer);
-}
-
-void BoardViewController::drawerControllerWillOpen(PellDrawerController&) {
-    view()->setUserInteractionEnabled(false);
-}
-
-void BoardViewController::drawerControllerDidClose(PellDrawerController&) {
-    view()->setUserInteractionEnabled(true);
-}
+// --- search ----------------------------------------------------------------------------------------
 
 void BoardViewController::showSearchResultVC() {
-    // The item search is not part of the app yet; the search button does nothing until it is.
-    platform::log(QStringLiteral("BoardViewController: the item search is not available yet"));
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<StockResultViewController>(), true);
 }

@@ -8,8 +8,8 @@
 
 #include "core/Endpoint.h"
 #include "core/models/MarketModel.h"
+#include "frame/DrawerChildScreen.h"
 #include "frame/PellDrawerController.h"
-#include "frame/PellDrawerControllerChild.h"
 #include "frame/VTTapGesture.h"
 #include "list/CoreListVC.h"
 #include "market/CascadeTableView.h"
@@ -25,8 +25,7 @@
 #include <vector>
 
 class BoardViewController : public CoreLTVC,
-                            public PellDrawerControllerChild,
-                            public PellDrawerControllerPresenting,
+                            public DrawerChildScreen,
                             public CascadeTableViewDelegate,
                             public StockDetailVCDelegate {
   public:
@@ -82,8 +81,7 @@ class BoardViewController : public CoreLTVC,
     void showFilterListViewWithArray(bool hidden);
     // Removes the mask at once, slides the picker away and out of the view, turns the arrow.
     void hideCategoryView();
-    void openDrawer();
-    void panLeft(ui::PanGestureRecognizer& recognizer);
+    // Pushes a new item search.
     void showSearchResultVC();
 
     // --- the table ---
@@ -94,10 +92,8 @@ class BoardViewController : public CoreLTVC,
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
-    // --- the picker, the drawer and the item detail ---
+    // --- the picker and the item detail ---
     void filterDidSelectedInRow(int row) override;
-    void drawerControllerWillOpen(PellDrawerController&) override;
-    void drawerControllerDidClose(PellDrawerController&) override;
     void reloadStockList() override;
 
   private:

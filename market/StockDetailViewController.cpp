@@ -143,6 +143,17 @@ std::shared_ptr<ui::Button> StockDetailViewController::makeMenuButton(
 
 // --- set-up ---------------------------------------------------------------------------------------
 
+void StockDetailViewController::openRow(CoreListVC& list, ui::TableView& table, const ui::IndexPath& path,
+                                        std::weak_ptr<StockDetailVCDelegate> delegate) {
+    table.deselectRowAtIndexPath(path, true);
+    const auto& rows = list.dataList();
+    if (path.row < 0 || std::size_t(path.row) >= rows.size()) return;
+    auto detail = std::make_shared<StockDetailViewController>();
+    detail->setDelegate(std::move(delegate));
+    detail->setStock(std::dynamic_pointer_cast<StockModel>(rows[std::size_t(path.row)]));
+    if (auto navigation = list.navigationController()) navigation->pushViewController(detail, true);
+}
+
 void StockDetailViewController::viewDidLoad() {
     CoreLTVC::viewDidLoad();
     if (!stock_) stock_ = std::make_shared<StockModel>();

@@ -36,6 +36,11 @@ class StockDetailViewController : public CoreLTVC {
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
+    // A tap on a row of an item list: deselects it and pushes the detail of the row's item onto the
+    // list's navigation stack; a row the list does not hold opens nothing.
+    static void openRow(CoreListVC& list, ui::TableView& table, const ui::IndexPath& path,
+                        std::weak_ptr<StockDetailVCDelegate> delegate = {});
+
     // --- the steps of the screen ---
     void prepareViewsAndData();
     // The discussion list under the quote; it is not part of the app yet, so the table stays empty.

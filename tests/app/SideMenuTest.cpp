@@ -125,15 +125,36 @@ TEST_F(SideMenuTest, EntriesPutANewStackAroundANewScreenInTheCentre) {
     EXPECT_EQ(service.requestsTo("/user/collectStockList")[0].queryValue("user_id_query"), "1001");
 }
 
+TEST_F(SideMenuTest, TheSettingsHelpAndAboutEntriesOpenTheirScreensWithTheButtonThatOpensTheMenu) {
+    service.on("/help/getNewUserHelpList", FakeReply::envelope(QJsonObject{{"help_list", QJsonArray()}}));
+    service.on("/app/newsPushSort", FakeReply::envelope(QJsonObject{{"sort_list", QJsonArray()}}));
+    auto app = startWithMenuOpen();
+    const std::pair<const char*, const char*> cases[] = {
+        {"推送设置", "PushSettingViewController"},
+        {"新手帮助", "HelpViewController"},
+        {"关于我们", "AboutViewController"},
+    };
+    for (const auto& [title, screen] : cases) {
+        const auto before = app->delegate->rootNavigationController();
+        app->driver.tapShown(title);
+        app->settle();
+        EXPECT_FALSE(app->menuOpen()) << title;
+        EXPECT_NE(app->delegate->rootNavigationController(), before) << title;
+        EXPECT_EQ(app->driver.navigationStack(), QStringList{screen}) << title;
+        app->finishRequests();
+        app->openMenu();
+    }
+}
+
 TEST_F(SideMenuTest, EntriesOfScreensNotBuiltYetSayItAndLeaveTheCentre) {
     auto app = startWithMenuOpen();
     app->storeUser("1001", "tok-1");
     const auto centre = app->delegate->rootNavigationController();
     const std::pair<const char*, const char*> cases[] = {
-        {"精选专题", "FeaturedTopicViewController"},  {"藏友圈", "DynamicViewController"},
-        {"文交所公告", "AnnouncementViewController"}, {"推送设置", "PushSettingViewController"},
-        {"新手帮助", "HelpViewController"},           {"我的消息", "MsgListViewController"},
-        {"关于我们", "AboutViewController"},
+        {"精选专题", "FeaturedTopicViewController"},
+        {"藏友圈", "DynamicViewController"},
+        {"文交所公告", "AnnouncementViewController"},
+        {"我的消息", "MsgListViewController"},
     };
     for (const auto& [title, screen] : cases) {
         LogLines log;

@@ -135,7 +135,7 @@ TEST_F(MarketEndpointsTest, UnknownMarketGivesAnEmptyListAndBadPagingIsRefused) 
     }
 }
 
-TEST_F(MarketEndpointsTest, SearchFindsItemsByNameAcrossExchanges) {
+TEST_F(MarketEndpointsTest, SearchFindsItemsByPartOfANameOrACodeAcrossExchanges) {
     // The search sends a word and no market, 10 rows a page, sorted by code.
     auto search = [this](const QString& word, int size) {
         return rawData("/market/marketStockPrice", {{"req_num", QString::number(size)},
@@ -156,6 +156,15 @@ TEST_F(MarketEndpointsTest, SearchFindsItemsByNameAcrossExchanges) {
     EXPECT_GT(markets.size(), 1) << "the search spans the exchanges";
     EXPECT_EQ(search("纪念币", 10).size(), 10);
     EXPECT_TRUE(search("没有这种藏品", 10).isEmpty());
+
+    // Part of a code finds the items whose code holds it; a whole code finds its item.
+    const QJsonArray byCode = search("0400", 100);
+    ASSERT_EQ(byCode.size(), 9);
+    for (const QJsonValue& row : byCode)
+        EXPECT_TRUE(row.toObject().value("stock_code").toString().startsWith("80400"));
+    const QJsonArray one = search("801003", 10);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].toObject().value("stock_name").toString(), "熊猫嬉竹邮资明信片");
 }
 
 TEST_F(MarketEndpointsTest, EachQuoteMovesThePriceAndThePercentageFollows) {

@@ -34,6 +34,12 @@ TEST(SampleDataTest, AServiceWithoutUsableDataDoesNotListen) {
     write(folder + "/markets.json",
           R"({"markets": [{"market_id": "1", "market_name": "甲", "items": [
               {"id": 1, "stock_code": "A", "stock_name": "乙", "price_yesterday_close": "1.00", "volume": 1}]}]})");
+    sample::SampleService withoutHelp(folder);
+    EXPECT_FALSE(withoutHelp.listen());
+    EXPECT_TRUE(withoutHelp.errorString().contains("help.json"));
+
+    write(folder + "/help.json", R"({"help_list": [{"helpId": "1", "title": "帮助", "body": "<p>帮助</p>"}],
+              "about": "<p>关于</p>", "sort_list": [{"sort_id": "1", "sort_name": "申购"}]})");
     sample::SampleService small(folder);
     EXPECT_TRUE(small.listen()) << small.errorString().toStdString();
 }

@@ -1,17 +1,11 @@
 #include "tools/sample-service/ChartPage.h"
 
 #include "tools/sample-service/ServiceClock.h"
+#include "tools/sample-service/ServiceRequest.h"
 
 namespace sample {
 
 namespace {
-
-QString document(const QString& title, const QString& body) {
-    return QStringLiteral(
-               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n"
-               "<body>\n%2</body></html>\n")
-        .arg(title.toHtmlEscaped(), body);
-}
 
 QString heading(const Quote& quote, const QString& kind) {
     return QStringLiteral("<h3>%1 %2</h3>\n<p>%3 · %4</p>\n")
@@ -37,7 +31,7 @@ QString ChartPage::minutes(const Quote& quote) {
                              "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
                              "<tr><th>时间</th><th>价格</th></tr>\n") +
                          rows + QStringLiteral("</table>\n");
-    return document(QStringLiteral("分时走势"), body);
+    return htmlDocument(QStringLiteral("分时走势"), body);
 }
 
 QString ChartPage::days(const Quote& quote, double now) {
@@ -52,11 +46,11 @@ QString ChartPage::days(const Quote& quote, double now) {
                              "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
                              "<tr><th>日期</th><th>开盘</th><th>最高</th><th>最低</th><th>收盘</th></tr>\n") +
                          rows + QStringLiteral("</table>\n");
-    return document(QStringLiteral("日线走势"), body);
+    return htmlDocument(QStringLiteral("日线走势"), body);
 }
 
 QString ChartPage::notFound() {
-    return document(QStringLiteral("藏品不存在"), QStringLiteral("<p>藏品不存在</p>\n"));
+    return htmlDocument(QStringLiteral("藏品不存在"), QStringLiteral("<p>藏品不存在</p>\n"));
 }
 
 }  // namespace sample

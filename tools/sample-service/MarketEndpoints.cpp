@@ -28,7 +28,8 @@ void addMarketEndpoints(EndpointTable& table, SampleState& state) {
     };
 
     // With "market_id": the exchange's items. With "stock_name" alone: the items of every exchange
-    // whose name holds the word. Sorted by "sort_str" and "orderby", one page of "req_num" rows.
+    // whose name or code holds the word. Sorted by "sort_str" and "orderby", one page of "req_num"
+    // rows.
     table[QStringLiteral("/market/marketStockPrice")] = [&state](const ServiceRequest& request) {
         const auto paging = Paging::of(request, kDefaultPageSize);
         if (!paging) return ServiceReply::refused(texts::kBadParameter);
@@ -40,8 +41,10 @@ void addMarketEndpoints(EndpointTable& table, SampleState& state) {
         else if (!word.isEmpty())
             found = state.quotes.all();
         if (!word.isEmpty())
-            std::erase_if(found,
-                          [&](const Quote* q) { return !q->item->name.contains(word, Qt::CaseInsensitive); });
+            std::erase_if(found, [&](const Quote* q) {
+                return !q->item->name.contains(word, Qt::CaseInsensitive) &&
+                       !q->item->code.contains(word, Qt::CaseInsensitive);
+            });
         ItemQuotes::sort(found, request.text(QStringLiteral("sort_str")),
                          request.text(QStringLiteral("orderby")));
 

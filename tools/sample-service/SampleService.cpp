@@ -69,12 +69,16 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
         impl_->error = QStringLiteral("OpenSSL could not make an RSA key pair");
         return;
     }
+    std::optional<HelpDesk> helpDesk = HelpDesk::load(folder, &impl_->error);
+    if (!helpDesk) return;
     impl_->state = std::make_unique<SampleState>(std::move(*data), std::move(keys), serviceNow());
+    impl_->state->helpDesk = std::move(*helpDesk);
     addDeviceEndpoints(impl_->table, *impl_->state);
     addMarketEndpoints(impl_->table, *impl_->state);
     addWatchListEndpoints(impl_->table, *impl_->state);
     addAccountEndpoints(impl_->table, *impl_->state);
     addTopicEndpoints(impl_->table, *impl_->state);
+    addHelpEndpoints(impl_->table, *impl_->state);
 }
 
 SampleService::~SampleService() {
@@ -93,6 +97,7 @@ bool SampleService::listen(quint16 port) {
     }
     impl_->server = std::move(server);
     impl_->base = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(taken));
+    impl_->state->base = impl_->base;
     return true;
 }
 
@@ -114,6 +119,10 @@ QString SampleService::publicKeyPem() const {
 
 void SampleService::setSmsOutbox(SmsOutbox outbox) {
     if (impl_->state) impl_->state->smsOutbox = std::move(outbox);
+}
+
+std::vector<AdviceRecord> SampleService::receivedAdvice() const {
+    return impl_->state ? impl_->state->helpDesk.advice : std::vector<AdviceRecord>();
 }
 
 SampleService::SmsOutbox SampleService::outboxFile(const QString& path) {

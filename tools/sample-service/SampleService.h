@@ -5,11 +5,14 @@
 // made it, whose event loop serves it.
 #pragma once
 
+#include "tools/sample-service/HelpDesk.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace sample {
 
@@ -41,6 +44,9 @@ class SampleService {
     // flushed before the reply leaves, so that whoever saw the reply finds the line (the program's
     // walks read it). One that cannot write says so on stderr.
     static SmsOutbox outboxFile(const QString& path);
+
+    // The advice "/user/liuyan" received in this run, oldest first, its fields opened.
+    std::vector<AdviceRecord> receivedAdvice() const;
 
   private:
     struct Impl;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/sample-service/AccountBook.h"
+#include "tools/sample-service/HelpDesk.h"
 #include "tools/sample-service/ItemQuotes.h"
 #include "tools/sample-service/SampleData.h"
 #include "tools/sample-service/ServiceKeyPair.h"
@@ -11,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +61,11 @@ struct SampleState {
 
     // The item's record as `viewer` sees it: "is_collect" "1" when on the viewer's watch-list.
     QJsonObject itemRow(const Quote& quote, const Account* viewer) const;
+
+    // --- the settings screens ---
+    // The service's own address once it listens, for the links it hands out.
+    QUrl base;
+    HelpDesk helpDesk;
 };
 
 // Each group of endpoints adds its paths to the table; the handlers keep a reference to `state`.
@@ -67,5 +74,6 @@ void addMarketEndpoints(EndpointTable& table, SampleState& state);
 void addWatchListEndpoints(EndpointTable& table, SampleState& state);
 void addAccountEndpoints(EndpointTable& table, SampleState& state);
 void addTopicEndpoints(EndpointTable& table, SampleState& state);
+void addHelpEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample

@@ -45,6 +45,13 @@ ServiceReply ServiceReply::page(const QString& html, int status) {
     return {status, "text/html; charset=utf-8", html.toUtf8()};
 }
 
+QString htmlDocument(const QString& title, const QString& body) {
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n"
+               "<body>\n%2</body></html>\n")
+        .arg(title.toHtmlEscaped(), body);
+}
+
 ServiceReply ServiceReply::plain(int status, const QByteArray& text) {
     return {status, "text/plain; charset=utf-8", text};
 }

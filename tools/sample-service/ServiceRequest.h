@@ -43,6 +43,9 @@ struct ServiceReply {
     static ServiceReply plain(int status, const QByteArray& text);
 };
 
+// A whole HTML page without scripts: the title (escaped) and the body as it is.
+QString htmlDocument(const QString& title, const QString& body);
+
 using Endpoint = std::function<ServiceReply(const ServiceRequest&)>;
 using EndpointTable = std::map<QString, Endpoint>;
 

@@ -1,0 +1,38 @@
+#include "app/PushSwitchCell.h"
+
+namespace {
+const ui::Color kNameColor = ui::Color::rgb(51, 51, 51);
+const ui::Color kOnColor = ui::Color::rgb(196, 35, 45);
+}  // namespace
+
+PushSwitchCell::PushSwitchCell(ui::Rect frame) : ui::CollectionViewCell(frame) {
+    nameLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 4, kSide, 18});
+    nameLabel_->setFont(ui::Font::systemFont(11));
+    nameLabel_->setTextColor(kNameColor);
+    nameLabel_->setTextAlignment(ui::TextAlignment::Center);
+    contentView()->addSubview(nameLabel_);
+
+    pushSwitch_ = std::make_shared<ui::Switch>(ui::Rect{(kSide - ui::Switch::kSize.width) / 2, 24,
+                                                        ui::Switch::kSize.width, ui::Switch::kSize.height});
+    pushSwitch_->setOnTintColor(kOnColor);
+    contentView()->addSubview(pushSwitch_);
+}
+
+void PushSwitchCell::awakeFromNib() {
+    ui::CollectionViewCell::awakeFromNib();
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    pushSwitch_->addTarget(
+        [weak](ui::Control&) {
+            if (auto cell = std::static_pointer_cast<PushSwitchCell>(weak.lock())) cell->switchChanged();
+        },
+        ui::ControlEventValueChanged);
+}
+
+void PushSwitchCell::loadCellWithName(const QString& name, bool isOn) {
+    nameLabel_->setText(name);
+    pushSwitch_->setOn(isOn, false);
+}
+
+void PushSwitchCell::switchChanged() {
+    if (auto d = delegate()) d->switchChange(pushSwitch_->isOn(), *this);
+}
