@@ -3,6 +3,9 @@
 #include "app/AboutViewController.h"
 #include "app/HelpViewController.h"
 #include "app/PushSettingViewController.h"
+#include "community/AnnounceDetailViewController.h"
+#include "community/AnnouncementViewController.h"
+#include "community/FeaturedTopicViewController.h"
 #include "market/BoardViewController.h"
 #include "platform/foundation/Log.h"
 
@@ -31,7 +34,7 @@ Screen makeUserCollectBoardScreen(const QString& userIdQuery) {
 }
 
 Screen makeFeaturedTopicScreen() {
-    return notBuilt(QStringLiteral("FeaturedTopicViewController"));
+    return std::make_shared<FeaturedTopicViewController>();
 }
 
 Screen makeDynamicScreen() {
@@ -39,7 +42,7 @@ Screen makeDynamicScreen() {
 }
 
 Screen makeAnnouncementScreen() {
-    return notBuilt(QStringLiteral("AnnouncementViewController"));
+    return std::make_shared<AnnouncementViewController>();
 }
 
 Screen makePushSettingScreen() {
@@ -62,8 +65,13 @@ Screen makePersonInfoScreen() {
     return notBuilt(QStringLiteral("PersonInfoViewController"));
 }
 
-Screen makeAnnounceDetailScreen(qint64 /*announcementId*/, const QString& /*title*/) {
-    return notBuilt(QStringLiteral("AnnounceDetailViewController"));
+Screen makeAnnounceDetailScreen(qint64 announcementId, const QString& title) {
+    auto announcement = std::make_shared<AnounceModel>();
+    announcement->setHostID(announcementId);
+    announcement->setTitle(title);
+    auto page = std::make_shared<AnnounceDetailViewController>();
+    page->setNewsModel(std::move(announcement));
+    return page;
 }
 
 }  // namespace AppScreens

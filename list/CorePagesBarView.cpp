@@ -109,7 +109,8 @@ void CorePagesBarView::layoutSubviews() {
 
 void CorePagesBarView::btnClick(CorePagesBarBtn& button) {
     auto keep = sharedFromThis();
-    const auto found = std::find_if(btns_.begin(), btns_.end(), [&](const auto& b) { return b.get() == &button; });
+    const auto found =
+        std::find_if(btns_.begin(), btns_.end(), [&](const auto& b) { return b.get() == &button; });
     if (found == btns_.end()) return;
     setSelectedBtn(*found);
     if (btnActionBlock_) btnActionBlock_(button, std::size_t(found - btns_.begin()));
@@ -151,7 +152,8 @@ void CorePagesBarView::moveLine(const CorePagesBarBtn& button) {
     ui::Animation::animate(
         kMoveDuration, [&] { line->setFrame(frame); },
         [weakLine](bool) {
-            if (auto moved = weakLine.lock()) moved->layer().addAnimation(*PagesViewBarShake::shake(), kShakeKey);
+            if (auto moved = weakLine.lock())
+                moved->layer().addAnimation(*PagesViewBarShake::shake(), kShakeKey);
         });
 }
 

@@ -15,11 +15,11 @@ namespace {
 constexpr double kHandledWidth = 600;
 }  // namespace
 
-std::shared_ptr<CorePagesView> CorePagesView::viewWithOwnerVC(const std::shared_ptr<ui::ViewController>& owner,
-                                                              CorePageModel::Models pageModels) {
+std::shared_ptr<CorePagesView> CorePagesView::viewWithOwnerVC(
+    const std::shared_ptr<ui::ViewController>& owner, CorePageModel::Models pageModels) {
     const ui::Rect screen = ui::screenBounds();
-    auto container = std::make_shared<CorePagesView>(ui::Rect{
-        0, 0, screen.width(), screen.height() - ui::kStatusBarHeight - ui::kNavigationBarHeight});
+    auto container = std::make_shared<CorePagesView>(
+        ui::Rect{0, 0, screen.width(), screen.height() - ui::kStatusBarHeight - ui::kNavigationBarHeight});
     container->scrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(container));
     std::weak_ptr<CorePagesView> weak = container;
     std::weak_ptr<ui::ViewController> weakOwner = owner;
@@ -213,8 +213,9 @@ void CorePagesView::releaseView(std::size_t index, const ui::ViewPtr& view) {
 
 void CorePagesView::scrollViewActionWithPage(std::size_t page) {
     const double width = bounds().width();
-    ui::Animation::animate(kScrollDuration,
-                           [&] { scrollView_->setContentOffset({double(page) * width, -barHeight_}); });
+    ui::Animation::animate(kScrollDuration, [&] {
+        scrollView_->setContentOffset({double(page) * width, -barHeight_});
+    });
 }
 
 void CorePagesView::orientationChanged() {

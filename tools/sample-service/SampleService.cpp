@@ -3,8 +3,11 @@
 #include "tools/sample-service/SampleState.h"
 #include "tools/sample-service/ServiceClock.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QTextStream>
 #include <QtHttpServer/QAbstractHttpServer>
 #include <QtHttpServer/QHttpServerRequest>
@@ -71,14 +74,18 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     }
     std::optional<HelpDesk> helpDesk = HelpDesk::load(folder, &impl_->error);
     if (!helpDesk) return;
+    std::optional<ContentLibrary> content = ContentLibrary::load(folder, &impl_->error);
+    if (!content) return;
     impl_->state = std::make_unique<SampleState>(std::move(*data), std::move(keys), serviceNow());
     impl_->state->helpDesk = std::move(*helpDesk);
+    impl_->state->content = std::move(*content);
     addDeviceEndpoints(impl_->table, *impl_->state);
     addMarketEndpoints(impl_->table, *impl_->state);
     addWatchListEndpoints(impl_->table, *impl_->state);
     addAccountEndpoints(impl_->table, *impl_->state);
     addTopicEndpoints(impl_->table, *impl_->state);
     addHelpEndpoints(impl_->table, *impl_->state);
+    addContentEndpoints(impl_->table, *impl_->state);
 }
 
 SampleService::~SampleService() {
@@ -123,6 +130,24 @@ void SampleService::setSmsOutbox(SmsOutbox outbox) {
 
 std::vector<AdviceRecord> SampleService::receivedAdvice() const {
     return impl_->state ? impl_->state->helpDesk.advice : std::vector<AdviceRecord>();
+}
+
+void SampleService::setPushInbox(const QString& folder) {
+    if (!impl_->state) return;
+    impl_->state->pushOutbox = [folder](const QJsonObject& payload) {
+        if (!QDir().mkpath(folder)) return false;
+        // Written under a hidden name and renamed, so that the app never reads half a notification.
+        static int sent = 0;
+        const QString name =
+            QStringLiteral("%1-%2.json").arg(QDateTime::currentMSecsSinceEpoch()).arg(++sent, 6, 10, QLatin1Char('0'));
+        const QString hidden = folder + QStringLiteral("/.") + name;
+        QFile file(hidden);
+        const QByteArray bytes = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            return false;
+        file.close();
+        return QFile::rename(hidden, folder + QLatin1Char('/') + name);
+    };
 }
 
 SampleService::SmsOutbox SampleService::outboxFile(const QString& path) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/sample-service/AccountBook.h"
+#include "tools/sample-service/ContentLibrary.h"
 #include "tools/sample-service/HelpDesk.h"
 #include "tools/sample-service/ItemQuotes.h"
 #include "tools/sample-service/SampleData.h"
@@ -66,6 +67,12 @@ struct SampleState {
     // The service's own address once it listens, for the links it hands out.
     QUrl base;
     HelpDesk helpDesk;
+
+    // --- articles and announcements ---
+    ContentLibrary content;
+    // Where a news push goes to the app; false when it could not be delivered.
+    using PushOutbox = std::function<bool(const QJsonObject& payload)>;
+    PushOutbox pushOutbox;
 };
 
 // Each group of endpoints adds its paths to the table; the handlers keep a reference to `state`.
@@ -75,5 +82,6 @@ void addWatchListEndpoints(EndpointTable& table, SampleState& state);
 void addAccountEndpoints(EndpointTable& table, SampleState& state);
 void addTopicEndpoints(EndpointTable& table, SampleState& state);
 void addHelpEndpoints(EndpointTable& table, SampleState& state);
+void addContentEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample
