@@ -11,7 +11,6 @@ void ContentPageViewController::viewDidLoad() {
     webView_ = std::make_shared<ui::WebView>(view()->bounds());
     webView_->setDelegate(std::dynamic_pointer_cast<ui::WebViewDelegate>(shared_from_this()));
     setUpViews(webView_);
-    LumoProgressHUD::showWithStatus(kLoadingText);
 
     const QUrl url = pageURL();
     platform::log(url.toString());
@@ -22,6 +21,14 @@ void ContentPageViewController::viewDidLoad() {
         if (auto page = std::dynamic_pointer_cast<ContentPageViewController>(weak.lock()))
             page->shareAction();
     });
+}
+
+void ContentPageViewController::viewWillAppear(bool animated) {
+    CommonViewController::viewWillAppear(animated);
+    // Shown as the screen comes in rather than when its view loads: the screen it is pushed over
+    // takes every HUD away as it disappears, which comes after the load.
+    if (!hudShown_ && webView_->isLoading()) LumoProgressHUD::showWithStatus(kLoadingText);
+    hudShown_ = true;
 }
 
 QUrl ContentPageViewController::pageURL() const {

@@ -1,8 +1,8 @@
 // What the page of an article and the page of an announcement share: titled with the record's title,
-// it shows the progress HUD "加载中..." and loads the record's page of the service (its id, the server
-// device id and the signed-in user's id in the address) in a web view; the HUD goes when the page has
-// loaded. Its share button hands the share kit the record's link on the service's web host. The page
-// has no failure of its own: a page that does not load leaves the HUD to go by itself or with the
+// it loads the record's page of the service (its id, the server device id and the signed-in user's id
+// in the address) in a web view and shows the progress HUD "加载中..." as it comes in; the HUD goes
+// when the page has loaded. Its share button hands the share kit the record's link on the service's web host.
+// The page has no failure of its own: a page that does not load leaves the HUD to go by itself or with the
 // screen. Each twin says which record, which pages and how its web view is laid out. Held by its
 // navigation stack; main thread only.
 #pragma once
@@ -23,6 +23,8 @@ class ContentPageViewController : public CommonViewController,
     static inline const QString kLoadingText = QStringLiteral("加载中...");
 
     void viewDidLoad() override;
+    // The first time, while the page still loads: the HUD "加载中...".
+    void viewWillAppear(bool animated) override;
 
     // The address of the record's page, as the web view loads it.
     QUrl pageURL() const;
@@ -48,4 +50,5 @@ class ContentPageViewController : public CommonViewController,
 
   private:
     std::shared_ptr<ui::WebView> webView_;
+    bool hudShown_ = false;
 };

@@ -129,10 +129,11 @@ void CorePagesView::layoutSubviews() {
         const double x = b.width() * double(index);
         if (auto pageScroll = std::dynamic_pointer_cast<ui::ScrollView>(view)) {
             if (calViewsM_.insert(index).second) {
+                // The offset moves by the bar from where it stood, whatever the new inset does to it.
+                const ui::Point offset = pageScroll->contentOffset();
                 ui::EdgeInsets inset = pageScroll->contentInset();
                 inset.top += barHeight_;
                 pageScroll->setContentInset(inset);
-                const ui::Point offset = pageScroll->contentOffset();
                 pageScroll->setContentOffset({offset.x, offset.y - barHeight_});
             }
             view->setFrame({x, b.y(), b.width(), b.height()});

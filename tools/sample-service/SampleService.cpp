@@ -138,8 +138,9 @@ void SampleService::setPushInbox(const QString& folder) {
         if (!QDir().mkpath(folder)) return false;
         // Written under a hidden name and renamed, so that the app never reads half a notification.
         static int sent = 0;
-        const QString name =
-            QStringLiteral("%1-%2.json").arg(QDateTime::currentMSecsSinceEpoch()).arg(++sent, 6, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("%1-%2.json")
+                                 .arg(QDateTime::currentMSecsSinceEpoch())
+                                 .arg(++sent, 6, 10, QLatin1Char('0'));
         const QString hidden = folder + QStringLiteral("/.") + name;
         QFile file(hidden);
         const QByteArray bytes = QJsonDocument(payload).toJson(QJsonDocument::Compact);
