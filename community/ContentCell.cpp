@@ -12,6 +12,7 @@ constexpr double kPictureWidth = 70;
 constexpr double kPictureHeight = 51;
 constexpr double kMargin = 10;
 constexpr double kInfoWidth = 70;
+constexpr double kTitleHeight = 41;
 }  // namespace
 
 ContentCell::ContentCell(const QString& reuseIdentifier) : LTCell(reuseIdentifier) {
@@ -20,7 +21,7 @@ ContentCell::ContentCell(const QString& reuseIdentifier) : LTCell(reuseIdentifie
     contentView()->addSubview(imgView_);
 
     titleLabel_ = std::make_shared<ui::Label>();
-    titleLabel_->setFont(ui::Font::systemFont(15));
+    titleLabel_->setFont(ui::Font::systemFont(14));
     titleLabel_->setTextColor(kTitleColor);
     titleLabel_->setNumberOfLines(2);
     titleLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
@@ -47,15 +48,17 @@ void ContentCell::layoutSubviews() {
     LTCell::layoutSubviews();
     const double width = contentView()->bounds().width();
     const double height = contentView()->bounds().height();
-    const double top = (height - kPictureHeight) / 2;
-    imgView_->setFrame({kMargin, top, kPictureWidth, kPictureHeight});
+    imgView_->setFrame({kMargin, (height - kPictureHeight) / 2, kPictureWidth, kPictureHeight});
     const double textLeft = kMargin + kPictureWidth + kMargin;
     const double textWidth = std::max(0.0, width - textLeft - kMargin);
-    titleLabel_->setFrame({textLeft, top - 2, textWidth, 36});
-    // A sort's name takes a few characters; the date as the service writes it takes the rest.
+    // Up to two lines of title from the top, above one line of sort and date.
+    const double titleHeight =
+        std::min(kTitleHeight, titleLabel_->sizeThatFits({textWidth, kTitleHeight}).height);
+    titleLabel_->setFrame({textLeft, 4, textWidth, titleHeight});
     const double infoWidth = std::min(kInfoWidth, textWidth);
-    infoLabel_->setFrame({textLeft, top + kPictureHeight - 16, infoWidth, 16});
-    dateLabel_->setFrame({textLeft + infoWidth, top + kPictureHeight - 16, textWidth - infoWidth, 16});
+    const double infoTop = height - 4 - 16;
+    infoLabel_->setFrame({textLeft, infoTop, infoWidth, 16});
+    dateLabel_->setFrame({textLeft + infoWidth, infoTop, textWidth - infoWidth, 16});
 }
 
 void ContentCell::fill(const QString& picture, const QString& sortName, const QString& title,
@@ -64,4 +67,5 @@ void ContentCell::fill(const QString& picture, const QString& sortName, const QS
     infoLabel_->setText(sortName);
     titleLabel_->setText(title);
     dateLabel_->setText(date);
+    setNeedsLayout();
 }

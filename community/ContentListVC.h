@@ -88,6 +88,8 @@ class ContentListVC : public CoreLTVC {
             std::make_shared<ui::View>(ui::Rect{0, kBannerHeight - kStripHeight, width, kStripHeight});
         titleContainerView_->setBackgroundColor(ui::Color::rgb(97, 86, 77));
         titleContainerView_->setAlpha(0.5);
+        // Only a shade: a touch on it is the banner's.
+        titleContainerView_->setUserInteractionEnabled(false);
         topNewView_->addSubview(titleContainerView_);
         return topNewView_;
     }
