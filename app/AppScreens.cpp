@@ -5,8 +5,11 @@
 #include "app/PushSettingViewController.h"
 #include "community/AnnounceDetailViewController.h"
 #include "community/AnnouncementViewController.h"
+#include "community/CommunityScreens.h"
+#include "community/DynamicViewController.h"
 #include "community/FeaturedTopicViewController.h"
 #include "market/BoardViewController.h"
+#include "market/StockDetailViewController.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -19,6 +22,14 @@ AppScreens::Screen notBuilt(const QString& className) {
 }  // namespace
 
 namespace AppScreens {
+
+void installOpeners() {
+    CommunityScreens::setStockDetailFactory([](std::shared_ptr<StockModel> stock) -> Screen {
+        auto detail = std::make_shared<StockDetailViewController>();
+        detail->setStock(std::move(stock));
+        return detail;
+    });
+}
 
 Screen makeBoardScreen() {
     auto board = std::make_shared<BoardViewController>();
@@ -38,7 +49,7 @@ Screen makeFeaturedTopicScreen() {
 }
 
 Screen makeDynamicScreen() {
-    return notBuilt(QStringLiteral("DynamicViewController"));
+    return std::make_shared<DynamicViewController>();
 }
 
 Screen makeAnnouncementScreen() {

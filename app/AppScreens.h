@@ -1,6 +1,7 @@
 // The screens that start-up, the side menu and the push routing open, made in one place: the market
 // board and the watch-list board in the drawer's centre, the other entries of the side menu, the own
-// profile and the announcement a notification points at. A screen whose subsystem is not built yet
+// profile and the announcement a notification points at; and, installed at start-up, how the screens
+// of one subsystem make those of another that they cannot include. A screen whose subsystem is not built yet
 // makes nothing and leaves a developer line saying so; the caller then opens nothing. Main thread.
 #pragma once
 
@@ -15,6 +16,10 @@ class ViewController;
 namespace AppScreens {
 
 using Screen = std::shared_ptr<ui::ViewController>;
+
+// Hands the lower layers their makers of screens above or beside them: the item detail that the
+// community's quoted objects open. Called once at start-up.
+void installOpeners();
 
 // The market board: the home screen, at the root of the drawer's centre.
 Screen makeBoardScreen();

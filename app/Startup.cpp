@@ -1,16 +1,18 @@
 #include "app/Startup.h"
 
 #include "account/AccountScreens.h"
+#include "app/AppScreens.h"
 #include "app/StartupAppDelegate.h"
+#include "core/AppCache.h"
 #include "frame/AppFrame.h"
 #include "frame/SingleData.h"
-#include "core/AppCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 std::shared_ptr<ui::Window> startApplication() {
     AppFrame::install();
     AccountScreens::install();
+    AppScreens::installOpeners();
     auto delegate = std::make_shared<StartupAppDelegate>();
     AppDelegate::install(delegate);
     ui::Application::shared().launch();

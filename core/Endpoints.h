@@ -14,6 +14,7 @@
 
 #include "core/Endpoint.h"
 #include "core/models/ContentModels.h"
+#include "core/models/DynamicModel.h"
 #include "core/models/HelpModel.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "core/models/MarketModel.h"
@@ -206,6 +207,43 @@ inline const Endpoint<PasswordChange, reading::Nothing> editPassword{
     {param::sealed("mobile", &PasswordChange::mobile),
      param::sealed("passwd_old", &PasswordChange::passwd_old),
      param::sealed("passwd", &PasswordChange::passwd)},
+    &reading::nothing};
+
+// --- the community: posts and likes ---------------------------------------------------------------
+
+// All posts, newest first.
+inline const ListEndpoint<NoArguments, DynamicModel> dongtai{"/topic/dongtai", {param::deviceId("udid")}};
+
+// The posts of the users whom `user_id` follows.
+struct FollowedPosts {
+    QString user_id;
+};
+inline const ListEndpoint<FollowedPosts, DynamicModel> dongtaiMyAt{
+    "/topic/dongtaiMyAt", {param::deviceId("udid"), param::text("user_id", &FollowedPosts::user_id)}};
+
+// The posts of one user.
+struct UserPosts {
+    QString topic_user_id;
+};
+inline const ListEndpoint<UserPosts, DynamicModel> userDongtai{
+    "/topic/userDongtai", {param::deviceId("udid"), param::text("topic_user_id", &UserPosts::topic_user_id)}};
+
+// The discussion of an item: `obj_id` is the item's market id and code joined by "-".
+struct ItemComments {
+    QString obj_id;
+};
+inline const ListEndpoint<ItemComments, DynamicModel> getCommentList{
+    "/topic/getCommentList",
+    {param::deviceId("udid"), param::text("obj_id", &ItemComments::obj_id),
+     param::fixed("obj_sort_id", "1")}};
+
+// A like of the post `topic_id` by `user_id`.
+struct PostLike {
+    QString user_id, topic_id;
+};
+inline const Endpoint<PostLike, reading::Nothing> loveTopicAdd{
+    "/user/loveTopicAdd",
+    {param::text("user_id", &PostLike::user_id), param::text("topic_id", &PostLike::topic_id)},
     &reading::nothing};
 
 // --- featured articles and the exchanges' announcements ---------------------------------------------

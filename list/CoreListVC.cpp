@@ -382,6 +382,12 @@ void CoreListVC::removeFooterRefreshControl() {
     footerInstalled_ = false;
 }
 
+std::optional<CoreListVC::CellRow> CoreListVC::cellRowAt(int index) const {
+    if (!configModel_ || !configModel_->ViewForCellClass()) return std::nullopt;
+    if (index < 0 || std::size_t(index) >= dataList_.size()) return std::nullopt;
+    return CellRow{&*configModel_->ViewForCellClass(), dataList_[std::size_t(index)]};
+}
+
 // --- back to top --------------------------------------------------------------------------------
 
 void CoreListVC::scrollViewDidScroll(ui::ScrollView& scroll) {
@@ -462,14 +468,11 @@ int CoreLTVC::numberOfRowsInSection(ui::TableView&, int) {
 
 std::shared_ptr<ui::TableViewCell> CoreLTVC::cellForRowAtIndexPath(ui::TableView& table,
                                                                    const ui::IndexPath& path) {
-    const auto& rows = dataList();
-    const auto& cellClass = configModel() ? configModel()->ViewForCellClass() : std::nullopt;
-    // A row the list does not hold (a screen that counts its rows its own way) gets an empty cell.
-    if (path.row < 0 || std::size_t(path.row) >= rows.size() || !cellClass)
-        return std::make_shared<ui::TableViewCell>();
-    auto cell = cellClass->cellWithTableView(table);
+    const auto row = cellRowAt(path.row);
+    auto cell = row ? row->cellClass->cellWithTableView(table) : nullptr;
+    if (!cell) return std::make_shared<ui::TableViewCell>();
     cell->setIndexPath(path);
-    cell->setModel(rows[std::size_t(path.row)]);
+    cell->setModel(row->model);
     return cell;
 }
 

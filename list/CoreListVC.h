@@ -3,10 +3,10 @@
 // screen comes into view (unless the same list id refreshed less than a cycle ago), asks the record
 // for each page's request (the paging and the signed-in user's token with the list's parameters),
 // loads it through CoreHttp, maps the rows, tells a refreshed first page that brings nothing new,
-// appends next pages, installs or
-// removes the load-more footer, sets the header's and footer's outcomes, shows the status overlay and
-// offers a back-to-top button. CoreLTVC shows the rows in a plain table. Held by shared_ptr like every
-// screen; all of its work runs on the main thread.
+// appends next pages, installs or removes the load-more footer, sets the header's and footer's
+// outcomes, shows the status overlay and offers a back-to-top button. CoreLTVC shows the rows in a
+// plain table, CoreLCVC (CoreLCVC.h) in a collection view. Held by shared_ptr like every screen; all
+// of its work runs on the main thread.
 #pragma once
 
 #include "core/models/CoreListCommonModel.h"
@@ -109,6 +109,14 @@ class CoreListVC : public CommonViewController,
 
   protected:
     std::weak_ptr<CoreListVC> weakSelf();
+    // The row at `index` with the configured cell class, when the list holds that row and has a cell
+    // class. Otherwise a flavour shows an empty cell: a screen may count its rows its own way, and a
+    // collection view counts the rows of its last reload.
+    struct CellRow {
+        const CellClass* cellClass;
+        std::shared_ptr<CoreListCommonModel> model;
+    };
+    std::optional<CellRow> cellRowAt(int index) const;
 
   private:
     std::shared_ptr<CoreListVC> self();

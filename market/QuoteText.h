@@ -9,10 +9,8 @@
 
 namespace QuoteText {
 
-// The number the text starts with, in single precision: optional spaces, a sign, digits with one
-// decimal point and an exponent. A text that does not start with a number reads as 0.
+// The leading numbers of a text, as every screen reads the service's numbers (NumberText).
 float floatValue(const QString& text);
-// The whole number the text starts with (optional spaces and a sign, then digits); else 0.
 long integerValue(const QString& text);
 
 // percent_change × price_today_open / 100, each read as floatValue, with two decimals ("%.2f"):

@@ -3,6 +3,7 @@
 #include "core/BundleResourcePath.h"
 #include "platform/foundation/Reset.h"
 #include "richtext/RichTextResources.h"
+#include "richtext/chat/Emoji.h"
 
 const QString VeskEmojHelper::kEmojCodePattern = QStringLiteral("\\[#&\\d{0,3}\\]+");
 const QString VeskEmojHelper::kEmojChinesePattern = QStringLiteral("\\[[a-zA-Z0-9\\u4e00-\\u9fa5]+\\]");
@@ -95,6 +96,18 @@ ui::TextRange VeskEmojHelper::checkCousorInEmojRangeWithText(const QString& text
         if (start < selectedRange.location && selectedRange.location < end) return {start, 0};
     }
     return selectedRange;
+}
+
+QString VeskEmojHelper::convertToCommonEmoticons(const QString& text) {
+    QString out = text;
+    for (const auto& pair : EmojiEmoticons::textCodes()) out.replace(pair.emoji, pair.textCode);
+    return out;
+}
+
+QString VeskEmojHelper::convertToSystemEmoticons(const QString& text) {
+    QString out = text;
+    for (const auto& pair : EmojiEmoticons::textCodes()) out.replace(pair.textCode, pair.emoji);
+    return out;
 }
 
 FaceNameCut cutFaceNameBeforeCaret(const QString& text, ui::TextRange selection) {

@@ -34,6 +34,12 @@ class VeskEmojHelper {
     // collapsed there); otherwise unchanged.
     static ui::TextRange checkCousorInEmojRangeWithText(const QString& text, ui::TextRange selectedRange);
 
+    // Between the 35 emoji of the emoji face grid and their own text codes ("[:D]", not face codes),
+    // code unit by code unit over the whole text: every emoji replaced by its text code, or every
+    // text code by its emoji (other bracketed texts stay).
+    static QString convertToCommonEmoticons(const QString& text);
+    static QString convertToSystemEmoticons(const QString& text);
+
     // The face name whose code equals `code`, the first in the table's order; else `code` itself.
     QString getDictionaryKeyWithValue(const QString& code) const;
 

@@ -2,10 +2,13 @@
 
 #include "frame/CommonViewController.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "richtext/chat/FacialView.h"
 #include "richtext/chat/FennChatBarMoreView.h"
+#include "richtext/chat/FennMessageToolBar.h"
 #include "richtext/chat/FennRecordView.h"
 #include "views/ViewAddBorder.h"
 #include "views/ViewLayer.h"
@@ -84,6 +87,49 @@ class VoiceAndFacesShowcase : public CommonViewController {
     }
 };
 
+// A chat screen with its input bar at the bottom, for a one-to-one or a group chat. The bar follows
+// the keyboard only on the chat screens it knows by name, which the app does not have; this screen
+// moves it above the keyboard itself, as a chat screen would, so that its typing state can be seen.
+class ChatBarShowcase : public CommonViewController {
+  public:
+    explicit ChatBarShowcase(bool group) : group_(group) {}
+
+    void viewDidLoad() override {
+        CommonViewController::viewDidLoad();
+        setTitle(group_ ? QStringLiteral("群聊输入栏") : QStringLiteral("单聊输入栏"));
+        ui::View& page = *view();
+        const double w = page.bounds().width(), h = page.bounds().height();
+        caption(page, QStringLiteral("按住说话、表情和附件，一次只开一个"), 4);
+        bar_ = FennMessageToolBar::initWithFrame({0, h - FennMessageToolBar::defaultHeight(), w, 0});
+        bar_->setIsGroup(group_);
+        bar_->setAutoresizingMask(ui::FlexibleTopMargin);
+        page.addSubview(bar_);
+
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        platform::NotificationCenter::defaultCenter().addObserver(
+            shared_from_this(), ui::kKeyboardWillChangeFrameNotification,
+            [weak](const platform::Notification& n) {
+                if (auto screen = std::static_pointer_cast<ChatBarShowcase>(weak.lock()))
+                    screen->keyboardMoves(n);
+            });
+    }
+
+  private:
+    // The bar's bottom edge goes to the keyboard's top, or to the bottom of the screen.
+    void keyboardMoves(const platform::Notification& n) {
+        const QRectF end = n.userInfo.value(ui::kKeyboardFrameEndUserInfoKey).toRectF();
+        const double top = view()->convertPointFromWindow({0, end.top()}).y;
+        const double bottom = std::min(top, view()->bounds().height());
+        animateAlongKeyboard(n.userInfo, [this, bottom] {
+            const ui::Rect f = bar_->frame();
+            bar_->setFrame({f.x(), bottom - f.height(), f.width(), f.height()});
+        });
+    }
+
+    bool group_;
+    std::shared_ptr<FennMessageToolBar> bar_;
+};
+
 // A picture with its reflection, and spins: one paused a quarter of the way round, one running.
 class EffectsShowcase : public CommonViewController {
   public:
@@ -129,10 +175,13 @@ class EffectsShowcase : public CommonViewController {
 namespace ChatShowcase {
 
 QStringList names() {
-    return {QStringLiteral("panels"), QStringLiteral("voice-and-faces"), QStringLiteral("effects")};
+    return {QStringLiteral("chat-bar"), QStringLiteral("chat-bar-group"), QStringLiteral("panels"),
+            QStringLiteral("voice-and-faces"), QStringLiteral("effects")};
 }
 
 std::shared_ptr<ui::ViewController> make(const QString& name) {
+    if (name == u"chat-bar") return std::make_shared<ChatBarShowcase>(false);
+    if (name == u"chat-bar-group") return std::make_shared<ChatBarShowcase>(true);
     if (name == u"panels") return std::make_shared<PanelsShowcase>();
     if (name == u"voice-and-faces") return std::make_shared<VoiceAndFacesShowcase>();
     if (name == u"effects") return std::make_shared<EffectsShowcase>();

@@ -1,6 +1,6 @@
 // Screens only the program's walks show, so that ./dev shot can picture views no screen of the app
-// places yet: the chat input bars' attachment panels, the recording overlay with the emoji face grid,
-// and the layer effects of views. Presented by the walk step "gallery" beside the rich text gallery.
+// places yet: the chat input bar, its attachment panels, the recording overlay with the emoji face
+// grid, and the layer effects of views. Presented by the walk step "gallery" beside the rich text gallery.
 // Main thread only.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include "account/VeskImagePicker.h"
 #include "app/program/ChatShowcase.h"
+#include "app/program/ListGallery.h"
 #include "app/program/RichTextGallery.h"
 #include "app/program/SamplePhotos.h"
 #include "frame/AppDelegate.h"
@@ -74,14 +75,16 @@ walk::CustomStep photosStep() {
     return step;
 }
 
-// The gallery screens: the rich text views and the chat views with the layer effects.
+// The gallery screens: the rich text views, the chat views with the layer effects, and the collection
+// list.
 QStringList galleryNames() {
-    return RichTextGallery::names() + ChatShowcase::names();
+    return RichTextGallery::names() + ChatShowcase::names() + ListGallery::names();
 }
 
 std::shared_ptr<ui::ViewController> galleryScreen(const QString& name) {
     if (auto screen = RichTextGallery::make(name)) return screen;
-    return ChatShowcase::make(name);
+    if (auto screen = ChatShowcase::make(name)) return screen;
+    return ListGallery::make(name);
 }
 
 // Presents a gallery screen in a stack of its own over what the current screen shows (the album

@@ -2,8 +2,8 @@
 // screens, so that the walk runner itself knows none: "menu open" and "menu close" slide the side
 // drawer and return once it has come to rest; "photos place" puts sample pictures into the photo
 // library and "photos album" opens the album picker over them; "gallery NAME" shows a screen only the
-// walks show (app/program/RichTextGallery.h, app/program/ChatShowcase.h) and "gallery close" takes it
-// away; "sms "<phone>"" types the last SMS code the sample service sent to the phone, read from its
+// walks show (app/program/RichTextGallery.h, ChatShowcase.h, ListGallery.h) and "gallery close" takes
+// it away; "sms "<phone>"" types the last SMS code the sample service sent to the phone, read from its
 // outbox file `smsOutbox` ("<phone> <code>" lines). Main thread only.
 #pragma once
 

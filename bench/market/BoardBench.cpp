@@ -4,22 +4,8 @@
 // the app's clock moving on by a frame (a fling's step, rows coming in and filling themselves) and the
 // painting of what changed. The board loads its market list and 200 items from the loopback
 // FakeService, in the app's drawer frame; the clock is virtual, so that every run steps alike.
-#include "bench/support/FrameBudget.h"
-#include "core/ServiceConfig.h"
-#include "frame/AppDelegate.h"
-#include "frame/AppFrame.h"
-#include "frame/BaseNavigationController.h"
-#include "frame/CommonViewController.h"
+#include "bench/support/AppInWindow.h"
 #include "market/BoardViewController.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/Log.h"
-#include "platform/foundation/Reset.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/HostWidget.h"
-#include "platform/ui/Window.h"
-#include "support/FakeService.h"
-#include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +19,6 @@ namespace {
 using testing_support::FakeReply;
 
 constexpr int kItems = 200;
-constexpr double kFrame = ui::kFrameInterval;
 
 QJsonArray items() {
     QJsonArray rows;
@@ -53,19 +38,12 @@ QJsonArray items() {
     return rows;
 }
 
-// The app's frame with a filled board at the root of the drawer's centre, shown in the window at
-// scale 2 on a virtual clock.
-struct BoardInWindow {
-    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
-    testing_support::FakeService service;
-    std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
+// A filled board at the root of the drawer's centre.
+struct BoardInWindow : bench_support::AppInWindow {
     std::shared_ptr<BoardViewController> board = std::make_shared<BoardViewController>();
-    std::unique_ptr<ui::HostWidget> host;
     bool filled = false;
 
     BoardInWindow() {
-        platform::Clock::install(clock);
-        platform::setLogSink([](const QString&) {});
         service.on(
             "/market/allMarketPrice",
             FakeReply::envelope(QJsonObject{
@@ -75,56 +53,16 @@ struct BoardInWindow {
                                                             {"all_num", "1"},
                                                             {"all_money", "1"}}}}}));
         service.on("/market/marketStockPrice", FakeReply::envelope(QJsonObject{{"market_price", items()}}));
-        ServiceConfig::setBaseUrl(service.baseUrl().toString());
-        AppFrame::install();
-        AppDelegate::install(delegate);
-        delegate->installMainViews(std::make_shared<CommonViewController>(),
-                                   std::make_shared<BaseNavigationController>(board));
-        const auto& window = delegate->window();
-        host = std::make_unique<ui::HostWidget>(window);
-        host->resize(int(window->bounds().width() * 2), int(window->bounds().height() * 2));
-        host->show();
-        for (int i = 0; i < 600 && !filled; ++i) {
-            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(5));
-            clock->advance(platform::Seconds(kFrame));
-            filled = board->dataList().size() == std::size_t(kItems) && table().visibleCells().size() > 5;
-        }
+        show(board);
+        filled = runUntil([&] {
+            return board->dataList().size() == std::size_t(kItems) && table().visibleCells().size() > 5;
+        });
         // The first page's refresh comes to rest and every row on screen has filled itself.
         for (int i = 0; i < 120; ++i) frame();
     }
-    // Nothing of the app may outlive the program's end: the drawer holder and the application keep
-    // the screens, whose release writes to the log.
-    ~BoardInWindow() {
-        host.reset();
-        delegate->window()->setRootViewController(nullptr);
-        board.reset();
-        ui::Application::shared().setDelegate(nullptr);
-        delegate.reset();
-        platform::resetAll();
-        testing_support::pumpEvents();
-        platform::setLogSink({});
-        platform::Clock::installReal();
-    }
 
     ui::TableView& table() const { return *board->tableView(); }
-    ui::Window& window() const { return *delegate->window(); }
-
-    // One frame: what `input` does (a move of the pointer), the clock a frame on with what falls due
-    // then, and the window painted.
-    void frame(const std::function<void()>& input = {}) {
-        if (input) input();
-        clock->advance(platform::Seconds(kFrame));
-        // The window paints what changed, once, as its event loop comes round.
-        testing_support::pumpEvents();
-    }
-    void frame(bench_support::Frames& frames, const std::function<void()>& input = {}) {
-        frames.start();
-        frame(input);
-        frames.stop();
-    }
-    bool moving() const {
-        return table().isDecelerating() || table().isDragging() || ui::Animation::anyRunning();
-    }
+    bool moving() const { return AppInWindow::moving(table()); }
 };
 
 // The pointer moves up the list by `step` points a frame for `frames` frames, then (down by the same)

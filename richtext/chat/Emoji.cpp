@@ -20,19 +20,6 @@ constexpr Pair kPairs[] = {
     {0x1F61A, "[(})]"}, {0x1F48B, "[(k)]"}, {0x1F339, "[(F)]"}, {0x1F342, "[(W)]"}, {0x1F44D, "[(D)]"},
 };
 
-// Each pair's emoji against its text code, replaced one pair after the other.
-QString replacePairs(QString text, bool toTextCodes) {
-    for (const Pair& pair : kPairs) {
-        const QString emoji = Emoji::emojiWithCode(pair.code);
-        const QString code = QString::fromLatin1(pair.textCode);
-        if (toTextCodes)
-            text.replace(emoji, code, Qt::CaseSensitive);
-        else
-            text.replace(code, emoji, Qt::CaseSensitive);
-    }
-    return text;
-}
-
 }  // namespace
 
 QString Emoji::emojiWithCode(int code) {
@@ -43,6 +30,16 @@ QString Emoji::emojiWithCode(int code) {
 
 QStringList Emoji::allEmoji() {
     return EmojiEmoticons::allEmoticons();
+}
+
+const std::vector<EmojiEmoticons::TextCode>& EmojiEmoticons::textCodes() {
+    static const std::vector<TextCode> all = [] {
+        std::vector<TextCode> pairs;
+        for (const Pair& pair : kPairs)
+            pairs.push_back({Emoji::emojiWithCode(pair.code), QString::fromLatin1(pair.textCode)});
+        return pairs;
+    }();
+    return all;
 }
 
 QStringList EmojiEmoticons::allEmoticons() {
@@ -64,15 +61,3 @@ const std::vector<EmojiEmoticons::Named>& EmojiEmoticons::namedEmoticons() {
 #undef VT_EMOTICON_ENTRY
     return all;
 }
-
-namespace EmojiTextCodes {
-
-QString convertToCommonEmoticons(const QString& text) {
-    return replacePairs(text, true);
-}
-
-QString convertToSystemEmoticons(const QString& text) {
-    return replacePairs(text, false);
-}
-
-}  // namespace EmojiTextCodes

@@ -1,7 +1,8 @@
 // Unicode emoji as a second way of entering faces: texts of code points, the 35 emoji of the emoji
-// face grid, one operation for each character of the Emoticons block as far as Unicode 6.1 assigns it,
-// and the conversion between the 35 emoji and their bracketed text codes ("[:D]"). The text codes are
-// their own form, apart from the face codes ("[#&12]") and face names ("[微笑]"). Any thread.
+// face grid with their bracketed text codes ("[:D]"), and one operation for each character of the
+// Emoticons block as far as Unicode 6.1 assigns it. The text codes are their own form, apart from the
+// face codes ("[#&12]") and face names ("[微笑]"); VeskEmojHelper converts between them and the emoji.
+// Any thread.
 #pragma once
 
 #include <QString>
@@ -104,6 +105,14 @@ class EmojiEmoticons {
     // A new list of the 35 emoji of the face grid, in its order.
     static QStringList allEmoticons();
 
+    // The 35 emoji of the face grid, each with its text code, in the grid's order. No emoji or text
+    // code holds another.
+    struct TextCode {
+        QString emoji;
+        QString textCode;
+    };
+    static const std::vector<TextCode>& textCodes();
+
 #define VT_EMOTICON_OPERATION(name, code) static QString name();
     VT_EMOTICONS(VT_EMOTICON_OPERATION)
 #undef VT_EMOTICON_OPERATION
@@ -116,12 +125,3 @@ class EmojiEmoticons {
     };
     static const std::vector<Named>& namedEmoticons();
 };
-
-// Between the 35 emoji and their text codes, code unit by code unit over the whole text. No emoji or
-// text code holds another, so the order of the pairs changes nothing.
-namespace EmojiTextCodes {
-// Every one of the 35 emoji replaced by its text code.
-QString convertToCommonEmoticons(const QString& text);
-// Every text code of the 35 replaced by its emoji; other bracketed texts stay.
-QString convertToSystemEmoticons(const QString& text);
-}  // namespace EmojiTextCodes

@@ -125,12 +125,7 @@ class App {
     // Runs the app until `done` holds: the event loop in real time for the service's replies (the
     // lists' own requests among them), the virtual clock a frame at a time.
     bool runUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            if (testing_support::pumpUntil(done, std::chrono::milliseconds(10))) return true;
-            testing_support::advance(platform::Seconds(ui::Automation::kFrame));
-            driver.step();
-        }
-        return done();
+        return driver.runUntil(done, frames);
     }
     // The board in the centre shows the first page that answerMarkets serves.
     bool showsBoardRows() const { return driver.viewWithText(kFirstItem) != nullptr; }

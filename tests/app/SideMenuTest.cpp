@@ -125,6 +125,24 @@ TEST_F(SideMenuTest, EntriesPutANewStackAroundANewScreenInTheCentre) {
     EXPECT_EQ(service.requestsTo("/user/collectStockList")[0].queryValue("user_id_query"), "1001");
 }
 
+TEST_F(SideMenuTest, TheCollectorsCircleEntryPutsTheFeedInTheCentre) {
+    service.on("/topic/dongtai",
+               FakeReply::envelope(QJsonObject{
+                   {"dongtai_list",
+                    QJsonArray{QJsonObject{{"id", 6001}, {"title", "新人报到"}, {"nick_name", "阿明"}}}}}));
+    auto app = startWithMenuOpen();
+    const auto centre = app->delegate->rootNavigationController();
+    app->driver.tapShown("藏友圈");
+    app->settle();
+    EXPECT_FALSE(app->menuOpen());
+    EXPECT_NE(app->delegate->rootNavigationController(), centre);
+    EXPECT_EQ(app->drawer->centerViewController(), app->delegate->rootNavigationController());
+    EXPECT_EQ(app->driver.navigationStack(), QStringList{"DynamicViewController"});
+    EXPECT_TRUE(app->runUntil([&] { return app->driver.viewWithText("新人报到") != nullptr; }));
+    EXPECT_EQ(service.countTo("/topic/dongtai"), 1u);
+    app->openMenu();
+}
+
 TEST_F(SideMenuTest, TheSettingsHelpAndAboutEntriesOpenTheirScreensWithTheButtonThatOpensTheMenu) {
     service.on("/help/getNewUserHelpList", FakeReply::envelope(QJsonObject{{"help_list", QJsonArray()}}));
     service.on("/app/newsPushSort", FakeReply::envelope(QJsonObject{{"sort_list", QJsonArray()}}));
@@ -189,7 +207,6 @@ TEST_F(SideMenuTest, EntriesOfScreensNotBuiltYetSayItAndLeaveTheCentre) {
     app->storeUser("1001", "tok-1");
     const auto centre = app->delegate->rootNavigationController();
     const std::pair<const char*, const char*> cases[] = {
-        {"藏友圈", "DynamicViewController"},
         {"我的消息", "MsgListViewController"},
     };
     for (const auto& [title, screen] : cases) {

@@ -1,7 +1,7 @@
 // A market list screen configured as the board configures its list, against FakeService: the item
 // rows of "/market/marketStockPrice" with "market_id", "sort_str" and "orderby", 20 a page, paged by
 // "page_flag" and "req_num". The service answers page n with 20 rows (ids 20n−19 … 20n) up to the last
-// page set by the test, then an empty page.
+// page set by the test, then an empty page. The list is a table, or a grid of the collection flavour.
 #pragma once
 
 #include "ListTestSupport.h"
@@ -11,6 +11,7 @@
 #include "core/Endpoints.h"
 #include "core/ServiceConfig.h"
 #include "core/models/StockModel.h"
+#include "list/CoreLCVC.h"
 #include "list/CoreListVC.h"
 #include "list/CoreViewNetWorkStausManager.h"
 #include "list/ScrollViewRefresh.h"
@@ -36,8 +37,28 @@ class StockRowCell : public LTCell {
     }
 };
 
-class StockListScreen : public CoreLTVC {
+// An item of the grid: name and price.
+class StockItemCell : public LCCell {
   public:
+    StockItemCell() {
+        label = std::make_shared<ui::Label>(ui::Rect{0, 0, 150, 40});
+        contentView()->addSubview(label);
+    }
+    void dataFill() override {
+        ++fills;
+        auto stock = std::dynamic_pointer_cast<StockModel>(model());
+        label->setText(stock ? stock->stock_name() + QStringLiteral("  ") + stock->price_curr() : QString());
+    }
+    std::shared_ptr<ui::Label> label;
+    int fills = 0;
+};
+
+// The market list of either flavour.
+template <class Flavour>
+class MarketListScreen : public Flavour {
+  public:
+    using Flavour::Flavour;
+
     QString lid;
     RefreshControls refreshType = RefreshControls::HeaderAndFooter;
     bool quiet = false;
@@ -49,9 +70,9 @@ class StockListScreen : public CoreLTVC {
     int failures = 0;
 
     void viewDidLoad() override {
-        CoreLTVC::viewDidLoad();
+        Flavour::viewDidLoad();
         config();
-        setErrorBlock([this](CoreHttpError) { ++failures; });
+        this->setErrorBlock([this](CoreHttpError) { ++failures; });
     }
     void config() {
         auto c = std::make_shared<LTConfigModel>();
@@ -64,7 +85,7 @@ class StockListScreen : public CoreLTVC {
                 ListEndpoint<platform::Params, StockModel>{api::marketStockPrice.path, {param::eachPair()}},
                 params);
         }
-        c->setViewForCellClass(CellClass::of<StockRowCell>());
+        c->setViewForCellClass(cellClass());
         c->setPageName(QStringLiteral("page_flag"));
         c->setPageSizeName(QStringLiteral("req_num"));
         c->setPageSize(20);
@@ -72,10 +93,37 @@ class StockListScreen : public CoreLTVC {
         c->setRefreshControlType(refreshType);
         c->setHiddenNetWorkStausManager(quiet);
         c->setCustomNoResultMsg(customNoResultMsg);
-        setConfigModel(c);
+        this->setConfigModel(c);
     }
     void dealWithResponseData(const QJsonValue&) override { ++replies; }
     int outcomes() const { return replies + failures; }
+
+  private:
+    static CellClass cellClass() {
+        if constexpr (std::is_base_of_v<CoreLCVC, Flavour>)
+            return CellClass::of<StockItemCell>();
+        else
+            return CellClass::of<StockRowCell>();
+    }
+};
+
+using StockListScreen = MarketListScreen<CoreLTVC>;
+
+// The grid: two items a line, 160 by 60 points each.
+class StockGridScreen : public MarketListScreen<CoreLCVC> {
+  public:
+    StockGridScreen() : MarketListScreen<CoreLCVC>(gridLayout()) {}
+    void viewDidLoad() override {
+        MarketListScreen<CoreLCVC>::viewDidLoad();
+        configModel()->ViewForCellClass()->registerWithCollectionView(*collectionView());
+    }
+    static std::shared_ptr<ui::CollectionViewFlowLayout> gridLayout() {
+        auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+        layout->setItemSize({160, 60});
+        layout->setMinimumInteritemSpacing(0);
+        layout->setMinimumLineSpacing(0);
+        return layout;
+    }
 };
 
 inline QJsonObject stockRow(int id, const QString& name, double price) {
@@ -87,11 +135,12 @@ inline QJsonObject stockRow(int id, const QString& name, double price) {
                        {"percent_change", "1.25"}};
 }
 
-struct ListScreenFixture : ::testing::Test {
+template <class Screen>
+struct MarketListFixture : ::testing::Test {
     static inline const QString kPath = QStringLiteral("/market/marketStockPrice");
     testing_support::FakeService service;
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
-    std::shared_ptr<StockListScreen> screen = std::make_shared<StockListScreen>();
+    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
     std::shared_ptr<ui::NavigationController> nav;
     int lastPage = 2;
 
@@ -116,9 +165,9 @@ struct ListScreenFixture : ::testing::Test {
     }
 
     static void advance(double seconds) { testing_support::advance(platform::Seconds(seconds)); }
-    std::shared_ptr<ui::TableView> table() const { return screen->tableView(); }
-    std::shared_ptr<CoreHeaderView> header() const { return ScrollViewRefresh::header(*table()); }
-    std::shared_ptr<CoreFooterView> footer() const { return ScrollViewRefresh::footer(*table()); }
+    std::shared_ptr<ui::ScrollView> list() const { return screen->scrollView(); }
+    std::shared_ptr<CoreHeaderView> header() const { return ScrollViewRefresh::header(*list()); }
+    std::shared_ptr<CoreFooterView> footer() const { return ScrollViewRefresh::footer(*list()); }
 
     // Shows the screen; the header's refresh reaches the target after its 0.3 s inset animation.
     void show() {
@@ -147,7 +196,7 @@ struct ListScreenFixture : ::testing::Test {
     // when one shows), holds still and lets go; the refresh starts 0.3 s later. The list is brought
     // back to its top first, as the user scrolls there before pulling.
     void pullToRefresh() {
-        table()->setContentOffset({0, -table()->contentInset().top});
+        list()->setContentOffset({0, -list()->contentInset().top});
         const ui::Point start{160, 200};
         window->sendTouch(ui::Touch::Phase::Began, start);
         for (int i = 1; i <= 20; ++i) {
@@ -162,7 +211,7 @@ struct ListScreenFixture : ::testing::Test {
     }
     // Flings past the end; the footer's action follows half a second later.
     void flingPastTheEnd() {
-        auto t = table();
+        auto t = list();
         const double end = t->maximumContentOffset().y;
         t->setContentOffset({0, std::max(0.0, end - 40)});
         t->beginDrag();
@@ -197,6 +246,10 @@ struct ListScreenFixture : ::testing::Test {
             names << std::static_pointer_cast<StockModel>(m)->stock_name();
         return names;
     }
+};
+
+struct ListScreenFixture : MarketListFixture<StockListScreen> {
+    std::shared_ptr<ui::TableView> table() const { return screen->tableView(); }
 };
 
 }  // namespace list_test

@@ -97,7 +97,7 @@ struct BarRecorder : FennMessageToolBarDelegate {
 };
 
 // Taps a face cell (tag 1 to 20) of the face keyboard's first page, or with no tag its delete cell.
-inline void tapFaceKeyboard(ui::Automation& driver, const RichEditToolBar& bar, std::optional<int> tag) {
+inline void tapFaceKeyboard(ui::Automation& driver, const MessageInputBar& bar, std::optional<int> tag) {
     for (ui::View* v : driver.findByClass(QStringLiteral("ImageView"))) {
         auto* cell = static_cast<ui::ImageView*>(v);
         if (!cell->isDescendantOf(bar.faceView().get())) continue;

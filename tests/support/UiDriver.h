@@ -3,9 +3,13 @@
 // pay for it.
 #pragma once
 
+#include "TestEnvironment.h"
+
 #include "platform/ui/Automation.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace testing_support {
 
@@ -28,6 +32,18 @@ class UiDriver : public ui::Automation {
         const bool reached = tap(*v);
         if (!reached) ADD_FAILURE() << "\"" << text.toStdString() << "\" is covered";
         return reached;
+    }
+
+    // Runs the app until `done` holds: the event loop in real time for the service's replies, the
+    // virtual clock a frame at a time for animations and delayed work. False when `frames` frames
+    // passed first.
+    bool runUntil(const std::function<bool()>& done, int frames = 400) const {
+        for (int i = 0; i < frames; ++i) {
+            if (testing_support::pumpUntil(done, std::chrono::milliseconds(10))) return true;
+            testing_support::advance(platform::Seconds(kFrame));
+            step();
+        }
+        return done();
     }
 
     // Clicks a button of the topmost alert; fails the test when no alert shows it.

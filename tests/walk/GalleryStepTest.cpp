@@ -32,13 +32,17 @@ gallery close
 gallery effects
 wait text "倒影" 0s
 gallery close
+gallery chat-bar
+wait text "按住说话、表情和附件，一次只开一个" 0s
+gallery close
 )");
     ASSERT_FALSE(failure) << failure->message().toStdString();
     EXPECT_TRUE(f.drawer->presentedViewController()) << "the album picker is still there";
     failure = run("gallery close");
     ASSERT_TRUE(failure) << "the album picker is not the step's to close";
 
-    EXPECT_EQ(walk::Script::parse("gallery everything", appWalkSteps()).failure()->message(),
-              "walk: line 1: gallery everything: gallery takes close or one of: rich-label, editor, panels, "
-              "voice-and-faces, effects");
+    EXPECT_EQ(
+        walk::Script::parse("gallery everything", appWalkSteps()).failure()->message(),
+        "walk: line 1: gallery everything: gallery takes close or one of: rich-label, editor, chat-bar, "
+        "chat-bar-group, panels, voice-and-faces, effects, item-grid");
 }

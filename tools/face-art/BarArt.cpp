@@ -9,11 +9,16 @@ namespace face_art {
 
 namespace {
 
-// The face button's smiley, drawn as an outline in a 36-point square.
-void smiley(QPainter& p, QColor color) {
+// The ring the row's round buttons are drawn in, an outline in a 36-point square; the pen stays set.
+void ring(QPainter& p, QColor color) {
     p.setPen(line(color, 1.6));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(18, 18), 12.5, 12.5);
+}
+
+// The face button's smiley.
+void smiley(QPainter& p, QColor color) {
+    ring(p, color);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawEllipse(QPointF(13.5, 15), 1.6, 1.9);
@@ -34,6 +39,34 @@ void keyboard(QPainter& p, QColor color) {
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 5; ++col) p.drawRect(QRectF(8.5 + col * 4, 13.5 + row * 4, 2.2, 2.2));
     p.drawRect(QRectF(12.5, 21.5, 11, 2));
+}
+
+// The style button's voice: a speaker's cone with two waves before it.
+void voice(QPainter& p, QColor color) {
+    ring(p, color);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(through({{11, 16}, {13.5, 16}, {17, 12.5}, {17, 23.5}, {13.5, 20}, {11, 20}}, true));
+    p.setPen(line(color, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(15, 14, 8, 8), -50 * 16, 100 * 16);
+    p.drawArc(QRectF(13, 11, 14, 14), -50 * 16, 100 * 16);
+}
+
+// The more button's plus in a circle.
+void plus(QPainter& p, QColor color) {
+    ring(p, color);
+    p.drawLine(QPointF(18, 11.5), QPointF(18, 24.5));
+    p.drawLine(QPointF(11.5, 18), QPointF(24.5, 18));
+}
+
+// The record button's ground, stretched between caps of 10 points: a rounded frame.
+QImage recordGround(QColor fill) {
+    return canvas(30, 36, [&](QPainter& p) {
+        p.setPen(QPen(QColor(190, 190, 196), 0.5));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(0.25, 0.25, 29.5, 35.5), 6, 6);
+    });
 }
 
 QImage sendButton(QColor fill, QColor edge) {
@@ -61,6 +94,11 @@ std::vector<NamedImage> barImages() {
         {QStringLiteral("chatBar_face"), canvas(36, 36, [&](QPainter& p) { smiley(p, grey); })},
         {QStringLiteral("chatBar_faceSelected"), canvas(36, 36, [&](QPainter& p) { smiley(p, blue); })},
         {QStringLiteral("chatBar_keyboard"), canvas(36, 36, [&](QPainter& p) { keyboard(p, grey); })},
+        {QStringLiteral("chatBar_record"), canvas(36, 36, [&](QPainter& p) { voice(p, grey); })},
+        {QStringLiteral("chatBar_more"), canvas(36, 36, [&](QPainter& p) { plus(p, grey); })},
+        {QStringLiteral("chatBar_moreSelected"), canvas(36, 36, [&](QPainter& p) { plus(p, blue); })},
+        {QStringLiteral("chatBar_recordBg"), recordGround(QColor(250, 250, 251))},
+        {QStringLiteral("chatBar_recordSelectedBg"), recordGround(QColor(214, 215, 220))},
         {QStringLiteral("DeleteEmoticonBtn"), canvas(30, 22,
                                                      [&](QPainter& p) {
                                                          QPainterPath key(QPointF(2, 11));

@@ -1,5 +1,6 @@
-// The images of the input bar and the face keyboard: the bar's background, the face button in its
-// three states, the keyboard's delete cell, its tab and its send button in three states.
+// The images of the input bars and the face keyboard: the bars' background, the face button in its
+// three states, the chat bar's style and more buttons and its record button's grounds, the keyboard's
+// delete cell, its tab and its send button in three states.
 #pragma once
 
 #include <QImage>

@@ -1,12 +1,14 @@
 // What the generator's pictures are drawn with: a transparent canvas in points at 2 pixels a point,
-// and a round-capped pen.
+// a round-capped pen, and paths through points.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 
 #include <functional>
+#include <initializer_list>
 
 namespace face_art {
 
@@ -21,6 +23,14 @@ inline QImage canvas(double w, double h, const std::function<void(QPainter&)>& p
     p.scale(kScale, kScale);
     paint(p);
     return image;
+}
+
+// A path through the points, closed when asked.
+inline QPainterPath through(std::initializer_list<QPointF> points, bool closed = false) {
+    QPainterPath path(*points.begin());
+    for (auto it = points.begin() + 1; it != points.end(); ++it) path.lineTo(*it);
+    if (closed) path.closeSubpath();
+    return path;
 }
 
 inline QPen line(QColor color, double width) {

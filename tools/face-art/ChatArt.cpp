@@ -19,14 +19,6 @@ constexpr double kOverlay = 140;  // the recording overlay's size
 const QColor kInk(110, 112, 120);
 const QColor kEdge(200, 199, 204);
 
-// A path through the points, closed when asked.
-QPainterPath through(std::initializer_list<QPointF> points, bool closed = false) {
-    QPainterPath path(*points.begin());
-    for (auto it = points.begin() + 1; it != points.end(); ++it) path.lineTo(*it);
-    if (closed) path.closeSubpath();
-    return path;
-}
-
 void outline(QPainter& p, double width = 1.8) {
     p.setPen(line(kInk, width));
     p.setBrush(Qt::NoBrush);

@@ -1,10 +1,12 @@
 // face-art RESOURCES_DIR: draws the 89 faces into RESOURCES_DIR/faces/e_N@2x.png, writes the name
 // table "expression-chinese.plist" (face name → face code) and the image table "expression.plist"
-// (face code → image name) into RESOURCES_DIR, and draws the input bar's and the chat views' images
-// into RESOURCES_DIR/images. Every picture is 2 pixels a point. The articles' pictures: the tab strip's
-// marker and the app icon into RESOURCES_DIR/images, and the sample service's article and
-// announcement pictures into RESOURCES_DIR/sample/pictures as JPEG.
+// (face code → image name) into RESOURCES_DIR, draws the input bar's, the chat views' and the post
+// row's images into RESOURCES_DIR/images and the sample users' avatars into
+// RESOURCES_DIR/sample/avatars/USER_ID.png. Every picture is 2 pixels a point. The articles'
+// pictures: the tab strip's marker and the app icon into RESOURCES_DIR/images, and the sample
+// service's article and announcement pictures into RESOURCES_DIR/sample/pictures as JPEG.
 #include "BarArt.h"
+#include "CellArt.h"
 #include "ChatArt.h"
 #include "ContentArt.h"
 #include "FaceTable.h"
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    if (!root.mkpath(QStringLiteral("faces")) || !root.mkpath(QStringLiteral("images"))) {
+    if (!root.mkpath(QStringLiteral("faces")) || !root.mkpath(QStringLiteral("images")) ||
+        !root.mkpath(QStringLiteral("sample/avatars"))) {
         err << "face-art: cannot make the folders under " << root.path() << "\n";
         return 1;
     }
@@ -107,8 +110,8 @@ int main(int argc, char** argv) {
         err << "face-art: cannot write the face tables\n";
         return 1;
     }
-    const auto bar = face_art::barImages(), chat = face_art::chatImages();
-    for (const auto* images : {&bar, &chat}) {
+    const auto bar = face_art::barImages(), chat = face_art::chatImages(), cell = face_art::cellImages();
+    for (const auto* images : {&bar, &chat, &cell}) {
         for (const auto& image : *images) {
             if (!image.pixels.save(root.filePath(QStringLiteral("images/%1@2x.png").arg(image.name)))) {
                 err << "face-art: cannot write " << image.name << "\n";
@@ -116,7 +119,15 @@ int main(int argc, char** argv) {
             }
         }
     }
-    QTextStream(stdout) << number << " faces, " << bar.size() << " bar images and " << chat.size()
-                        << " chat images written\n";
+    const auto avatars = face_art::sampleAvatars();
+    for (const auto& avatar : avatars) {
+        if (!avatar.pixels.save(root.filePath(QStringLiteral("sample/avatars/%1.png").arg(avatar.name)))) {
+            err << "face-art: cannot write the avatar " << avatar.name << "\n";
+            return 1;
+        }
+    }
+    QTextStream(stdout) << number << " faces, " << bar.size() << " bar images, " << chat.size()
+                        << " chat images, " << cell.size() << " post row images and " << avatars.size()
+                        << " avatars written\n";
     return 0;
 }

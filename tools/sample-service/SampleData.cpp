@@ -2,7 +2,9 @@
 
 #include <BuildConfig.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -104,6 +106,8 @@ std::optional<SampleData> SampleData::load(const QString& folder, QString* error
         account.passwordHash = profile.take(QLatin1String("password")).toString();
         for (const QJsonValue& entry : profile.take(QLatin1String("watch_list")).toArray())
             account.watchList.append(entry.toString());
+        for (const QJsonValue& entry : profile.take(QLatin1String("follows")).toArray())
+            account.follows.append(entry.toString());
         account.profile = profile;
         data.accounts.push_back(std::move(account));
     }
@@ -112,11 +116,22 @@ std::optional<SampleData> SampleData::load(const QString& folder, QString* error
     if (!posts) return std::nullopt;
     for (const QJsonValue& value : *posts) {
         const QJsonObject fields = value.toObject();
-        if (fields.value(QLatin1String("id")).toInteger() <= 0 || !hasTexts(fields, {"obj_id", "user_id"})) {
-            *error = QStringLiteral("posts.json: a post lacks its id, item or author");
+        const QString kind = fields.value(QLatin1String("obj_sort_id")).toString();
+        const bool points = kind == QLatin1String("1") || kind == QLatin1String("3");
+        if (fields.value(QLatin1String("id")).toInteger() <= 0 || !hasTexts(fields, {"user_id"}) ||
+            (points && !hasTexts(fields, {"obj_id"}))) {
+            *error = QStringLiteral("posts.json: a post lacks its id, author or the object it points at");
             return std::nullopt;
         }
         data.posts.push_back({fields});
+    }
+
+    // Pictures that fail to read are no avatars: their users show the app's placeholder.
+    const QDir avatars(folder + QStringLiteral("/avatars"));
+    for (const QString& name : avatars.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        QFile picture(avatars.filePath(name));
+        if (picture.open(QIODevice::ReadOnly))
+            data.avatars[QFileInfo(name).completeBaseName()] = picture.readAll();
     }
     return data;
 }

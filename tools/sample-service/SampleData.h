@@ -1,12 +1,15 @@
-// The sample service's data as it starts: exchanges with their items, accounts and item discussion
-// posts, read from the JSON files of a data folder (markets.json, accounts.json, posts.json).
-// Read once at start; plain values afterwards.
+// The sample service's data as it starts: exchanges with their items, accounts with whom they follow,
+// the community's posts, read from the JSON files of a data folder (markets.json, accounts.json,
+// posts.json), and the users' avatar pictures (avatars/USER_ID.png). Read once at start; plain
+// values afterwards.
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -30,18 +33,23 @@ struct AccountRecord {
     QJsonObject profile;    // the user record's text fields and "tags", as the service hands them out
     QString passwordHash;   // "pbkdf2_sha256$<iterations>$<salt hex>$<hash hex>"
     QStringList watchList;  // "<market id>-<item code>"
+    QStringList follows;    // the user ids this user follows
 };
 
+// A post: "id", "user_id", "title", "content", "create_time" and the counts; "obj_sort_id" "1" with
+// "obj_id" "<market id>-<item code>" for a comment on an item, "3" with the quoted post's id for a
+// forward, none for a plain post.
 struct PostRecord {
-    QJsonObject fields;  // id, obj_id, user_id, title, content, create_time and the counts
+    QJsonObject fields;
 };
 
 struct SampleData {
     std::vector<MarketRecord> markets;
     std::vector<AccountRecord> accounts;
     std::vector<PostRecord> posts;
+    std::map<QString, QByteArray> avatars;  // user id → PNG
 
-    // Reads the three files; nothing, with `error` set, when a file is missing or malformed.
+    // Reads the three files and the avatars; nothing, with `error` set, when a file is missing or malformed.
     static std::optional<SampleData> load(const QString& folder, QString* error);
     // The data folder of this build.
     static QString defaultFolder();

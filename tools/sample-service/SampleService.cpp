@@ -85,6 +85,7 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     addAccountEndpoints(impl_->table, *impl_->state);
     addTopicEndpoints(impl_->table, *impl_->state);
     addHelpEndpoints(impl_->table, *impl_->state);
+    addAvatarEndpoints(impl_->table, *impl_->state);
     addContentEndpoints(impl_->table, *impl_->state);
 }
 
@@ -104,7 +105,7 @@ bool SampleService::listen(quint16 port) {
     }
     impl_->server = std::move(server);
     impl_->base = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(taken));
-    impl_->state->base = impl_->base;
+    impl_->state->setBaseUrl(impl_->base);
     return true;
 }
 

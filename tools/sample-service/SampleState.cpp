@@ -37,6 +37,20 @@ std::variant<Account*, ServiceReply> SampleState::signedInUser(const ServiceRequ
     return account;
 }
 
+void SampleState::setBaseUrl(const QUrl& url) {
+    base = url;
+    for (const auto& [userId, picture] : data.avatars) {
+        Account* account = accounts.byId(userId);
+        if (account && account->profile.value(QLatin1String("user_icon")).toString().isEmpty())
+            account->profile.insert(QStringLiteral("user_icon"), avatarUrl(userId));
+    }
+}
+
+QString SampleState::avatarUrl(const QString& userId) const {
+    if (!base.isValid() || !data.avatars.contains(userId)) return QString();
+    return base.toString() + QStringLiteral("/avatar/%1.png").arg(userId);
+}
+
 QJsonObject SampleState::itemRow(const Quote& quote, const Account* viewer) const {
     QJsonObject row = ItemQuotes::row(quote);
     if (viewer) {

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,6 +56,13 @@ struct SampleState {
     AccountBook accounts;
     std::shared_ptr<const ServiceKeyPair> keys;
     SmsOutbox smsOutbox;
+    // The likes given: (user id, post id), one each.
+    std::set<std::pair<QString, qint64>> likes;
+
+    // Sets `base` and gives the sample users who have an avatar its picture's URL.
+    void setBaseUrl(const QUrl& url);
+    // The URL of the user's avatar picture; empty when the user has none.
+    QString avatarUrl(const QString& userId) const;
 
     // The account of a request that must come from a signed-in user: its "token" must be one the
     // service handed out and its "user_id" that token's user. Otherwise the refusal to send:
@@ -64,7 +73,7 @@ struct SampleState {
     QJsonObject itemRow(const Quote& quote, const Account* viewer) const;
 
     // --- the settings screens ---
-    // The service's own address once it listens, for the links it hands out.
+    // The service's own address once it listens, for the links and avatars it hands out.
     QUrl base;
     HelpDesk helpDesk;
 
@@ -82,6 +91,7 @@ void addWatchListEndpoints(EndpointTable& table, SampleState& state);
 void addAccountEndpoints(EndpointTable& table, SampleState& state);
 void addTopicEndpoints(EndpointTable& table, SampleState& state);
 void addHelpEndpoints(EndpointTable& table, SampleState& state);
+void addAvatarEndpoints(EndpointTable& table, SampleState& state);
 void addContentEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample

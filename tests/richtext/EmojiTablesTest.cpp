@@ -1,3 +1,4 @@
+#include "richtext/VeskEmojHelper.h"
 #include "richtext/chat/Emoji.h"
 
 #include <gtest/gtest.h>
@@ -78,17 +79,17 @@ TEST(Emoji, TextCodesAndEmojiConvertBothWays) {
         {"empty", QString(), QString()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(EmojiTextCodes::convertToSystemEmoticons(c.codes), c.emoji) << c.name;
-        EXPECT_EQ(EmojiTextCodes::convertToCommonEmoticons(c.emoji), c.codes) << c.name;
+        EXPECT_EQ(VeskEmojHelper::convertToSystemEmoticons(c.codes), c.emoji) << c.name;
+        EXPECT_EQ(VeskEmojHelper::convertToCommonEmoticons(c.emoji), c.codes) << c.name;
     }
 
     // Every one of the 35 goes there and back on its own.
     for (const QString& emoji : EmojiEmoticons::allEmoticons()) {
-        const QString code = EmojiTextCodes::convertToCommonEmoticons(emoji);
+        const QString code = VeskEmojHelper::convertToCommonEmoticons(emoji);
         EXPECT_TRUE(code.startsWith(u'[') && code.endsWith(u']')) << code.toStdString();
-        EXPECT_EQ(EmojiTextCodes::convertToSystemEmoticons(code), emoji) << code.toStdString();
+        EXPECT_EQ(VeskEmojHelper::convertToSystemEmoticons(code), emoji) << code.toStdString();
     }
-    EXPECT_EQ(EmojiTextCodes::convertToCommonEmoticons(character(0x1F600)), character(0x1F600))
+    EXPECT_EQ(VeskEmojHelper::convertToCommonEmoticons(character(0x1F600)), character(0x1F600))
         << "an emoji outside the 35 stays";
 }
 

@@ -1,0 +1,103 @@
+// The app's drawer frame with one screen at the root of its centre, shown in the desktop window at
+// scale 2 against the loopback FakeService, on a virtual clock so that every run steps alike. A frame
+// is what the window does between two pictures: the pointer's move, the app's clock moving on by a
+// frame (a fling's step, rows coming in and filling themselves) and the painting of what changed.
+// The frame benchmarks of the list screens stand on it. Main thread.
+#pragma once
+
+#include "bench/support/FrameBudget.h"
+#include "core/ServiceConfig.h"
+#include "frame/AppDelegate.h"
+#include "frame/AppFrame.h"
+#include "frame/BaseNavigationController.h"
+#include "frame/CommonViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Reset.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HostWidget.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "support/FakeService.h"
+#include "support/TestEnvironment.h"
+
+#include <functional>
+#include <memory>
+
+namespace bench_support {
+
+class AppInWindow {
+  public:
+    static constexpr double kFrame = ui::kFrameInterval;
+
+    // The virtual clock, a quiet log and the app's service address at the fake service; the test
+    // teaches the service its paths before show().
+    AppInWindow() {
+        platform::Clock::install(clock);
+        platform::setLogSink([](const QString&) {});
+        ServiceConfig::setBaseUrl(service.baseUrl().toString());
+    }
+    // Nothing of the app may outlive the program's end: the drawer holder and the application keep
+    // the screens, whose release writes to the log.
+    ~AppInWindow() {
+        host.reset();
+        if (delegate->window()) delegate->window()->setRootViewController(nullptr);
+        ui::Application::shared().setDelegate(nullptr);
+        delegate.reset();
+        platform::resetAll();
+        testing_support::pumpEvents();
+        platform::setLogSink({});
+        platform::Clock::installReal();
+    }
+    AppInWindow(const AppInWindow&) = delete;
+    AppInWindow& operator=(const AppInWindow&) = delete;
+
+    // The drawer frame with `screen` at the root of its centre, in a window at scale 2.
+    void show(std::shared_ptr<ui::ViewController> screen) {
+        AppFrame::install();
+        AppDelegate::install(delegate);
+        delegate->installMainViews(std::make_shared<CommonViewController>(),
+                                   std::make_shared<BaseNavigationController>(std::move(screen)));
+        const auto& w = delegate->window();
+        host = std::make_unique<ui::HostWidget>(w);
+        host->resize(int(w->bounds().width() * 2), int(w->bounds().height() * 2));
+        host->show();
+    }
+    // Runs frames, with the service's replies let in between, until `done` holds or `frames` passed.
+    bool runUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(5));
+            frame();
+        }
+        return done();
+    }
+
+    ui::Window& window() const { return *delegate->window(); }
+
+    // One frame: what `input` does (a move of the pointer), the clock a frame on with what falls due
+    // then, and the window painted.
+    void frame(const std::function<void()>& input = {}) {
+        if (input) input();
+        clock->advance(platform::Seconds(kFrame));
+        // The window paints what changed, once, as its event loop comes round.
+        testing_support::pumpEvents();
+    }
+    void frame(Frames& frames, const std::function<void()>& input = {}) {
+        frames.start();
+        frame(input);
+        frames.stop();
+    }
+    // Whether `table` still moves: dragged, decelerating or animating.
+    static bool moving(const ui::TableView& table) {
+        return table.isDecelerating() || table.isDragging() || ui::Animation::anyRunning();
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    testing_support::FakeService service;
+    std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
+    std::unique_ptr<ui::HostWidget> host;
+};
+
+}  // namespace bench_support

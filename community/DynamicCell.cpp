@@ -1,0 +1,278 @@
+#include "community/DynamicCell.h"
+
+#include "core/APIOperation.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/Endpoints.h"
+#include "core/NumberText.h"
+#include "platform/foundation/Reset.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/Window.h"
+#include "richtext/VeskEmojHelper.h"
+#include "views/ViewAddBorder.h"
+#include "views/ViewFrame.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const ui::Color kNameColor = ui::Color::rgb(196, 35, 45);
+const ui::Color kLineColor = ui::Color::rgb(200, 199, 204);
+const ui::Color kBoxColor = ui::Color::rgb(243, 239, 230);
+const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
+const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
+
+constexpr double kAvatarSize = 36;
+constexpr double kNameTop = 9;
+constexpr double kNameHeight = 20;
+constexpr double kBadgeGap = 8;
+constexpr double kCheckedWidth = 15;
+constexpr double kBoxTextInset = 8;
+
+// Both rich labels of the row, and the label that measures a row's text, are set up alike, so that
+// the measure is the layout the row draws.
+void setUpPostLabel(RovaEmojiLabel& label) {
+    label.setFont(ui::Font::systemFont(13));
+    label.setDisableEmoji(false);
+    label.setBackgroundColor(ui::Color::clear());
+    label.setIsNeedAtAndPoundSign(true);
+    label.setNumberOfLines(0);
+    label.setLineBreakMode(ui::LineBreakMode::WordWrap);
+    label.setCustomEmojiRegex(VeskEmojHelper::kEmojCodePattern);
+    label.setCustomEmojiPlistName(QStringLiteral("expression"));
+}
+
+// The label that measures every row's text, set up once. It stays for the program's life: a view must
+// not outlive the application's fonts at exit. A fresh start of the app (in tests) makes a new one.
+RovaEmojiLabel& measuringLabel() {
+    static RovaEmojiLabel* label = nullptr;
+    static const bool registered = (platform::registerReset([] {
+                                        delete label;
+                                        label = nullptr;
+                                    }),
+                                    true);
+    (void)registered;
+    if (!label) {
+        label = new RovaEmojiLabel;
+        setUpPostLabel(*label);
+    }
+    return *label;
+}
+
+QString levelImageName(long level) {
+    if (level < 1 || level > 3) return QString();
+    return QStringLiteral("Image_level%1").arg(level);
+}
+
+}  // namespace
+
+DynamicCell::DynamicCell() : LTCell(QStringLiteral("DynamicCell")) {
+    setUpViews();
+}
+
+// --- the height rule ---------------------------------------------------------------------------------
+
+double DynamicCell::textWidth() {
+    return ui::screenBounds().width() - 60;
+}
+
+double DynamicCell::textHeight(const QString& title) {
+    RovaEmojiLabel& measure = measuringLabel();
+    measure.setEmojiText(title);
+    return std::max(kMinTextHeight, std::ceil(measure.sizeThatFits({textWidth(), 0}).height));
+}
+
+double DynamicCell::heightForDynamic(const DynamicModel& post, ObjBox box) {
+    double height = kTextTop + textHeight(post.title()) + kBoxGap + kBarGap + kBarHeight;
+    if (box == ObjBox::Shown && !post.obj_title().isEmpty()) height += kBoxHeight;
+    return height;
+}
+
+// --- the layout ----------------------------------------------------------------------------------------
+
+// The row as laid out before a post fills it: the avatar at the left, the author's line beside it, the
+// text under that line, the box and the bar below the text, all starting where the text starts.
+void DynamicCell::setUpViews() {
+    const double width = ui::screenBounds().width();
+    const double inner = textWidth();
+    setFrame({0, 0, width, 130});
+    const auto& content = contentView();
+    content->setBackgroundColor(ui::Color::whiteColor());
+
+    avartarImageView_ = std::make_shared<HeadImageView>(ui::Rect{8, 10, kAvatarSize, kAvatarSize});
+    avartarImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    avartarImageView_->awakeFromNib();
+    content->addSubview(avartarImageView_);
+
+    nameLabel_ = std::make_shared<ui::Label>(ui::Rect{kTextLeft, kNameTop, 120, kNameHeight});
+    nameLabel_->setFont(ui::Font::systemFont(14));
+    nameLabel_->setTextColor(kNameColor);
+    nameLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+    content->addSubview(nameLabel_);
+    userCheckedView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 11.5, kCheckedWidth, 15});
+    userCheckedView_->setImage(ui::Image::named(QStringLiteral("Image_userChecked")));
+    content->addSubview(userCheckedView_);
+    levelImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 12, 28, 14});
+    content->addSubview(levelImageView_);
+
+    titleLabel_ = std::make_shared<RovaEmojiLabel>(ui::Rect{kTextLeft, kTextTop, inner, kMinTextHeight});
+    content->addSubview(titleLabel_);
+
+    objView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, 0, inner, kBoxHeight});
+    objView_->setBackgroundColor(kBoxColor);
+    content->addSubview(objView_);
+    // One line of the box: its text starts 8 in, and the box ends 8 below it.
+    objTitleLabel_ = std::make_shared<RovaEmojiLabel>(
+        ui::Rect{kBoxTextInset, kBoxTextInset, inner - 2 * kBoxTextInset, kMinTextHeight});
+    objView_->addSubview(objTitleLabel_);
+
+    menuContainerView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, 0, inner, kBarHeight});
+    content->addSubview(menuContainerView_);
+    dateLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 0, inner - 150, kBarHeight});
+    dateLabel_->setFont(ui::Font::systemFont(11));
+    dateLabel_->setTextColor(kQuietText);
+    menuContainerView_->addSubview(dateLabel_);
+    forwardView_ = makeTouchArea(inner - 150, 40, QStringLiteral("Image_forwardIcon"), nullptr);
+    commentView_ = makeTouchArea(inner - 106, 54, QStringLiteral("Image_commentIcon"), &commentNumLabel_);
+    upView_ = makeTouchArea(inner - 52, 52, QStringLiteral("Image_upIcon"), &upNumLabel_);
+}
+
+// A touch area of the bar: its icon, and the count beside it when it has one.
+std::shared_ptr<ui::View> DynamicCell::makeTouchArea(double x, double width, const QString& image,
+                                                     std::shared_ptr<ui::Label>* count) {
+    auto area = std::make_shared<ui::View>(ui::Rect{x, 0, width, kBarHeight});
+    area->setUserInteractionEnabled(true);
+    const double iconLeft = count ? 2 : (width - 16) / 2;
+    auto icon = std::make_shared<ui::ImageView>(ui::Rect{iconLeft, 6.5, 16, 16});
+    icon->setImage(ui::Image::named(image));
+    area->addSubview(icon);
+    if (count) {
+        *count = std::make_shared<ui::Label>(ui::Rect{22, 0, width - 22, kBarHeight});
+        (*count)->setFont(ui::Font::systemFont(11));
+        (*count)->setTextColor(kQuietText);
+        area->addSubview(*count);
+    }
+    menuContainerView_->addSubview(area);
+    return area;
+}
+
+void DynamicCell::awakeFromNib() {
+    LTCell::awakeFromNib();
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    objView_->setHidden(true);
+    objView_->layer().setCornerRadius(3);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, 0.5);
+    menuContainerView_->setBackgroundColor(ui::Color::clear());
+    setUpPostLabel(*titleLabel_);
+    setUpPostLabel(*objTitleLabel_);
+    // The box shows one line of the quoted title; a longer one ends in an ellipsis.
+    objTitleLabel_->setNumberOfLines(1);
+    objTitleLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+    objTitleLabel_->setTextColor(ui::Color::rgb(102, 102, 102));
+    addTap(*forwardView_, &DynamicCell::forwardAction);
+    addTap(*commentView_, &DynamicCell::commentAction);
+    addTap(*upView_, &DynamicCell::upAction);
+    addTap(*titleLabel_, &DynamicCell::showDetailAction);
+    addTap(*objView_, &DynamicCell::showObjDetailAction);
+}
+
+void DynamicCell::addTap(ui::View& view, void (DynamicCell::*action)()) {
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    view.setUserInteractionEnabled(true);
+    view.addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak, action](ui::GestureRecognizer& g) {
+            if (g.state() != ui::GestureRecognizer::Recognized) return;
+            if (auto cell = std::static_pointer_cast<DynamicCell>(weak.lock())) ((*cell).*action)();
+        }));
+}
+
+std::shared_ptr<DynamicModel> DynamicCell::post() const {
+    return std::dynamic_pointer_cast<DynamicModel>(model());
+}
+
+void DynamicCell::dataFill() {
+    const auto shown = post();
+    const DynamicModel empty;
+    const DynamicModel& p = shown ? *shown : empty;
+    const double width = ui::screenBounds().width();
+
+    avartarImageView_->setUserId(p.user_id());
+    avartarImageView_->setImageWithURL(QUrl(p.user_icon()), ui::Image::named(kDefaultAvatar));
+    nameLabel_->setText(p.nick_name());
+    titleLabel_->setEmojiText(p.title());
+    objTitleLabel_->setEmojiText(p.obj_title());
+    commentNumLabel_->setText(NumberText::integerValue(p.comment_num()) > 0 ? p.comment_num()
+                                                                            : QStringLiteral("评论"));
+    upNumLabel_->setText(p.love_num());
+    dateLabel_->setText(p.create_time());
+
+    titleLabel_->setFrame({kTextLeft, kTextTop, textWidth(), textHeight(p.title())});
+    ViewFrame::setHeight(*objTitleLabel_, std::max(kMinTextHeight, ViewFrame::height(*objTitleLabel_)));
+    if (p.obj_title().isEmpty() || hiddenObjView_) {
+        objView_->setHidden(true);
+        ViewFrame::setHeight(*objView_, 0);
+    } else {
+        objView_->setHidden(false);
+        ViewFrame::setHeight(*objView_, ViewFrame::bottom(*objTitleLabel_) + kBoxTextInset);
+    }
+    ViewFrame::setTop(*objView_, ViewFrame::bottom(*titleLabel_) + kBoxGap);
+    ViewFrame::setTop(*menuContainerView_, ViewFrame::bottom(*objView_) + kBarGap);
+
+    nameLabel_->sizeToFit();
+    ViewFrame::setHeight(*nameLabel_, kNameHeight);
+    const double nameLeft = ViewFrame::left(*nameLabel_);
+    ViewFrame::setWidth(*nameLabel_, std::min(ViewFrame::width(*nameLabel_), width - 135 - nameLeft));
+    const double nameRight = ViewFrame::right(*nameLabel_);
+    if (NumberText::integerValue(p.user_check()) >= 1) {
+        ViewFrame::setWidth(*userCheckedView_, kCheckedWidth);
+        userCheckedView_->setHidden(false);
+        ViewFrame::setLeft(*userCheckedView_, nameRight + kBadgeGap);
+        ViewFrame::setLeft(*levelImageView_, ViewFrame::right(*userCheckedView_) + 3);
+    } else {
+        ViewFrame::setWidth(*userCheckedView_, 0);
+        userCheckedView_->setHidden(true);
+        ViewFrame::setLeft(*levelImageView_, nameRight + kBadgeGap);
+    }
+    const QString level = levelImageName(NumberText::integerValue(p.user_level()));
+    levelImageView_->setImage(level.isEmpty() ? ui::Image() : ui::Image::named(level));
+}
+
+// --- touches -------------------------------------------------------------------------------------------
+
+void DynamicCell::forwardAction() {
+    if (auto d = delegate(); d && post()) d->forwardDynamic(post());
+}
+
+void DynamicCell::commentAction() {
+    if (auto d = delegate(); d && post()) d->commentOnDynamic(post());
+}
+
+void DynamicCell::showDetailAction() {
+    if (auto d = delegate(); d && post()) d->showDynamicDetail(post());
+}
+
+void DynamicCell::showObjDetailAction() {
+    if (auto d = delegate(); d && post()) d->showObjDynamicDetail(post());
+}
+
+void DynamicCell::upAction() {
+    auto liked = post();
+    if (!liked) return;
+    std::weak_ptr<ui::View> weakCell = weak_from_this();
+    APIOperation::send(
+        api::loveTopicAdd, {AppCache::getUserId(), QString::number(liked->hostID())},
+        [liked, weakCell](const reading::Nothing&, const std::optional<RESTError>& error) {
+            if (error) {
+                AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
+                return;
+            }
+            liked->setLove_num(QString::number(NumberText::integerValue(liked->love_num()) + 1));
+            // A cell that shows another row by now keeps showing it; the liked row
+            // shows the new count when it is filled again.
+            auto cell = std::static_pointer_cast<DynamicCell>(weakCell.lock());
+            if (cell && cell->model() == liked) cell->setModel(liked);
+        });
+}

@@ -1,0 +1,71 @@
+#include "community/DynamicListVC.h"
+
+#include "community/CommunityScreens.h"
+#include "community/ObjectReference.h"
+#include "frame/BaseNavigationController.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
+}  // namespace
+
+void DynamicListVC::viewDidLoad() {
+    CoreLTVC::viewDidLoad();
+    tableView()->setBackgroundColor(kPageBackground);
+}
+
+void DynamicListVC::configurePostList(LTConfigModel& c, const QString& lid) {
+    c.setHttpMethod(ListHttpMethod::Get);
+    c.setViewForCellClass(CellClass::of<DynamicCell>());
+    c.setLid(lid);
+    c.setPageName(QStringLiteral("page_flag"));
+    c.setPageSizeName(QStringLiteral("req_num"));
+    c.setPageSize(kPageSize);
+    c.setPageStartValue(1);
+    c.setRowHeight(kDefaultRowHeight);
+    c.setRemoveBackToTopBtn(false);
+    c.setRefreshControlType(RefreshControls::HeaderAndFooter);
+}
+
+std::shared_ptr<DynamicModel> DynamicListVC::postAt(const ui::IndexPath& path) const {
+    const auto& rows = dataList();
+    if (path.row < 0 || std::size_t(path.row) >= rows.size()) return nullptr;
+    return std::dynamic_pointer_cast<DynamicModel>(rows[std::size_t(path.row)]);
+}
+
+std::shared_ptr<ui::TableViewCell> DynamicListVC::cellForRowAtIndexPath(ui::TableView& table,
+                                                                        const ui::IndexPath& path) {
+    auto cell = CoreLTVC::cellForRowAtIndexPath(table, path);
+    if (auto postCell = std::dynamic_pointer_cast<DynamicCell>(cell)) {
+        postCell->setDelegate(weakAs<DynamicCellDelegate>());
+        postCell->setHiddenObjView(box_ == DynamicCell::ObjBox::Hidden);
+    }
+    return cell;
+}
+
+double DynamicListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
+    const auto post = postAt(path);
+    return post ? DynamicCell::heightForDynamic(*post, box_) : kDefaultRowHeight;
+}
+
+void DynamicListVC::forwardDynamic(const std::shared_ptr<DynamicModel>& post) {
+    auto composer =
+        CommunityScreens::makeForwardDynamicViewController(post, weakAs<ForwardDynamicDelegate>());
+    auto navigation = navigationController();
+    if (composer && navigation)
+        navigation->present(std::make_shared<BaseNavigationController>(std::move(composer)), true);
+}
+
+void DynamicListVC::commentOnDynamic(const std::shared_ptr<DynamicModel>& post) {
+    showDynamicDetail(post);
+}
+
+void DynamicListVC::showDynamicDetail(const std::shared_ptr<DynamicModel>& post) {
+    auto detail = CommunityScreens::makeDynamicDetailViewController(QString::number(post->hostID()));
+    auto navigation = navigationController();
+    if (detail && navigation) navigation->pushViewController(std::move(detail), true);
+}
+
+void DynamicListVC::showObjDynamicDetail(const std::shared_ptr<DynamicModel>& post) {
+    ObjectReference::open(*post, navigationController());
+}
