@@ -184,24 +184,10 @@ struct ContentFixture : ::testing::Test {
         return list;
     }
 
-    // Runs the app until `done` holds: the event loop in real time for the service's replies, the
-    // virtual clock a frame at a time for animations and delayed work.
     bool runUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            if (testing_support::pumpUntil(done, std::chrono::milliseconds(10))) return true;
-            testing_support::advance(platform::Seconds(ui::Automation::kFrame));
-            driver.step();
-        }
-        return done();
+        return driver.runUntil(done, frames);
     }
-    void idle(double seconds) {
-        for (int i = 0; i < int(seconds / ui::Automation::kFrame); ++i) {
-            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(1));
-            testing_support::advance(platform::Seconds(ui::Automation::kFrame));
-        }
-        testing_support::pumpEvents();
-        driver.step();
-    }
+    void idle(double seconds) { driver.idle(seconds); }
 
     // The app's frame with `screen` at the root of the drawer's centre.
     void installInDrawer(const std::shared_ptr<ui::ViewController>& screen) {
