@@ -6,8 +6,8 @@
 // application; main thread only.
 #pragma once
 
-#include "frame/BaseNavigationController.h"
 #include "core/AppCache.h"
+#include "frame/BaseNavigationController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 

@@ -1,10 +1,10 @@
 #include "frame/AppFrame.h"
 
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/PogoProgressHUD.h"
 #include "frame/SpinnerHUD.h"
-#include "core/AppCache.h"
-#include "core/AppUtils.h"
 #include "platform/foundation/Reset.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Window.h"

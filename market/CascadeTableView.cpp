@@ -1,8 +1,8 @@
 #include "market/CascadeTableView.h"
 
+#include "market/CascadeTableViewCell.h"
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"
-#include "market/CascadeTableViewCell.h"
 
 namespace {
 const ui::Color kLine = ui::Color::rgb(200, 199, 204);

@@ -1,7 +1,7 @@
+#include "core/AppUtils.h"
 #include "frame/AppFrame.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/SpinnerHUD.h"
-#include "core/AppUtils.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnvironment.h"

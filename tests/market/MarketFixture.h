@@ -5,15 +5,15 @@
 // automation driver.
 #pragma once
 
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/ServiceConfig.h"
+#include "core/models/StockModel.h"
 #include "frame/AppDelegate.h"
 #include "frame/AppFrame.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/CommonViewController.h"
 #include "frame/PellDrawerController.h"
-#include "core/AppCache.h"
-#include "core/AppUtils.h"
-#include "core/ServiceConfig.h"
-#include "core/models/StockModel.h"
 #include "list/CMView.h"
 #include "market/BoardViewController.h"
 #include "market/StockTableViewCell.h"

@@ -1,9 +1,9 @@
-#include "views/ViewAddBorder.h"
-#include "views/ViewAddition.h"
-#include "views/ViewFrame.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "views/ViewAddBorder.h"
+#include "views/ViewAddition.h"
+#include "views/ViewFrame.h"
 
 #include <gtest/gtest.h>
 

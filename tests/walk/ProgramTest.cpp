@@ -109,35 +109,45 @@ TEST(Program, OffscreenWithoutAWalkStartsAndEnds) {
 }
 
 // What ./dev run and ./dev shot walk, against the sample service with its SMS outbox in a file as
-// tools/run-app gives it: every step passes and every screen is written at the phone's size. The
-// shots walk waits out the registration's countdown of a minute.
-TEST(Program, TheProjectsWalksPassAgainstTheSampleService) {
+// tools/run-app gives it: every step passes and every shot the walk names is written at the phone's
+// size. Each walk is a test of its own, so that they run side by side; the shots walk waits out the
+// registration's countdown of a minute.
+class ProjectWalk : public testing::TestWithParam<const char*> {};
+
+// The shots a walk names ("shot name" or "shot name 1x"), with the size each is written at.
+std::vector<std::pair<QString, QSize>> shotsOf(const QString& walkPath) {
+    QFile file(walkPath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << walkPath.toStdString();
+    std::vector<std::pair<QString, QSize>> shots;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QStringList words = line.section('#', 0, 0).split(' ', Qt::SkipEmptyParts);
+        if (words.size() < 2 || words[0] != "shot") continue;
+        const int scale = words.size() > 2 ? words[2].chopped(1).toInt() : 2;
+        shots.emplace_back(words[1], QSize(320, 568) * scale);
+    }
+    return shots;
+}
+
+TEST_P(ProjectWalk, PassesAgainstTheSampleServiceAndWritesEveryShot) {
     sample::SampleService service;
     ASSERT_TRUE(service.listen()) << service.errorString().toStdString();
-    QTemporaryDir outboxDir;
-    const QString outbox = outboxDir.filePath("sms-outbox");
+    QTemporaryDir dir;
+    const QString outbox = dir.filePath("sms-outbox");
     service.setSmsOutbox(sample::SampleService::outboxFile(outbox));
-    const std::pair<const char*, QStringList> walks[] = {
-        {"main.walk",
-         {"board", "market-picker", "sort", "sign-in", "register", "menu-signed-in", "item-detail",
-          "item-watched"}},
-        {"shots.walk",
-         {"board", "board-1x", "market-picker", "menu", "sign-in", "register", "register-countdown",
-          "register-after-countdown", "menu-signed-in", "check-in", "watch-list", "album-list", "album-grid",
-          "album-browser"}},
-    };
-    for (const auto& [walk, shots] : walks) {
-        SCOPED_TRACE(walk);
-        QTemporaryDir dir;
-        const QString out = dir.filePath("out");
-        const ProgramRun run =
-            runProgram({"--base-url", service.baseUrl().toString(), "--out", out, "--sms-outbox", outbox,
-                        "--walk", QString(VANTOREL_WALKS) + "/" + walk},
-                       dir.filePath("home"), std::chrono::milliseconds(180'000));
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        for (const QString& shot : shots) {
-            const QSize size = shot.endsWith("-1x") ? QSize(320, 568) : QSize(640, 1136);
-            EXPECT_EQ(QImage(out + "/" + shot + ".png").size(), size) << shot.toStdString();
-        }
-    }
+    const QString walk = QString(VANTOREL_WALKS) + "/" + GetParam();
+    const auto shots = shotsOf(walk);
+    ASSERT_FALSE(shots.empty());
+
+    const QString out = dir.filePath("out");
+    const ProgramRun run = runProgram(
+        {"--base-url", service.baseUrl().toString(), "--out", out, "--sms-outbox", outbox, "--walk", walk},
+        dir.filePath("home"), std::chrono::milliseconds(280'000));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const auto& [shot, size] : shots)
+        EXPECT_EQ(QImage(out + "/" + shot + ".png").size(), size) << shot.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, ProjectWalk, testing::Values("main.walk", "shots.walk"),
+                         [](const testing::TestParamInfo<const char*>& walk) {
+                             return QString(walk.param).section('.', 0, 0).toStdString();
+                         });
