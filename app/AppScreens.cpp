@@ -8,6 +8,7 @@
 #include "community/CommunityScreens.h"
 #include "community/DynamicViewController.h"
 #include "community/FeaturedTopicViewController.h"
+#include "community/MsgListViewController.h"
 #include "market/BoardViewController.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Log.h"
@@ -65,7 +66,7 @@ Screen makeHelpScreen() {
 }
 
 Screen makeMsgListScreen() {
-    return notBuilt(QStringLiteral("MsgListViewController"));
+    return std::make_shared<MsgListViewController>();
 }
 
 Screen makeAboutScreen() {

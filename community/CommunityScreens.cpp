@@ -1,5 +1,6 @@
 #include "community/CommunityScreens.h"
 
+#include "community/AddMsgViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
 
@@ -42,6 +43,19 @@ Screen makeForwardDynamicViewController(std::shared_ptr<DynamicModel> /*post*/,
 
 Screen makeAddDynamicViewController(std::weak_ptr<AddDynamicDelegate> /*delegate*/) {
     return notBuilt(QStringLiteral("AddDynamicViewController"));
+}
+
+// --- private messages ---
+
+Screen makeAddMsgViewController(const QString& toUserId, const QString& contentStr) {
+    if (toUserId.isEmpty()) {
+        platform::log(QStringLiteral("AddMsgViewController needs a receiver; nothing opens"));
+        return nullptr;
+    }
+    auto composer = std::make_shared<AddMsgViewController>();
+    composer->setToUserId(toUserId);
+    composer->setContentStr(contentStr);
+    return composer;
 }
 
 }  // namespace CommunityScreens

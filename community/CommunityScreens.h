@@ -36,4 +36,10 @@ Screen makeForwardDynamicViewController(std::shared_ptr<DynamicModel> post,
 // A new post composer, which tells `delegate` after a successful post.
 Screen makeAddDynamicViewController(std::weak_ptr<AddDynamicDelegate> delegate);
 
+// --- private messages ---
+// A new message composer to the user `toUserId`, its editor starting with `contentStr` (a reply's
+// quote, the caret before it) or empty; the opener presents it inside a new BaseNavigationController.
+// Null, with a developer line, without a receiver: nothing could be sent.
+Screen makeAddMsgViewController(const QString& toUserId, const QString& contentStr = QString());
+
 }  // namespace CommunityScreens

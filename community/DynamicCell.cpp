@@ -1,14 +1,14 @@
 #include "community/DynamicCell.h"
 
+#include "community/RowAuthor.h"
+#include "community/RowTextLabel.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
 #include "core/NumberText.h"
-#include "platform/foundation/Reset.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
-#include "richtext/VeskEmojHelper.h"
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"
 
@@ -23,44 +23,8 @@ const ui::Color kNameColor = ui::Color::rgb(196, 35, 45);
 const ui::Color kLineColor = ui::Color::rgb(200, 199, 204);
 const ui::Color kBoxColor = ui::Color::rgb(243, 239, 230);
 const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
-const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
 
-constexpr double kAvatarSize = 36;
-constexpr double kNameTop = 9;
-constexpr double kNameHeight = 20;
-constexpr double kBadgeGap = 8;
-constexpr double kCheckedWidth = 15;
 constexpr double kBoxTextInset = 8;
-
-// Both rich labels of the row, and the label that measures a row's text, are set up alike, so that
-// the measure is the layout the row draws.
-void setUpPostLabel(RovaEmojiLabel& label) {
-    label.setFont(ui::Font::systemFont(13));
-    label.setDisableEmoji(false);
-    label.setBackgroundColor(ui::Color::clear());
-    label.setIsNeedAtAndPoundSign(true);
-    label.setNumberOfLines(0);
-    label.setLineBreakMode(ui::LineBreakMode::WordWrap);
-    label.setCustomEmojiRegex(VeskEmojHelper::kEmojCodePattern);
-    label.setCustomEmojiPlistName(QStringLiteral("expression"));
-}
-
-// The label that measures every row's text, set up once. It stays for the program's life: a view must
-// not outlive the application's fonts at exit. A fresh start of the app (in tests) makes a new one.
-RovaEmojiLabel& measuringLabel() {
-    static RovaEmojiLabel* label = nullptr;
-    static const bool registered = (platform::registerReset([] {
-                                        delete label;
-                                        label = nullptr;
-                                    }),
-                                    true);
-    (void)registered;
-    if (!label) {
-        label = new RovaEmojiLabel;
-        setUpPostLabel(*label);
-    }
-    return *label;
-}
 
 QString levelImageName(long level) {
     if (level < 1 || level > 3) return QString();
@@ -80,7 +44,7 @@ double DynamicCell::textWidth() {
 }
 
 double DynamicCell::textHeight(const QString& title) {
-    RovaEmojiLabel& measure = measuringLabel();
+    RovaEmojiLabel& measure = RowTextLabel::measuring();
     measure.setEmojiText(title);
     return std::max(kMinTextHeight, std::ceil(measure.sizeThatFits({textWidth(), 0}).height));
 }
@@ -102,19 +66,8 @@ void DynamicCell::setUpViews() {
     const auto& content = contentView();
     content->setBackgroundColor(ui::Color::whiteColor());
 
-    avartarImageView_ = std::make_shared<HeadImageView>(ui::Rect{8, 10, kAvatarSize, kAvatarSize});
-    avartarImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    avartarImageView_->awakeFromNib();
-    content->addSubview(avartarImageView_);
-
-    nameLabel_ = std::make_shared<ui::Label>(ui::Rect{kTextLeft, kNameTop, 120, kNameHeight});
-    nameLabel_->setFont(ui::Font::systemFont(14));
-    nameLabel_->setTextColor(kNameColor);
-    nameLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
-    content->addSubview(nameLabel_);
-    userCheckedView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 11.5, kCheckedWidth, 15});
-    userCheckedView_->setImage(ui::Image::named(QStringLiteral("Image_userChecked")));
-    content->addSubview(userCheckedView_);
+    author_ = RowAuthor::make(*content, kTextLeft);
+    author_.name->setTextColor(kNameColor);
     levelImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 12, 28, 14});
     content->addSubview(levelImageView_);
 
@@ -166,8 +119,8 @@ void DynamicCell::awakeFromNib() {
     objView_->layer().setCornerRadius(3);
     ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, 0.5);
     menuContainerView_->setBackgroundColor(ui::Color::clear());
-    setUpPostLabel(*titleLabel_);
-    setUpPostLabel(*objTitleLabel_);
+    RowTextLabel::setUp(*titleLabel_);
+    RowTextLabel::setUp(*objTitleLabel_);
     // The box shows one line of the quoted title; a longer one ends in an ellipsis.
     objTitleLabel_->setNumberOfLines(1);
     objTitleLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
@@ -197,11 +150,7 @@ void DynamicCell::dataFill() {
     const auto shown = post();
     const DynamicModel empty;
     const DynamicModel& p = shown ? *shown : empty;
-    const double width = ui::screenBounds().width();
 
-    avartarImageView_->setUserId(p.user_id());
-    avartarImageView_->setImageWithURL(QUrl(p.user_icon()), ui::Image::named(kDefaultAvatar));
-    nameLabel_->setText(p.nick_name());
     titleLabel_->setEmojiText(p.title());
     objTitleLabel_->setEmojiText(p.obj_title());
     commentNumLabel_->setText(NumberText::integerValue(p.comment_num()) > 0 ? p.comment_num()
@@ -221,21 +170,8 @@ void DynamicCell::dataFill() {
     ViewFrame::setTop(*objView_, ViewFrame::bottom(*titleLabel_) + kBoxGap);
     ViewFrame::setTop(*menuContainerView_, ViewFrame::bottom(*objView_) + kBarGap);
 
-    nameLabel_->sizeToFit();
-    ViewFrame::setHeight(*nameLabel_, kNameHeight);
-    const double nameLeft = ViewFrame::left(*nameLabel_);
-    ViewFrame::setWidth(*nameLabel_, std::min(ViewFrame::width(*nameLabel_), width - 135 - nameLeft));
-    const double nameRight = ViewFrame::right(*nameLabel_);
-    if (NumberText::integerValue(p.user_check()) >= 1) {
-        ViewFrame::setWidth(*userCheckedView_, kCheckedWidth);
-        userCheckedView_->setHidden(false);
-        ViewFrame::setLeft(*userCheckedView_, nameRight + kBadgeGap);
-        ViewFrame::setLeft(*levelImageView_, ViewFrame::right(*userCheckedView_) + 3);
-    } else {
-        ViewFrame::setWidth(*userCheckedView_, 0);
-        userCheckedView_->setHidden(true);
-        ViewFrame::setLeft(*levelImageView_, nameRight + kBadgeGap);
-    }
+    const bool checked = RowAuthor::fill(author_, p.user_id(), p.user_icon(), p.nick_name(), p.user_check());
+    ViewFrame::setLeft(*levelImageView_, ViewFrame::right(*author_.checked) + (checked ? 3 : 0));
     const QString level = levelImageName(NumberText::integerValue(p.user_level()));
     levelImageView_->setImage(level.isEmpty() ? ui::Image() : ui::Image::named(level));
 }

@@ -7,7 +7,7 @@
 // the list framework as the configured cell class and reused by the table; main thread only.
 #pragma once
 
-#include "account/HeadImageView.h"
+#include "community/RowAuthor.h"
 #include "core/models/DynamicModel.h"
 #include "list/LTCell.h"
 #include "platform/ui/ImageView.h"
@@ -79,8 +79,8 @@ class DynamicCell : public LTCell {
 
     // --- views ---
     const std::shared_ptr<ui::ImageView>& levelImageView() const { return levelImageView_; }
-    const std::shared_ptr<HeadImageView>& avartarImageView() const { return avartarImageView_; }
-    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
+    const std::shared_ptr<HeadImageView>& avartarImageView() const { return author_.avatar; }
+    const std::shared_ptr<ui::Label>& nameLabel() const { return author_.name; }
     const std::shared_ptr<RovaEmojiLabel>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ui::View>& objView() const { return objView_; }
     const std::shared_ptr<RovaEmojiLabel>& objTitleLabel() const { return objTitleLabel_; }
@@ -88,7 +88,7 @@ class DynamicCell : public LTCell {
     const std::shared_ptr<ui::View>& forwardView() const { return forwardView_; }
     const std::shared_ptr<ui::View>& commentView() const { return commentView_; }
     const std::shared_ptr<ui::View>& upView() const { return upView_; }
-    const std::shared_ptr<ui::ImageView>& userCheckedView() const { return userCheckedView_; }
+    const std::shared_ptr<ui::ImageView>& userCheckedView() const { return author_.checked; }
     const std::shared_ptr<ui::Label>& commentNumLabel() const { return commentNumLabel_; }
     const std::shared_ptr<ui::Label>& upNumLabel() const { return upNumLabel_; }
     const std::shared_ptr<ui::Label>& dateLabel() const { return dateLabel_; }
@@ -104,8 +104,7 @@ class DynamicCell : public LTCell {
     std::weak_ptr<DynamicCellDelegate> delegate_;
 
     std::shared_ptr<ui::ImageView> levelImageView_;
-    std::shared_ptr<HeadImageView> avartarImageView_;
-    std::shared_ptr<ui::Label> nameLabel_;
+    RowAuthor::Views author_;
     std::shared_ptr<RovaEmojiLabel> titleLabel_;
     std::shared_ptr<ui::View> objView_;
     std::shared_ptr<RovaEmojiLabel> objTitleLabel_;
@@ -113,7 +112,6 @@ class DynamicCell : public LTCell {
     std::shared_ptr<ui::View> forwardView_;
     std::shared_ptr<ui::View> commentView_;
     std::shared_ptr<ui::View> upView_;
-    std::shared_ptr<ui::ImageView> userCheckedView_;
     std::shared_ptr<ui::Label> commentNumLabel_;
     std::shared_ptr<ui::Label> upNumLabel_;
     std::shared_ptr<ui::Label> dateLabel_;

@@ -18,6 +18,7 @@
 #include "core/models/HelpModel.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "core/models/MarketModel.h"
+#include "core/models/MsgModel.h"
 #include "core/models/PushSortModel.h"
 #include "core/models/StockModel.h"
 
@@ -300,5 +301,40 @@ struct ShareLink {
 };
 inline const PageEndpoint<ShareLink> shareArticle{"/share/article", {param::text("id", &ShareLink::id)}};
 inline const PageEndpoint<ShareLink> shareNews{"/share/news", shareArticle.fields};
+
+// --- private messages -----------------------------------------------------------------------------
+
+// The messages and notices the service holds for `user_id`, in the service's order.
+struct MessageBox {
+    QString user_id;
+};
+inline const ListEndpoint<MessageBox, MsgModel> getMessageList{
+    "/message/getMessageList", {param::deviceId("udid"), param::text("user_id", &MessageBox::user_id)}};
+
+// One message of `user_id`, by its id: marked read, or deleted.
+struct OneMessage {
+    QString user_id, id;
+};
+inline const Endpoint<OneMessage, reading::Nothing> messageRead{
+    "/message/read",
+    {param::text("user_id", &OneMessage::user_id), param::text("id", &OneMessage::id)},
+    &reading::nothing};
+inline const Endpoint<OneMessage, reading::Nothing> messageDel{"/message/del", messageRead.fields,
+                                                               &reading::nothing};
+
+// Every message of `user_id` marked read.
+inline const Endpoint<MessageBox, reading::Nothing> messageReadAll{
+    "/message/readAll", {param::text("user_id", &MessageBox::user_id)}, &reading::nothing};
+
+// A private message from `user_id` to `user_id_to`; the receiver and the text (face codes) travel
+// sealed.
+struct NewMessage {
+    QString user_id, user_id_to, content;
+};
+inline const Endpoint<NewMessage, reading::Nothing> addMessage{
+    "/message/addMessage",
+    {param::text("user_id", &NewMessage::user_id), param::sealed("user_id_to", &NewMessage::user_id_to),
+     param::sealed("content", &NewMessage::content)},
+    &reading::nothing};
 
 }  // namespace api

@@ -175,6 +175,15 @@ void CoreListVC::reloadDataDerectly() {
     requestWithRequestType(RequestType::FirstPage);
 }
 
+void CoreListVC::reloadFromFirstPage() {
+    if (!configModel_) return;
+    ++configGeneration_;
+    rememberedFirstPage_.reset();
+    tempPage_ = page_;
+    page_ = configModel_->pageStartValue();
+    requestWithRequestType(RequestType::FirstPage);
+}
+
 // --- overlays -----------------------------------------------------------------------------------
 
 void CoreListVC::showOverlay(qint32 type, const QString& msg, const QString& subMsg,

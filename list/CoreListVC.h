@@ -87,6 +87,12 @@ class CoreListVC : public CommonViewController,
     void reloadDataWithheaderViewStateRefresh();
     // A first-page request for the page the counter holds, without the header.
     void reloadDataDerectly();
+    // The start page asked for again, without the header, as a refresh whose rows replace every row
+    // shown even when they equal the first page shown before: after a change on the service (a
+    // message marked read) the list shows the service's rows from the start, and the next load-more
+    // asks for the page after them. Pages still on their way for the rows shown before are dropped.
+    // A refusal or failure leaves the rows and the paging as they were.
+    void reloadFromFirstPage();
 
     // --- outcomes ---
     void success(const QJsonValue& reply, RequestType type);
@@ -135,7 +141,8 @@ class CoreListVC : public CommonViewController,
     void unusable(RequestType type);
 
     std::shared_ptr<LTConfigModel> configModel_;
-    // Counts the configurations handed over; each request carries the one it was made under.
+    // Counts the configurations handed over and the reloads from the first page; each request
+    // carries the one it was made under.
     std::uint64_t configGeneration_ = 0;
     std::uint64_t lastNextPageGeneration_ = 0;
     Models dataList_;

@@ -1,7 +1,8 @@
 #include "richtext/RichEditToolBar.h"
 
-const QStringList RichEditToolBar::kPresentedTrackedScreens = {
-    QStringLiteral("AddDynamicViewController"), QStringLiteral("ForwardDynamicViewController")};
+const QStringList RichEditToolBar::kPresentedTrackedScreens = {QStringLiteral("AddDynamicViewController"),
+                                                               QStringLiteral("ForwardDynamicViewController"),
+                                                               QStringLiteral("AddMsgViewController")};
 const QStringList RichEditToolBar::kPushedTrackedScreens = {QStringLiteral("DynamicDetailViewController")};
 
 namespace {

@@ -143,6 +143,24 @@ TEST_F(SideMenuTest, TheCollectorsCircleEntryPutsTheFeedInTheCentre) {
     app->openMenu();
 }
 
+TEST_F(SideMenuTest, TheMessagesEntryPutsTheSignedInUsersMessagesInTheCentre) {
+    const QString rows =
+        R"([{"id": 7, "user_id_from": "1002", "nick_name_from": "阿明", "content": "在吗", "is_read": "0"}])";
+    service.on("/message/getMessageList", FakeReply::envelope(QJsonObject{{"message_list", rows}}));
+    auto app = startWithMenuOpen();
+    app->storeUser("1001", "tok-1");
+    const auto centre = app->delegate->rootNavigationController();
+    app->driver.tapShown("我的消息");
+    app->settle();
+    EXPECT_FALSE(app->menuOpen());
+    EXPECT_NE(app->delegate->rootNavigationController(), centre);
+    EXPECT_EQ(app->driver.navigationStack(), QStringList{"MsgListViewController"});
+    EXPECT_TRUE(app->runUntil([&] { return app->driver.viewWithText("在吗") != nullptr; }));
+    ASSERT_EQ(service.countTo("/message/getMessageList"), 1u);
+    EXPECT_EQ(service.requestsTo("/message/getMessageList")[0].queryValue("user_id"), "1001");
+    app->openMenu();
+}
+
 TEST_F(SideMenuTest, TheSettingsHelpAndAboutEntriesOpenTheirScreensWithTheButtonThatOpensTheMenu) {
     service.on("/help/getNewUserHelpList", FakeReply::envelope(QJsonObject{{"help_list", QJsonArray()}}));
     service.on("/app/newsPushSort", FakeReply::envelope(QJsonObject{{"sort_list", QJsonArray()}}));
@@ -202,24 +220,15 @@ TEST_F(SideMenuTest, TheFeaturedTopicsAndAnnouncementsEntriesOpenTheirTabsWithTh
     }
 }
 
-TEST_F(SideMenuTest, EntriesOfScreensNotBuiltYetSayItAndLeaveTheCentre) {
+TEST_F(SideMenuTest, TheHeaderOfTheProfileNotBuiltYetSaysItAndLeavesTheCentre) {
     auto app = startWithMenuOpen();
     app->storeUser("1001", "tok-1");
     const auto centre = app->delegate->rootNavigationController();
-    const std::pair<const char*, const char*> cases[] = {
-        {"我的消息", "MsgListViewController"},
-    };
-    for (const auto& [title, screen] : cases) {
-        LogLines log;
-        app->driver.tapShown(title);
-        app->settle();
-        EXPECT_TRUE(log.contains(QString(screen) + " is not built yet")) << title;
-        EXPECT_EQ(app->delegate->rootNavigationController(), centre) << title;
-        EXPECT_TRUE(app->menuOpen()) << title;
-    }
     LogLines log;
     EXPECT_TRUE(app->driver.tap(*app->menu->headerImageView()));
+    app->settle();
     EXPECT_TRUE(log.contains("PersonInfoViewController is not built yet"));
+    EXPECT_EQ(app->delegate->rootNavigationController(), centre);
 }
 
 TEST_F(SideMenuTest, ACheckInShowsItsWaitAndItsSuccessAndStoresThePoints) {

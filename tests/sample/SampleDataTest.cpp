@@ -57,6 +57,16 @@ TEST(SampleDataTest, AServiceWithoutUsableDataDoesNotListen) {
     EXPECT_TRUE(withoutPicture.errorString().contains("picture"));
 
     write(folder + "/pictures/a.jpg", "jpeg");
+    sample::SampleService withoutMessages(folder);
+    EXPECT_FALSE(withoutMessages.listen());
+    EXPECT_TRUE(withoutMessages.errorString().contains("messages.json"));
+
+    write(folder + "/messages.json", R"({"boxes": {"1": [{"user_id": "2"}]}, "welcome": []})");
+    sample::SampleService messageWithoutText(folder);
+    EXPECT_FALSE(messageWithoutText.listen());
+    EXPECT_TRUE(messageWithoutText.errorString().contains("messages.json"));
+
+    write(folder + "/messages.json", R"({"boxes": {}, "welcome": [{"content": "欢迎"}]})");
     sample::SampleService small(folder);
     EXPECT_TRUE(small.listen()) << small.errorString().toStdString();
 }

@@ -1,7 +1,7 @@
 #include "tools/sample-service/HelpDesk.h"
 
-#include <QFile>
-#include <QJsonDocument>
+#include "tools/sample-service/SampleData.h"
+
 #include <QJsonObject>
 
 namespace sample {
@@ -10,17 +10,9 @@ std::optional<HelpDesk> HelpDesk::load(const QString& folder, QString* error) {
     QString ignored;
     if (!error) error = &ignored;
     const QString path = folder + QStringLiteral("/help.json");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1").arg(path);
-        return std::nullopt;
-    }
-    QJsonParseError parse;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &parse).object();
-    if (parse.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("%1: %2 at offset %3").arg(path, parse.errorString()).arg(parse.offset);
-        return std::nullopt;
-    }
+    const std::optional<QJsonObject> file = readDataFile(path, error);
+    if (!file) return std::nullopt;
+    const QJsonObject& root = *file;
     HelpDesk desk;
     for (const QJsonValue& value : root.value(QLatin1String("help_list")).toArray()) {
         const QJsonObject entry = value.toObject();

@@ -13,9 +13,9 @@
 
 namespace sample {
 
-namespace {
-
-std::optional<QJsonArray> readArray(const QString& path, const QString& key, QString* error) {
+std::optional<QJsonObject> readDataFile(const QString& path, QString* error) {
+    QString ignored;
+    if (!error) error = &ignored;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1").arg(path);
@@ -27,7 +27,19 @@ std::optional<QJsonArray> readArray(const QString& path, const QString& key, QSt
         *error = QStringLiteral("%1: %2 at offset %3").arg(path, parse.errorString()).arg(parse.offset);
         return std::nullopt;
     }
-    const QJsonValue value = document.object().value(key);
+    if (!document.isObject()) {
+        *error = QStringLiteral("%1: no JSON object").arg(path);
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+namespace {
+
+std::optional<QJsonArray> readArray(const QString& path, const QString& key, QString* error) {
+    const std::optional<QJsonObject> root = readDataFile(path, error);
+    if (!root) return std::nullopt;
+    const QJsonValue value = root->value(key);
     if (!value.isArray()) {
         *error = QStringLiteral("%1: no \"%2\" array").arg(path, key);
         return std::nullopt;

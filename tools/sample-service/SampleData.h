@@ -43,6 +43,10 @@ struct PostRecord {
     QJsonObject fields;
 };
 
+// The JSON object a data file holds; nothing, with `error` set, when it cannot be read or is no
+// JSON object.
+std::optional<QJsonObject> readDataFile(const QString& path, QString* error);
+
 struct SampleData {
     std::vector<MarketRecord> markets;
     std::vector<AccountRecord> accounts;

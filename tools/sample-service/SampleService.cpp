@@ -76,9 +76,12 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     if (!helpDesk) return;
     std::optional<ContentLibrary> content = ContentLibrary::load(folder, &impl_->error);
     if (!content) return;
+    std::optional<MessageBox> messages = MessageBox::load(folder, &impl_->error);
+    if (!messages) return;
     impl_->state = std::make_unique<SampleState>(std::move(*data), std::move(keys), serviceNow());
     impl_->state->helpDesk = std::move(*helpDesk);
     impl_->state->content = std::move(*content);
+    impl_->state->messages = std::move(*messages);
     addDeviceEndpoints(impl_->table, *impl_->state);
     addMarketEndpoints(impl_->table, *impl_->state);
     addWatchListEndpoints(impl_->table, *impl_->state);
@@ -87,6 +90,7 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     addHelpEndpoints(impl_->table, *impl_->state);
     addAvatarEndpoints(impl_->table, *impl_->state);
     addContentEndpoints(impl_->table, *impl_->state);
+    addMessageEndpoints(impl_->table, *impl_->state);
 }
 
 SampleService::~SampleService() {

@@ -7,6 +7,7 @@
 #include "tools/sample-service/ContentLibrary.h"
 #include "tools/sample-service/HelpDesk.h"
 #include "tools/sample-service/ItemQuotes.h"
+#include "tools/sample-service/MessageBox.h"
 #include "tools/sample-service/SampleData.h"
 #include "tools/sample-service/ServiceKeyPair.h"
 #include "tools/sample-service/ServiceRequest.h"
@@ -82,6 +83,9 @@ struct SampleState {
     // Where a news push goes to the app; false when it could not be delivered.
     using PushOutbox = std::function<bool(const QJsonObject& payload)>;
     PushOutbox pushOutbox;
+
+    // --- private messages ---
+    MessageBox messages;
 };
 
 // Each group of endpoints adds its paths to the table; the handlers keep a reference to `state`.
@@ -93,5 +97,7 @@ void addTopicEndpoints(EndpointTable& table, SampleState& state);
 void addHelpEndpoints(EndpointTable& table, SampleState& state);
 void addAvatarEndpoints(EndpointTable& table, SampleState& state);
 void addContentEndpoints(EndpointTable& table, SampleState& state);
+
+void addMessageEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample

@@ -1,0 +1,33 @@
+// The author's part of the community's rows (posts, messages): the avatar at the row's left, which
+// opens the author's profile, and beside it the name line: the name in the system font of 14, cut
+// short before it runs under the row's right-hand parts, and the verified mark after it for a
+// verified author. Main thread only.
+#pragma once
+
+#include "account/HeadImageView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace RowAuthor {
+
+struct Views {
+    std::shared_ptr<HeadImageView> avatar;
+    std::shared_ptr<ui::Label> name;
+    std::shared_ptr<ui::ImageView> checked;
+};
+
+// The views, added to `content`: the 36-point avatar at (8, 10), the name line from `left` at 9.
+Views make(ui::View& content, double left);
+
+// Shows one author: the avatar's user id and picture (the placeholder until it comes), the name as
+// wide as it draws but no wider than the screen's width less 135 less its left, and the mark 8 after
+// it while `userCheck` is 1 or more (otherwise hidden and without width, 8 after the name). Whether
+// the mark shows.
+bool fill(const Views& views, const QString& userId, const QString& icon, const QString& name,
+          const QString& userCheck);
+
+}  // namespace RowAuthor
