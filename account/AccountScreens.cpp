@@ -1,8 +1,8 @@
 #include "account/AccountScreens.h"
 
 #include "account/LoginViewController.h"
+#include "account/PersonInfoViewController.h"
 #include "frame/AppDelegate.h"
-#include "platform/foundation/Log.h"
 
 #include <memory>
 
@@ -10,8 +10,13 @@ void AccountScreens::install() {
     AppDelegate::setLoginViewControllerFactory([] { return std::make_shared<LoginViewController>(); });
 }
 
-std::shared_ptr<ui::ViewController> AccountScreens::makePersonInfoViewController(const QString& userId) {
-    platform::log(QStringLiteral("PersonInfoViewController is not built yet; the profile of %1 does not open")
-                      .arg(userId));
-    return nullptr;
+AccountScreens::Screen AccountScreens::makePersonInfoViewController(const QString& userId) {
+    auto profile = std::make_shared<PersonInfoViewController>();
+    profile->setIsOther(true);
+    profile->setUserId(userId);
+    return profile;
+}
+
+AccountScreens::Screen AccountScreens::makeOwnPersonInfoViewController() {
+    return std::make_shared<PersonInfoViewController>();
 }

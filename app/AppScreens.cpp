@@ -1,5 +1,7 @@
 #include "app/AppScreens.h"
 
+#include "account/AccountScreens.h"
+#include "account/ProfileOpeners.h"
 #include "app/AboutViewController.h"
 #include "app/HelpViewController.h"
 #include "app/PushSettingViewController.h"
@@ -9,18 +11,9 @@
 #include "community/DynamicViewController.h"
 #include "community/FeaturedTopicViewController.h"
 #include "community/MsgListViewController.h"
+#include "community/ShowDynamicViewController.h"
 #include "market/BoardViewController.h"
 #include "market/StockDetailViewController.h"
-#include "platform/foundation/Log.h"
-
-namespace {
-
-AppScreens::Screen notBuilt(const QString& className) {
-    platform::log(QStringLiteral("%1 is not built yet; nothing opens").arg(className));
-    return nullptr;
-}
-
-}  // namespace
 
 namespace AppScreens {
 
@@ -30,6 +23,24 @@ void installOpeners() {
         detail->setStock(std::move(stock));
         return detail;
     });
+
+    // What the profile opens beside the accounts: a user's watch-list and posts, and the message
+    // composer.
+    ProfileOpeners::setWatchListFactory([](const QString& userIdQuery, const QString& vcTitle) -> Screen {
+        auto board = std::make_shared<BoardViewController>();
+        board->setUserIdQuery(userIdQuery);
+        board->setIsUserSelfCollect(true);
+        board->setIsCommonStyle(true);
+        board->setVcTitle(vcTitle);
+        return board;
+    });
+    ProfileOpeners::setUserPostsFactory([](const QString& userId) -> Screen {
+        auto posts = std::make_shared<ShowDynamicViewController>();
+        posts->setUserId(userId);
+        return posts;
+    });
+    ProfileOpeners::setMessageComposerFactory(
+        [](const QString& toUserId) { return CommunityScreens::makeAddMsgViewController(toUserId); });
 }
 
 Screen makeBoardScreen() {
@@ -74,7 +85,7 @@ Screen makeAboutScreen() {
 }
 
 Screen makePersonInfoScreen() {
-    return notBuilt(QStringLiteral("PersonInfoViewController"));
+    return AccountScreens::makeOwnPersonInfoViewController();
 }
 
 Screen makeAnnounceDetailScreen(qint64 announcementId, const QString& title) {

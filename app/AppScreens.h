@@ -18,7 +18,8 @@ namespace AppScreens {
 using Screen = std::shared_ptr<ui::ViewController>;
 
 // Hands the lower layers their makers of screens above or beside them: the item detail that the
-// community's quoted objects open. Called once at start-up.
+// community's quoted objects open, and the watch-list, posts and message composer that the profile
+// opens. Called once at start-up.
 void installOpeners();
 
 // The market board: the home screen, at the root of the drawer's centre.

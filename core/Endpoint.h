@@ -50,6 +50,15 @@ FieldSpec<Args> text(const char* key, QString Args::*member) {
     }};
 }
 
+// The value of an argument when the caller gave one, sent as it is; left out when it gave none.
+template <class Args>
+FieldSpec<Args> optionalText(const char* key, std::optional<QString> Args::*member) {
+    return {[k = QString::fromLatin1(key), member](const Args& a, RequestFields& out) {
+        if (const std::optional<QString>& value = a.*member)
+            out.push_back({k, *value, RequestField::Kind::Text});
+    }};
+}
+
 // The value of an argument, sealed with the field key of the moment the request leaves.
 template <class Args>
 FieldSpec<Args> sealed(const char* key, QString Args::*member) {

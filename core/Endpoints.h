@@ -302,6 +302,69 @@ struct ShareLink {
 inline const PageEndpoint<ShareLink> shareArticle{"/share/article", {param::text("id", &ShareLink::id)}};
 inline const PageEndpoint<ShareLink> shareNews{"/share/news", shareArticle.fields};
 
+// --- the profile: a user's record, the own record's edits, follows, applications and tags ---------
+
+// A user's record as the asker sees it: "is_at" says whether `user_id` follows that user. The asker
+// is left out when nobody is signed in.
+struct UserView {
+    QString user_id_query;
+    std::optional<QString> user_id;
+};
+inline const Endpoint<UserView, std::shared_ptr<LocalUserInfoModelClass>> userView{
+    "/user/view",
+    {param::text("user_id_query", &UserView::user_id_query),
+     param::optionalText("user_id", &UserView::user_id)},
+    reading::record<LocalUserInfoModelClass>("user_info")};
+
+// One field of the signed-in user's record: `data` is a JSON object of that one member.
+struct ProfileUpdate {
+    QString user_id, data;
+};
+inline const Endpoint<ProfileUpdate, reading::Nothing> userUpdate{
+    "/user/update",
+    {param::text("user_id", &ProfileUpdate::user_id), param::sealed("data", &ProfileUpdate::data)},
+    &reading::nothing};
+
+// Whether others see the signed-in user's contact data: "1" public, "0" private.
+struct PublicChoice {
+    QString user_id, is_public;
+};
+inline const Endpoint<PublicChoice, reading::Nothing> updateIsPublic{
+    "/user/updateIsPublic",
+    {param::text("user_id", &PublicChoice::user_id), param::text("is_public", &PublicChoice::is_public)},
+    &reading::nothing};
+
+// `user_id` follows, or stops following, `user_id_at_to`; the reply may carry the follower's new
+// number of followed users.
+struct Follow {
+    QString user_id, user_id_at_to;
+};
+inline const Endpoint<Follow, std::optional<QString>> userAtUserAdd{
+    "/user/UserAtUserAdd",
+    {param::text("user_id", &Follow::user_id), param::sealed("user_id_at_to", &Follow::user_id_at_to),
+     param::token("token")},
+    reading::text("at_num")};
+inline const Endpoint<Follow, std::optional<QString>> userAtUserDel{
+    "/user/UserAtUserDel", userAtUserAdd.fields, reading::text("at_num")};
+
+// The signed-in user applies for verification, or for membership.
+struct Application {
+    QString user_id;
+};
+inline const Endpoint<Application, reading::Nothing> applyToCheck{
+    "/user/applyToCheck", {param::text("user_id", &Application::user_id)}, &reading::nothing};
+inline const Endpoint<Application, reading::Nothing> applyTolevel{"/user/applyTolevel", applyToCheck.fields,
+                                                                  &reading::nothing};
+
+// The names of the tags the signed-in user holds, joined by ",".
+struct TagChoice {
+    QString user_id, tags;
+};
+inline const Endpoint<TagChoice, reading::Nothing> updateTags{
+    "/user/updateTags",
+    {param::text("user_id", &TagChoice::user_id), param::text("tags", &TagChoice::tags)},
+    &reading::nothing};
+
 // --- private messages -----------------------------------------------------------------------------
 
 // The messages and notices the service holds for `user_id`, in the service's order.

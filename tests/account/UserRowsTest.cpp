@@ -1,6 +1,7 @@
 // The rows of user lists and the avatar view: which array of a reply holds the users, what a row
 // shows of a user and for whom, and where a tap on an avatar leads.
 #include "account/HeadImageView.h"
+#include "account/PersonInfoViewController.h"
 #include "account/UserCell.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
@@ -119,7 +120,6 @@ class AvatarTest : public ::testing::Test {
         if (auto w = delegate->window()) w->setRootViewController(nullptr);
         platform::setLogSink({});
     }
-    int profilesAsked() const { return int(log.filter("PersonInfoViewController is not built yet").size()); }
 
     std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
     std::shared_ptr<BaseNavigationController> centre;
@@ -128,17 +128,24 @@ class AvatarTest : public ::testing::Test {
     QStringList log;
 };
 
-TEST_F(AvatarTest, AnAvatarTakesTapsAndEachTapAsksForThatUsersProfile) {
+TEST_F(AvatarTest, AnAvatarTakesTapsAndEachTapOpensThatUsersProfile) {
     EXPECT_TRUE(avatar->isUserInteractionEnabled());
     EXPECT_TRUE(avatar->clipsToBounds());
     ASSERT_TRUE(driver.tap(*avatar));
-    EXPECT_EQ(profilesAsked(), 0) << "without a user id a tap does nothing";
+    driver.advance(1);
+    EXPECT_EQ(centre->viewControllers().size(), 1u) << "without a user id a tap does nothing";
 
     avatar->setUserId("1004");
-    ASSERT_TRUE(driver.tap(*avatar));
-    ASSERT_TRUE(driver.tap(*avatar));
-    EXPECT_EQ(profilesAsked(), 2);
-    EXPECT_TRUE(log.filter("the profile of 1004").size() == 2);
+    for (int tap = 0; tap < 2; ++tap) {
+        ASSERT_TRUE(driver.tap(*avatar));
+        driver.advance(1);
+        auto profile = std::dynamic_pointer_cast<PersonInfoViewController>(centre->topViewController());
+        ASSERT_TRUE(profile) << "tap " << tap;
+        EXPECT_TRUE(profile->isOther());
+        EXPECT_EQ(profile->userId(), "1004");
+        centre->popViewController(false);
+        driver.advance(1);
+    }
 }
 
 }  // namespace

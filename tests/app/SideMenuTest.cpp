@@ -3,6 +3,7 @@
 // the check-in, and the menu's answers to the sign-in notices with the watch-list cache.
 #include "AppFixture.h"
 
+#include "account/PersonInfoViewController.h"
 #include "frame/BaseNavigationController.h"
 #include "market/BoardViewController.h"
 #include "platform/ui/ImageView.h"
@@ -220,15 +221,18 @@ TEST_F(SideMenuTest, TheFeaturedTopicsAndAnnouncementsEntriesOpenTheirTabsWithTh
     }
 }
 
-TEST_F(SideMenuTest, TheHeaderOfTheProfileNotBuiltYetSaysItAndLeavesTheCentre) {
+TEST_F(SideMenuTest, TheHeaderOfASignedInUserOpensTheOwnProfileAboveTheCentre) {
     auto app = startWithMenuOpen();
     app->storeUser("1001", "tok-1");
     const auto centre = app->delegate->rootNavigationController();
-    LogLines log;
     EXPECT_TRUE(app->driver.tap(*app->menu->headerImageView()));
     app->settle();
-    EXPECT_TRUE(log.contains("PersonInfoViewController is not built yet"));
+    EXPECT_FALSE(app->menuOpen());
     EXPECT_EQ(app->delegate->rootNavigationController(), centre);
+    auto profile = std::dynamic_pointer_cast<PersonInfoViewController>(centre->topViewController());
+    ASSERT_TRUE(profile);
+    EXPECT_FALSE(profile->isOther());
+    EXPECT_EQ(profile->title(), "我的资料");
 }
 
 TEST_F(SideMenuTest, ACheckInShowsItsWaitAndItsSuccessAndStoresThePoints) {

@@ -233,7 +233,6 @@ TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
         {"the text", cell->titleLabel().get(), "DynamicDetailViewController is not built yet"},
         {"the comment area", cell->commentView().get(), "DynamicDetailViewController is not built yet"},
         {"the forward area", cell->forwardView().get(), "ForwardDynamicViewController is not built yet"},
-        {"the avatar", cell->avartarImageView().get(), "PersonInfoViewController is not built yet"},
         {"the date", cell->dateLabel().get(), ""},
         {"the name", cell->nameLabel().get(), ""},
     };
@@ -247,6 +246,13 @@ TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
         else
             EXPECT_TRUE(logged(c.log)) << c.name;
     }
+
+    ASSERT_TRUE(driver.tap(*cell->avartarImageView()));
+    settle(1);
+    EXPECT_EQ(driver.navigationStack(), (QStringList{"DynamicViewController", "PersonInfoViewController"}))
+        << "the avatar opens the author's profile";
+    driver.topViewController()->navigationController()->popViewController(false);
+    settle(1);
 
     ASSERT_TRUE(driver.tap(*cell->objView()));
     settle(1);

@@ -172,6 +172,48 @@ void bamboo(QPainter& p) {
     p.drawPath(leaf);
 }
 
+// A pencil: the mark beside a field of the own profile that a tap edits.
+QImage modifyMark() {
+    return canvas(14, 14, [](QPainter& p) {
+        const QColor red(196, 35, 45);
+        p.setPen(line(red, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(through({{3, 11}, {3.4, 8.6}, {9.6, 2.4}, {11.6, 4.4}, {5.4, 10.6}}, true));
+        p.drawLine(QPointF(8.4, 3.6), QPointF(10.4, 5.6));
+        p.drawLine(QPointF(2, 12.5), QPointF(12, 12.5));
+    });
+}
+
+// A padlock: the mark of the password change.
+QImage lockMark() {
+    return canvas(14, 14, [](QPainter& p) {
+        p.setPen(line(kIconGrey, 1.2));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath shackle(QPointF(4.5, 6.5));
+        shackle.lineTo(4.5, 4.5);
+        shackle.arcTo(QRectF(4.5, 1.5, 5, 5), 180, -180);
+        shackle.lineTo(9.5, 6.5);
+        p.drawPath(shackle);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kIconGrey);
+        p.drawRoundedRect(QRectF(2.5, 6.5, 9, 6.5), 1.2, 1.2);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(6.2, 8.6, 1.6, 1.6));
+    });
+}
+
+// A white corner with a tick in it: the mark of a chosen tag in the bottom-right of its chip.
+QImage chosenCorner() {
+    return canvas(15, 15, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 235));
+        p.drawPath(through({{15, 2}, {15, 15}, {2, 15}}, true));
+        p.setPen(line(QColor(196, 35, 45), 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(through({{8, 11}, {10, 13}, {13.5, 8.5}}));
+    });
+}
+
 }  // namespace
 
 std::vector<NamedImage> cellImages() {
@@ -183,6 +225,9 @@ std::vector<NamedImage> cellImages() {
         {QStringLiteral("Image_forwardIcon"), forwardIcon()},
         {QStringLiteral("Image_commentIcon"), commentIcon()},
         {QStringLiteral("Image_upIcon"), upIcon()},
+        {QStringLiteral("Image_profileModify"), modifyMark()},
+        {QStringLiteral("Image_profileLock"), lockMark()},
+        {QStringLiteral("Image_taskFilterBgImage"), chosenCorner()},
     };
 }
 

@@ -8,7 +8,7 @@
 
 namespace face_art {
 
-// Bundle images, at 2 pixels a point.
+// Bundle images of the post rows and the profile, at 2 pixels a point.
 std::vector<NamedImage> cellImages();
 // Avatars named by the sample user's id, 60 points square at 2 pixels a point.
 std::vector<NamedImage> sampleAvatars();

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         }
     }
     QTextStream(stdout) << number << " faces, " << bar.size() << " bar images, " << chat.size()
-                        << " chat images, " << cell.size() << " post row images and " << avatars.size()
-                        << " avatars written\n";
+                        << " chat images, " << cell.size() << " post row and profile images and "
+                        << avatars.size() << " avatars written\n";
     return 0;
 }

@@ -22,6 +22,15 @@ const std::array<const char*, 28> kRecordFields = {
     "companyId",  "point",        "msg_push_market", "msg_push_sort",    "stock_num_collect",
     "level_name", "is_at",        "user_check"};
 
+// The tags the service offers every new account, none chosen yet.
+QJsonArray newcomerTags() {
+    QJsonArray tags;
+    for (const char* name : {"邮票", "钱币", "纪念币", "电话卡", "明信片", "生肖"})
+        tags.append(QJsonObject{{QStringLiteral("tag_name"), QString::fromUtf8(name)},
+                                {QStringLiteral("tag_state"), QStringLiteral("0")}});
+    return tags;
+}
+
 QByteArray randomBytes(int count) {
     QByteArray bytes(count, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1) return {};
@@ -43,6 +52,7 @@ AccountBook::AccountBook(const std::vector<AccountRecord>& records, double now) 
         account.passwordHash = record.passwordHash;
         account.points = record.profile.value(QLatin1String("point")).toString().toLongLong();
         for (const QString& key : record.watchList) account.watchList.push_back({key, now});
+        account.follows = record.follows;
         nextUserId_ = std::max(nextUserId_, account.userId.toLongLong() + 1);
         add(std::move(account));
     }
@@ -87,7 +97,8 @@ Account& AccountBook::qqAccount(const QString& openId, const QString& nickName, 
     account.profile = QJsonObject{{QStringLiteral("nick_name"), nickName},
                                   {QStringLiteral("user_icon"), avatarUrl},
                                   {QStringLiteral("op_open_id"), openId},
-                                  {QStringLiteral("op_type"), QStringLiteral("qq")}};
+                                  {QStringLiteral("op_type"), QStringLiteral("qq")},
+                                  {QStringLiteral("tags"), newcomerTags()}};
     return add(std::move(account));
 }
 
@@ -96,7 +107,8 @@ Account& AccountBook::registerPhone(const QString& mobile, const QString& nickNa
     account.userId = QString::number(nextUserId_++);
     account.mobile = mobile;
     account.passwordHash = PasswordHash::make(password);
-    account.profile = QJsonObject{{QStringLiteral("nick_name"), nickName}};
+    account.profile =
+        QJsonObject{{QStringLiteral("nick_name"), nickName}, {QStringLiteral("tags"), newcomerTags()}};
     return add(std::move(account));
 }
 
@@ -138,6 +150,28 @@ bool AccountBook::takeSmsCode(const QString& mobile, const QString& code, double
     if (code.isEmpty() || found->second.code != code) return false;
     smsCodes_.erase(found);
     return true;
+}
+
+namespace {
+
+void addToCount(Account& account, const char* field, qint64 change) {
+    const qint64 count = account.profile.value(QLatin1String(field)).toString().toLongLong() + change;
+    account.profile.insert(QLatin1String(field), QString::number(std::max<qint64>(0, count)));
+}
+
+}  // namespace
+
+void AccountBook::follow(Account& follower, Account& followed) {
+    if (follower.follows.contains(followed.userId)) return;
+    follower.follows.append(followed.userId);
+    addToCount(follower, "at_num", 1);
+    addToCount(followed, "fans_num", 1);
+}
+
+void AccountBook::unfollow(Account& follower, Account& followed) {
+    if (follower.follows.removeAll(followed.userId) == 0) return;
+    addToCount(follower, "at_num", -1);
+    addToCount(followed, "fans_num", -1);
 }
 
 QJsonObject AccountBook::userInfo(const Account& account) const {

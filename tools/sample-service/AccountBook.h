@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@ struct Account {
     QString openId;        // the QQ open id of a QQ account
     QJsonObject profile;   // the user record's fields as the service hands them out, "tags" included
     std::vector<WatchEntry> watchList;
+    QStringList follows;  // the user ids this user follows, in the order followed
     qint64 points = 0;
     std::optional<QDate> lastCheckIn;
 
@@ -68,6 +70,11 @@ class AccountBook {
     QString sendSmsCode(const QString& mobile, double now);
     // Whether `code` is the phone's live code; a matching code is used up.
     bool takeSmsCode(const QString& mobile, const QString& code, double now);
+
+    // `follower` starts or stops following `followed`: both lists and both counts ("at_num" of the
+    // follower, "fans_num" of the followed) change once; following twice changes nothing.
+    void follow(Account& follower, Account& followed);
+    void unfollow(Account& follower, Account& followed);
 
     // The user record as "user_info" carries it: every text field of the record, and "tags".
     QJsonObject userInfo(const Account& account) const;

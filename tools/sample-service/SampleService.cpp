@@ -90,6 +90,7 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     addHelpEndpoints(impl_->table, *impl_->state);
     addAvatarEndpoints(impl_->table, *impl_->state);
     addContentEndpoints(impl_->table, *impl_->state);
+    addProfileEndpoints(impl_->table, *impl_->state);
     addMessageEndpoints(impl_->table, *impl_->state);
 }
 

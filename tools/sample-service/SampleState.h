@@ -97,7 +97,7 @@ void addTopicEndpoints(EndpointTable& table, SampleState& state);
 void addHelpEndpoints(EndpointTable& table, SampleState& state);
 void addAvatarEndpoints(EndpointTable& table, SampleState& state);
 void addContentEndpoints(EndpointTable& table, SampleState& state);
-
+void addProfileEndpoints(EndpointTable& table, SampleState& state);
 void addMessageEndpoints(EndpointTable& table, SampleState& state);
 
 }  // namespace sample

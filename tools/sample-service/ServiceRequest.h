@@ -65,6 +65,10 @@ inline const QString kNicknameMissing = QStringLiteral("昵称不能为空");
 inline const QString kPasswordMissing = QStringLiteral("密码不能为空");
 inline const QString kUnknownLoginType = QStringLiteral("不支持的登录方式");
 inline const QString kBadOldPassword = QStringLiteral("旧密码不正确");
+inline const QString kNoSuchUser = QStringLiteral("用户不存在");
+inline const QString kFollowSelf = QStringLiteral("不能关注自己");
+inline const QString kAlreadyChecked = QStringLiteral("已经认证过了");
+inline const QString kAlreadyMember = QStringLiteral("已经是会员了");
 }  // namespace texts
 
 }  // namespace sample

@@ -99,11 +99,9 @@ ServiceReply page(SampleState& state, const ServiceRequest& request, const QStri
     return ServiceReply::accepted(QJsonObject{{key, rows}});
 }
 
-QStringList followsOf(const SampleState& state, const QString& userId) {
-    for (const AccountRecord& account : state.data.accounts)
-        if (!userId.isEmpty() && account.profile.value(QLatin1String("user_id")).toString() == userId)
-            return account.follows;
-    return {};
+QStringList followsOf(SampleState& state, const QString& userId) {
+    const Account* account = state.accounts.byId(userId);
+    return account ? account->follows : QStringList();
 }
 
 }  // namespace

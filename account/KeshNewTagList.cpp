@@ -1,0 +1,339 @@
+#include "account/KeshNewTagList.h"
+
+#include "account/TagChips.h"
+#include "core/NumberText.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Window.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kCloseSide = 25;
+
+double screenWidth() {
+    return ui::screenBounds().width();
+}
+
+}  // namespace
+
+// --- the close button -----------------------------------------------------------------------------
+
+KeshNewTagCloseButton::KeshNewTagCloseButton(ui::Rect frame, ui::Color color)
+    : ui::View(frame), cColor_(color) {
+    setBackgroundColor(ui::Color::clear());
+    setOpaque(false);
+    setUserInteractionEnabled(true);
+    TagChips::addTap(*this, [this] { tagClose(); });
+}
+
+void KeshNewTagCloseButton::tagClose() {
+    if (auto* chip = dynamic_cast<KeshTNewTag*>(superview())) chip->tagClose();
+}
+
+void KeshNewTagCloseButton::draw(QPainter& painter, const ui::Rect&) {
+    TagChips::drawCross(painter, bounds().size, cColor_, 1);
+}
+
+// --- a chip ---------------------------------------------------------------------------------------
+
+KeshTNewTag::KeshTNewTag(ui::Rect frame)
+    : ui::View(frame),
+      tLabelColor_(TagChips::kTitleColor),
+      tBackgroundColor_(TagChips::kChipBackground),
+      tCloseButtonColor_(TagChips::kTitleColor) {
+    setBackgroundColor(tBackgroundColor_);
+    setOpaque(false);
+    setUserInteractionEnabled(true);
+    setContentMode(ui::ContentMode::Redraw);
+    layer().setCornerRadius(3);
+    setClipsToBounds(true);
+    // The chip may be taken out of its list by what its tap sets off; it stays alive until the tap
+    // has been told.
+    TagChips::addTap(*this, [this] {
+        const ui::ViewPtr keep = shared_from_this();
+        tagSelected();
+    });
+}
+
+void KeshTNewTag::setIsHaveDelete(bool on) {
+    isHaveDelete_ = on;
+    updateLook();
+}
+
+void KeshTNewTag::setType(const QString& type) {
+    type_ = type;
+    updateLook();
+}
+
+void KeshTNewTag::setTTitle(const QString& title) {
+    tTitle_ = title;
+    setNeedsDisplay();
+}
+
+void KeshTNewTag::setIsSelected(const QString& selected) {
+    isSelected_ = selected;
+    updateLook();
+}
+
+bool KeshTNewTag::isChosen() const {
+    return NumberText::integerValue(isSelected_) >= 1;
+}
+
+void KeshTNewTag::setTLabelColor(ui::Color color) {
+    tLabelColor_ = color;
+    setNeedsDisplay();
+}
+
+void KeshTNewTag::setTBackgroundColor(ui::Color color) {
+    tBackgroundColor_ = color;
+    updateLook();
+}
+
+void KeshTNewTag::setTCloseButtonColor(ui::Color color) {
+    tCloseButtonColor_ = color;
+    updateLook();
+}
+
+void KeshTNewTag::updateLook() {
+    if (isDeletable()) {
+        if (!closeButton_ || closeButton_->cColor() != tCloseButtonColor_) {
+            if (closeButton_) closeButton_->removeFromSuperview();
+            closeButton_ = std::make_shared<KeshNewTagCloseButton>(
+                ui::Rect{bounds().width() - kCloseSide, 0, kCloseSide, kCloseSide}, tCloseButtonColor_);
+            addSubview(closeButton_);
+        }
+    } else if (closeButton_) {
+        closeButton_->removeFromSuperview();
+        closeButton_.reset();
+    }
+
+    if (isChosen()) {
+        if (!selectedMark_) {
+            selectedMark_ = std::make_shared<ui::ImageView>(ui::Image::named(kSelectedMarkImage));
+            selectedMark_->setFrame(
+                {bounds().width() - kMarkSide, bounds().height() - kMarkSide, kMarkSide, kMarkSide});
+            insertSubview(selectedMark_, 0);
+        }
+        setBackgroundColor(kSelectedColor);
+    } else {
+        if (selectedMark_) {
+            selectedMark_->removeFromSuperview();
+            selectedMark_.reset();
+        }
+        setBackgroundColor(tBackgroundColor_);
+    }
+    setNeedsDisplay();
+}
+
+ui::Size KeshTNewTag::getTagSize() const {
+    const double limit = screenWidth() - 30;
+    const double titleWidth = TagChips::titleSize(tTitle_).width;
+    double width = 0;
+    if (isDeletable())
+        width = std::min(titleWidth + 22, limit);
+    else
+        width = titleWidth + 22 > limit ? limit : titleWidth + 16;
+    return {width, TagChips::kChipHeight};
+}
+
+void KeshTNewTag::tagSelected() {
+    if (auto d = delegate()) d->tagDidSelectTag(*this);
+}
+
+void KeshTNewTag::tagClose() {
+    const ui::ViewPtr keep = shared_from_this();
+    if (auto d = delegate()) d->tagDidRemoveTag(*this);
+    if (auto* list = dynamic_cast<KeshNewTagList*>(superview())) list->removeTag(*this);
+}
+
+ui::Rect KeshTNewTag::titleRect() const {
+    const double titleHeight = TagChips::titleSize(tTitle_).height;
+    const double inset = isDeletable() ? 17 : 10;
+    return {5, (TagChips::kChipHeight - titleHeight) / 2, bounds().width() - inset, titleHeight};
+}
+
+ui::Color KeshTNewTag::titleColor() const {
+    return isChosen() ? ui::Color::whiteColor() : tLabelColor_;
+}
+
+void KeshTNewTag::layoutSubviews() {
+    const double w = bounds().width(), h = bounds().height();
+    if (closeButton_) closeButton_->setFrame({w - kCloseSide, 0, kCloseSide, kCloseSide});
+    if (selectedMark_) selectedMark_->setFrame({w - kMarkSide, h - kMarkSide, kMarkSide, kMarkSide});
+}
+
+void KeshTNewTag::draw(QPainter& painter, const ui::Rect&) {
+    ui::drawText(
+        painter, tTitle_,
+        [this] {
+            ui::TextStyle style = TagChips::oneLine(ui::Font::named(QStringLiteral("Helvetica-Light"), 14));
+            style.color = titleColor();
+            return style;
+        }(),
+        titleRect());
+}
+
+// --- the list -------------------------------------------------------------------------------------
+
+KeshNewTagList::KeshNewTagList(ui::Rect frame) : ui::View(frame) {
+    setBackgroundColor(ui::Color::clear());
+    setOpaque(false);
+    setUserInteractionEnabled(true);
+}
+
+std::shared_ptr<KeshTNewTag> KeshNewTagList::generateTagWithLabel(const QString& title,
+                                                                  const QString& imageName,
+                                                                  const QString& type, const QString& tagId,
+                                                                  const QString& selected) {
+    auto chip = std::make_shared<KeshTNewTag>();
+    chip->setDelegate(delegate_);
+    if (!imageName.isEmpty()) chip->setTImage(ui::Image::named(imageName));
+    chip->setTTitle(title);
+    chip->setType(type);
+    chip->setTagId(tagId);
+    chip->setIsSelected(selected);
+    chip->setIsHaveDelete(isSelf_);
+    tags_.push_back(chip);
+    return chip;
+}
+
+void KeshNewTagList::addTag(const QString& title, const QString& imageName, const QString& type,
+                            const QString& tagId, const QString& selected, const Look& look) {
+    auto chip =
+        generateTagWithLabel(title.isNull() ? QStringLiteral("") : title, imageName, type, tagId, selected);
+    chip->setTURL(look.url);
+    if (look.labelColor) chip->setTLabelColor(*look.labelColor);
+    if (look.backgroundColor) chip->setTBackgroundColor(*look.backgroundColor);
+    if (look.closeButtonColor) chip->setTCloseButtonColor(*look.closeButtonColor);
+    setNeedsLayout();
+}
+
+void KeshNewTagList::addTags(const std::vector<std::shared_ptr<UserTagModel>>& tags) {
+    for (const auto& tag : tags)
+        if (tag)
+            generateTagWithLabel(tag->tag_name(), QString(), QStringLiteral(""), QStringLiteral(""),
+                                 tag->tag_state());
+    layoutTags();
+}
+
+void KeshNewTagList::removeTag(const KeshTNewTag& tag) {
+    const auto found =
+        std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t.get() == &tag; });
+    if (found == tags_.end()) return;
+    tags_.erase(found);
+    setNeedsLayout();
+}
+
+void KeshNewTagList::removeAllTag() {
+    const auto copy = tags_;
+    for (const auto& tag : copy) removeTag(*tag);
+}
+
+void KeshNewTagList::layoutSubviews() {
+    layoutTags();
+}
+
+void KeshNewTagList::layoutTags() {
+    // The chips and the field are placed afresh; the text in the field is carried over.
+    const std::vector<ui::ViewPtr> placed = subviews();
+    for (const ui::ViewPtr& view : placed)
+        if (dynamic_cast<KeshTNewTag*>(view.get()) || view == textField_) view->removeFromSuperview();
+
+    const double screen = screenWidth();
+    TagChips::Flow flow;
+    if (!tags_.empty() || isSelf_) {
+        // Chips may leave the list while the delegate hears of them.
+        const auto chips = tags_;
+        int index = 0;
+        for (const auto& chip : chips) {
+            chip->setIndex(index++);
+            chip->setFrame(flow.place(chip->getTagSize(), screen - 15));
+            // The close button and the corner mark take their places at the chip's new size now.
+            chip->layoutIfNeeded();
+            addSubview(chip);
+            if (auto d = delegate()) d->tagDidAddTag(*chip);
+        }
+
+        if (flow.x + 90 + TagChips::kGap > screen) {
+            flow.y += 30;
+            flow.x = 0;
+        } else if (flow.inRow > 0) {
+            flow.x += TagChips::kGap;
+        }
+        xForTextField_ = flow.x;
+        yForTextField_ = flow.y;
+        if (!textField_) {
+            textField_ = std::make_shared<ui::TextField>();
+            textField_->addTarget([this](ui::Control&) { textFieldDidChange(); },
+                                  ui::ControlEventEditingChanged, QStringLiteral("KeshNewTagList"));
+            textField_->setReturnKeyType(ui::ReturnKeyType::Done);
+            textField_->setDelegate(std::shared_ptr<ui::TextFieldDelegate>(
+                shared_from_this(), static_cast<ui::TextFieldDelegate*>(this)));
+            textField_->setPlaceholder(kPlaceholder);
+            textField_->setFont(ui::Font::systemFont(14));
+            textField_->setBackground(createImageWithColor(TagChips::kChipBackground));
+        }
+        if (isReturn_) {
+            textField_->setText(QString());
+            isReturn_ = false;
+        }
+        textField_->setFrame({flow.x, flow.y, 70, TagChips::kChipHeight});
+        setTextFieldLeftPadding(*textField_, 5);
+        if (isSelf_) addSubview(textField_);
+        flow.x += 80;
+    }
+
+    const double height = flow.y + TagChips::kChipHeight;
+    if (auto d = delegate()) d->tagChangeHeight(height, flow.x, 0, *this);
+    ui::Rect frame = this->frame();
+    frame.size.height = height;
+    setFrame(frame);
+}
+
+ui::Image KeshNewTagList::createImageWithColor(ui::Color color) {
+    return ui::Image::filled(color, {1, 1});
+}
+
+void KeshNewTagList::setTextFieldLeftPadding(ui::TextField& field, double width) {
+    field.setLeftView(std::make_shared<ui::View>(ui::Rect{0, 0, width, field.frame().height()}));
+    field.setLeftViewMode(ui::TextFieldViewMode::Always);
+}
+
+void KeshNewTagList::textFieldDidChange() {
+    if (!textField_) return;
+    const QString text = textField_->text();
+    const int length = int(text.size());
+    if (auto d = delegate()) d->tagTextFieldOverTenLetterNum(length);
+
+    const double limit = screenWidth() - 30;
+    const double width =
+        std::max(70.0, ui::measureText(text, TagChips::oneLine(textField_->font()), {0, 25}).width + 20);
+    ui::Rect frame = textField_->frame();
+    frame.size.width = width;
+    if (frame.x() + width > limit) {
+        if (frame.x() != 0) frame = {0, yForTextField_ + 30, width, TagChips::kChipHeight};
+        if (width > limit) frame.size.width = limit;
+    }
+    if (xForTextField_ + width <= limit)
+        frame = {xForTextField_, yForTextField_, width, TagChips::kChipHeight};
+    textField_->setFrame(frame);
+    if (auto d = delegate()) d->tagChangeHeight(frame.maxY(), frame.maxX(), length, *this);
+}
+
+bool KeshNewTagList::textFieldShouldReturn(ui::TextField& field) {
+    const QString text = field.text();
+    if (text.size() <= kMaximumTagLength && !text.trimmed().isEmpty()) {
+        isReturn_ = true;
+        auto typed = std::make_shared<KeshTNewTag>();
+        typed->setDelegate(delegate_);
+        typed->setTTitle(text);
+        typed->setType(KeshTNewTag::kIndividualType);
+        typed->setIsHaveDelete(isSelf_);
+        if (auto d = delegate()) d->tagReturnNew(*typed);
+        addTag(text, QString(), KeshTNewTag::kIndividualType, QString(), QString());
+    }
+    return true;
+}

@@ -1,0 +1,1069 @@
+#include "account/PersonInfoViewController.h"
+
+#include "account/AfterSignIn.h"
+#include "account/ChangePwdViewController.h"
+#include "account/ProfileOpeners.h"
+#include "core/APIOperation.h"
+#include "core/AppCache.h"
+#include "core/AppUtils.h"
+#include "core/Endpoints.h"
+#include "core/NumberText.h"
+#include "core/RESTError.h"
+#include "core/StringRegular.h"
+#include "frame/AppDelegate.h"
+#include "frame/BaseNavigationController.h"
+#include "frame/LumoProgressHUD.h"
+#include "frame/PromptAlert.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "views/ViewAddBorder.h"
+#include "views/ViewFrame.h"
+
+#include <QUrl>
+
+namespace {
+
+using Self = PersonInfoViewController;
+
+const ui::Color kCaptionColor = ui::Color::rgb(120, 120, 120);
+const QString kModifyImage = QStringLiteral("Image_profileModify");
+const QString kPasswordImage = QStringLiteral("Image_profileLock");
+
+constexpr double kHeaderHeight = 96;
+constexpr double kValueLeft = 98;
+constexpr double kIconLeft = 80;
+constexpr double kIconSide = 14;
+
+bool isAtLeastOne(const QString& text) {
+    return NumberText::integerValue(text) >= 1;
+}
+
+std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double fontSize, ui::Color color,
+                                     const QString& text = QString()) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setFont(ui::Font::systemFont(fontSize));
+    label->setTextColor(color);
+    label->setText(text);
+    return label;
+}
+
+// A value of a row: its text on the left of the button's area.
+std::shared_ptr<ui::Button> makeValueButton(ui::Rect frame, double fontSize = 14) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->titleLabel()->setFont(ui::Font::systemFont(fontSize));
+    button->setTitleColor(Self::kValueColor, ui::ControlStateNormal);
+    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    return button;
+}
+
+std::shared_ptr<ui::ImageView> makeIcon(ui::Rect frame, const QString& image) {
+    auto icon = std::make_shared<ui::ImageView>(frame);
+    icon->setImage(ui::Image::named(image));
+    icon->setContentMode(ui::ContentMode::ScaleAspectFit);
+    return icon;
+}
+
+// The look of a button that asks the service for something: white on red, centred.
+void makeActionButton(ui::Button& button, const QString& title) {
+    button.setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    button.setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
+    button.layer().setCornerRadius(5);
+    button.setBackgroundColor(Self::kRed);
+    button.setTitle(title, ui::ControlStateNormal);
+}
+
+// A stored record changes only for the user who made the change, while that user is signed in.
+std::shared_ptr<LocalUserInfoModelClass> storedRecordOf(const QString& userId) {
+    auto user = AppCache::getUserInfo();
+    if (!user || userId.isEmpty() || user->user_id() != userId) return nullptr;
+    return user;
+}
+
+void showError(const std::optional<RESTError>& error) {
+    AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
+}
+
+}  // namespace
+
+// --- set-up ---------------------------------------------------------------------------------------
+
+void PersonInfoViewController::viewDidLoad() {
+    CommonViewController::viewDidLoad();
+    prepareViewsAndData();
+}
+
+std::shared_ptr<ui::ImageView> PersonInfoViewController::modifyIcon(int number) const {
+    if (number < 1 || number > int(modifyIcons_.size())) return nullptr;
+    return modifyIcons_[std::size_t(number - 1)].lock();
+}
+
+std::shared_ptr<ui::View> PersonInfoViewController::infoView(int number) const {
+    if (number < 1 || number > int(kRowCount)) return nullptr;
+    return infoViews_[std::size_t(number - 1)].lock();
+}
+
+void PersonInfoViewController::onTap(ui::Control& control, void (PersonInfoViewController::*action)(),
+                                     const QString& key) {
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    control.addTarget(
+        [weakSelf, action](ui::Control&) {
+            if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock()))
+                ((*self).*action)();
+        },
+        ui::ControlEventTouchUpInside, key);
+}
+
+void PersonInfoViewController::onTap(ui::View& view, void (PersonInfoViewController::*action)()) {
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    view.setUserInteractionEnabled(true);
+    view.addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weakSelf, action](ui::GestureRecognizer& g) {
+            if (g.state() != ui::GestureRecognizer::Recognized) return;
+            if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock()))
+                ((*self).*action)();
+        }));
+}
+
+void PersonInfoViewController::setUpViews() {
+    const ui::ViewPtr& page = view();
+    const double screen = ui::screenBounds().width();
+    const double width = screen - 8;
+
+    auto scroll = std::make_shared<ui::ScrollView>(page->bounds());
+    scroll->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    scroll->setAlwaysBounceVertical(true);
+    page->addSubview(scroll);
+    scrollView_ = scroll;
+
+    // The header: the avatar, name and points, and the actions on the right.
+    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, screen, kHeaderHeight});
+    scroll->addSubview(header);
+    headerView_ = header;
+    auto avatar = std::make_shared<ui::ImageView>(ui::Rect{12, 14, 68, 68});
+    avatar->setImage(ui::Image::named(kDefaultAvatar));
+    avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+    header->addSubview(avatar);
+    avatarImageView_ = avatar;
+    auto name = makeLabel({92, 18, screen - 200, 22}, 17, kValueColor);
+    name->setFont(ui::Font::boldSystemFont(17));
+    header->addSubview(name);
+    nameLabel_ = name;
+    header->addSubview(makeLabel({92, 50, 36, 20}, 13, kCaptionColor, QStringLiteral("积分")));
+    auto point = makeLabel({128, 50, 80, 20}, 13, kRed);
+    header->addSubview(point);
+    pointLabel_ = point;
+    auto favor = std::make_shared<ui::Button>(ui::Rect{screen - 92, 18, 80, 26});
+    favor->titleLabel()->setFont(ui::Font::systemFont(14));
+    favor->setTitle(QStringLiteral("+关注"), ui::ControlStateNormal);
+    favor->setHidden(true);
+    header->addSubview(favor);
+    favorButton_ = favor;
+    auto password = std::make_shared<ui::Button>(ui::Rect{screen - 92, 54, 80, 26});
+    password->titleLabel()->setFont(ui::Font::systemFont(13));
+    password->setTitle(QStringLiteral("修改密码"), ui::ControlStateNormal);
+    password->setTitleColor(kValueColor, ui::ControlStateNormal);
+    password->layer().setCornerRadius(12);
+    password->layer().setBorderWidth(0.5);
+    password->layer().setBorderColor(kBorderColor);
+    header->addSubview(password);
+    changPwdButton_ = password;
+    auto lock = makeIcon({screen - 110, 60, kIconSide, kIconSide}, kPasswordImage);
+    header->addSubview(lock);
+    modifyIcons_[4] = lock;
+
+    // The rows, one under the other.
+    auto container = std::make_shared<ui::View>(ui::Rect{4, kHeaderHeight, width, 0});
+    scroll->addSubview(container);
+    infoContainerView_ = container;
+    double y = 0;
+    auto addRow = [&](double height) {
+        auto row = std::make_shared<ui::View>(ui::Rect{0, y, width, height});
+        // A row that shuts holds nothing that shows.
+        row->setClipsToBounds(true);
+        container->addSubview(row);
+        y += height;
+        return row;
+    };
+    auto caption = [&](ui::View& row, const QString& text, double x = 10, double w = 70) {
+        row.addSubview(makeLabel({x, 0, w, 44}, 14, kCaptionColor, text));
+    };
+    auto editableValue = [&](ui::View& row, const QString& text, std::weak_ptr<ui::ImageView>& icon,
+                             std::weak_ptr<ui::Button>& outlet) {
+        caption(row, text);
+        auto mark = makeIcon({kIconLeft, 15, kIconSide, kIconSide}, kModifyImage);
+        row.addSubview(mark);
+        icon = mark;
+        auto button = makeValueButton({kValueLeft, 0, width - kValueLeft - 8, 44});
+        row.addSubview(button);
+        outlet = button;
+    };
+
+    auto account = addRow(44);
+    infoViews_[0] = account;
+    caption(*account, QStringLiteral("账号"));
+    auto accountValue = makeLabel({kIconLeft, 0, width - 90, 44}, 14, kValueColor);
+    account->addSubview(accountValue);
+    accountLabel_ = accountValue;
+
+    auto level = addRow(44);
+    levelView_ = level;
+    caption(*level, QStringLiteral("会员等级"));
+    auto levelValue = makeValueButton({kIconLeft, 10, 76, 24});
+    level->addSubview(levelValue);
+    levelButton_ = levelValue;
+    caption(*level, QStringLiteral("认证"), 172, 36);
+    auto verify = makeValueButton({210, 10, 76, 24});
+    level->addSubview(verify);
+    verifyStateButton_ = verify;
+
+    auto publicRow = addRow(44);
+    infoViews_[1] = publicRow;
+    caption(*publicRow, QStringLiteral("资料公开"));
+    auto choice = [&](double x, const QString& text, std::weak_ptr<ui::Button>& outlet) {
+        auto button = makeValueButton({x, 10, 72, 24});
+        button->setTitle(QStringLiteral("○ ") + text, ui::ControlStateNormal);
+        button->setTitle(QStringLiteral("● ") + text, ui::ControlStateSelected);
+        button->setTitleColor(kRed, ui::ControlStateSelected);
+        publicRow->addSubview(button);
+        outlet = button;
+    };
+    choice(kIconLeft, QStringLiteral("公开"), publicButton_);
+    choice(kIconLeft + 80, QStringLiteral("不公开"), privateButton_);
+
+    auto address = addRow(44);
+    infoViews_[2] = address;
+    editableValue(*address, QStringLiteral("地址"), modifyIconImageView_, addressButton_);
+    auto contactName = addRow(44);
+    infoViews_[3] = contactName;
+    editableValue(*contactName, QStringLiteral("联系人"), modifyIcons_[1], contactNameButton_);
+    auto contactPhone = addRow(44);
+    infoViews_[4] = contactPhone;
+    editableValue(*contactPhone, QStringLiteral("联系电话"), modifyIcons_[2], contactPhoneButton_);
+
+    // The counts: the number on top, what it counts under it.
+    auto counts = addRow(56);
+    infoViews_[5] = counts;
+    const std::pair<QString, std::weak_ptr<ui::Button>*> columns[] = {
+        {QStringLiteral("自选藏品"), &selfSelectNumButton_},
+        {QStringLiteral("关注"), &atNumButton_},
+        {QStringLiteral("粉丝"), &fansNumButton_},
+    };
+    const double column = width / 3;
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto number = std::make_shared<ui::Button>(ui::Rect{column * double(i), 0, column, 56});
+        number->titleLabel()->setFont(ui::Font::boldSystemFont(16));
+        number->setTitleColor(kRed, ui::ControlStateNormal);
+        number->setContentVerticalAlignment(ui::ContentVerticalAlignment::Top);
+        number->setContentEdgeInsets({8, 0, 0, 0});
+        counts->addSubview(number);
+        *columns[i].second = number;
+        auto label = makeLabel({column * double(i), 32, column, 18}, 12, kCaptionColor, columns[i].first);
+        label->setTextAlignment(ui::TextAlignment::Center);
+        counts->addSubview(label);
+    }
+
+    auto posts = addRow(44);
+    infoViews_[6] = posts;
+    posts->setTag(kPostsRowTag);
+    auto postsCaption = makeLabel({10, 0, 200, 44}, 14, kValueColor, QStringLiteral("我的动态"));
+    posts->addSubview(postsCaption);
+    dynamicDescLabel_ = postsCaption;
+    posts->addSubview(makeLabel({width - 24, 0, 14, 44}, 18, kCaptionColor, QStringLiteral("›")));
+
+    auto hint = addRow(36);
+    infoViews_[7] = hint;
+    auto touchModify = makeValueButton({10, 0, width - 20, 36}, 12);
+    touchModify->setImage(ui::Image::named(kModifyImage), ui::ControlStateNormal);
+    touchModify->setTitle(QStringLiteral(" 带有修改标记的资料，点击即可修改"), ui::ControlStateNormal);
+    touchModify->setTitleColor(kCaptionColor, ui::ControlStateNormal);
+    touchModify->setUserInteractionEnabled(false);
+    hint->addSubview(touchModify);
+    touchModifyButton_ = touchModify;
+
+    auto tags = addRow(54);
+    infoViews_[8] = tags;
+    caption(*tags, QStringLiteral("个人标签"));
+    auto tagArea = std::make_shared<ui::View>(ui::Rect{kIconLeft, 0, width - kIconLeft - 8, 54});
+    tagArea->setTag(kTagAreaTag);
+    tags->addSubview(tagArea);
+    tagOpView_ = tagArea;
+    auto tagMark = makeIcon({kIconLeft, 20, kIconSide, kIconSide}, kModifyImage);
+    tags->addSubview(tagMark);
+    modifyIcons_[0] = tagMark;
+    auto tagText = makeLabel({kValueLeft, 5, width - kValueLeft - 10, 44}, 14, kValueColor);
+    tagText->setNumberOfLines(2);
+    tags->addSubview(tagText);
+    tagLabel_ = tagText;
+
+    auto desc = addRow(108);
+    infoViews_[9] = desc;
+    caption(*desc, QStringLiteral("个人简介"));
+    auto descArea = std::make_shared<ui::View>(ui::Rect{kIconLeft, 0, width - kIconLeft - 8, 44});
+    descArea->setTag(kDescAreaTag);
+    desc->addSubview(descArea);
+    descOpView_ = descArea;
+    auto descMark = makeIcon({kIconLeft, 15, kIconSide, kIconSide}, kModifyImage);
+    desc->addSubview(descMark);
+    modifyIcons_[3] = descMark;
+    auto descText = makeLabel({kValueLeft, 0, width - kValueLeft - 10, 44}, 14, kValueColor);
+    descText->setNumberOfLines(2);
+    desc->addSubview(descText);
+    descLabel_ = descText;
+    auto logout = std::make_shared<ui::Button>(ui::Rect{20, 56, width - 40, 40});
+    logout->setTitle(QStringLiteral("退出登录"), ui::ControlStateNormal);
+    logout->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    logout->titleLabel()->setFont(ui::Font::boldSystemFont(16));
+    desc->addSubview(logout);
+    logoutButton_ = logout;
+
+    container->setFrame({4, kHeaderHeight, width, y});
+
+    // The controls' actions.
+    onTap(*favor, &Self::favorAction);
+    onTap(*password, &Self::changePasswd);
+    onTap(*selfSelectNumButton(), &Self::showSelfSelectVC);
+    onTap(*atNumButton(), &Self::showMyAtPersons);
+    onTap(*fansNumButton(), &Self::showMyFans);
+    onTap(*posts, &Self::showMyActivity);
+    onTap(*addressButton(), &Self::updateAddress);
+    onTap(*contactNameButton(), &Self::updateContactName);
+    onTap(*contactPhoneButton(), &Self::updatePhoneAction);
+    onTap(*publicButton(), &Self::publicAction);
+    onTap(*privateButton(), &Self::privateAction);
+    onTap(*tagArea, &Self::updateTagAction);
+    onTap(*descArea, &Self::updateDescAction);
+    onTap(*logout, &Self::logoutAction);
+    onTap(*avatar, &Self::chooseAvatar);
+}
+
+void PersonInfoViewController::prepareViewsAndData() {
+    setUpViews();
+    const double screen = ui::screenBounds().width();
+
+    // 1
+    setTitle(QStringLiteral("我的资料"));
+    appearNum_ = 0;
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    configureBarbuttonItemStyle(BarButtonItemStyle::Friends, [weakSelf] {
+        if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock()))
+            self->showRecommendUserVC();
+    });
+
+    // 2
+    hiddenTextField()->setInputAccessoryView(accessoryView());
+    onTap(*view(), &Self::resignTextView);
+
+    // 3
+    auto avatar = avatarImageView();
+    avatar->setClipsToBounds(true);
+    avatar->layer().setCornerRadius(8);
+    scrollView()->setBackgroundColor(kPageColor);
+    for (int row = 1; row <= int(kRowCount); ++row) infoView(row)->setBackgroundColor(kRowColor);
+    levelView()->setBackgroundColor(kRowColor);
+    tagOpView()->setBackgroundColor(kRowColor);
+    descOpView()->setBackgroundColor(kRowColor);
+
+    // 4
+    for (const auto& button : {logoutButton(), favorButton()}) {
+        button->layer().setCornerRadius(12);
+        button->setBackgroundColor(kRed);
+    }
+    favorButton()->setTitleColor(kGold, ui::ControlStateNormal);
+
+    // 5
+    if (isOther_) {
+        setTitle(QStringLiteral("用户资料"));
+        logoutButton()->setHidden(true);
+        for (const auto& button : {addressButton(), contactNameButton(), contactPhoneButton()})
+            button->setUserInteractionEnabled(false);
+        tagOpView()->setUserInteractionEnabled(false);
+        descOpView()->setUserInteractionEnabled(false);
+
+        if (userId_ == AppCache::getUserId()) {
+            modifyIcon(5)->setHidden(true);
+            changPwdButton()->setHidden(true);
+        } else {
+            changPwdButton()->setTitle(QStringLiteral("发私信"), ui::ControlStateNormal);
+            modifyIcon(5)->setImage(ui::Image());
+            favorButton()->setHidden(false);
+        }
+
+        modifyIconImageView()->setHidden(true);
+        for (int icon = 1; icon <= 4; ++icon) modifyIcon(icon)->setHidden(true);
+        const double iconLeft = ViewFrame::left(*modifyIconImageView());
+        for (const auto& button : {addressButton(), contactNameButton(), contactPhoneButton()})
+            ViewFrame::setLeft(*button, iconLeft);
+        touchModifyButton()->setHidden(true);
+        tagOpView()->setHidden(true);
+        descOpView()->setHidden(true);
+        const double labelLeft = ViewFrame::left(*modifyIcon(1));
+        ViewFrame::setLeft(*tagLabel(), labelLeft);
+        ViewFrame::setLeft(*descLabel(), labelLeft);
+        ViewFrame::setTop(*tagLabel(), ViewFrame::top(*tagOpView()));
+        ViewFrame::setTop(*descLabel(), ViewFrame::top(*descOpView()));
+
+        ViewFrame::setHeight(*infoView(2), 0);
+        for (int row = 3; row <= 7; ++row)
+            ViewFrame::setTop(*infoView(row), ViewFrame::bottom(*infoView(row - 1)));
+        ViewFrame::setHeight(*infoView(8), 0);
+        ViewFrame::setTop(*infoView(8), ViewFrame::bottom(*infoView(7)));
+        ViewFrame::setTop(*infoView(9), ViewFrame::bottom(*infoView(8)));
+        ViewFrame::setHeight(*infoView(9), ViewFrame::height(*infoView(7)));
+        ViewFrame::setHeight(*infoView(10), ViewFrame::height(*infoView(7)));
+
+        for (const auto& button : {addressButton(), contactNameButton(), contactPhoneButton()})
+            button->setTitle(QString(), ui::ControlStateNormal);
+        dynamicDescLabel()->setText(QStringLiteral("TA的动态"));
+    }
+
+    // 6
+    ViewFrame::setTop(*infoView(10), ViewFrame::bottom(*infoView(9)));
+    auto container = infoContainerView();
+    ViewFrame::setWidth(*container, screen - 8);
+    ViewFrame::setHeight(*container, ViewFrame::bottom(*infoView(10)));
+    std::vector<std::shared_ptr<ui::View>> rows{infoView(1), levelView()};
+    for (int row = 2; row <= int(kRowCount); ++row) rows.push_back(infoView(row));
+    for (const auto& row : rows) {
+        ViewFrame::setWidth(*row, screen - 8);
+        ViewAddBorder::addBottomBorderWithColor(*row, kBorderColor, 0.5);
+    }
+    if (!isOther_) {
+        ViewAddBorder::addBottomBorderWithColor(*tagOpView(), kBorderColor, 0.5);
+        ViewAddBorder::addBottomBorderWithColor(*descOpView(), kBorderColor, 0.5);
+    }
+    scrollView()->setContentSize({screen, ViewFrame::bottom(*container) + 20});
+}
+
+// --- appearance and the record --------------------------------------------------------------------
+
+void PersonInfoViewController::viewWillAppear(bool animated) {
+    CommonViewController::viewWillAppear(animated);
+    ++appearNum_;
+    if (isOther_) {
+        loadPersonInfoData();
+        return;
+    }
+    // Signed out while the profile was on the stack (a refused token): what it shows stays.
+    auto user = AppCache::getUserInfo();
+    if (!user) return;
+    // The record's own count stands when no watch-list is cached.
+    if (const auto items = AppCache::getCachedUserCollectStockItems())
+        user->setStock_num_collect(QString::number(items->size()));
+    userInfo_ = std::move(user);
+    loadPersonInfoView(*userInfo_);
+}
+
+void PersonInfoViewController::loadPersonInfoData() {
+    if (userId_.isEmpty()) return;
+    if (appearNum_ == 1)
+        LumoProgressHUD::showWithStatus(QStringLiteral("加载中..."), LumoProgressHUDMaskType::None);
+    api::UserView asked{userId_, std::nullopt};
+    if (AppCache::getUserInfo()) asked.user_id = AppCache::getUserId();
+    const std::uint64_t generation = ++viewGeneration_;
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    APIOperation::send(api::userView, asked,
+                       [weakSelf, generation](const std::shared_ptr<LocalUserInfoModelClass>& record,
+                                              const std::optional<RESTError>& error) {
+                           auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+                           if (!self || generation != self->viewGeneration_) return;
+                           LumoProgressHUD::dismiss();
+                           if (error || !record) {
+                               showError(error);
+                               return;
+                           }
+                           self->userInfo_ = record;
+                           self->loadPersonInfoView(*record);
+                       });
+}
+
+void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass& record) {
+    if (!isViewLoaded()) return;
+    constexpr unsigned kNormal = ui::ControlStateNormal;
+
+    auto avatar = avatarImageView();
+    const ui::Image placeholder = ui::Image::named(kDefaultAvatar);
+    const QUrl icon(record.user_icon());
+    if (record.user_icon().isEmpty() || !icon.isValid())
+        avatar->setImage(placeholder);
+    else
+        avatar->setImageWithURL(icon, placeholder);
+    avatar->setUserInteractionEnabled(true);
+
+    nameLabel()->setText(record.nick_name());
+    pointLabel()->setText(record.point());
+
+    if (!isOther_) {
+        const bool hidden = !record.op_type().isEmpty();
+        modifyIcon(5)->setHidden(hidden);
+        changPwdButton()->setHidden(hidden);
+    }
+
+    auto verify = verifyStateButton();
+    if (isAtLeastOne(record.is_check())) {
+        verify->setTitle(QStringLiteral("已认证"), kNormal);
+        verify->setTitleColor(kRed, kNormal);
+    } else if (isOther_) {
+        verify->setTitle(QStringLiteral("未认证"), kNormal);
+        verify->setTitleColor(kRed, kNormal);
+    } else {
+        makeActionButton(*verify, QStringLiteral("申请认证"));
+        onTap(*verify, &Self::applyVerifyAction, QStringLiteral("applyVerifyAction"));
+    }
+
+    auto level = levelButton();
+    if (!isOther_ && NumberText::integerValue(record.level()) == 0) {
+        makeActionButton(*level, QStringLiteral("申请会员"));
+        onTap(*level, &Self::applyLevelAction, QStringLiteral("applyLevelAction"));
+    } else {
+        const QString value = record.level();
+        level->setTitle(value == u"0" ? QStringLiteral("普通会员") : QStringLiteral("%1级").arg(value),
+                        kNormal);
+        level->setTitleColor(kRed, kNormal);
+    }
+
+    const bool follows = userInfo_ && NumberText::integerValue(userInfo_->is_at()) != 0;
+    favorButton()->setTitle(follows ? QStringLiteral("取消关注") : QStringLiteral("+关注"), kNormal);
+
+    accountLabel()->setText(record.user_account());
+    selfSelectNumButton()->setTitle(record.stock_num_collect(), kNormal);
+    atNumButton()->setTitle(record.at_num(), kNormal);
+    fansNumButton()->setTitle(record.fans_num(), kNormal);
+
+    const QString unset = isOther_ ? QStringLiteral("尚未设置") : QStringLiteral("点击修改");
+    const QString change = QStringLiteral("点击修改");
+    auto orElse = [](const QString& value, const QString& placeholderText) {
+        return value.isEmpty() ? placeholderText : value;
+    };
+    addressButton()->setTitle(orElse(record.address(), unset), kNormal);
+    contactNameButton()->setTitle(orElse(record.contact_name(), unset), kNormal);
+    contactPhoneButton()->setTitle(orElse(record.contact_tel(), isOther_ ? QStringLiteral("未公开") : change),
+                                   kNormal);
+
+    showPublicChoice(record.is_public());
+
+    QStringList chosen;
+    for (const auto& tag : record.tagList())
+        if (tag && isAtLeastOne(tag->tag_state())) chosen << tag->tag_name();
+    const QString tags = chosen.join(u',');
+    auto tagText = tagLabel();
+    if (!tags.isEmpty()) {
+        tagText->setText(tags);
+        tagText->setTextColor(kRed);
+    } else {
+        tagText->setText(isOther_ ? QStringLiteral("他还没有设置任何标签")
+                                  : QStringLiteral("您还没有设置任何标签"));
+        tagText->setTextColor(kValueColor);
+    }
+
+    auto desc = descLabel();
+    if (!record.user_desc().isEmpty()) {
+        desc->setText(record.user_desc());
+        desc->setTextColor(kRed);
+    } else {
+        desc->setText(isOther_ ? QStringLiteral("这家伙很懒,什么都没有留下")
+                               : QStringLiteral("您还没有填写个人简介"));
+        desc->setTextColor(kValueColor);
+    }
+}
+
+void PersonInfoViewController::showPublicChoice(const QString& value) {
+    const bool isPublic = isAtLeastOne(value);
+    publicButton()->setSelected(isPublic);
+    privateButton()->setSelected(!isPublic);
+}
+
+// --- where the profile leads ----------------------------------------------------------------------
+
+QString PersonInfoViewController::shownUserId() const {
+    if (isOther_) return userId_;
+    return userInfo_ ? userInfo_->user_id() : QString();
+}
+
+void PersonInfoViewController::push(std::shared_ptr<ui::ViewController> screen) {
+    if (!screen) return;
+    if (auto navigation = navigationController()) navigation->pushViewController(std::move(screen), true);
+}
+
+void PersonInfoViewController::showRecommendUserVC() {
+    const QString user = shownUserId();
+    if (user.isEmpty()) return;
+    push(ProfileOpeners::makeRecommendUserViewController(user));
+}
+
+void PersonInfoViewController::showSelfSelectVC() {
+    const QString user = shownUserId();
+    if (user.isEmpty()) return;
+    push(ProfileOpeners::makeWatchListViewController(
+        user, isOther_ ? QStringLiteral("TA的自选藏品") : QStringLiteral("我的自选藏品")));
+}
+
+void PersonInfoViewController::showMyAtPersons() {
+    const QString user = shownUserId();
+    if (user.isEmpty()) return;
+    push(ProfileOpeners::makeUserListVC(
+        user, ProfileOpeners::UserList::Follows,
+        isOther_ ? QStringLiteral("TA关注的用户") : QStringLiteral("我关注的用户")));
+}
+
+void PersonInfoViewController::showMyFans() {
+    const QString user = shownUserId();
+    if (user.isEmpty()) return;
+    push(ProfileOpeners::makeUserListVC(user, ProfileOpeners::UserList::Fans,
+                                        isOther_ ? QStringLiteral("TA的粉丝") : QStringLiteral("我的粉丝")));
+}
+
+void PersonInfoViewController::showMyActivity() {
+    const QString user = shownUserId();
+    if (user.isEmpty()) return;
+    push(ProfileOpeners::makeUserPostsViewController(user));
+}
+
+void PersonInfoViewController::changePasswd() {
+    if (isOther_ && userId_ != AppCache::getUserId()) {
+        sendMsgTo(userId_);
+        return;
+    }
+    push(std::make_shared<ChangePwdViewController>());
+}
+
+void PersonInfoViewController::sendMsgTo(const QString& userId) {
+    if (userId.isEmpty()) return;
+    auto composer = ProfileOpeners::makeAddMsgViewController(userId);
+    if (!composer) return;
+    present(std::make_shared<BaseNavigationController>(std::move(composer)), true);
+}
+
+// --- the edit panel -------------------------------------------------------------------------------
+
+const std::shared_ptr<ui::TextField>& PersonInfoViewController::hiddenTextField() {
+    if (!hiddenTextField_) {
+        hiddenTextField_ = std::make_shared<ui::TextField>(ui::Rect{});
+        view()->addSubview(hiddenTextField_);
+    }
+    return hiddenTextField_;
+}
+
+const std::shared_ptr<ui::View>& PersonInfoViewController::accessoryView() {
+    if (accessoryView_) return accessoryView_;
+    const double screen = ui::screenBounds().width();
+    constexpr double kHeight = 120;
+    accessoryView_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen, kHeight});
+    accessoryView_->setBackgroundColor(ui::Color::rgb(254, 254, 254));
+    ViewAddBorder::addTopBorderWithColor(*accessoryView_, kBorderColor, 0.5);
+
+    textContainerView_ = std::make_shared<ui::View>(ui::Rect{10, 30, screen - 20, kHeight - 50});
+    textContainerView_->layer().setBorderColor(kBorderColor);
+    textContainerView_->layer().setBorderWidth(0.5);
+    accessoryView_->addSubview(textContainerView_);
+    textContainerView_->addSubview(textView());
+
+    auto button = [&](ui::Rect frame, const QString& title, ui::Color color) {
+        auto b = std::make_shared<ui::Button>(frame);
+        b->setTitle(title, ui::ControlStateNormal);
+        b->setTitleColor(color, ui::ControlStateNormal);
+        b->titleLabel()->setFont(ui::Font::systemFont(13));
+        accessoryView_->addSubview(b);
+        return b;
+    };
+    cancelButton_ = button({0, 0, 40, 30}, QStringLiteral("X"), kRed);
+    onTap(*cancelButton_, &Self::resignTextView);
+    okButton_ = button({screen - 50, 0, 50, 30}, QStringLiteral("确定"), ui::Color::blackColor());
+    onTap(*okButton_, &Self::okAction);
+    return accessoryView_;
+}
+
+const std::shared_ptr<ui::TextView>& PersonInfoViewController::textView() {
+    if (!textView_) {
+        const double screen = ui::screenBounds().width();
+        textView_ = std::make_shared<ui::TextView>(ui::Rect{0, 0, screen - 20, 70});
+        textView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        textView_->setFont(ui::Font::systemFont(14));
+    }
+    return textView_;
+}
+
+const std::shared_ptr<ui::Button>& PersonInfoViewController::okButton() {
+    accessoryView();
+    return okButton_;
+}
+
+const std::shared_ptr<ui::Button>& PersonInfoViewController::cancelButton() {
+    accessoryView();
+    return cancelButton_;
+}
+
+void PersonInfoViewController::updateAddress() {
+    openEditPanel(Field::Address);
+}
+
+void PersonInfoViewController::updateContactName() {
+    openEditPanel(Field::ContactName);
+}
+
+void PersonInfoViewController::updatePhoneAction() {
+    openEditPanel(Field::Tel);
+}
+
+void PersonInfoViewController::updateDescAction() {
+    openEditPanel(Field::Desc);
+}
+
+void PersonInfoViewController::openEditPanel(Field field) {
+    auto user = AppCache::getUserInfo();
+    if (!user) return;
+    userInfo_ = user;
+    const QString values[] = {user->address(), user->contact_name(), user->contact_tel(), user->user_desc()};
+    textView()->setText(values[int(field)]);
+    hiddenTextField()->becomeFirstResponder();
+    isUpdateAddress_ = field == Field::Address;
+    isUpdateContactName_ = field == Field::ContactName;
+    isUpdateTel_ = field == Field::Tel;
+    isUpdateDesc_ = field == Field::Desc;
+}
+
+void PersonInfoViewController::resignTextView() {
+    view()->endEditing(true);
+    if (hiddenTextField_) hiddenTextField_->resignFirstResponder();
+    if (textView_) textView_->resignFirstResponder();
+}
+
+void PersonInfoViewController::okAction() {
+    updateUserData();
+}
+
+QString PersonInfoViewController::updateDataText(const QString& key, const QString& text) {
+    auto quoted = [](const QString& value) {
+        QString out = QStringLiteral("\"");
+        for (const QChar c : value) {
+            switch (c.unicode()) {
+                case u'"':
+                    out += QStringLiteral("\\\"");
+                    break;
+                case u'\\':
+                    out += QStringLiteral("\\\\");
+                    break;
+                case u'\b':
+                    out += QStringLiteral("\\b");
+                    break;
+                case u'\f':
+                    out += QStringLiteral("\\f");
+                    break;
+                case u'\n':
+                    out += QStringLiteral("\\n");
+                    break;
+                case u'\r':
+                    out += QStringLiteral("\\r");
+                    break;
+                case u'\t':
+                    out += QStringLiteral("\\t");
+                    break;
+                default:
+                    if (c.unicode() < 0x20)
+                        out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                    else
+                        out += c;
+            }
+        }
+        return out + QLatin1Char('"');
+    };
+    return QLatin1Char('{') + quoted(key) + QLatin1Char(':') + quoted(text) + QLatin1Char('}');
+}
+
+void PersonInfoViewController::updateUserData() {
+    const QString text = textView()->text();
+    if (!StringRegular::isNotEmpty(text)) {
+        showPromptAlert(QStringLiteral("内容不能为空"));
+        return;
+    }
+    if (isUpdateTel_ && !StringRegular::isPhoneNumber(text)) {
+        showPromptAlert(QStringLiteral("请输入有效的联系电话"));
+        return;
+    }
+    resignTextView();
+
+    QString key;
+    if (isUpdateAddress_)
+        key = QStringLiteral("address");
+    else if (isUpdateContactName_)
+        key = QStringLiteral("contact_name");
+    else if (isUpdateTel_)
+        key = QStringLiteral("contact_tel");
+    else if (isUpdateDesc_)
+        key = QStringLiteral("user_desc");
+    else
+        return;
+
+    const QString userId = AppCache::getUserId();
+    LumoProgressHUD::showWithMaskType(LumoProgressHUDMaskType::None);
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    APIOperation::send(
+        api::userUpdate, {userId, updateDataText(key, text)},
+        [weakSelf, userId, key, text](const reading::Nothing&, const std::optional<RESTError>& error) {
+            LumoProgressHUD::dismiss();
+            if (error) {
+                showError(error);
+                return;
+            }
+            if (auto user = storedRecordOf(userId)) {
+                user->setValue(text, key);
+                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+            }
+            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+            if (!self || !self->isViewLoaded()) return;
+            if (key == u"address")
+                self->addressButton()->setTitle(text, ui::ControlStateNormal);
+            else if (key == u"contact_name")
+                self->contactNameButton()->setTitle(text, ui::ControlStateNormal);
+            else if (key == u"contact_tel")
+                self->contactPhoneButton()->setTitle(text, ui::ControlStateNormal);
+            else {
+                self->descLabel()->setText(text);
+                self->descLabel()->setTextColor(kRed);
+            }
+        });
+}
+
+// --- the public choice, applications and follows --------------------------------------------------
+
+void PersonInfoViewController::publicAction() {
+    sendPublicChoice(QStringLiteral("1"));
+}
+
+void PersonInfoViewController::privateAction() {
+    sendPublicChoice(QStringLiteral("0"));
+}
+
+void PersonInfoViewController::sendPublicChoice(const QString& value) {
+    const QString userId = AppCache::getUserId();
+    if (userId.isEmpty()) return;
+    LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    APIOperation::send(
+        api::updateIsPublic, {userId, value},
+        [weakSelf, userId, value](const reading::Nothing&, const std::optional<RESTError>& error) {
+            LumoProgressHUD::dismiss();
+            if (error) {
+                showError(error);
+                return;
+            }
+            if (auto user = storedRecordOf(userId)) {
+                user->setIs_public(value);
+                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+            }
+            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+            if (self && self->isViewLoaded()) self->showPublicChoice(value);
+        });
+}
+
+void PersonInfoViewController::applyVerifyAction() {
+    const QString userId = AppCache::getUserId();
+    if (userId.isEmpty()) return;
+    // A refusal is not shown.
+    APIOperation::send(api::applyToCheck, {userId},
+                       [](const reading::Nothing&, const std::optional<RESTError>& error) {
+                           if (!error) LumoProgressHUD::showSuccessWithStatus(QStringLiteral("发送申请成功"));
+                       });
+}
+
+void PersonInfoViewController::applyLevelAction() {
+    const QString userId = AppCache::getUserId();
+    if (userId.isEmpty()) return;
+    APIOperation::send(api::applyTolevel, {userId},
+                       [](const reading::Nothing&, const std::optional<RESTError>& error) {
+                           if (!error) LumoProgressHUD::showSuccessWithStatus(QStringLiteral("发送申请成功"));
+                       });
+}
+
+void PersonInfoViewController::favorAction() {
+    if (!AppCache::getUserInfo()) {
+        if (auto delegate = AppDelegate::shared()) delegate->showLoginVC();
+        return;
+    }
+    // Until the shown user's record has come, the profile does not know whether the user follows.
+    if (!userInfo_ || userInfo_->user_id().isEmpty()) return;
+    const QString userId = AppCache::getUserId();
+    const bool following = NumberText::integerValue(userInfo_->is_at()) != 0;
+    const auto& endpoint = following ? api::userAtUserDel : api::userAtUserAdd;
+    const QString title = following ? QStringLiteral("+关注") : QStringLiteral("取消关注");
+    const QString isAt = following ? QStringLiteral("0") : QStringLiteral("1");
+
+    LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    const std::weak_ptr<LocalUserInfoModelClass> shown = userInfo_;
+    APIOperation::send(endpoint, {userId, userInfo_->user_id()},
+                       [weakSelf, shown, userId, title, isAt](const std::optional<QString>& atNum,
+                                                              const std::optional<RESTError>& error) {
+                           LumoProgressHUD::dismiss();
+                           if (error) {
+                               showError(error);
+                               return;
+                           }
+                           if (atNum) {
+                               if (auto user = storedRecordOf(userId)) {
+                                   user->setAt_num(*atNum);
+                                   AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                               }
+                           }
+                           auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+                           if (!self) return;
+                           // A fetch that left before the follow brings the old state: it is dropped.
+                           ++self->viewGeneration_;
+                           if (auto record = shown.lock()) record->setIs_at(isAt);
+                           if (self->isViewLoaded())
+                               self->favorButton()->setTitle(title, ui::ControlStateNormal);
+                       });
+}
+
+// --- tags -----------------------------------------------------------------------------------------
+
+const std::shared_ptr<CascadeView>& PersonInfoViewController::cascadeView() {
+    if (!cascadeView_) {
+        const ui::Rect screen = ui::screenBounds();
+        cascadeView_ = CascadeView::initWithFrame({0, screen.height(), screen.width(), screen.height() / 3});
+        cascadeView_->setDelegate(std::shared_ptr<CascadeViewDelegate>(
+            std::static_pointer_cast<PersonInfoViewController>(shared_from_this()),
+            static_cast<CascadeViewDelegate*>(this)));
+    }
+    return cascadeView_;
+}
+
+const std::shared_ptr<ui::View>& PersonInfoViewController::maskView() {
+    if (!maskView_) {
+        const ui::Rect screen = ui::screenBounds();
+        maskView_ = std::make_shared<ui::View>(ui::Rect{
+            0, 0, screen.width(), screen.height() - ui::kNavigationBarHeight - ui::kStatusBarHeight});
+        maskView_->setBackgroundColor(ui::Color::blackColor());
+        maskView_->setAlpha(0.5);
+        onTap(*maskView_, &Self::removeCategoryView);
+    }
+    return maskView_;
+}
+
+void PersonInfoViewController::updateTagAction() {
+    if (!AppCache::getUserInfo()) return;
+    showTagSelectViewWithArray(AppCache::getUserTags().value_or(Tags{}), false);
+}
+
+void PersonInfoViewController::showTagSelectViewWithArray(const Tags& tags, bool hidden) {
+    const ui::ViewPtr& page = view();
+    const auto& mask = maskView();
+    const auto& panel = cascadeView();
+    page->addSubview(mask);
+    page->addSubview(panel);
+    panel->setDataSource(tags);
+    const double bottom = page->bounds().height();
+    if (!hidden) {
+        ViewFrame::setTop(*panel, bottom);
+        mask->setAlpha(0);
+        ui::Animation::animate(0.3, [&] {
+            ViewFrame::setBottom(*panel, bottom);
+            mask->setAlpha(0.5);
+        });
+    } else {
+        ui::Animation::animate(0.3, [&] {
+            ViewFrame::setTop(*panel, bottom);
+            mask->setAlpha(0);
+        });
+    }
+}
+
+void PersonInfoViewController::removeCategoryView() {
+    if (maskView_) maskView_->removeFromSuperview();
+    if (!cascadeView_) return;
+    const double bottom = view()->bounds().height();
+    const std::weak_ptr<ui::View> panel = cascadeView_;
+    ui::Animation::animate(
+        0.2, [&] { ViewFrame::setTop(*cascadeView_, bottom); },
+        [panel](bool finished) {
+            // Opened again meanwhile: it stays.
+            if (!finished) return;
+            if (auto view = panel.lock()) view->removeFromSuperview();
+        });
+}
+
+void PersonInfoViewController::cancelSelectAction() {
+    removeCategoryView();
+}
+
+void PersonInfoViewController::okSelectTagAction(const Tags& chosen) {
+    const QString userId = AppCache::getUserId();
+    if (userId.isEmpty()) return;
+    QStringList names;
+    for (const auto& tag : chosen) names << tag->tag_name();
+    const QString joined = names.join(u',');
+    LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    APIOperation::send(
+        api::updateTags, {userId, joined},
+        [weakSelf, userId, names, joined](const reading::Nothing&, const std::optional<RESTError>& error) {
+            if (error) {
+                LumoProgressHUD::dismiss();
+                showError(error);
+                return;
+            }
+            LumoProgressHUD::showSuccessWithStatus(QStringLiteral("更新个人标签成功"));
+            if (auto user = storedRecordOf(userId)) {
+                for (const auto& tag : user->tagList())
+                    if (tag)
+                        tag->setTag_state(names.contains(tag->tag_name()) ? QStringLiteral("1")
+                                                                          : QStringLiteral("0"));
+                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+            }
+            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+            if (!self || !self->isViewLoaded()) return;
+            self->tagLabel()->setText(joined);
+            self->tagLabel()->setTextColor(kRed);
+        });
+}
+
+// --- the avatar -----------------------------------------------------------------------------------
+
+void PersonInfoViewController::chooseAvatar() {
+    if (isOther_) {
+        showAvatar();
+        return;
+    }
+    platform::log(QStringLiteral("the avatar change is not built yet; nothing opens"));
+}
+
+void PersonInfoViewController::showAvatar() {
+    if (!userInfo_ || userInfo_->user_icon().isEmpty()) return;
+    auto browser = std::make_shared<TaviPhotoBrowser>(std::shared_ptr<TaviPhotoBrowserDelegate>(
+        std::static_pointer_cast<PersonInfoViewController>(shared_from_this()),
+        static_cast<TaviPhotoBrowserDelegate*>(this)));
+    browser->setDisplayActionButton(false);
+    browser->setCurrentPhotoIndex(0);
+    push(browser);
+}
+
+unsigned PersonInfoViewController::numberOfPhotosInPhotoBrowser(TaviPhotoBrowser&) {
+    return userInfo_ && !userInfo_->user_icon().isEmpty() ? 1 : 0;
+}
+
+TaviPhotoPtr PersonInfoViewController::photoAtIndex(TaviPhotoBrowser&, unsigned index) {
+    if (index != 0 || !userInfo_) return nullptr;
+    return TaviPhoto::photoWithURL(QUrl(userInfo_->user_icon()));
+}
+
+// --- sign-out -------------------------------------------------------------------------------------
+
+void PersonInfoViewController::logoutAction() {
+    auto alert = std::make_shared<ui::AlertView>(
+        QStringLiteral("提示"), QStringLiteral("您确认要退出吗？"),
+        std::shared_ptr<ui::AlertViewDelegate>(
+            std::static_pointer_cast<PersonInfoViewController>(shared_from_this()),
+            static_cast<ui::AlertViewDelegate*>(this)),
+        QStringLiteral("取消"), QStringList{QStringLiteral("确认")});
+    alert->show();
+}
+
+void PersonInfoViewController::clickedButtonAtIndex(ui::AlertView&, int index) {
+    if (index != 1) return;
+    AppUtils::sharedAppUtilsInstance().appLogoutAction();
+    platform::NotificationCenter::defaultCenter().post(AfterSignIn::kReloadUserInfoNotify);
+    if (auto navigation = navigationController()) navigation->popToRootViewController(true);
+}

@@ -1,0 +1,235 @@
+// The profile screen. The own profile (the side menu's header) shows the signed-in user's stored record,
+// read again on every appearance, and edits it: the address, contact and description in a panel over
+// the keyboard, the public or private choice, the tags in the tag picker, the applications for
+// verification and membership, and sign-out. Another user's profile (an avatar, a user row) fetches
+// that user's record on every appearance and offers follow, a private message and the user's avatar
+// full-screen. Both lead to the user's watch-list and posts; the own profile to the password change.
+// Every change the service accepts is written into the stored record of the user who made it, never
+// after that user signed out. Made by AccountScreens and pushed onto a navigation stack, which owns
+// it; main thread only.
+#pragma once
+
+#include "account/CascadeView.h"
+#include "account/TaviPhotoBrowser.h"
+#include "core/models/LocalUserInfoModelClass.h"
+#include "frame/CommonViewController.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class PersonInfoViewController : public CommonViewController,
+                                 public ui::AlertViewDelegate,
+                                 public CascadeViewDelegate,
+                                 public TaviPhotoBrowserDelegate {
+  public:
+    // Red, gold and the rows' colours of the page.
+    static inline const ui::Color kRed = ui::Color::rgb(196, 35, 45);
+    static inline const ui::Color kGold = ui::Color::rgb(208, 188, 145);
+    static inline const ui::Color kPageColor = ui::Color::rgb(239, 232, 219);
+    static inline const ui::Color kRowColor = ui::Color::rgb(247, 242, 233);
+    static inline const ui::Color kBorderColor = ui::Color::rgb(200, 199, 204);
+    // What the texts the display rules do not colour are drawn in.
+    static inline const ui::Color kValueColor = ui::Color::rgb(51, 51, 51);
+    static inline const QString kWaitingText = QStringLiteral("请稍候...");
+    static inline const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
+
+    // Tags of the touch areas, by which walks find them.
+    static constexpr int kTagAreaTag = 901;
+    static constexpr int kDescAreaTag = 902;
+    static constexpr int kPostsRowTag = 903;
+
+    // The number of rows between the level row and the end.
+    static constexpr std::size_t kRowCount = 10;
+
+    PersonInfoViewController() = default;
+
+    bool isOther() const { return isOther_; }
+    void setIsOther(bool other) { isOther_ = other; }
+    QString userId() const { return userId_; }
+    void setUserId(const QString& userId) { userId_ = userId; }
+    // The record on screen: the stored one (own profile) or the last one fetched; null before.
+    const std::shared_ptr<LocalUserInfoModelClass>& userInfo() const { return userInfo_; }
+    int appearNum() const { return appearNum_; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void prepareViewsAndData();
+    // Fetches the shown user's record and shows it.
+    void loadPersonInfoData();
+    // Fills every element from the record.
+    void loadPersonInfoView(const LocalUserInfoModelClass& record);
+
+    // --- where the profile leads ---
+    void showRecommendUserVC();
+    void showSelfSelectVC();
+    void showMyAtPersons();
+    void showMyFans();
+    void showMyActivity();
+    // The message composer on another user's profile, else the password change.
+    void changePasswd();
+    void sendMsgTo(const QString& userId);
+
+    // --- edits of the own record ---
+    void updateAddress();
+    void updateContactName();
+    void updatePhoneAction();
+    void updateDescAction();
+    void okAction();
+    void updateUserData();
+    // Puts the keyboard and the edit panel away.
+    void resignTextView();
+    void publicAction();
+    void privateAction();
+    void applyVerifyAction();
+    void applyLevelAction();
+    void updateTagAction();
+    void showTagSelectViewWithArray(const CascadeViewDelegate::Tags& tags, bool hidden);
+    void removeCategoryView();
+    void okSelectTagAction(const Tags& chosen) override;
+    void cancelSelectAction() override;
+    void logoutAction();
+    void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+    // --- another user's ---
+    void favorAction();
+    // The tap on the avatar: another user's picture full-screen; on the own profile the avatar
+    // change, which is not built yet.
+    void chooseAvatar();
+    void showAvatar();
+    unsigned numberOfPhotosInPhotoBrowser(TaviPhotoBrowser& browser) override;
+    TaviPhotoPtr photoAtIndex(TaviPhotoBrowser& browser, unsigned index) override;
+
+    // The JSON object text of one member as the edit sends it: compact, with only the quotation
+    // mark, the reverse solidus and the control characters escaped.
+    static QString updateDataText(const QString& key, const QString& text);
+
+    // --- outlets (held by the view tree) ---
+    std::shared_ptr<ui::ScrollView> scrollView() const { return scrollView_.lock(); }
+    std::shared_ptr<ui::View> headerView() const { return headerView_.lock(); }
+    std::shared_ptr<ui::ImageView> avatarImageView() const { return avatarImageView_.lock(); }
+    std::shared_ptr<ui::Label> nameLabel() const { return nameLabel_.lock(); }
+    std::shared_ptr<ui::Label> pointLabel() const { return pointLabel_.lock(); }
+    std::shared_ptr<ui::Button> verifyStateButton() const { return verifyStateButton_.lock(); }
+    std::shared_ptr<ui::Button> levelButton() const { return levelButton_.lock(); }
+    std::shared_ptr<ui::Label> accountLabel() const { return accountLabel_.lock(); }
+    std::shared_ptr<ui::Button> selfSelectNumButton() const { return selfSelectNumButton_.lock(); }
+    std::shared_ptr<ui::Button> atNumButton() const { return atNumButton_.lock(); }
+    std::shared_ptr<ui::Button> fansNumButton() const { return fansNumButton_.lock(); }
+    std::shared_ptr<ui::Button> favorButton() const { return favorButton_.lock(); }
+    std::shared_ptr<ui::Button> addressButton() const { return addressButton_.lock(); }
+    std::shared_ptr<ui::Button> contactNameButton() const { return contactNameButton_.lock(); }
+    std::shared_ptr<ui::Button> contactPhoneButton() const { return contactPhoneButton_.lock(); }
+    std::shared_ptr<ui::Button> publicButton() const { return publicButton_.lock(); }
+    std::shared_ptr<ui::Button> privateButton() const { return privateButton_.lock(); }
+    std::shared_ptr<ui::Label> tagLabel() const { return tagLabel_.lock(); }
+    std::shared_ptr<ui::Label> descLabel() const { return descLabel_.lock(); }
+    std::shared_ptr<ui::Label> dynamicDescLabel() const { return dynamicDescLabel_.lock(); }
+    std::shared_ptr<ui::Button> changPwdButton() const { return changPwdButton_.lock(); }
+    std::shared_ptr<ui::Button> logoutButton() const { return logoutButton_.lock(); }
+    std::shared_ptr<ui::View> tagOpView() const { return tagOpView_.lock(); }
+    std::shared_ptr<ui::View> descOpView() const { return descOpView_.lock(); }
+    std::shared_ptr<ui::ImageView> modifyIconImageView() const { return modifyIconImageView_.lock(); }
+    // modifyIcon1 to modifyIcon5.
+    std::shared_ptr<ui::ImageView> modifyIcon(int number) const;
+    std::shared_ptr<ui::Button> touchModifyButton() const { return touchModifyButton_.lock(); }
+    std::shared_ptr<ui::View> infoContainerView() const { return infoContainerView_.lock(); }
+    std::shared_ptr<ui::View> levelView() const { return levelView_.lock(); }
+    // infoView1 to infoView10.
+    std::shared_ptr<ui::View> infoView(int number) const;
+
+    // The edit panel and what it is made of, made on first use.
+    const std::shared_ptr<ui::TextField>& hiddenTextField();
+    const std::shared_ptr<ui::View>& accessoryView();
+    const std::shared_ptr<ui::TextView>& textView();
+    const std::shared_ptr<ui::Button>& okButton();
+    const std::shared_ptr<ui::Button>& cancelButton();
+    // The tag picker and the dimming under it, made on first use.
+    const std::shared_ptr<CascadeView>& cascadeView();
+    const std::shared_ptr<ui::View>& maskView();
+
+    // Which field the edit panel edits.
+    bool isUpdateAddress() const { return isUpdateAddress_; }
+    bool isUpdateContactName() const { return isUpdateContactName_; }
+    bool isUpdateTel() const { return isUpdateTel_; }
+    bool isUpdateDesc() const { return isUpdateDesc_; }
+
+  private:
+    enum class Field { Address, ContactName, Tel, Desc };
+
+    // The screen's views, as its layout has them before set-up changes them.
+    void setUpViews();
+    void openEditPanel(Field field);
+    void sendPublicChoice(const QString& value);
+    void showPublicChoice(const QString& value);
+    // The user whose lists, posts and messages the profile opens: the own record's, else the one the
+    // profile was opened with. Empty when there is none.
+    QString shownUserId() const;
+    void push(std::shared_ptr<ui::ViewController> screen);
+    // A button that runs `action` on the screen (if it still exists) when tapped.
+    void onTap(ui::Control& control, void (PersonInfoViewController::*action)(), const QString& key = {});
+    void onTap(ui::View& view, void (PersonInfoViewController::*action)());
+
+    bool isOther_ = false;
+    QString userId_;
+    std::shared_ptr<LocalUserInfoModelClass> userInfo_;
+    int appearNum_ = 0;
+    // Each fetch of another user's record, and each follow, starts a new generation: a reply of an
+    // older one is dropped.
+    std::uint64_t viewGeneration_ = 0;
+
+    bool isUpdateAddress_ = false;
+    bool isUpdateContactName_ = false;
+    bool isUpdateTel_ = false;
+    bool isUpdateDesc_ = false;
+
+    std::weak_ptr<ui::ScrollView> scrollView_;
+    std::weak_ptr<ui::View> headerView_;
+    std::weak_ptr<ui::ImageView> avatarImageView_;
+    std::weak_ptr<ui::Label> nameLabel_;
+    std::weak_ptr<ui::Label> pointLabel_;
+    std::weak_ptr<ui::Button> verifyStateButton_;
+    std::weak_ptr<ui::Button> levelButton_;
+    std::weak_ptr<ui::Label> accountLabel_;
+    std::weak_ptr<ui::Button> selfSelectNumButton_;
+    std::weak_ptr<ui::Button> atNumButton_;
+    std::weak_ptr<ui::Button> fansNumButton_;
+    std::weak_ptr<ui::Button> favorButton_;
+    std::weak_ptr<ui::Button> addressButton_;
+    std::weak_ptr<ui::Button> contactNameButton_;
+    std::weak_ptr<ui::Button> contactPhoneButton_;
+    std::weak_ptr<ui::Button> publicButton_;
+    std::weak_ptr<ui::Button> privateButton_;
+    std::weak_ptr<ui::Label> tagLabel_;
+    std::weak_ptr<ui::Label> descLabel_;
+    std::weak_ptr<ui::Label> dynamicDescLabel_;
+    std::weak_ptr<ui::Button> changPwdButton_;
+    std::weak_ptr<ui::Button> logoutButton_;
+    std::weak_ptr<ui::View> tagOpView_;
+    std::weak_ptr<ui::View> descOpView_;
+    std::weak_ptr<ui::ImageView> modifyIconImageView_;
+    std::array<std::weak_ptr<ui::ImageView>, 5> modifyIcons_;
+    std::weak_ptr<ui::Button> touchModifyButton_;
+    std::weak_ptr<ui::View> infoContainerView_;
+    std::weak_ptr<ui::View> levelView_;
+    std::array<std::weak_ptr<ui::View>, kRowCount> infoViews_;
+
+    std::shared_ptr<ui::TextField> hiddenTextField_;
+    std::shared_ptr<ui::View> accessoryView_;
+    std::shared_ptr<ui::View> textContainerView_;
+    std::shared_ptr<ui::TextView> textView_;
+    std::shared_ptr<ui::Button> cancelButton_;
+    std::shared_ptr<ui::Button> okButton_;
+    std::shared_ptr<CascadeView> cascadeView_;
+    std::shared_ptr<ui::View> maskView_;
+};
