@@ -33,7 +33,8 @@ class KeshNewTagDelegate {
     virtual void tagDidRemoveTag(KeshTNewTag& /*tag*/) {}
     // A tag typed in the list's field, as a chip of its own.
     virtual void tagReturnNew(KeshTNewTag& /*tag*/) {}
-    virtual void tagChangeHeight(double /*height*/, double /*right*/, int /*textNum*/, KeshNewTagList& /*list*/) {}
+    virtual void tagChangeHeight(double /*height*/, double /*right*/, int /*textNum*/,
+                                 KeshNewTagList& /*list*/) {}
     virtual void tagDistantImageDidLoad(KeshTNewTag& /*tag*/) {}
     virtual void tagDistantImageDidFailLoad(KeshTNewTag& /*tag*/, const QString& /*error*/) {}
     virtual void tagTextFieldOverTenLetterNum(int /*length*/) {}

@@ -30,7 +30,10 @@ void KeshTagCloseButton::draw(QPainter& painter, const ui::Rect&) {
 }
 
 KeshTag::KeshTag(ui::Rect frame)
-    : ui::View(frame), tLabelColor_(TagChips::kTitleColor), tBackgroundColor_(TagChips::kChipBackground), tCloseButtonColor_(kCrossBlue) {
+    : ui::View(frame),
+      tLabelColor_(TagChips::kTitleColor),
+      tBackgroundColor_(TagChips::kChipBackground),
+      tCloseButtonColor_(kCrossBlue) {
     setBackgroundColor(tBackgroundColor_);
     setOpaque(false);
     setUserInteractionEnabled(true);
@@ -94,7 +97,8 @@ void KeshTag::draw(QPainter& painter, const ui::Rect&) {
     ui::TextStyle style = TagChips::oneLine(ui::Font::named(QStringLiteral("Helvetica-Light"), 12));
     style.color = tLabelColor_;
     const ui::Size title = ui::measureText(tTitle_, style, {0, 0});
-    ui::drawText(painter, tTitle_, style, {5, (bounds().height() - title.height) / 2, title.width, title.height});
+    ui::drawText(painter, tTitle_, style,
+                 {5, (bounds().height() - title.height) / 2, title.width, title.height});
 }
 
 KeshTagList::KeshTagList(ui::Rect frame) : ui::View(frame) {
@@ -137,7 +141,8 @@ void KeshTagList::addTags(const std::vector<std::shared_ptr<UserTagModel>>& tags
 }
 
 void KeshTagList::removeTag(const KeshTag& tag) {
-    const auto found = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t.get() == &tag; });
+    const auto found =
+        std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t.get() == &tag; });
     if (found == tags_.end()) return;
     tags_.erase(found);
     setNeedsLayout();

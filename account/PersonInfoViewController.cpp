@@ -14,8 +14,9 @@
 #include "frame/BaseNavigationController.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/PromptAlert.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reset.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/NavigationController.h"
@@ -23,6 +24,8 @@
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"
 
+#include <QFile>
+#include <QImage>
 #include <QUrl>
 
 namespace {
@@ -146,6 +149,7 @@ void PersonInfoViewController::setUpViews() {
     auto avatar = std::make_shared<ui::ImageView>(ui::Rect{12, 14, 68, 68});
     avatar->setImage(ui::Image::named(kDefaultAvatar));
     avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+    avatar->setTag(kAvatarTag);
     header->addSubview(avatar);
     avatarImageView_ = avatar;
     auto name = makeLabel({92, 18, screen - 200, 22}, 17, kValueColor);
@@ -1027,7 +1031,86 @@ void PersonInfoViewController::chooseAvatar() {
         showAvatar();
         return;
     }
-    platform::log(QStringLiteral("the avatar change is not built yet; nothing opens"));
+    setHeadImage();
+}
+
+void PersonInfoViewController::setHeadImage() {
+    auto sheet = std::make_shared<ui::ActionSheet>(
+        QString(),
+        std::shared_ptr<ui::ActionSheetDelegate>(
+            std::static_pointer_cast<PersonInfoViewController>(shared_from_this()),
+            static_cast<ui::ActionSheetDelegate*>(this)),
+        QStringLiteral("取消"), QString(),
+        QStringList{QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
+    sheet->showInView(view().get());
+}
+
+void PersonInfoViewController::clickedButtonAtIndex(ui::ActionSheet&, int index) {
+    if (index != 0 && index != 1) return;
+    auto picker = std::make_shared<VeskImagePicker>(std::shared_ptr<VeskImagePickerDelegate>(
+        std::static_pointer_cast<PersonInfoViewController>(shared_from_this()),
+        static_cast<VeskImagePickerDelegate*>(this)));
+    if (index == 0) {
+        picker->setSourceType(VeskImagePicker::kSourceTypeCamera);
+    } else {
+        picker->setSourceType(VeskImagePicker::kSourceTypePhotoLibrary);
+        picker->setMaximumNumberOfSelection(1);
+    }
+    picker->setAllowEditing(true);
+    picker->executeInViewController(shared_from_this());
+}
+
+void PersonInfoViewController::successed(VeskImagePicker&, const std::vector<PhotoInfo>& infos) {
+    QStringList files;
+    for (const PhotoInfo& info : infos) files << info.imagePath;
+    QImage image;
+    if (!infos.empty()) image.load(infos.front().imagePath);
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    platform::dispatchAfter(platform::Seconds(kUploadDelay), platform::inThisRun([weakSelf, image, files] {
+                                sendAvatar(weakSelf, image, files);
+                            }));
+}
+
+void PersonInfoViewController::uploadAvatar(const QImage& file, const QStringList& files) {
+    sendAvatar(weak_from_this(), file, files);
+}
+
+void PersonInfoViewController::sendAvatar(std::weak_ptr<ui::ViewController> weakSelf, const QImage& file,
+                                          QStringList files) {
+    const auto removeFiles = [files] {
+        for (const QString& path : files) QFile::remove(path);
+    };
+    // A pick that left no readable picture: nothing to send.
+    if (file.isNull()) {
+        removeFiles();
+        showError(std::nullopt);
+        return;
+    }
+    LumoProgressHUD::showWithStatus(kUploadingText, LumoProgressHUDMaskType::Clear);
+    const QString userId = AppCache::getUserId();
+    APIOperation::uploadMedia(
+        api::uploadIcon, {userId}, file,
+        [weakSelf, userId, removeFiles](const std::optional<QString>& icon,
+                                        const std::optional<RESTError>& error) {
+            removeFiles();
+            if (error) {
+                LumoProgressHUD::dismiss();
+                showError(error);
+                return;
+            }
+            LumoProgressHUD::showSuccessWithStatus(kUploadedText);
+            if (!icon) return;
+            if (auto user = storedRecordOf(userId)) {
+                user->setUser_icon(*icon);
+                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+            }
+            if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock())) {
+                if (self->userInfo_ && !self->isOther_) self->userInfo_->setUser_icon(*icon);
+                if (self->isViewLoaded())
+                    self->avatarImageView()->setImageWithURL(*icon, ui::Image::named(kDefaultAvatar));
+            }
+            platform::NotificationCenter::defaultCenter().post(kChangeHeadImageNotify);
+        });
 }
 
 void PersonInfoViewController::showAvatar() {

@@ -1,7 +1,8 @@
 // The profile screen. The own profile (the side menu's header) shows the signed-in user's stored record,
 // read again on every appearance, and edits it: the address, contact and description in a panel over
 // the keyboard, the public or private choice, the tags in the tag picker, the applications for
-// verification and membership, and sign-out. Another user's profile (an avatar, a user row) fetches
+// verification and membership, the avatar (taken or picked, then uploaded), and sign-out. Another
+// user's profile (an avatar, a user row) fetches
 // that user's record on every appearance and offers follow, a private message and the user's avatar
 // full-screen. Both lead to the user's watch-list and posts; the own profile to the password change.
 // Every change the service accepts is written into the stored record of the user who made it, never
@@ -11,6 +12,7 @@
 
 #include "account/CascadeView.h"
 #include "account/TaviPhotoBrowser.h"
+#include "account/VeskImagePicker.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "frame/CommonViewController.h"
 #include "platform/ui/Alert.h"
@@ -29,6 +31,8 @@
 
 class PersonInfoViewController : public CommonViewController,
                                  public ui::AlertViewDelegate,
+                                 public ui::ActionSheetDelegate,
+                                 public VeskImagePickerDelegate,
                                  public CascadeViewDelegate,
                                  public TaviPhotoBrowserDelegate {
   public:
@@ -42,11 +46,18 @@ class PersonInfoViewController : public CommonViewController,
     static inline const ui::Color kValueColor = ui::Color::rgb(51, 51, 51);
     static inline const QString kWaitingText = QStringLiteral("请稍候...");
     static inline const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
+    // Posted once a new avatar is stored; the side menu redraws its header on it.
+    static inline const QString kChangeHeadImageNotify = QStringLiteral("changeHeadImageNotify");
+    static inline const QString kUploadingText = QStringLiteral("正在上传头像，请稍后");
+    static inline const QString kUploadedText = QStringLiteral("上传成功");
+    // How long after the picker's answer the upload starts: the picker's screen has gone by then.
+    static constexpr double kUploadDelay = 0.5;
 
     // Tags of the touch areas, by which walks find them.
     static constexpr int kTagAreaTag = 901;
     static constexpr int kDescAreaTag = 902;
     static constexpr int kPostsRowTag = 903;
+    static constexpr int kAvatarTag = 904;
 
     // The number of rows between the level row and the end.
     static constexpr std::size_t kRowCount = 10;
@@ -104,9 +115,18 @@ class PersonInfoViewController : public CommonViewController,
     // --- another user's ---
     void favorAction();
     // The tap on the avatar: another user's picture full-screen; on the own profile the avatar
-    // change, which is not built yet.
+    // change.
     void chooseAvatar();
     void showAvatar();
+    // The sheet that offers the camera or the album.
+    void setHeadImage();
+    void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+    // The picked photo is read from its file and uploaded a moment later; without a picture nothing
+    // is sent and the generic message shows.
+    void successed(VeskImagePicker& picker, const std::vector<PhotoInfo>& infos) override;
+    // Uploads the picture as the signed-in user's avatar. The picked photos' files in `files` are
+    // removed once the upload has ended, whatever its outcome.
+    void uploadAvatar(const QImage& file, const QStringList& files = {});
     unsigned numberOfPhotosInPhotoBrowser(TaviPhotoBrowser& browser) override;
     TaviPhotoPtr photoAtIndex(TaviPhotoBrowser& browser, unsigned index) override;
 
@@ -165,6 +185,9 @@ class PersonInfoViewController : public CommonViewController,
     bool isUpdateDesc() const { return isUpdateDesc_; }
 
   private:
+    // The upload itself, which goes on and stores its result when the screen has gone meanwhile.
+    static void sendAvatar(std::weak_ptr<ui::ViewController> weakSelf, const QImage& file, QStringList files);
+
     enum class Field { Address, ContactName, Tel, Desc };
 
     // The screen's views, as its layout has them before set-up changes them.

@@ -1,5 +1,7 @@
 #include "app/LeftBoardViewController.h"
 
+#include "account/AfterSignIn.h"
+#include "account/PersonInfoViewController.h"
 #include "app/AppScreens.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
@@ -192,12 +194,14 @@ void LeftBoardViewController::prepareViewsAndData() {
 
     auto& center = platform::NotificationCenter::defaultCenter();
     const std::shared_ptr<const void> owner = shared_from_this();
-    center.addObserver(owner, kReloadUserInfoNotify, [weakSelf](const platform::Notification&) {
+    center.addObserver(owner, AfterSignIn::kReloadUserInfoNotify, [weakSelf](const platform::Notification&) {
         if (auto self = weakSelf.lock()) static_cast<LeftBoardViewController&>(*self).reloadUserInfoView();
     });
-    center.addObserver(owner, kChangeHeadImageNotify, [weakSelf](const platform::Notification&) {
-        if (auto self = weakSelf.lock()) static_cast<LeftBoardViewController&>(*self).reloadUserInfo();
-    });
+    center.addObserver(owner, PersonInfoViewController::kChangeHeadImageNotify,
+                       [weakSelf](const platform::Notification&) {
+                           if (auto self = weakSelf.lock())
+                               static_cast<LeftBoardViewController&>(*self).reloadUserInfo();
+                       });
 }
 
 void LeftBoardViewController::loadUserInfoView() {

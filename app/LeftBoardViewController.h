@@ -26,8 +26,6 @@ class LeftBoardViewController : public CommonViewController,
                                 public PellDrawerControllerChild,
                                 public PellDrawerControllerPresenting {
   public:
-    static inline const QString kReloadUserInfoNotify = QStringLiteral("ReloadUserInfoNotify");
-    static inline const QString kChangeHeadImageNotify = QStringLiteral("changeHeadImageNotify");
     static inline const QString kSignInPrompt = QStringLiteral("登录或注册");
     static constexpr int kEntryCount = 9;
     static constexpr double kHeaderHeight = 120;

@@ -18,7 +18,8 @@ void AddMsgViewController::viewDidLoad() {
     CommonViewController::viewDidLoad();
     setTitle(QStringLiteral("私信"));
 
-    richEditView_ = RichEditView::initWithRichEditFrame({0, 0, view()->bounds().width(), kEditorHeight}, true);
+    richEditView_ =
+        RichEditView::initWithRichEditFrame({0, 0, view()->bounds().width(), kEditorHeight}, true);
     richEditView_->setDelegate(std::weak_ptr<RichEditViewDelegate>(self()));
     richEditView_->editToolBar()->setHiddenSendButton(true);
     if (contentStr_.isEmpty()) richEditView_->setInputTextFontSize(15, kPlaceHolder);

@@ -56,8 +56,8 @@ void MsgCell::setUpViews() {
         ui::Rect{kTextLeft, kTextTop, width - kTextLeft - kRightMargin, kMinTextHeight});
     content->addSubview(commentLabel_);
 
-    menuView_ = std::make_shared<ui::View>(
-        ui::Rect{width - kRightMargin - kMenuWidth, 0, kMenuWidth, kMenuHeight});
+    menuView_ =
+        std::make_shared<ui::View>(ui::Rect{width - kRightMargin - kMenuWidth, 0, kMenuWidth, kMenuHeight});
     content->addSubview(menuView_);
     menuImageView_ = std::make_shared<ui::ImageView>(ui::Rect{4, 1.5, 16, 16});
     menuView_->addSubview(menuImageView_);
@@ -105,7 +105,6 @@ void MsgCell::dataFill() {
     commentLabel_->sizeToFit();
     ViewFrame::setHeight(*commentLabel_, std::max(kMinTextHeight, ViewFrame::height(*commentLabel_)));
     ViewFrame::setTop(*menuView_, ViewFrame::bottom(*commentLabel_) + kMenuGap);
-
 }
 
 // --- touches -------------------------------------------------------------------------------------------

@@ -100,7 +100,8 @@ void MsgListViewController::didSelectRowAtIndexPath(ui::TableView& table, const 
 
 // --- the swipe buttons -----------------------------------------------------------------------------------
 
-void MsgListViewController::didTriggerRightUtilityButtonWithIndex(ui::SwipeableTableViewCell& cell, int index) {
+void MsgListViewController::didTriggerRightUtilityButtonWithIndex(ui::SwipeableTableViewCell& cell,
+                                                                  int index) {
     auto msgCell = dynamic_cast<MsgCell*>(&cell);
     const auto message = msgCell ? msgCell->message() : nullptr;
     if (!message) return;
@@ -133,29 +134,29 @@ void MsgListViewController::deleteMsg(const std::shared_ptr<MsgModel>& message) 
     LumoProgressHUD::showWithStatus(QStringLiteral("请稍后..."), LumoProgressHUDMaskType::Clear);
     const qint64 id = message->hostID();
     std::weak_ptr<MsgListViewController> weak = self();
-    APIOperation::send(
-        api::messageDel, {AppCache::getUserId(), QString::number(id)},
-        [weak, id](const reading::Nothing&, const std::optional<RESTError>& error) {
-            if (error) {
-                LumoProgressHUD::dismiss();
-                showError(error);
-                return;
-            }
-            LumoProgressHUD::showSuccessWithStatus(QStringLiteral("删除成功"));
-            auto list = weak.lock();
-            if (!list) return;
-            // The rows may have changed while the request was out: the message is looked for by its id.
-            Models rows = list->dataList();
-            const auto found = std::find_if(rows.begin(), rows.end(), [id](const auto& row) {
-                return std::dynamic_pointer_cast<MsgModel>(row) && row->hostID() == id;
-            });
-            if (found == rows.end()) return;
-            const int row = int(found - rows.begin());
-            rows.erase(found);
-            list->setDataList(rows);
-            list->tableView()->deleteRowsAtIndexPaths({ui::IndexPath{0, row}},
-                                                      ui::TableViewRowAnimation::Automatic);
-        });
+    APIOperation::send(api::messageDel, {AppCache::getUserId(), QString::number(id)},
+                       [weak, id](const reading::Nothing&, const std::optional<RESTError>& error) {
+                           if (error) {
+                               LumoProgressHUD::dismiss();
+                               showError(error);
+                               return;
+                           }
+                           LumoProgressHUD::showSuccessWithStatus(QStringLiteral("删除成功"));
+                           auto list = weak.lock();
+                           if (!list) return;
+                           // The rows may have changed while the request was out: the message is looked for
+                           // by its id.
+                           Models rows = list->dataList();
+                           const auto found = std::find_if(rows.begin(), rows.end(), [id](const auto& row) {
+                               return std::dynamic_pointer_cast<MsgModel>(row) && row->hostID() == id;
+                           });
+                           if (found == rows.end()) return;
+                           const int row = int(found - rows.begin());
+                           rows.erase(found);
+                           list->setDataList(rows);
+                           list->tableView()->deleteRowsAtIndexPaths({ui::IndexPath{0, row}},
+                                                                     ui::TableViewRowAnimation::Automatic);
+                       });
 }
 
 void MsgListViewController::allReadAction() {

@@ -365,6 +365,18 @@ inline const Endpoint<TagChoice, reading::Nothing> updateTags{
     {param::text("user_id", &TagChoice::user_id), param::text("tags", &TagChoice::tags)},
     &reading::nothing};
 
+// A new avatar picture of the signed-in user: the user, the stored device id and the token in the
+// address (each escaped there), the picture in the part "file". The reply names the address the
+// service serves the picture at.
+struct AvatarUpload {
+    QString user_id;
+};
+inline const UploadEndpoint<AvatarUpload, std::optional<QString>> uploadIcon{
+    "/user/uploadIcon",
+    {param::text("user_id", &AvatarUpload::user_id), param::deviceId("udid"), param::token("token")},
+    {},
+    reading::text("user_icon")};
+
 // --- private messages -----------------------------------------------------------------------------
 
 // The messages and notices the service holds for `user_id`, in the service's order.

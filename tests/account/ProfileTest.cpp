@@ -10,7 +10,12 @@
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
 #include "core/models/StockModel.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/kits/ImagePickerController.h"
+#include "support/TestImages.h"
 #include "views/ViewFrame.h"
+
+#include <QDir>
 
 #include <QJsonArray>
 
@@ -105,8 +110,50 @@ class ProfileTest : public ::testing::Test {
         f.driver.step();
     }
 
+    // The own profile's avatar tapped: the sheet it raises.
+    std::shared_ptr<ui::ActionSheet> tapAvatar(PersonInfoViewController& screen) {
+        EXPECT_TRUE(f.driver.tap(*screen.avatarImageView()));
+        f.driver.advance(1);
+        return std::dynamic_pointer_cast<ui::ActionSheet>(ui::Alert::topmost());
+    }
+    std::shared_ptr<kits::ImagePickerController> presentedPicker() const {
+        for (const auto& shown : f.driver.presentedControllers())
+            if (auto picker = std::dynamic_pointer_cast<kits::ImagePickerController>(shown)) return picker;
+        return nullptr;
+    }
+    // The album chosen in the sheet and a square of `side` pixels chosen in the picker's move-and-scale
+    // step; returns once the picker has gone, before the upload's delay has run.
+    void pickFromAlbum(PersonInfoViewController& screen, int side = 200) {
+        ASSERT_TRUE(tapAvatar(screen));
+        f.driver.clickAlert("从手机相册选择");
+        f.driver.advance(1);
+        const auto picker = presentedPicker();
+        ASSERT_TRUE(picker);
+        kits::MediaInfo info;
+        info.editedImage = ui::Image::fromQImage(testing_support::markedImage(side, side));
+        picker->finishPicking(info);
+        ASSERT_TRUE(f.driver.runUntil([&] {
+            testing_support::advance(platform::Seconds(0.02));
+            return presentedPicker() == nullptr;
+        }));
+    }
+    // How often "changeHeadImageNotify" is posted from now on.
+    const int& countAvatarChanges() {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            avatarChangeCounter_, PersonInfoViewController::kChangeHeadImageNotify,
+            [this](const platform::Notification&) { ++avatarChanges_; });
+        return avatarChanges_;
+    }
+    static QStringList photoFiles() {
+        return QDir(platform::Sandbox::tmp() + "/PhotoUtils").entryList(QDir::Files);
+    }
+
     testing_support::FakeService service;
     signin_test::SignInFrame f;
+
+  private:
+    std::shared_ptr<int> avatarChangeCounter_ = std::make_shared<int>();
+    int avatarChanges_ = 0;
 };
 
 // --- the display rules --------------------------------------------------------------------------
@@ -661,6 +708,87 @@ TEST_F(ProfileTest, SignOutAsksFirstThenForgetsTheUserAndReturnsToTheRoot) {
     EXPECT_EQ(f.reloads, 1);
     EXPECT_EQ(f.stack(), QStringList{"RootScreen"});
     EXPECT_TRUE(service.requests().empty());
+}
+
+// --- the avatar -----------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, TheOwnAvatarOffersTheCameraOrTheAlbumEachWithMoveAndScale) {
+    signIn(recordOf("1001"));
+    auto screen = open();
+    struct Case {
+        const char* choice;
+        std::optional<kits::ImagePickerSourceType> source;  // none: nothing opens
+    };
+    const Case cases[] = {{"拍照", kits::ImagePickerSourceType::Camera},
+                          {"从手机相册选择", kits::ImagePickerSourceType::PhotoLibrary},
+                          {"取消", std::nullopt}};
+    for (const Case& c : cases) {
+        const auto sheet = tapAvatar(*screen);
+        ASSERT_TRUE(sheet) << c.choice;
+        EXPECT_TRUE(sheet->title().isEmpty());
+        QStringList buttons;
+        for (int i = 0; i < sheet->numberOfButtons(); ++i) buttons << sheet->buttonTitleAtIndex(i);
+        EXPECT_EQ(buttons, (QStringList{"拍照", "从手机相册选择", "取消"}));
+        f.driver.clickAlert(c.choice);
+        f.driver.advance(1);
+        const auto picker = presentedPicker();
+        ASSERT_EQ(picker != nullptr, c.source.has_value()) << c.choice;
+        if (!picker) continue;
+        EXPECT_EQ(picker->sourceType(), *c.source) << c.choice;
+        EXPECT_TRUE(picker->allowsEditing()) << c.choice;
+        picker->cancel();
+        f.driver.advance(1);
+        EXPECT_FALSE(presentedPicker()) << c.choice;
+    }
+    EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(ProfileTest, NoAvatarIsSentWithoutAPictureAndARefusedOneLeavesTheRecord) {
+    signIn(recordOf("1001", {{"user_icon", "http://old/a.png"}}));
+    auto screen = open();
+    const auto& announced = countAvatarChanges();
+
+    // A file where the photo folder should be: the picker can write no picture.
+    const QString folder = platform::Sandbox::tmp() + "/PhotoUtils";
+    ASSERT_TRUE(testing_support::writeFile(folder, "in the way"));
+    pickFromAlbum(*screen);
+    f.driver.advance(1);
+    EXPECT_EQ(f.toasts(), QStringList{RESTError::kGenericHint});
+    EXPECT_FALSE(LumoProgressHUD::isVisible());
+    EXPECT_EQ(service.countTo("/user/uploadIcon"), 0u);
+    ASSERT_TRUE(QFile::remove(folder));
+    f.driver.advance(5);
+
+    service.on("/user/uploadIcon", FakeReply::envelope({}, "1", "图片格式不正确"));
+    pickFromAlbum(*screen);
+    EXPECT_EQ(photoFiles().size(), 1) << "the picked photo waits for the upload";
+    ASSERT_TRUE(waitFor("/user/uploadIcon"));
+    ASSERT_TRUE(f.driver.runUntil([&] { return f.toasts().contains("图片格式不正确"); }));
+    EXPECT_FALSE(LumoProgressHUD::isVisible());
+    EXPECT_EQ(stored()->user_icon(), "http://old/a.png");
+    EXPECT_EQ(screen->avatarImageView()->imageURL(), QUrl("http://old/a.png"));
+    EXPECT_EQ(announced, 0);
+    EXPECT_TRUE(photoFiles().isEmpty()) << "removed after the upload, whatever its outcome";
+}
+
+TEST_F(ProfileTest, AnUploadThatEndsAfterTheProfileWasLeftStillStoresTheAvatarAndAnnouncesIt) {
+    signIn(recordOf("1001", {{"user_icon", "http://old/a.png"}}));
+    auto screen = open();
+    const auto& announced = countAvatarChanges();
+    FakeReply reply = FakeReply::envelope(QJsonObject{{"user_icon", "http://new/b.jpg"}});
+    reply.delayMs = 200;
+    service.on("/user/uploadIcon", reply);
+
+    pickFromAlbum(*screen);
+    const std::weak_ptr<PersonInfoViewController> gone = screen;
+    f.centre->popViewController(false);
+    screen.reset();
+    f.driver.advance(1);
+    EXPECT_TRUE(gone.expired()) << "nothing keeps the profile alive";
+    ASSERT_TRUE(waitFor("/user/uploadIcon"));
+    ASSERT_TRUE(f.driver.runUntil([&] { return announced == 1; }));
+    EXPECT_EQ(stored()->user_icon(), "http://new/b.jpg");
+    EXPECT_TRUE(photoFiles().isEmpty());
 }
 
 }  // namespace

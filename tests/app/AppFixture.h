@@ -3,6 +3,7 @@
 // account screens do, read the toasts and the progress HUD.
 #pragma once
 
+#include "account/AfterSignIn.h"
 #include "app/LeftBoardViewController.h"
 #include "app/Startup.h"
 #include "app/StartupAppDelegate.h"
@@ -149,7 +150,7 @@ class App {
     // What the account screens do after a sign-in: the record stored and held, then the notice.
     void signIn(const QString& userId, const QString& token, const QJsonObject& fields = {}) {
         storeUser(userId, token, fields);
-        platform::NotificationCenter::defaultCenter().post(LeftBoardViewController::kReloadUserInfoNotify);
+        platform::NotificationCenter::defaultCenter().post(AfterSignIn::kReloadUserInfoNotify);
     }
     // A sign-in stored without telling anyone, as before the menu ever loaded.
     void storeUser(const QString& userId, const QString& token, const QJsonObject& fields = {}) {
@@ -162,7 +163,7 @@ class App {
     }
     void signOutFromProfile() {
         AppUtils::sharedAppUtilsInstance().appLogoutAction();
-        platform::NotificationCenter::defaultCenter().post(LeftBoardViewController::kReloadUserInfoNotify);
+        platform::NotificationCenter::defaultCenter().post(AfterSignIn::kReloadUserInfoNotify);
     }
 
     QStringList toasts() const {

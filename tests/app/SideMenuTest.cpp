@@ -378,7 +378,7 @@ TEST_F(SideMenuTest, ASignInOpensTheMenuRedrawsItAndCachesTheWatchList) {
     user->setUser_icon(service.baseUrl().toString() + "/b.png");
     AppCache::cacheObject(*user, AppCache::kUserInfoKey);
     app->closeMenu();
-    platform::NotificationCenter::defaultCenter().post(LeftBoardViewController::kChangeHeadImageNotify);
+    platform::NotificationCenter::defaultCenter().post(PersonInfoViewController::kChangeHeadImageNotify);
     EXPECT_EQ(app->menu->headerImageView()->imageURL(), QUrl(service.baseUrl().toString() + "/b.png"));
     EXPECT_FALSE(app->menuOpen()) << "an avatar change opens nothing";
 

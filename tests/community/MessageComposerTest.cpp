@@ -135,7 +135,8 @@ TEST_F(MessageComposerTest, AFailedSendSaysWhyKeepsTheTextAndCanBeSentAgain) {
         QString toast;
     } cases[] = {
         {"refused", FakeReply::envelope(QJsonValue(), "1", "用户不存在"), "用户不存在"},
-        {"a long refusal", FakeReply::envelope(QJsonValue(), "1", QString(30, u'错')), RESTError::kGenericHint},
+        {"a long refusal", FakeReply::envelope(QJsonValue(), "1", QString(30, u'错')),
+         RESTError::kGenericHint},
         {"no reply", FakeReply::drop(), RESTError::kMaintenanceText},
     };
     open("1004");

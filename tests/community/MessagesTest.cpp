@@ -61,7 +61,8 @@ TEST_F(MessagesTest, TheListAsksForTheSignedInUsersMessagesTenAtATime) {
     EXPECT_EQ(r.queryValue("page_flag"), "1");
     EXPECT_EQ(r.queryValue("udid"), "udid-7");
     EXPECT_EQ(r.queryValue("user_id"), "1001");
-    EXPECT_EQ(contents(*list), (QStringList{"第1条消息", "第2条消息", "第3条消息"})) << "in the service's order";
+    EXPECT_EQ(contents(*list), (QStringList{"第1条消息", "第2条消息", "第3条消息"}))
+        << "in the service's order";
 }
 
 TEST_F(MessagesTest, ReadStateGivesTheRowsColoursAndSwipeButtons) {
@@ -79,7 +80,8 @@ TEST_F(MessagesTest, ReadStateGivesTheRowsColoursAndSwipeButtons) {
         {"", red, black, {"删除"}},
     };
     QJsonArray rows;
-    for (int i = 0; i < 4; ++i) rows.append(message(i + 1, QStringLiteral("消息%1").arg(i), {{"is_read", cases[i].isRead}}));
+    for (int i = 0; i < 4; ++i)
+        rows.append(message(i + 1, QStringLiteral("消息%1").arg(i), {{"is_read", cases[i].isRead}}));
     service.on("/message/getMessageList", messagePage(rows));
     auto list = showList(4);
     const auto cells = shownMessageCells(*list->tableView());
@@ -227,7 +229,8 @@ TEST_F(MessagesTest, DeleteRemovesTheChosenMessageByItsIdWhenTheServiceConfirms)
     EXPECT_EQ(del.queryValue("id"), "2");
 
     // A refresh lands first and puts the message elsewhere.
-    rows = QJsonArray{message(9, "新消息"), message(2, "第2条消息"), message(1, "第1条消息"), message(3, "第3条消息")};
+    rows = QJsonArray{message(9, "新消息"), message(2, "第2条消息"), message(1, "第1条消息"),
+                      message(3, "第3条消息")};
     list->reloadDataDerectly();
     ASSERT_TRUE(runUntil([&] { return contents(*list).first() == "新消息"; }));
     service.clearRequests();
@@ -243,7 +246,8 @@ TEST_F(MessagesTest, DeleteRemovesTheChosenMessageByItsIdWhenTheServiceConfirms)
     list->deleteMsg(std::static_pointer_cast<MsgModel>(list->dataList()[1]));
     rows = QJsonArray{message(9, "新消息")};
     list->reloadDataDerectly();
-    ASSERT_TRUE(runUntil([&] { return service.countTo("/message/del") == 1 && list->dataList().size() == 1; }));
+    ASSERT_TRUE(
+        runUntil([&] { return service.countTo("/message/del") == 1 && list->dataList().size() == 1; }));
     settle(3);
     EXPECT_EQ(contents(*list), QStringList{"新消息"});
 }
@@ -257,7 +261,8 @@ TEST_F(MessagesTest, ARefusedDeleteKeepsTheRowAndSaysWhy) {
         QString toast;
     } cases[] = {
         {"refused", FakeReply::envelope(QJsonValue(), "1", "消息不存在"), "消息不存在"},
-        {"a long refusal", FakeReply::envelope(QJsonValue(), "1", QString(30, u'错')), RESTError::kGenericHint},
+        {"a long refusal", FakeReply::envelope(QJsonValue(), "1", QString(30, u'错')),
+         RESTError::kGenericHint},
         {"no reply", FakeReply::drop(), RESTError::kMaintenanceText},
     };
     for (const auto& c : cases) {
@@ -314,10 +319,11 @@ TEST_F(MessagesTest, ReplyOpensTheComposerToTheSenderWithTheNewestPartQuoted) {
 }
 
 TEST_F(MessagesTest, ARowWithALinkOpensItsPageAndAnyOtherRowNothing) {
-    service.on("/message/getMessageList",
-               messagePage({message(1, "点这里查看", {{"link", "http://127.0.0.1:1/help?id=3"},
-                                                    {"link_title", "如何添加自选藏品"}}),
-                            message(2, "没有链接", {{"link", ""}})}));
+    service.on(
+        "/message/getMessageList",
+        messagePage({message(1, "点这里查看",
+                             {{"link", "http://127.0.0.1:1/help?id=3"}, {"link_title", "如何添加自选藏品"}}),
+                     message(2, "没有链接", {{"link", ""}})}));
     auto list = showList(2);
     driver.tap(*cellOf(*list, "没有链接")->contentView());
     settle(1);

@@ -3,6 +3,7 @@
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/Endpoints.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Dispatch.h"
@@ -278,4 +279,38 @@ TEST_F(APIOperationTest, UploadSendsFieldsThenTheJPEG) {
     sent.setData(jpeg);
     QImageReader reader(&sent);
     EXPECT_EQ(reader.read().size(), QSize(40, 30));
+}
+
+TEST_F(APIOperationTest, TheAvatarUploadEscapesTheValuesInItsAddressAndTheLogMasksTheToken) {
+    AppCache::setServerUDID("srv 1&2");
+    core_test::signIn("t+k/=&x");
+    core_test::ConsoleCapture console;
+    service_.on("/user/uploadIcon", FakeReply::envelope(QJsonObject{{"user_icon", "http://x/i.jpg"}}));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+
+    std::optional<std::optional<QString>> icon;
+    APIOperation::uploadMedia(
+        api::uploadIcon, {"10&01=x"}, image,
+        [&](const std::optional<QString>& answer, const std::optional<RESTError>&) { icon = answer; });
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return icon.has_value(); }));
+    EXPECT_EQ(*icon, "http://x/i.jpg");
+
+    const auto request = service_.requests().back();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.query, (Items{{"user_id", "10&01=x"}, {"udid", "srv 1&2"}, {"token", "t+k/=&x"}}))
+        << "each value escaped in the address: " << request.rawQuery.toStdString();
+    const auto parts = request.parts();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].name, "udid");
+    EXPECT_EQ(parts[1].name, "token");
+    EXPECT_EQ(parts[2].name, "file");
+    EXPECT_EQ(parts[2].fileName, "picture.jpg");
+    EXPECT_EQ(parts[2].contentType, "image/jpeg");
+
+    EXPECT_TRUE(console.contains("token=***"));
+    for (const QString& line : console.lines()) {
+        EXPECT_FALSE(line.contains("t+k/=&x")) << line.toStdString();
+        EXPECT_FALSE(line.contains("t%2Bk")) << line.toStdString();
+    }
 }

@@ -2,13 +2,16 @@
 
 #include "Libs/OpenSSLRSAWrapper.h"
 #include "app/DeviceRegistration.h"
+#include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/Endpoints.h"
 #include "core/_Des.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/TestEnvironment.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -211,6 +214,47 @@ TEST_F(AccountEndpointsTest, PasswordChangeNeedsTheTokensAccountAndItsCurrentPas
     EXPECT_EQ(raw("/user/editPassword", {{"mobile", "x"}}).envelope().value("error").toString(), "token缺失");
     EXPECT_EQ(raw("/user/editPassword", {{"token", "0123"}}).envelope().value("error").toString(),
               "token不正确");
+}
+
+TEST_F(AccountEndpointsTest, AnUploadedAvatarIsServedAtTheAddressItsReplyNamesAndStandsInTheRecord) {
+    const auto user = signIn(kStampPhone, kStampPassword);
+    ASSERT_TRUE(user);
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    auto upload = [&](const QImage& image) {
+        std::optional<std::pair<std::optional<QString>, std::optional<RESTError>>> outcome;
+        APIOperation::uploadMedia(
+            api::uploadIcon, {user->user_id()}, image,
+            [&](const std::optional<QString>& icon, const std::optional<RESTError>& error) {
+                outcome.emplace(icon, error);
+            });
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return outcome.has_value(); }));
+        return outcome.value_or(std::pair<std::optional<QString>, std::optional<RESTError>>{});
+    };
+
+    const auto [first, error] = upload(picture);
+    ASSERT_FALSE(error) << error->hintText().toStdString();
+    ASSERT_TRUE(first && first->startsWith(service_.baseUrl().toString() + "/avatar/"))
+        << first.value_or("<none>").toStdString();
+    const auto served = raw(QUrl(*first).path());
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.contentType, "image/jpeg");
+    EXPECT_EQ(QImage::fromData(served.body).size(), QSize(48, 32));
+    const QJsonObject shown =
+        rawData("/user/view", {{"user_id_query", user->user_id()}}).value("user_info").toObject();
+    EXPECT_EQ(shown.value("user_icon").toString(), *first);
+
+    // Each picture gets an address of its own, so that no image cache shows the old one under it.
+    const auto second = upload(picture).first;
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
+    EXPECT_EQ(raw(QUrl(*first).path()).status, 200);
+
+    // A part that is no picture, a GET without one, or nobody signed in: refused.
+    EXPECT_EQ(upload(QImage()).second->hintText(), "参数错误") << "an empty file part";
+    EXPECT_EQ(api("/user/uploadIcon", {{"user_id", user->user_id()}}).errorText(), "参数错误");
+    AppUtils::sharedAppUtilsInstance().appLogoutAction();
+    EXPECT_EQ(upload(picture).second->hintText(), "token缺失");
 }
 
 TEST_F(AccountEndpointsTest, TheOutboxFileGetsOneLinePerCodeInTheOrderSent) {

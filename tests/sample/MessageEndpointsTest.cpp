@@ -30,7 +30,8 @@ class MessageEndpointsTest : public SampleServiceTest {
         return api(path, {{"user_id", AppCache::getUserId()}, {"id", QString::number(id)}});
     }
     sample_test::Outcome send(const QString& to, const QString& content) {
-        return api("/message/addMessage", {{"user_id", AppCache::getUserId()}, {"user_id_to", E(to)}, {"content", E(content)}});
+        return api("/message/addMessage",
+                   {{"user_id", AppCache::getUserId()}, {"user_id_to", E(to)}, {"content", E(content)}});
     }
     static qint64 idOf(const QJsonValue& row) { return row[QLatin1String("id")].toInteger(); }
     static QString text(const QJsonValue& row, const char* key) { return row[QLatin1String(key)].toString(); }
@@ -64,7 +65,8 @@ TEST_F(MessageEndpointsTest, AUsersMessagesComePagedWithTheirSendersAndNoticesWi
     ASSERT_TRUE(signIn(kCoinPhone, kCoinPassword));
     EXPECT_EQ(all().size(), 2);
     const auto refused =
-        raw("/message/getMessageList", {{"req_num", "10"}, {"page_flag", "1"}, {"user_id", "1002"}}).envelope();
+        raw("/message/getMessageList", {{"req_num", "10"}, {"page_flag", "1"}, {"user_id", "1002"}})
+            .envelope();
     EXPECT_NE(refused.value("code").toString(), "0");
 }
 
@@ -98,7 +100,8 @@ TEST_F(MessageEndpointsTest, ASentMessageReachesTheReceiversBoxUnread) {
         {"a blank text", "1002", "  ", "内容不能为空"},
     };
     for (const auto& r : refusals) EXPECT_EQ(send(r.to, r.content).errorText(), r.error) << r.name;
-    const auto plain = api("/message/addMessage", {{"user_id", "1001"}, {"user_id_to", "1002"}, {"content", "你好"}});
+    const auto plain =
+        api("/message/addMessage", {{"user_id", "1001"}, {"user_id_to", "1002"}, {"content", "你好"}});
     EXPECT_TRUE(plain.error) << "fields that are not sealed";
 
     const auto sent = send("1002", "那套纪念币还有吗？[#&1]");

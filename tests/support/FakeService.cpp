@@ -1,10 +1,11 @@
 #include "FakeService.h"
 
+#include "platform/foundation/Http.h"
+
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtHttpServer/QHttpServerRequest>
@@ -68,35 +69,8 @@ std::optional<QString> RecordedRequest::formValue(const QString& key) const {
 
 std::vector<RecordedPart> RecordedRequest::parts() const {
     std::vector<RecordedPart> out;
-    const QString type = QString::fromLatin1(header("Content-Type"));
-    const auto match = QRegularExpression(QStringLiteral("boundary=\"?([^\";]+)\"?")).match(type);
-    if (!match.hasMatch()) return out;
-    const QByteArray boundary = "--" + match.captured(1).toLatin1();
-    qsizetype pos = body.indexOf(boundary);
-    while (pos >= 0) {
-        pos += boundary.size();
-        if (body.mid(pos, 2) == "--") break;
-        pos += 2;  // CRLF after the boundary
-        const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
-        if (headerEnd < 0) break;
-        const qsizetype next = body.indexOf("\r\n" + boundary, headerEnd);
-        if (next < 0) break;
-        RecordedPart part;
-        for (const QByteArray& line : body.mid(pos, headerEnd - pos).split('\n')) {
-            const QString text = QString::fromUtf8(line.trimmed());
-            if (text.startsWith(QLatin1String("Content-Disposition"), Qt::CaseInsensitive)) {
-                auto name = QRegularExpression(QStringLiteral("\\bname=\"([^\"]*)\"")).match(text);
-                auto file = QRegularExpression(QStringLiteral("filename=\"([^\"]*)\"")).match(text);
-                part.name = name.captured(1);
-                part.fileName = file.captured(1);
-            } else if (text.startsWith(QLatin1String("Content-Type"), Qt::CaseInsensitive)) {
-                part.contentType = text.section(QLatin1Char(':'), 1).trimmed();
-            }
-        }
-        part.data = body.mid(headerEnd + 4, next - headerEnd - 4);
-        out.push_back(part);
-        pos = next + 2;
-    }
+    for (platform::HttpPart& part : platform::HttpClient::multipartParts(body, header("Content-Type")))
+        out.push_back({part.name, part.fileName, part.contentType, std::move(part.data)});
     return out;
 }
 

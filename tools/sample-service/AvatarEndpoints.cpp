@@ -1,6 +1,10 @@
-// The sample users' avatar pictures, each at "/avatar/<user id>.png", as the community's rows and the
-// sign-in's user record name them.
+// The users' avatar pictures: the sample users' at "/avatar/<user id>.png", as the community's rows and
+// the sign-in's user record name them, and the pictures the signed-in users upload ("/user/uploadIcon",
+// a JPEG in the part "file"), each served at an address of its own from then on, so that a client's
+// image cache never shows the old picture under the new address.
 #include "tools/sample-service/SampleState.h"
+
+#include <QImage>
 
 namespace sample {
 
@@ -10,6 +14,25 @@ void addAvatarEndpoints(EndpointTable& table, SampleState& state) {
             return ServiceReply{200, "image/png", picture};
         };
     }
+
+    table[QStringLiteral("/user/uploadIcon")] = [&state, &table](const ServiceRequest& request) {
+        auto user = state.signedInUser(request);
+        if (auto* refusal = std::get_if<ServiceReply>(&user)) return *refusal;
+        Account& account = *std::get<Account*>(user);
+        const platform::HttpPart* file = request.part(QStringLiteral("file"));
+        if (!file || QImage::fromData(file->data, "JPEG").isNull())
+            return ServiceReply::refused(texts::kBadParameter);
+
+        const QString path =
+            QStringLiteral("/avatar/uploaded/%1-%2.jpg").arg(account.userId).arg(++state.avatarUploads);
+        // The map keeps its entries where they are, so the table may grow while a handler runs.
+        table[path] = [picture = file->data](const ServiceRequest&) {
+            return ServiceReply{200, "image/jpeg", picture};
+        };
+        const QString address = state.base.toString() + path;
+        account.profile.insert(QStringLiteral("user_icon"), address);
+        return ServiceReply::accepted(QJsonObject{{QStringLiteral("user_icon"), address}});
+    };
 }
 
 }  // namespace sample

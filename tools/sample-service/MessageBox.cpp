@@ -34,7 +34,8 @@ std::optional<MessageBox> MessageBox::load(const QString& folder, QString* error
     for (auto it = boxes.begin(); wellFormed && it != boxes.end(); ++it)
         wellFormed = readRows(*it, &box.seeds_[it.key()]);
     if (!wellFormed) {
-        *error = QStringLiteral("%1: \"boxes\" and \"welcome\" hold lists of messages with a \"content\"").arg(path);
+        *error = QStringLiteral("%1: \"boxes\" and \"welcome\" hold lists of messages with a \"content\"")
+                     .arg(path);
         return std::nullopt;
     }
     return box;
@@ -46,7 +47,8 @@ QJsonObject MessageBox::message(QJsonObject fields, const QString& userId, const
     for (const char* key : {"user_id_from", "title", "link", "link_title"})
         if (!fields.contains(QLatin1String(key))) fields.insert(QLatin1String(key), QString());
     if (!fields.contains(QLatin1String("create_time"))) fields.insert(QStringLiteral("create_time"), now);
-    if (!fields.contains(QLatin1String("is_read"))) fields.insert(QStringLiteral("is_read"), QStringLiteral("0"));
+    if (!fields.contains(QLatin1String("is_read")))
+        fields.insert(QStringLiteral("is_read"), QStringLiteral("0"));
     return fields;
 }
 

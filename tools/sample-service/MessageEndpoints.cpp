@@ -27,8 +27,10 @@ QJsonObject messageRow(SampleState& state, const QJsonObject& message) {
     QJsonObject row = message;
     const QString from = message.value(QLatin1String("user_id_from")).toString();
     if (const Account* sender = from.isEmpty() ? nullptr : state.accounts.byId(from)) {
-        row.insert(QStringLiteral("nick_name_from"), sender->profile.value(QLatin1String("nick_name")).toString());
-        row.insert(QStringLiteral("user_icon_from"), sender->profile.value(QLatin1String("user_icon")).toString());
+        row.insert(QStringLiteral("nick_name_from"),
+                   sender->profile.value(QLatin1String("nick_name")).toString());
+        row.insert(QStringLiteral("user_icon_from"),
+                   sender->profile.value(QLatin1String("user_icon")).toString());
         for (const char* key : {"level", "level_name", "user_check"})
             row.insert(QLatin1String(key), sender->profile.value(QLatin1String(key)).toString());
     }

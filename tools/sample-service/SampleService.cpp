@@ -39,12 +39,17 @@ class Server : public QAbstractHttpServer {
 
   private:
     ServiceReply answer(const QHttpServerRequest& request) const {
-        // Every call of the API is a GET with its parameters in the query.
-        if (request.method() != QHttpServerRequest::Method::Get)
+        // Every call of the API is a GET with its parameters in the query, but for the uploads: a
+        // multipart POST whose address carries the query.
+        const QByteArray type = request.value("Content-Type");
+        const bool upload = request.method() == QHttpServerRequest::Method::Post &&
+                            type.trimmed().toLower().startsWith("multipart/form-data");
+        if (request.method() != QHttpServerRequest::Method::Get && !upload)
             return ServiceReply::plain(405, "method not allowed");
         ServiceRequest service;
         service.path = request.url().path();
         service.query = ServiceRequest::decodeQuery(request.url().query(QUrl::FullyEncoded).toUtf8());
+        if (upload) service.parts = platform::HttpClient::multipartParts(request.body(), type);
         const auto endpoint = table_.find(service.path);
         if (endpoint == table_.end()) return ServiceReply::plain(404, "not found");
         return endpoint->second(service);

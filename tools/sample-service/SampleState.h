@@ -57,6 +57,8 @@ struct SampleState {
     AccountBook accounts;
     std::shared_ptr<const ServiceKeyPair> keys;
     SmsOutbox smsOutbox;
+    // The avatars uploaded in this run, which name the addresses they are served at.
+    int avatarUploads = 0;
     // The likes given: (user id, post id), one each.
     std::set<std::pair<QString, qint64>> likes;
 

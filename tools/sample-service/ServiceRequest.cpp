@@ -33,6 +33,12 @@ std::optional<QString> ServiceRequest::value(const QString& key) const {
     return std::nullopt;
 }
 
+const platform::HttpPart* ServiceRequest::part(const QString& name) const {
+    for (const platform::HttpPart& p : parts)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
 ServiceReply ServiceReply::accepted(const QJsonValue& data) {
     return {200, "application/json", envelope(QStringLiteral("0"), data, QString())};
 }

@@ -1,7 +1,9 @@
-// What an endpoint of the sample service sees of a request (its path and decoded query items in
-// the order sent) and what it answers: the service's JSON envelope or a page. Plain values; the
-// service's thread.
+// What an endpoint of the sample service sees of a request (its path, decoded query items in the
+// order sent, and the parts of an upload's multipart body) and what it answers: the service's JSON envelope
+// or a page. Plain values; the service's thread.
 #pragma once
+
+#include "platform/foundation/Http.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -18,6 +20,8 @@ namespace sample {
 struct ServiceRequest {
     QString path;
     std::vector<std::pair<QString, QString>> query;
+    // The parts of a multipart POST, in order; none for a GET.
+    std::vector<platform::HttpPart> parts;
 
     // Splits a raw query ("a=1&b=%2B") into decoded items. A "+" stays a "+": the clients
     // percent-escape what they mean, and the list client sends Base64 text unescaped.
@@ -27,6 +31,8 @@ struct ServiceRequest {
     std::optional<QString> value(const QString& key) const;
     // The first value under `key`; an empty text when absent.
     QString text(const QString& key) const { return value(key).value_or(QString()); }
+    // The first part named `name`, or null.
+    const platform::HttpPart* part(const QString& name) const;
 };
 
 struct ServiceReply {
