@@ -5,22 +5,15 @@
 #include "app/AboutViewController.h"
 #include "app/HelpViewController.h"
 #include "app/PushSettingViewController.h"
+#include "community/AnnounceDetailViewController.h"
+#include "community/AnnouncementViewController.h"
 #include "community/CommunityScreens.h"
 #include "community/DynamicViewController.h"
+#include "community/FeaturedTopicViewController.h"
 #include "community/MsgListViewController.h"
 #include "community/ShowDynamicViewController.h"
 #include "market/BoardViewController.h"
 #include "market/StockDetailViewController.h"
-#include "platform/foundation/Log.h"
-
-namespace {
-
-AppScreens::Screen notBuilt(const QString& className) {
-    platform::log(QStringLiteral("%1 is not built yet; nothing opens").arg(className));
-    return nullptr;
-}
-
-}  // namespace
 
 namespace AppScreens {
 
@@ -64,7 +57,7 @@ Screen makeUserCollectBoardScreen(const QString& userIdQuery) {
 }
 
 Screen makeFeaturedTopicScreen() {
-    return notBuilt(QStringLiteral("FeaturedTopicViewController"));
+    return std::make_shared<FeaturedTopicViewController>();
 }
 
 Screen makeDynamicScreen() {
@@ -72,7 +65,7 @@ Screen makeDynamicScreen() {
 }
 
 Screen makeAnnouncementScreen() {
-    return notBuilt(QStringLiteral("AnnouncementViewController"));
+    return std::make_shared<AnnouncementViewController>();
 }
 
 Screen makePushSettingScreen() {
@@ -95,8 +88,13 @@ Screen makePersonInfoScreen() {
     return AccountScreens::makeOwnPersonInfoViewController();
 }
 
-Screen makeAnnounceDetailScreen(qint64 /*announcementId*/, const QString& /*title*/) {
-    return notBuilt(QStringLiteral("AnnounceDetailViewController"));
+Screen makeAnnounceDetailScreen(qint64 announcementId, const QString& title) {
+    auto announcement = std::make_shared<AnounceModel>();
+    announcement->setHostID(announcementId);
+    announcement->setTitle(title);
+    auto page = std::make_shared<AnnounceDetailViewController>();
+    page->setNewsModel(std::move(announcement));
+    return page;
 }
 
 }  // namespace AppScreens

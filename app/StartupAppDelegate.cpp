@@ -73,6 +73,9 @@ void StartupAppDelegate::registerPushKit(ui::Application& /*app*/, const QVarian
     kit.setRegistrationHandlers(
         [](const QByteArray& token) { ui::Application::shared().deliverDeviceToken(token); },
         [](const QString& error) { ui::Application::shared().failToRegisterForRemoteNotifications(error); });
+    // The push service hands a notification to the application, which tells its delegate.
+    kit.setNotificationHandler(
+        [](const QVariantMap& payload) { ui::Application::shared().receiveRemoteNotification(payload); });
     kit.startWithAppkey(QString::fromUtf8(buildconfig::kPushAppKey), launchOptions);
     if (app_frame::systemVersionNumber() >= 8.0)
         kit.registerForRemoteNotificationTypes(kNotificationTypes, {notificationCategory()});

@@ -252,4 +252,7 @@ std::function<std::shared_ptr<T>(const Payload&)> record(const char* key) {
 // null.
 std::function<std::optional<QString>(const Payload&)> text(const char* key);
 
+// The object of a JSON document carried as text (UTF-8); none when the text is no JSON object.
+std::optional<QJsonObject> jsonObjectOf(const QString& text);
+
 }  // namespace reading

@@ -12,6 +12,13 @@ std::function<std::optional<QString>(const Payload&)> text(const char* key) {
     };
 }
 
+std::optional<QJsonObject> jsonObjectOf(const QString& text) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    return document.object();
+}
+
 }  // namespace reading
 
 namespace api {
@@ -33,10 +40,9 @@ SignedIn readSignedIn(const Payload& payload) {
     if (!sealed.isString()) return {};
     const std::optional<QString> opened = payload.key.decrypt(sealed.toString());
     if (!opened) return {};
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(opened->toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) return {};
-    auto user = JSONModel::initWithDictionary<LocalUserInfoModelClass>(document.object());
+    const std::optional<QJsonObject> record = reading::jsonObjectOf(*opened);
+    if (!record) return {};
+    auto user = JSONModel::initWithDictionary<LocalUserInfoModelClass>(*record);
     // The token travels beside the record, not in it; kept in the text form the reply gave.
     user->setValue(data.value(QStringLiteral("token")), QStringLiteral("token"));
     return {user};

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/Endpoint.h"
+#include "core/models/ContentModels.h"
 #include "core/models/DynamicModel.h"
 #include "core/models/HelpModel.h"
 #include "core/models/LocalUserInfoModelClass.h"
@@ -328,6 +329,61 @@ struct ItemShare {
 };
 inline const PageEndpoint<ItemShare> shareStock{
     "/share/stock", {param::text("market_stock_code", &ItemShare::market_stock_code)}};
+
+// --- featured articles and the exchanges' announcements ---------------------------------------------
+
+// The sorts of articles, and of announcements: one tab each.
+inline const Endpoint<NoArguments, reading::Records<TopicModel>> getAllArticleSort{
+    "/article/getAllArticleSort", {param::deviceId("udid")}, reading::records<TopicModel>("sort_list")};
+inline const Endpoint<NoArguments, reading::Records<TopicModel>> getAllNewsSort{
+    "/news/getAllNewsSort", getAllArticleSort.fields, reading::records<TopicModel>("sort_list")};
+
+// The articles, or the announcements, of one sort; a page may carry its sort's top one
+// (readTopRecord).
+struct SortItems {
+    QString sort_id;
+};
+inline const ListEndpoint<SortItems, NewsListModel> getArticleList{
+    "/article/getArticleList", {param::deviceId("udid"), param::text("sort_id", &SortItems::sort_id)}};
+inline const ListEndpoint<SortItems, AnounceModel> getNewsList{"/news/getNewsList", getArticleList.fields};
+
+// What a list page says of its banner: nothing (the key is missing or holds no text, so a banner
+// already shown stays), or a banner with the record of "data_article_top", a JSON document carried as
+// text; the record is null when the text does not parse into an object.
+template <class Row>
+struct TopRecord {
+    bool present = false;
+    std::shared_ptr<Row> record;
+};
+template <class Row>
+TopRecord<Row> readTopRecord(const QJsonValue& page) {
+    const QJsonValue top =
+        page.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("data_article_top"));
+    if (!top.isString() || top.toString().isEmpty()) return {};
+    const std::optional<QJsonObject> object = reading::jsonObjectOf(top.toString());
+    if (!object) return {true, nullptr};
+    auto record = std::make_shared<Row>();
+    record->setKeyValues(*object);
+    return {true, record};
+}
+
+// The page of one article, and of one announcement: "id" the record's id, "user_id" the signed-in
+// user's ("" when nobody is).
+struct ContentPage {
+    QString id, user_id;
+};
+inline const PageEndpoint<ContentPage> getArticleInfo{
+    "/article/getArticleInfo",
+    {param::text("id", &ContentPage::id), param::deviceId("udid"),
+     param::text("user_id", &ContentPage::user_id)}};
+inline const PageEndpoint<ContentPage> getNewsInfo{"/news/getNewsInfo", getArticleInfo.fields};
+
+// The links a share hands out, on the service's web host: "id" the record's id.
+struct ShareLink {
+    QString id;
+};
+inline const PageEndpoint<ShareLink> shareArticle{"/share/article", {param::text("id", &ShareLink::id)}};
+inline const PageEndpoint<ShareLink> shareNews{"/share/news", shareArticle.fields};
 
 // --- the profile: a user's record, the own record's edits, follows, applications and tags ---------
 

@@ -60,6 +60,8 @@ inline const QString kDidEnterBackground = QStringLiteral("UIApplicationDidEnter
 inline const QString kWillEnterForeground = QStringLiteral("UIApplicationWillEnterForegroundNotification");
 inline const QString kDidBecomeActive = QStringLiteral("UIApplicationDidBecomeActiveNotification");
 inline const QString kWillTerminate = QStringLiteral("UIApplicationWillTerminateNotification");
+// The device turned. The app is laid out upright only, so nothing posts it but tests.
+inline const QString kDeviceOrientationDidChange = QStringLiteral("UIDeviceOrientationDidChangeNotification");
 }  // namespace notifications
 
 }  // namespace platform

@@ -5,6 +5,9 @@
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,13 +25,58 @@ void answerLater(std::function<void()> fn) {
 }
 }  // namespace
 
-PushKit& PushKit::shared() {
+namespace {
+platform::SharedInstance<PushKit>& instance() {
     static platform::SharedInstance<PushKit> shared;
-    return shared.get([] { return new PushKit(); });
+    return shared;
+}
+}  // namespace
+
+PushKit& PushKit::shared() {
+    return instance().get([] { return new PushKit(); });
 }
 
 PushKit::PushKit() {
     load();
+}
+
+PushKit::~PushKit() = default;
+
+QString PushKit::inboxPath() {
+    return platform::Sandbox::home() + QStringLiteral("/Library/PushKit/inbox");
+}
+
+void PushKit::setNotificationHandler(NotificationHandler onNotification) {
+    onNotification_ = std::move(onNotification);
+    if (!inboxWatcher_) {
+        const QString inbox = inboxPath();
+        QDir().mkpath(inbox);
+        inboxWatcher_ = std::make_unique<QFileSystemWatcher>(QStringList{inbox});
+        QObject::connect(inboxWatcher_.get(), &QFileSystemWatcher::directoryChanged, [] {
+            if (auto* kit = instance().existing()) kit->deliverInbox();
+        });
+    }
+    deliverInbox();
+}
+
+void PushKit::deliverInbox() {
+    const QDir inbox(inboxPath());
+    // Hidden files are still being written.
+    for (const QString& name : inbox.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(inbox.filePath(name));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        file.remove();
+        const QJsonDocument document = QJsonDocument::fromJson(bytes);
+        if (!document.isObject()) {
+            platform::log(QStringLiteral("push kit: %1 is no notification; dropped").arg(name));
+            continue;
+        }
+        answerLater([payload = document.object().toVariantMap()] {
+            auto& kit = shared();
+            if (kit.onNotification_) kit.onNotification_(payload);
+        });
+    }
 }
 
 QString PushKit::statePath() {

@@ -2,8 +2,10 @@
 // registers for remote notifications and gets the device token back (32 random bytes made once per
 // installation and kept), hands the token to the kit, adds, removes and reads the device's tags and
 // reports notification clicks. Tags and the token live in a small file of the kit in the home, as
-// the real kit keeps them on its server, so they survive a restart. Everything is recorded for tests.
-// Main thread; handlers are called later on the main queue, as the real kit answers.
+// the real kit keeps them on its server, so they survive a restart. Notifications arrive as JSON
+// files dropped into the kit's inbox folder in the home (a service on this machine writes them
+// there), each delivered once, in name order, and removed. Everything is recorded for tests. Main
+// thread; handlers are called later on the main queue, as the real kit answers.
 #pragma once
 
 #include <QByteArray>
@@ -13,8 +15,11 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QFileSystemWatcher;
 
 namespace kits {
 
@@ -62,6 +67,13 @@ class PushKit {
     void setAutoAlert(bool enabled);
     // Where the push service delivers the token, or the failure (the application's callbacks).
     void setRegistrationHandlers(TokenHandler onToken, FailureHandler onFailure);
+    // Where the push service delivers notifications (the application's receipt). From then on the
+    // kit watches its inbox; what lies there already is delivered too.
+    using NotificationHandler = std::function<void(const QVariantMap& payload)>;
+    void setNotificationHandler(NotificationHandler onNotification);
+    // The folder whose "*.json" files are notifications for this device: Library/PushKit/inbox of
+    // the home. A file is read once it has its name; writers give it its name last.
+    static QString inboxPath();
 
     void registerDeviceToken(const QByteArray& token);
     void addTags(const QStringList& tags, Handler handler = {});
@@ -91,8 +103,11 @@ class PushKit {
     void setRegistrationFailure(std::optional<QString> error) { registrationFailure_ = std::move(error); }
     void setTagFailure(std::optional<QString> error) { tagFailure_ = std::move(error); }
 
+    ~PushKit();
+
   private:
     PushKit();
+    void deliverInbox();
     void load();
     void save() const;
     static QString statePath();
@@ -113,6 +128,8 @@ class PushKit {
     std::vector<QVariantMap> clicks_;
     std::optional<QString> registrationFailure_;
     std::optional<QString> tagFailure_;
+    NotificationHandler onNotification_;
+    std::unique_ptr<QFileSystemWatcher> inboxWatcher_;
 };
 
 }  // namespace kits

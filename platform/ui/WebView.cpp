@@ -2,6 +2,7 @@
 
 #include "Animation.h"
 #include "Font.h"
+#include "ImageCache.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Http.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
@@ -28,13 +30,27 @@ namespace {
 constexpr int kMaxImagesPerPage = 32;
 constexpr double kPageMargin = 8;
 
+// The only addresses a page, its links and its pictures are loaded from; anything else (a local
+// file, a resource of the program, data, scripts) is refused.
 bool isWebScheme(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// What a picture of the page shows until it has come, or when it never can: nothing, one point
+// square. Handing the document an image for every name also keeps it from reading a picture of that
+// name from a local file, as it would otherwise do.
+QImage placeholderPicture() {
+    static const QImage empty = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    return empty;
+}
+
 // The page's document. Resources come only from the web: pictures of the page fetched through the
-// app's HTTP client; nothing is read from local files. Laying out asks for the pictures it has not got,
+// image cache; nothing is read from local files. Laying out asks for the pictures it has not got,
 // and the view fetches them once the layout is done.
 class PageDocument : public QTextDocument {
   public:
@@ -50,9 +66,48 @@ class PageDocument : public QTextDocument {
                                          return m.second == name;
                                      }) == missing.end())
             missing.emplace_back(resolved, name);
-        return {};
+        return placeholderPicture();
     }
 };
+
+// A picture as the page shows it at most `width` points wide: a wider one is scaled down smoothly to
+// that width (drawn at two pixels a point, as crisp as the screen shows it), keeping its shape.
+QImage fittedPicture(const QImage& picture, double width) {
+    const QSizeF size = picture.deviceIndependentSize();
+    if (width <= 0 || size.width() <= width) return picture;
+    constexpr double kPixelsPerPoint = 2;
+    QImage fitted =
+        picture.scaledToWidth(int(std::lround(width * kPixelsPerPoint)), Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(kPixelsPerPoint);
+    return fitted;
+}
+
+// Pictures the page sizes wider than `width` points are drawn `width` wide, their height in step.
+void fitSizedPictures(QTextDocument& document, double width) {
+    struct Fit {
+        int position, length;
+        QTextImageFormat format;
+    };
+    std::vector<Fit> fits;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            if (!format.hasProperty(QTextFormat::ImageWidth) || format.width() <= width) continue;
+            if (format.hasProperty(QTextFormat::ImageHeight))
+                format.setHeight(format.height() * width / format.width());
+            format.setWidth(width);
+            fits.push_back({fragment.position(), fragment.length(), format});
+        }
+    }
+    for (const Fit& fit : fits) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(fit.position);
+        cursor.setPosition(fit.position + fit.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(fit.format);
+    }
+}
 
 // A document ends on a worker: a long page takes as long to take apart as a frame or more.
 void discard(PageDocument* document) {
@@ -141,10 +196,11 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
     doc.setDocumentMargin(kPageMargin);
     doc.setUndoRedoEnabled(false);
     doc.setBaseUrl(base);
-    doc.pictures = pictures;
+    const double pictureWidth = width - 2 * kPageMargin;
+    for (const auto& [name, picture] : pictures) doc.pictures[name] = fittedPicture(picture, pictureWidth);
     if (kind == Kind::Image) {
         const QUrl name(QStringLiteral("page:image"));
-        doc.pictures[name] = QImage::fromData(bytes);
+        doc.pictures[name] = fittedPicture(QImage::fromData(bytes), pictureWidth);
         doc.setHtml(QStringLiteral("<img src=\"page:image\">"));
     } else {
         QString decoded = text;
@@ -152,10 +208,12 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
             auto decoder = QStringDecoder::decoderForHtml(bytes);
             decoded = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
         }
-        if (kind == Kind::Html)
+        if (kind == Kind::Html) {
             doc.setHtml(decoded);
-        else
+            fitSizedPictures(doc, pictureWidth);
+        } else {
             doc.setPlainText(decoded);
+        }
     }
     doc.setTextWidth(width);
     out->width = width;
@@ -249,7 +307,7 @@ WebView::WebView(Rect frame) : View(frame) {
 WebView::~WebView() {
     scroll_->owner_ = nullptr;
     if (task_) task_->cancel();
-    for (auto& t : imageTasks_) t->cancel();
+    for (auto& load : imageLoads_) load->cancel();
 }
 
 ScrollView& WebView::scrollView() const {
@@ -285,6 +343,7 @@ void WebView::loadHTMLString(const QString& html, const QUrl& baseURL) {
         return;
     const auto generation = ++generation_;
     loading_ = true;
+    loadShown_ = false;
     std::weak_ptr<View> weak = weak_from_this();
     platform::dispatchMain([weak, generation, html, baseURL] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
@@ -331,6 +390,7 @@ QUrl WebView::linkAt(Point pagePoint) const {
 void WebView::start(const QUrl& url) {
     const auto generation = ++generation_;
     loading_ = true;
+    loadShown_ = false;
     std::weak_ptr<View> weak = weak_from_this();
     if (!isWebScheme(url)) {
         platform::dispatchMain([weak, generation, url] {
@@ -401,9 +461,10 @@ void WebView::fail(const QUrl& url, int code, const QString& description) {
 }
 
 void WebView::forgetImages() {
-    for (auto& t : imageTasks_) t->cancel();
-    imageTasks_.clear();
+    for (auto& load : imageLoads_) load->cancel();
+    imageLoads_.clear();
     imagesAsked_.clear();
+    picturesPending_ = 0;
 }
 
 void WebView::showPage(std::shared_ptr<const Page> page) {
@@ -450,16 +511,21 @@ void WebView::laidOut(std::uint64_t job, std::shared_ptr<LaidOutPage> page) {
         forgetImages();
         pictures_.clear();
         pageURL_ = shown_->page->base;
+        loadShown_ = true;
         // A new page starts at its top.
         scroll_->setContentOffset(scroll_->minimumContentOffset());
     }
     scroll_->pageChanged();
+    auto keep = sharedFromThis();  // a picture the cache holds lands at once and lays the page out
     for (const auto& [resolved, name] : shown_->document->missing) fetchImage(resolved, name);
     if (std::exchange(layoutWanted_, false) || width != bounds().width()) layOut();
-    if (isNew && loading_) {
-        loading_ = false;
-        if (auto d = delegate()) d->webViewDidFinishLoad(*this);
-    }
+    finishIfComplete();
+}
+
+void WebView::finishIfComplete() {
+    if (!loading_ || !loadShown_ || waiting_ || picturesPending_ > 0 || layoutJob_ != 0) return;
+    loading_ = false;
+    if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
 void WebView::layoutSubviews() {
@@ -471,19 +537,21 @@ void WebView::fetchImage(const QUrl& resolved, const QUrl& name) {
     if (std::find(imagesAsked_.begin(), imagesAsked_.end(), name) != imagesAsked_.end()) return;
     if (int(imagesAsked_.size()) >= kMaxImagesPerPage) return;
     imagesAsked_.push_back(name);
+    ++picturesPending_;
     std::weak_ptr<View> weak = weak_from_this();
     const QUrl page = pageURL_;
-    platform::HttpRequest request;
-    request.url = resolved;
-    request.kind = platform::ReplyKind::Image;
-    imageTasks_.push_back(
-        platform::HttpClient::shared().send(request, [weak, page, name](const platform::HttpResponse& r) {
+    imageLoads_.push_back(
+        ImageCache::shared().loadImage(resolved, [weak, page, name](const ImageLoadResult& r) {
             auto self = std::static_pointer_cast<WebView>(weak.lock());
-            if (!self || self->pageURL_ != page || r.transportFailed()) return;
-            const QImage image = QImage::fromData(r.body);
-            if (image.isNull()) return;
-            self->pictures_[name] = image;
-            self->layOut();
+            if (!self || self->pageURL_ != page) return;
+            --self->picturesPending_;
+            if (r.succeeded()) {
+                QImage picture = r.image.pixels();
+                picture.setDevicePixelRatio(r.image.scale());
+                self->pictures_[name] = std::move(picture);
+                self->layOut();
+            }
+            self->finishIfComplete();
         }));
 }
 

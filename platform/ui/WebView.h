@@ -1,10 +1,13 @@
 // A web page in a view: loads an http or https URL through the app's HTTP client (or takes an HTML
 // text with a base URL) and shows the page's HTML without running its scripts, in a scroll view whose
-// content height is the page's. The delegate may refuse a load and hears start, finish and failure,
-// like the platform's; a tapped link asks the delegate, then loads. Any other scheme fails with an
-// error. A page is parsed and laid out off the main thread (a long page takes seconds), and shown
-// once laid out; until then the page before it stays. Held by std::shared_ptr like every view; main
-// thread only.
+// content height is the page's: headings, paragraphs, lists, tables, links and the pictures the page
+// names, fetched through the image cache and drawn at most as wide as the page. The delegate may
+// refuse a load and hears start, finish and failure, like the platform's; a tapped link asks the
+// delegate, then loads. Any other scheme fails with an error, and a picture of another scheme stays
+// empty. A page is parsed and laid out off the main thread (a long page takes seconds), and shown
+// once laid out; until then the page before it stays. The load finishes once the page's pictures have
+// come (or failed) and the page is laid out with them, so the content height is the whole page's by
+// then. Held by std::shared_ptr like every view; main thread only.
 #pragma once
 
 #include "ScrollView.h"
@@ -23,6 +26,7 @@ struct HttpResponse;
 
 namespace ui {
 
+class ImageLoad;
 class PageScrollView;
 class WebView;
 
@@ -67,7 +71,8 @@ class WebView : public View {
     void stopLoading();
     void reload();
 
-    // From the start until the page is laid out and shown, or the load fails or stops.
+    // From the start until the page is laid out and shown with its pictures, or the load fails or
+    // stops.
     bool isLoading() const { return loading_; }
     // The URL of the last load asked for ("about:blank" for an HTML text without a base URL).
     QUrl request() const { return request_; }
@@ -108,12 +113,16 @@ class WebView : public View {
     void laidOut(std::uint64_t job, std::shared_ptr<LaidOutPage> page);
     void fetchImage(const QUrl& resolved, const QUrl& name);
     void forgetImages();
+    // Tells the delegate the load has finished once the page is shown, its pictures are in and no
+    // layout is on its way.
+    void finishIfComplete();
 
     std::shared_ptr<PageScrollView> scroll_;
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<platform::HttpTask> task_;
-    std::vector<std::shared_ptr<platform::HttpTask>> imageTasks_;
+    std::vector<std::shared_ptr<ImageLoad>> imageLoads_;
     std::vector<QUrl> imagesAsked_;
+    int picturesPending_ = 0;              // asked for the page shown and not answered yet
     Pictures pictures_;                    // of the page shown, by their name in the page
     std::shared_ptr<const Page> waiting_;  // loaded, not yet laid out
     std::shared_ptr<LaidOutPage> shown_;   // what the page area draws
@@ -124,6 +133,7 @@ class WebView : public View {
     QUrl request_;
     QUrl pageURL_;
     bool loading_ = false;
+    bool loadShown_ = false;  // the page of the load in progress is the one shown
     std::uint64_t generation_ = 0;
 };
 

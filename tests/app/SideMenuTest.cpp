@@ -183,21 +183,41 @@ TEST_F(SideMenuTest, TheSettingsHelpAndAboutEntriesOpenTheirScreensWithTheButton
     }
 }
 
-TEST_F(SideMenuTest, EntriesOfScreensNotBuiltYetSayItAndLeaveTheCentre) {
+TEST_F(SideMenuTest, TheFeaturedTopicsAndAnnouncementsEntriesOpenTheirTabsWithTheButtonThatOpensTheMenu) {
+    service.on(
+        "/article/getAllArticleSort",
+        FakeReply::envelope(QJsonObject{
+            {"sort_list", QJsonArray{QJsonObject{{"id", 1}, {"name", "邮票鉴赏"}, {"sort_id", "101"}}}}}));
+    service.on("/news/getAllNewsSort",
+               FakeReply::envelope(QJsonObject{
+                   {"sort_list", QJsonArray{QJsonObject{{"id", 11}, {"name", "申购"}, {"sort_id", "11"}}}}}));
+    service.on("/article/getArticleList",
+               FakeReply::envelope(QJsonObject{{"data_article_list", QJsonArray()}}));
+    service.on("/news/getNewsList", FakeReply::envelope(QJsonObject{{"data_news_list", QJsonArray()}}));
     auto app = startWithMenuOpen();
-    app->storeUser("1001", "tok-1");
-    const auto centre = app->delegate->rootNavigationController();
-    const std::pair<const char*, const char*> cases[] = {
-        {"精选专题", "FeaturedTopicViewController"},
-        {"文交所公告", "AnnouncementViewController"},
+    struct Case {
+        const char* entry;
+        const char* screen;
+        const char* title;
+        const char* tab;
+        const char* list;
     };
-    for (const auto& [title, screen] : cases) {
-        LogLines log;
-        app->driver.tapShown(title);
+    const Case cases[] = {
+        {"精选专题", "FeaturedTopicViewController", "精选话题", "邮票鉴赏", "/article/getArticleList"},
+        {"文交所公告", "AnnouncementViewController", "文交所公告", "申购", "/news/getNewsList"},
+    };
+    for (const Case& c : cases) {
+        const auto before = app->delegate->rootNavigationController();
+        app->driver.tapShown(c.entry);
         app->settle();
-        EXPECT_TRUE(log.contains(QString(screen) + " is not built yet")) << title;
-        EXPECT_EQ(app->delegate->rootNavigationController(), centre) << title;
-        EXPECT_TRUE(app->menuOpen()) << title;
+        EXPECT_FALSE(app->menuOpen()) << c.entry;
+        EXPECT_NE(app->delegate->rootNavigationController(), before) << c.entry;
+        EXPECT_EQ(app->driver.navigationStack(), QStringList{c.screen}) << c.entry;
+        EXPECT_TRUE(app->runUntil([&] { return service.countTo(c.list) == 1; })) << c.entry;
+        EXPECT_TRUE(app->driver.viewWithText(c.title)) << c.entry;
+        EXPECT_TRUE(app->driver.viewWithText(c.tab)) << c.entry;
+        app->finishRequests();
+        app->openMenu();
     }
 }
 

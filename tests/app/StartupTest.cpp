@@ -3,6 +3,7 @@
 // from other apps reach the share kit first.
 #include "AppFixture.h"
 
+#include "community/AnnounceDetailViewController.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/VTAlertView.h"
 #include "platform/foundation/Device.h"
@@ -43,6 +44,16 @@ class StartupTest : public ::testing::Test {
     StartupTest() {
         service.on("/app/init", app_fixture::registration("srv-9"));
         app_fixture::answerMarkets(service);
+        FakeReply page;
+        page.contentType = "text/html";
+        page.body = "<p>公告正文</p>";
+        service.on("/news/getNewsInfo", page);
+    }
+    // The announcement on top of the stack in the drawer's centre, or null.
+    static std::shared_ptr<AnnounceDetailViewController> shownAnnouncement(App& app) {
+        app.settle();
+        return std::dynamic_pointer_cast<AnnounceDetailViewController>(
+            app.delegate->rootNavigationController()->topViewController());
     }
     FakeService service;
 };
@@ -232,7 +243,7 @@ TEST_F(StartupTest, ANotificationInTheForegroundAsksFirst) {
         EXPECT_EQ(alert->message(), StartupAppDelegate::alertText(c.payload)) << c.title;
         EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
         EXPECT_EQ(alert->buttonTitleAtIndex(1), "查看");
-        EXPECT_FALSE(log.contains("AnnounceDetailViewController")) << "nothing opens before the answer";
+        EXPECT_FALSE(shownAnnouncement(app)) << "nothing opens before the answer";
 
         app.driver.clickAlert(c.button);
         app.settle();
@@ -242,8 +253,12 @@ TEST_F(StartupTest, ANotificationInTheForegroundAsksFirst) {
         if (viewed) {
             EXPECT_EQ(PushKit::shared().clickedNotifications().back(), c.payload) << c.title;
         }
-        // The announcement screen is not built yet: the routing reaches it and says so.
-        EXPECT_EQ(log.contains("AnnounceDetailViewController is not built yet"), c.opens) << c.title;
+        const auto announcement = shownAnnouncement(app);
+        EXPECT_EQ(announcement != nullptr, c.opens) << c.title;
+        if (announcement) {
+            EXPECT_EQ(announcement->title(), "新品上市公告") << c.title;
+            app.delegate->rootNavigationController()->popToRootViewController(false);
+        }
     }
 }
 
@@ -258,14 +273,17 @@ TEST_F(StartupTest, ANotificationOpenedByTheUserOpensAtOnceAndOneInTheBackground
         application.receiveRemoteNotification(payload("公告"));
         EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
         EXPECT_TRUE(app.driver.alerts().empty());
-        EXPECT_FALSE(log.contains("AnnounceDetailViewController"));
+        EXPECT_FALSE(shownAnnouncement(app));
     }
     application.enterForeground();  // inactive until it becomes active: the user tapped the notice
     {
         LogLines log;
         application.receiveRemoteNotification(payload("公告"));
         EXPECT_TRUE(app.driver.alerts().empty()) << "no alert for a notification the user opened";
-        EXPECT_TRUE(log.contains("AnnounceDetailViewController is not built yet"));
+        const auto announcement = shownAnnouncement(app);
+        ASSERT_TRUE(announcement);
+        EXPECT_EQ(announcement->title(), "公告");
+        EXPECT_EQ(announcement->newsModel()->hostID(), 42);
         EXPECT_TRUE(PushKit::shared().clickedNotifications().empty());
     }
 }

@@ -92,14 +92,7 @@ struct FeedFixture : ::testing::Test {
         return driver.runUntil(done, frames);
     }
     // Lets animations and the header's end of a refresh run out.
-    void settle(double seconds = 2) {
-        for (int i = 0; i < int(seconds / ui::Automation::kFrame); ++i) {
-            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(1));
-            testing_support::advance(platform::Seconds(ui::Automation::kFrame));
-        }
-        testing_support::pumpEvents();
-        driver.step();
-    }
+    void settle(double seconds = 2) { driver.idle(seconds); }
 
     // The app's frame with `screen` at the root of the drawer's centre.
     void installInDrawer(const std::shared_ptr<ui::ViewController>& screen) {

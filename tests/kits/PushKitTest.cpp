@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 using kits::PushKit;
 using testing_support::pumpEvents;
 
@@ -92,4 +95,33 @@ TEST(PushKit, RecordsTokensAndClicks) {
     EXPECT_EQ(kit.registeredTokens(), std::vector<QByteArray>{"\x01\x02"});
     ASSERT_EQ(kit.clickedNotifications().size(), 1u);
     EXPECT_EQ(kit.clickedNotifications()[0].value("noticid").toString(), "12");
+}
+
+TEST(PushKit, NotificationsDroppedIntoTheInboxAreDeliveredOnceInNameOrder) {
+    const QString inbox = PushKit::inboxPath();
+    auto drop = [&](const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(inbox);
+        QFile file(inbox + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // One lay there before the app said where notifications go.
+    drop("1-000001.json", R"({"type": "news", "noticid": "3", "aps": {"alert": "第一条"}})");
+    auto& kit = PushKit::shared();
+    QStringList alerts;
+    kit.setNotificationHandler([&](const QVariantMap& payload) {
+        alerts << payload.value("aps").toMap().value("alert").toString();
+    });
+    pumpEvents();
+    EXPECT_EQ(alerts, QStringList{"第一条"});
+
+    drop(".2-000002.json", R"({"aps": {"alert": "还在写"}})");
+    drop("2-000003.json", R"({"aps": {"alert": "第三条"}})");
+    drop("2-000002.json", R"({"aps": {"alert": "第二条"}})");
+    drop("2-000004.json", "not a notification");
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return alerts.size() == 3; }));
+    pumpEvents();
+    EXPECT_EQ(alerts, (QStringList{"第一条", "第二条", "第三条"}));
+    EXPECT_EQ(QDir(inbox).entryList(QDir::Files | QDir::Hidden), QStringList{".2-000002.json"})
+        << "what was read is gone; a file still being written waits for its name";
 }

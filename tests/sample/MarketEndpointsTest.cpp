@@ -3,7 +3,10 @@
 #include "platform/foundation/Http.h"
 #include "support/TestEnvironment.h"
 
+#include <QImage>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrlQuery>
 
 using sample_test::SampleServiceTest;
 
@@ -229,30 +232,52 @@ TEST_F(MarketEndpointsTest, UnknownItemQuoteIsRefused) {
     EXPECT_EQ(envelope.value("error").toString(), "藏品不存在");
 }
 
-TEST_F(MarketEndpointsTest, ChartPagesAreSmallHtmlWithoutScripts) {
-    for (const char* path : {"/market/kLineM", "/market/kLineD"}) {
-        SCOPED_TRACE(path);
-        const auto reply = raw(path, {{"stock_code", kItem}, {"market_id", kMarket}, {"udid", ""}});
+TEST_F(MarketEndpointsTest, ChartPagesShowTheirFiguresAndAPictureOfTheChartWithoutScripts) {
+    // The picture a chart page names, fetched as the web view fetches it.
+    auto pictureOf = [&](const QString& html) -> std::optional<QImage> {
+        const QRegularExpressionMatch src = QRegularExpression("<img src=\"([^\"]+)\"").match(html);
+        if (!src.hasMatch()) return std::nullopt;
+        const QUrl address = QUrl(QString(src.captured(1)).replace("&amp;", "&"));
+        platform::Params query;
+        for (const auto& [key, value] : QUrlQuery(address).queryItems(QUrl::FullyDecoded))
+            query.append(key, value);
+        const auto reply = raw(address.path(), query);
+        if (reply.status != 200 || reply.contentType != "image/png") return std::nullopt;
+        return QImage::fromData(reply.body, "PNG");
+    };
+    struct Case {
+        const char* path;
+        const char* figures;
+        int height;
+    };
+    const Case cases[] = {{"/market/kLineM", "昨收 5.94", 256}, {"/market/kLineD", "近10日", 440}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto reply = raw(c.path, {{"stock_code", kItem}, {"market_id", kMarket}, {"udid", ""}});
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.contentType, "text/html");
         const QString html = QString::fromUtf8(reply.body);
-        EXPECT_TRUE(html.contains("牡丹富贵小版张"));
-        EXPECT_TRUE(html.contains("澄江邮币卡交易中心"));
-        EXPECT_TRUE(html.contains("<table"));
+        EXPECT_TRUE(html.contains(c.figures));
         EXPECT_FALSE(html.contains("<script", Qt::CaseInsensitive));
+        const std::optional<QImage> picture = pictureOf(html);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width(), 576);
+        EXPECT_EQ(picture->height(), c.height);
     }
-    const QString days =
-        QString::fromUtf8(raw("/market/kLineD", {{"stock_code", kItem}, {"market_id", kMarket}}).body);
-    EXPECT_EQ(days.count("<tr>"), 11) << "a header row and ten days";
-    EXPECT_TRUE(days.contains("2025-12-31")) << "the day before the virtual clock's day";
 
-    quote();
-    const QString minutes =
+    // The day's picture has a new address once the item has moved, so that no cache shows the old one.
+    const QString before =
         QString::fromUtf8(raw("/market/kLineM", {{"stock_code", kItem}, {"market_id", kMarket}}).body);
-    EXPECT_EQ(minutes.count("<tr>"), 3) << "a header row, the opening and one move";
+    quote();
+    const QString after =
+        QString::fromUtf8(raw("/market/kLineM", {{"stock_code", kItem}, {"market_id", kMarket}}).body);
+    EXPECT_NE(before, after);
 
     const auto missing = raw("/market/kLineM", {{"stock_code", "nope"}, {"market_id", kMarket}});
     EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(
+        raw("/market/kLinePicture", {{"kind", "D"}, {"stock_code", "nope"}, {"market_id", kMarket}}).status,
+        404);
 }
 
 }  // namespace

@@ -40,6 +40,23 @@ TEST(SampleDataTest, AServiceWithoutUsableDataDoesNotListen) {
 
     write(folder + "/help.json", R"({"help_list": [{"helpId": "1", "title": "帮助", "body": "<p>帮助</p>"}],
               "about": "<p>关于</p>", "sort_list": [{"sort_id": "1", "sort_name": "申购"}]})");
+    sample::SampleService withoutArticles(folder);
+    EXPECT_FALSE(withoutArticles.listen());
+    EXPECT_TRUE(withoutArticles.errorString().contains("articles.json"));
+
+    // A record that names a picture the folder does not hold.
+    QDir().mkpath(folder + "/pictures");
+    write(folder + "/articles.json", R"({"sort_list": [{"id": 1, "name": "邮票", "sort_id": "101"}],
+              "articles": [{"id": 1, "sort_id": "101", "title": "文章", "time": "2026-01-01 08:00:00",
+                            "picture": "a.jpg", "body": [{"p": "正文"}]}]})");
+    write(folder + "/news.json", R"({"sort_list": [{"id": 1, "name": "申购", "sort_id": "11"}],
+              "news": [{"id": 2, "sort_id": "11", "title": "公告", "time": "2026-01-01 08:00:00",
+                        "picture": "a.jpg", "author": "交易所", "body": [{"p": "正文"}]}]})");
+    sample::SampleService withoutPicture(folder);
+    EXPECT_FALSE(withoutPicture.listen());
+    EXPECT_TRUE(withoutPicture.errorString().contains("picture"));
+
+    write(folder + "/pictures/a.jpg", "jpeg");
     sample::SampleService withoutMessages(folder);
     EXPECT_FALSE(withoutMessages.listen());
     EXPECT_TRUE(withoutMessages.errorString().contains("messages.json"));

@@ -46,6 +46,17 @@ class UiDriver : public ui::Automation {
         return done();
     }
 
+    // Lets `seconds` pass on the virtual clock a frame at a time, and a little in real time for
+    // replies on their way, then draws the screen once.
+    void idle(double seconds) const {
+        for (int i = 0; i < int(seconds / kFrame); ++i) {
+            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(1));
+            testing_support::advance(platform::Seconds(kFrame));
+        }
+        testing_support::pumpEvents();
+        step();
+    }
+
     // Clicks a button of the topmost alert; fails the test when no alert shows it.
     bool clickAlert(const QString& title) {
         const bool clicked = clickAlertButton(title);

@@ -146,27 +146,36 @@ TEST(WebView, ALongPageIsLaidOutWhileTheMainLoopKeepsTurningAndThenShowsWhole) {
     EXPECT_GT(inkOf(snapshot(*web, 1.0)), 1000) << "the page's end is drawn";
 }
 
-TEST(WebView, APageFollowsTheViewsWidthAndLaysItsPicturesOutWhenTheyArrive) {
-    QImage picture(100, 400, QImage::Format_RGB32);
+FakeReply png(int width, int height, int delayMs = 0) {
+    QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::darkBlue);
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    picture.save(&png, "PNG");
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    picture.save(&bytes, "PNG");
     FakeReply image;
     image.contentType = "image/png";
-    image.body = png.data();
-    image.delayMs = 100;
+    image.body = bytes.data();
+    image.delayMs = delayMs;
+    return image;
+}
+
+TEST(WebView, APageShowsItsTextFirstAndFinishesOnceItsPicturesAreLaidOut) {
     FakeService service;
-    service.on("/pic.png", image);
+    service.on("/pic.png", png(100, 400, 300));
     auto web = std::make_shared<WebView>(Rect{0, 0, 320, 200});
+    auto recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
     web->loadHTMLString(QString::fromUtf8(kLongPage).replace("<h1>", "<img src='/pic.png'><h1>"),
                         service.baseUrl());
-    ASSERT_TRUE(pageShown(*web));
+    ASSERT_TRUE(pumpUntil([&] { return !web->shownText().isEmpty(); }));
     ScrollView& page = web->scrollView();
     const double withoutPicture = page.contentSize().height;
+    EXPECT_TRUE(web->isLoading()) << "the picture is still on its way";
+    EXPECT_FALSE(recorder->seen.contains("finish"));
 
-    ASSERT_TRUE(pumpUntil([&] { return page.contentSize().height > withoutPicture + 300; }))
-        << "the picture takes its height in the page";
+    ASSERT_TRUE(pageShown(*web));
+    EXPECT_GT(page.contentSize().height, withoutPicture + 300) << "the picture takes its height in the page";
+    EXPECT_EQ(recorder->heightAtFinish, page.contentSize().height) << "the finish tells the whole height";
     EXPECT_EQ(service.countTo("/pic.png"), 1u);
 
     web->setFrame({0, 0, 200, 200});
@@ -175,6 +184,65 @@ TEST(WebView, APageFollowsTheViewsWidthAndLaysItsPicturesOutWhenTheyArrive) {
     EXPECT_GT(page.contentSize().height, withoutPicture + 300) << "narrower, the text takes more lines";
     EXPECT_EQ(service.countTo("/pic.png"), 1u) << "the picture is kept, not fetched again";
     EXPECT_TRUE(web->shownText().contains("系统公告"));
+}
+
+TEST(WebView, PicturesWiderThanThePageAreDrawnAsWideAsThePageAndKeepTheirShape) {
+    FakeService service;
+    service.on("/wide.png", png(1200, 600));
+    service.on("/narrow.png", png(100, 50));
+    struct Case {
+        const char* title;
+        const char* body;
+        double height;  // of the page without its margins and the paragraph after the picture
+    };
+    // The page is 320 wide; the pictures stand in 304 points between the margins.
+    const Case cases[] = {
+        {"a wide picture", "<img src='/wide.png'>", 152},
+        {"a narrow picture", "<img src='/narrow.png'>", 50},
+        {"a picture the page sizes wider", "<img src='/narrow.png' width='608' height='100'>", 50},
+        {"a picture of a cache already holding it", "<img src='/wide.png'>", 152},
+    };
+    for (const Case& c : cases) {
+        auto web = std::make_shared<WebView>(Rect{0, 0, 320, 20});
+        web->loadHTMLString(QString(c.body), service.baseUrl());
+        ASSERT_TRUE(pageShown(*web)) << c.title;
+        const double height = web->scrollView().contentSize().height;
+        EXPECT_GE(height, c.height + 16) << c.title;
+        EXPECT_LT(height, c.height + 16 + 10) << c.title;
+    }
+    EXPECT_EQ(service.countTo("/wide.png"), 1u) << "the image cache keeps the picture";
+}
+
+TEST(WebView, OnlyHttpAndHttpsAreLoadedAndNothingElseBreaksThePage) {
+    // A picture on this machine the page must never show.
+    const QString local = testing_support::home() + "/secret.png";
+    QImage secret(50, 400, QImage::Format_RGB32);
+    secret.fill(Qt::black);
+    ASSERT_TRUE(secret.save(local));
+    FakeService service;
+    service.on("/broken.png", FakeReply::json("not a picture"));
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 100});
+    auto recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
+    web->loadHTMLString(
+        QString("<p>图</p><img src='%1'><img src='file://%1'><img src='data:image/png;base64,AAAA'>"
+                "<img src='/broken.png'><img src='ftp://example.invalid/a.png'>")
+            .arg(local),
+        service.baseUrl());
+    ASSERT_TRUE(pageShown(*web));
+    EXPECT_EQ(recorder->seen.count("finish"), 1) << "a picture that fails ends the wait too";
+    EXPECT_LT(web->scrollView().contentSize().height, 200) << "no local picture takes its place in the page";
+    EXPECT_EQ(service.countTo("/broken.png"), 1u);
+    const QString shown = web->shownText();
+
+    for (const char* address : {"file:///etc/hostname", "javascript:alert(1)", "qrc:/page.html",
+                                "about:blank", "data:text/html,<p>x</p>"}) {
+        recorder->seen.clear();
+        web->followLink(QUrl(address));
+        ASSERT_TRUE(pumpUntil([&] { return !web->isLoading(); })) << address;
+        EXPECT_TRUE(recorder->seen.contains("fail -1002")) << address;
+        EXPECT_EQ(web->shownText(), shown) << address;
+    }
 }
 
 TEST(WebView, ALoadStoppedWhileItsPageIsLaidOutShowsNothingAndReportsNothing) {

@@ -2,10 +2,13 @@
 // table "expression-chinese.plist" (face name → face code) and the image table "expression.plist"
 // (face code → image name) into RESOURCES_DIR, draws the input bar's, the chat views' and the post
 // row's images into RESOURCES_DIR/images and the sample users' avatars into
-// RESOURCES_DIR/sample/avatars/USER_ID.png. Every picture is 2 pixels a point.
+// RESOURCES_DIR/sample/avatars/USER_ID.png. Every picture is 2 pixels a point. The articles'
+// pictures: the tab strip's marker and the app icon into RESOURCES_DIR/images, and the sample
+// service's article and announcement pictures into RESOURCES_DIR/sample/pictures as JPEG.
 #include "BarArt.h"
 #include "CellArt.h"
 #include "ChatArt.h"
+#include "ContentArt.h"
 #include "FaceTable.h"
 
 #include <QDir>
@@ -81,6 +84,24 @@ int main(int argc, char** argv) {
         painter.end();
         if (!pixels.save(root.filePath(QStringLiteral("faces/%1@2x.png").arg(image)))) {
             err << "face-art: cannot write " << image << "\n";
+            return 1;
+        }
+    }
+    // The articles' and announcements' pictures: the app's two, and the sample service's as JPEG.
+    if (!root.mkpath(QStringLiteral("sample/pictures"))) {
+        err << "face-art: cannot make the sample pictures' folder\n";
+        return 1;
+    }
+    for (const auto& image : face_art::contentImages()) {
+        if (!image.pixels.save(root.filePath(QStringLiteral("images/%1@2x.png").arg(image.name)))) {
+            err << "face-art: cannot write " << image.name << "\n";
+            return 1;
+        }
+    }
+    for (const auto& picture : face_art::samplePictures()) {
+        if (!picture.pixels.save(root.filePath(QStringLiteral("sample/pictures/%1.jpg").arg(picture.name)),
+                                 "JPG", 85)) {
+            err << "face-art: cannot write the picture " << picture.name << "\n";
             return 1;
         }
     }

@@ -3,50 +3,64 @@
 #include "tools/sample-service/ServiceClock.h"
 #include "tools/sample-service/ServiceRequest.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+
 namespace sample {
 
 namespace {
 
-QString heading(const Quote& quote, const QString& kind) {
-    return QStringLiteral("<h3>%1 %2</h3>\n<p>%3 · %4</p>\n")
-        .arg(quote.item->name.toHtmlEscaped(), quote.item->code.toHtmlEscaped(),
-             quote.market->name.toHtmlEscaped(), kind);
+// The chart's name and its figures, in one line above the picture; the item's detail around the page
+// names the item.
+QString caption(const QString& kind, const QString& figures) {
+    return QStringLiteral("<p><b>%1</b>　<font color=\"#808080\">%2</font></p>\n")
+        .arg(kind, figures.toHtmlEscaped());
 }
 
-QString cell(const QString& text) {
-    return QStringLiteral("<td>%1</td>").arg(text.toHtmlEscaped());
+// The picture's address on this service; `version` tells one state of the chart from another.
+QString picture(const Quote& quote, const QString& kind, const QString& version) {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("kind"), kind);
+    query.addQueryItem(QStringLiteral("market_id"), quote.market->id);
+    query.addQueryItem(QStringLiteral("stock_code"), quote.item->code);
+    query.addQueryItem(QStringLiteral("v"), version);
+    QUrl address;
+    address.setPath(ChartPage::kPicturePath);
+    address.setQuery(query);
+    return QStringLiteral("<p><img src=\"%1\"></p>\n")
+        .arg(address.toString(QUrl::FullyEncoded).toHtmlEscaped());
 }
 
 }  // namespace
 
 QString ChartPage::minutes(const Quote& quote) {
-    QString rows;
-    for (auto tick = quote.ticks.rbegin(); tick != quote.ticks.rend(); ++tick)
-        rows += QStringLiteral("<tr>%1%2</tr>\n")
-                    .arg(cell(serviceDateTime(tick->first).toString(QStringLiteral("HH:mm:ss"))),
-                         cell(ItemQuotes::priceText(tick->second)));
-    const QString body = heading(quote, QStringLiteral("分时")) +
-                         QStringLiteral("<p>昨收 %1</p>\n").arg(ItemQuotes::priceText(quote.closeCents)) +
-                         QStringLiteral(
-                             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
-                             "<tr><th>时间</th><th>价格</th></tr>\n") +
-                         rows + QStringLiteral("</table>\n");
-    return htmlDocument(QStringLiteral("分时走势"), body);
+    const QString figures =
+        QStringLiteral("昨收 %1　最新 %2　%3%")
+            .arg(ItemQuotes::priceText(quote.closeCents), ItemQuotes::priceText(quote.currentCents),
+                 QString::number(quote.percentChange(), 'f', 2));
+    const QString version =
+        QStringLiteral("%1-%2").arg(quote.ticks.size()).arg(qint64(quote.updatedAt * 1000));
+    return htmlDocument(QStringLiteral("分时走势"), caption(QStringLiteral("分时"), figures) +
+                                                        picture(quote, QStringLiteral("M"), version));
 }
 
 QString ChartPage::days(const Quote& quote, double now) {
-    QString rows;
-    for (const ItemQuotes::Day& day : ItemQuotes::pastDays(quote, now, kDaysShown))
-        rows += QStringLiteral("<tr>%1%2%3%4%5</tr>\n")
-                    .arg(cell(day.date.toString(QStringLiteral("yyyy-MM-dd"))),
-                         cell(ItemQuotes::priceText(day.open)), cell(ItemQuotes::priceText(day.high)),
-                         cell(ItemQuotes::priceText(day.low)), cell(ItemQuotes::priceText(day.close)));
-    const QString body = heading(quote, QStringLiteral("日线")) +
-                         QStringLiteral(
-                             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
-                             "<tr><th>日期</th><th>开盘</th><th>最高</th><th>最低</th><th>收盘</th></tr>\n") +
-                         rows + QStringLiteral("</table>\n");
-    return htmlDocument(QStringLiteral("日线走势"), body);
+    const std::vector<ItemQuotes::Day> past = ItemQuotes::pastDays(quote, now, kDaysShown);
+    QString figures;
+    if (!past.empty()) {
+        const auto high = std::max_element(past.begin(), past.end(),
+                                           [](const auto& a, const auto& b) { return a.high < b.high; });
+        const auto low = std::min_element(past.begin(), past.end(),
+                                          [](const auto& a, const auto& b) { return a.low < b.low; });
+        figures = QStringLiteral("近%1日　最高 %2　最低 %3")
+                      .arg(past.size())
+                      .arg(ItemQuotes::priceText(high->high), ItemQuotes::priceText(low->low));
+    }
+    const QString version = serviceDate(now).toString(QStringLiteral("yyyyMMdd"));
+    return htmlDocument(QStringLiteral("日线走势"), caption(QStringLiteral("日线"), figures) +
+                                                        picture(quote, QStringLiteral("D"), version));
 }
 
 QString ChartPage::notFound() {

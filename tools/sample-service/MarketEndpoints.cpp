@@ -1,6 +1,7 @@
 // The market endpoints: the exchanges, an exchange's items (or an item search across exchanges),
-// one item's quote, and the item's two chart pages.
+// one item's quote, and the item's two chart pages with their pictures.
 #include "tools/sample-service/ChartPage.h"
+#include "tools/sample-service/ChartPicture.h"
 #include "tools/sample-service/SampleState.h"
 #include "tools/sample-service/ServiceClock.h"
 
@@ -70,6 +71,16 @@ void addMarketEndpoints(EndpointTable& table, SampleState& state) {
     };
     table[QStringLiteral("/market/kLineD")] = [&state](const ServiceRequest& request) {
         return chartPage(state, request, true);
+    };
+    // The pictures the chart pages show.
+    table[ChartPage::kPicturePath] = [&state](const ServiceRequest& request) {
+        const Quote* quote = state.quotes.find(request.text(QStringLiteral("market_id")),
+                                               request.text(QStringLiteral("stock_code")));
+        if (!quote) return ServiceReply::plain(404, "not found");
+        const bool daily = request.text(QStringLiteral("kind")) == u"D";
+        return ServiceReply{200, "image/png",
+                            daily ? ChartPicture::days(*quote, serviceNow(), ChartPage::kDaysShown)
+                                  : ChartPicture::minutes(*quote)};
     };
 }
 

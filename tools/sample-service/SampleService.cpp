@@ -3,8 +3,11 @@
 #include "tools/sample-service/SampleState.h"
 #include "tools/sample-service/ServiceClock.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QTextStream>
 #include <QtHttpServer/QAbstractHttpServer>
 #include <QtHttpServer/QHttpServerRequest>
@@ -76,10 +79,13 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     }
     std::optional<HelpDesk> helpDesk = HelpDesk::load(folder, &impl_->error);
     if (!helpDesk) return;
+    std::optional<ContentLibrary> content = ContentLibrary::load(folder, &impl_->error);
+    if (!content) return;
     std::optional<MessageBox> messages = MessageBox::load(folder, &impl_->error);
     if (!messages) return;
     impl_->state = std::make_unique<SampleState>(std::move(*data), std::move(keys), serviceNow());
     impl_->state->helpDesk = std::move(*helpDesk);
+    impl_->state->content = std::move(*content);
     impl_->state->messages = std::move(*messages);
     addDeviceEndpoints(impl_->table, *impl_->state);
     addMarketEndpoints(impl_->table, *impl_->state);
@@ -88,6 +94,7 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     addTopicEndpoints(impl_->table, *impl_->state);
     addHelpEndpoints(impl_->table, *impl_->state);
     addAvatarEndpoints(impl_->table, *impl_->state);
+    addContentEndpoints(impl_->table, *impl_->state);
     addProfileEndpoints(impl_->table, *impl_->state);
     addPeopleEndpoints(impl_->table, *impl_->state);
     addMessageEndpoints(impl_->table, *impl_->state);
@@ -135,6 +142,25 @@ void SampleService::setSmsOutbox(SmsOutbox outbox) {
 
 std::vector<AdviceRecord> SampleService::receivedAdvice() const {
     return impl_->state ? impl_->state->helpDesk.advice : std::vector<AdviceRecord>();
+}
+
+void SampleService::setPushInbox(const QString& folder) {
+    if (!impl_->state) return;
+    impl_->state->pushOutbox = [folder](const QJsonObject& payload) {
+        if (!QDir().mkpath(folder)) return false;
+        // Written under a hidden name and renamed, so that the app never reads half a notification.
+        static int sent = 0;
+        const QString name = QStringLiteral("%1-%2.json")
+                                 .arg(QDateTime::currentMSecsSinceEpoch())
+                                 .arg(++sent, 6, 10, QLatin1Char('0'));
+        const QString hidden = folder + QStringLiteral("/.") + name;
+        QFile file(hidden);
+        const QByteArray bytes = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            return false;
+        file.close();
+        return QFile::rename(hidden, folder + QLatin1Char('/') + name);
+    };
 }
 
 SampleService::SmsOutbox SampleService::outboxFile(const QString& path) {

@@ -40,6 +40,10 @@ class SampleService {
     QString publicKeyPem() const;
 
     void setSmsOutbox(SmsOutbox outbox);
+    // The folder where the push kit of the app watches for notifications (its home's
+    // Library/PushKit/inbox): "/sample/sendNewsPush" writes a news notification there, one JSON file
+    // each. Without one that path answers 503.
+    void setPushInbox(const QString& folder);
     // An outbox that appends each code to the file at `path` as one "<phone> <code>" line, written and
     // flushed before the reply leaves, so that whoever saw the reply finds the line (the program's
     // walks read it). One that cannot write says so on stderr.

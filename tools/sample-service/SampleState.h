@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/sample-service/AccountBook.h"
+#include "tools/sample-service/ContentLibrary.h"
 #include "tools/sample-service/HelpDesk.h"
 #include "tools/sample-service/ItemQuotes.h"
 #include "tools/sample-service/MessageBox.h"
@@ -82,6 +83,12 @@ struct SampleState {
     QUrl base;
     HelpDesk helpDesk;
 
+    // --- articles and announcements ---
+    ContentLibrary content;
+    // Where a news push goes to the app; false when it could not be delivered.
+    using PushOutbox = std::function<bool(const QJsonObject& payload)>;
+    PushOutbox pushOutbox;
+
     // --- private messages ---
     MessageBox messages;
 };
@@ -94,6 +101,7 @@ void addAccountEndpoints(EndpointTable& table, SampleState& state);
 void addTopicEndpoints(EndpointTable& table, SampleState& state);
 void addHelpEndpoints(EndpointTable& table, SampleState& state);
 void addAvatarEndpoints(EndpointTable& table, SampleState& state);
+void addContentEndpoints(EndpointTable& table, SampleState& state);
 void addProfileEndpoints(EndpointTable& table, SampleState& state);
 void addPeopleEndpoints(EndpointTable& table, SampleState& state);
 void addMessageEndpoints(EndpointTable& table, SampleState& state);

@@ -1,7 +1,8 @@
 // The sample-service program: serves the sample service on 127.0.0.1 until SIGTERM or SIGINT.
 // Its one line on stdout is the base URL, so that a script can start the app against it; SMS codes
 // it "sends" go to stderr, which stands in for the phone, and with --sms-outbox FILE also to the end
-// of that file as "<phone> <code>" lines, which the app's walks read.
+// of that file as "<phone> <code>" lines, which the app's walks read. With --push-inbox DIR it can send
+// the app a news push (GET /sample/sendNewsPush?id=N).
 #include "tools/sample-service/SampleService.h"
 
 #include <QCommandLineParser>
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
         QStringLiteral("Also append each SMS code sent to FILE, one \"<phone> <code>\" line each."),
         QStringLiteral("FILE"));
     parser.addOption(outboxOption);
+    const QCommandLineOption pushOption(
+        QStringLiteral("push-inbox"),
+        QStringLiteral("Deliver the news pushes of /sample/sendNewsPush to the app's push inbox DIR "
+                       "(its home's Library/PushKit/inbox)."),
+        QStringLiteral("DIR"));
+    parser.addOption(pushOption);
     parser.process(app);
 
     bool ok = false;
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "SMS to " << mobile << ": 验证码 " << code << Qt::endl;
         if (outboxFile) outboxFile(mobile, code);
     });
+    if (parser.isSet(pushOption)) service.setPushInbox(parser.value(pushOption));
     if (!service.listen(static_cast<quint16>(port))) {
         QTextStream(stderr) << "sample-service: " << service.errorString() << Qt::endl;
         return 1;

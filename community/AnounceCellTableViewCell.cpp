@@ -1,0 +1,14 @@
+#include "community/AnounceCellTableViewCell.h"
+
+#include "core/models/ContentModels.h"
+
+void AnounceCellTableViewCell::awakeFromNib() {
+    ContentCell::awakeFromNib();
+    contentView()->setBackgroundColor(ui::Color::rgb(246, 242, 233));
+}
+
+void AnounceCellTableViewCell::dataFill() {
+    const auto announcement = std::dynamic_pointer_cast<AnounceModel>(model());
+    if (!announcement) return;
+    fill(announcement->icon(), announcement->sort_name(), announcement->title(), announcement->news_time());
+}
