@@ -665,6 +665,9 @@ void NavigationController::show(const ControllerPtr& from, const ControllerPtr& 
     if (auto d = delegate()) d->willShowViewController(*this, *to, animated);
     const ViewPtr toView = to->view();  // loaded before anyone hears of the change
     const ViewPtr fromView = from && from->isViewLoaded() ? from->view() : nullptr;
+    // Editing ends as the old screen starts to leave, so the keyboard goes down with the slide rather
+    // than staying up over the new screen until the old one is gone.
+    if (fromView && from != to) fromView->endEditing(true);
     if ((shown || joinsAppearance) && from) from->beginAppearance(false, animated);
     if (shown || joinsAppearance) to->beginAppearance(true, animated);
     const Rect final = contentFrameFor(*to);

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/TextField.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
 
@@ -115,6 +116,30 @@ TEST(Navigation, TheNewScreenSlidesInFromTheRightAndFillsTheAreaUnderTheBar) {
     nav->setNavigationBarHidden(false, false);
     EXPECT_EQ(next->view()->frame(), (Rect{0, 64, 320, 504}));
     EXPECT_FALSE(nav->navigationBar().isHidden());
+}
+
+TEST(Navigation, EditingEndsAsTheEditedScreenStartsToLeaveEitherWay) {
+    for (const bool pop : {true, false}) {
+        SCOPED_TRACE(pop ? "popped" : "covered by a push");
+        auto root = std::make_shared<ViewController>();
+        auto edited = std::make_shared<ViewController>();
+        auto nav = std::make_shared<NavigationController>(root);
+        auto window = fixtures::showInWindow(nav);
+        nav->pushViewController(edited, false);
+        auto field = std::make_shared<TextField>(Rect{20, 100, 280, 30});
+        edited->view()->addSubview(field);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        ASSERT_TRUE(Keyboard::shared().isVisible());
+
+        if (pop)
+            nav->popViewController(true);
+        else
+            nav->pushViewController(std::make_shared<ViewController>(), true);
+        EXPECT_TRUE(nav->isTransitioning());
+        EXPECT_FALSE(field->isFirstResponder()) << "the keyboard goes down with the slide, not after it";
+        advance(kSlide);
+        EXPECT_FALSE(nav->isTransitioning());
+    }
 }
 
 TEST(Navigation, PopToRootAndSetViewControllersReleaseWhatLeavesTheStack) {
