@@ -31,10 +31,7 @@ void UserListVC::configureUserRows(LTConfigModel& config, const QString& lid) {
     config.setHttpMethod(ListHttpMethod::Get);
     config.setViewForCellClass(CellClass::of<UserCell>());
     config.setLid(lid);
-    config.setPageName(QStringLiteral("page_flag"));
-    config.setPageSizeName(QStringLiteral("req_num"));
-    config.setPageStartValue(1);
-    config.setPageSize(kPageSize);
+    config.setServicePaging(kPageSize);
     config.setRowHeight(kRowHeight);
     config.setRemoveBackToTopBtn(false);
     config.setRefreshControlType(RefreshControls::HeaderAndFooter);

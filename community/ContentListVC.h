@@ -48,10 +48,7 @@ class ContentListVC : public CoreLTVC {
         c->setHttpMethod(ListHttpMethod::Get);
         c->setViewForCellClass(cellClass());
         c->setLid(listId());
-        c->setPageName(QStringLiteral("page_flag"));
-        c->setPageSizeName(QStringLiteral("req_num"));
-        c->setPageSize(kPageSize);
-        c->setPageStartValue(1);
+        c->setServicePaging(kPageSize);
         c->setRowHeight(kRowHeight);
         c->setRemoveBackToTopBtn(false);
         c->setRefreshControlType(RefreshControls::HeaderAndFooter);

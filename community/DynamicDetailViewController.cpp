@@ -137,10 +137,7 @@ void DynamicDetailViewController::config() {
     c->setHttpMethod(ListHttpMethod::Get);
     c->setViewForCellClass(CellClass::of<CommentCell>());
     c->setLid(kListId);
-    c->setPageName(QStringLiteral("page_flag"));
-    c->setPageSizeName(QStringLiteral("req_num"));
-    c->setPageSize(kPageSize);
-    c->setPageStartValue(1);
+    c->setServicePaging(kPageSize);
     c->setRowHeight(kDefaultRowHeight);
     c->setCoreViewNetWorkStausManagerOffsetY(ViewFrame::height(*tableHeaderView_));
     c->setHiddenNetWorkStausManager(true);

@@ -18,10 +18,7 @@ void DynamicListVC::configurePostList(LTConfigModel& c, const QString& lid) {
     c.setHttpMethod(ListHttpMethod::Get);
     c.setViewForCellClass(CellClass::of<DynamicCell>());
     c.setLid(lid);
-    c.setPageName(QStringLiteral("page_flag"));
-    c.setPageSizeName(QStringLiteral("req_num"));
-    c.setPageSize(kPageSize);
-    c.setPageStartValue(1);
+    c.setServicePaging(kPageSize);
     c.setRowHeight(kDefaultRowHeight);
     c.setRemoveBackToTopBtn(false);
     c.setRefreshControlType(RefreshControls::HeaderAndFooter);

@@ -44,10 +44,7 @@ void MsgListViewController::config() {
     c->setHttpMethod(ListHttpMethod::Get);
     c->setViewForCellClass(CellClass::of<MsgCell>());
     c->setLid(kListId);
-    c->setPageName(QStringLiteral("page_flag"));
-    c->setPageSizeName(QStringLiteral("req_num"));
-    c->setPageSize(kPageSize);
-    c->setPageStartValue(1);
+    c->setServicePaging(kPageSize);
     c->setRowHeight(kDefaultRowHeight);
     c->setRemoveBackToTopBtn(true);
     c->setRefreshControlType(RefreshControls::HeaderAndFooter);

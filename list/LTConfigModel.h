@@ -70,6 +70,14 @@ class LTConfigModel {
     // Never less than 10: a smaller stored size is replaced by 10 when read.
     qint64 pageSize() const;
     void setPageSize(qint64 size) { pageSize_ = size; }
+    // The service's paging, which every list of it uses: the page under "page_flag", counted from 1,
+    // and `size` rows a page under "req_num".
+    void setServicePaging(qint64 size) {
+        pageName_ = QStringLiteral("page_flag");
+        pageSizeName_ = QStringLiteral("req_num");
+        pageStartValue_ = 1;
+        pageSize_ = size;
+    }
 
     double cycle() const { return cycle_; }
     void setCycle(double seconds) { cycle_ = seconds; }

@@ -135,10 +135,7 @@ void BoardViewController::config() {
     c->setCustomeEndStatusMsg(QStringLiteral("数据更新完毕"));
     c->setViewForCellClass(CellClass::of<StockTableViewCell>());
     c->setLid(QStringLiteral("BoardViewController"));
-    c->setPageName(QStringLiteral("page_flag"));
-    c->setPageStartValue(1);
-    c->setPageSizeName(QStringLiteral("req_num"));
-    c->setPageSize(kPageSize);
+    c->setServicePaging(kPageSize);
     c->setRowHeight(kRowHeight);
     c->setRemoveBackToTopBtn(true);
     setConfigModel(c);

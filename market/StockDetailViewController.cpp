@@ -345,10 +345,7 @@ void StockDetailViewController::config() {
     c->setHttpMethod(ListHttpMethod::Get);
     c->setViewForCellClass(CellClass::of<DynamicCell>());
     c->setLid(kListId);
-    c->setPageName(QStringLiteral("page_flag"));
-    c->setPageSizeName(QStringLiteral("req_num"));
-    c->setPageSize(kPreviewPageSize);
-    c->setPageStartValue(1);
+    c->setServicePaging(kPreviewPageSize);
     c->setRowHeight(130);
     c->setRefreshControlType(RefreshControls::Neither);
     c->setHiddenNetWorkStausManager(true);

@@ -52,10 +52,7 @@ void StockResultViewController::config() {
     c->setHttpMethod(ListHttpMethod::Get);
     c->setViewForCellClass(CellClass::of<StockTableViewCell>());
     c->setLid(QStringLiteral("StockResultViewController"));
-    c->setPageName(QStringLiteral("page_flag"));
-    c->setPageStartValue(1);
-    c->setPageSizeName(QStringLiteral("req_num"));
-    c->setPageSize(kPageSize);
+    c->setServicePaging(kPageSize);
     // No pull-down and no load-more: the first page is all a search shows.
     c->setRefreshControlType(RefreshControls::Neither);
     c->setRowHeight(kRowHeight);

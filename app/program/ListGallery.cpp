@@ -53,9 +53,7 @@ class ItemGridGallery : public CoreLCVC {
         auto config = std::make_shared<LTConfigModel>();
         config->setSource(api::marketStockPrice, api::MarketItems{"21", "stockCode", "ASC"});
         config->setViewForCellClass(CellClass::of<ItemGridCell>());
-        config->setPageName(QStringLiteral("page_flag"));
-        config->setPageSizeName(QStringLiteral("req_num"));
-        config->setPageSize(20);
+        config->setServicePaging(20);
         // Two cards share a line of 72 points.
         config->setRowHeight(36);
         config->ViewForCellClass()->registerWithCollectionView(*collectionView());
