@@ -11,18 +11,9 @@ namespace {
 
 class PeopleEndpointsTest : public SampleServiceTest {
   protected:
-    // Every row of a list, page after page, read under `key`.
-    QJsonArray all(const QString& path, platform::Params params, const QString& key) {
-        QJsonArray rows;
-        for (int page = 1; page < 10; ++page) {
-            platform::Params paged = {{"req_num", "10"}, {"page_flag", QString::number(page)}};
-            for (const auto& [name, value] : params) paged.append(name, value);
-            const QJsonArray more = rawData(path, paged).value(key).toArray();
-            EXPECT_LE(more.size(), 10);
-            for (const QJsonValue& row : more) rows.append(row);
-            if (more.size() < 10) break;
-        }
-        return rows;
+    // Every row of a list, ten a page, read under `key`.
+    QJsonArray all(const QString& path, const platform::Params& params, const QString& key) {
+        return allRows(path, params, key);
     }
     static QStringList ids(const QJsonArray& rows) {
         QStringList list;

@@ -67,6 +67,21 @@ TEST(SampleDataTest, AServiceWithoutUsableDataDoesNotListen) {
     EXPECT_TRUE(messageWithoutText.errorString().contains("messages.json"));
 
     write(folder + "/messages.json", R"({"boxes": {}, "welcome": [{"content": "欢迎"}]})");
+    // Counts are taken from the lists, so the lists must name what is there.
+    write(folder + "/accounts.json",
+          R"({"accounts": [{"user_id": "1", "nick_name": "甲", "follows": ["2"]}]})");
+    sample::SampleService followingNobody(folder);
+    EXPECT_FALSE(followingNobody.listen());
+    EXPECT_TRUE(followingNobody.errorString().contains("accounts.json"));
+    write(folder + "/accounts.json", R"({"accounts": [{"user_id": "1", "nick_name": "甲"}]})");
+    write(folder + "/posts.json", R"({"posts": [{"id": 1, "user_id": "1"}], "comments": [
+              {"id": 2, "obj_id": "3", "user_id": "1", "content": "好", "create_time": "2026-01-01 08:00"}]})");
+    sample::SampleService commentOnNoPost(folder);
+    EXPECT_FALSE(commentOnNoPost.listen());
+    EXPECT_TRUE(commentOnNoPost.errorString().contains("posts.json"));
+    write(folder + "/posts.json", R"({"posts": [{"id": 1, "user_id": "1"}], "comments": [
+              {"id": 2, "obj_id": "1", "user_id": "1", "content": "好", "create_time": "2026-01-01 08:00"}]})");
+
     sample::SampleService small(folder);
     EXPECT_TRUE(small.listen()) << small.errorString().toStdString();
 }

@@ -53,6 +53,23 @@ QJsonObject SampleServiceTest::rawData(const QString& path, const platform::Para
     return envelope.value("data").toObject();
 }
 
+QJsonArray SampleServiceTest::allRows(const QString& path, const platform::Params& params, const QString& key,
+                                      int pageSize) {
+    QJsonArray rows;
+    // A list that never ends would keep a broken test running; no list of the data is that long.
+    for (int page = 1; page <= 100; ++page) {
+        platform::Params paged = {{"req_num", QString::number(pageSize)},
+                                  {"page_flag", QString::number(page)}};
+        for (const auto& [name, value] : params) paged.append(name, value);
+        const QJsonArray more = rawData(path, paged).value(key).toArray();
+        EXPECT_LE(more.size(), pageSize) << path.toStdString();
+        for (const QJsonValue& row : more) rows.append(row);
+        if (more.size() < pageSize) return rows;
+    }
+    ADD_FAILURE() << path.toStdString() << " does not end";
+    return rows;
+}
+
 QString SampleServiceTest::E(const QString& text) {
     auto& utils = AppUtils::sharedAppUtilsInstance();
     return _Des::TripleDES(text, _Des::kEncrypt, utils.calculateDefaultDESKEY(),

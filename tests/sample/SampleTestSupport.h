@@ -51,6 +51,10 @@ class SampleServiceTest : public ::testing::Test {
     // The "data" of an accepted raw GET (the test fails otherwise).
     QJsonObject rawData(const QString& path, const platform::Params& params = {});
 
+    // Every row of a paged list under `key`, asked `pageSize` rows a page; no page holds more.
+    QJsonArray allRows(const QString& path, const platform::Params& params, const QString& key,
+                       int pageSize = 10);
+
     // Triple-DES text under the client's default key of the moment, as the screens encrypt fields.
     static QString E(const QString& text);
 

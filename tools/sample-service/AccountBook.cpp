@@ -159,26 +159,18 @@ bool AccountBook::takeSmsCode(const QString& mobile, const QString& code, double
     return true;
 }
 
-namespace {
-
-void addToCount(Account& account, const char* field, qint64 change) {
-    const qint64 count = account.profile.value(QLatin1String(field)).toString().toLongLong() + change;
-    account.profile.insert(QLatin1String(field), QString::number(std::max<qint64>(0, count)));
-}
-
-}  // namespace
-
 void AccountBook::follow(Account& follower, Account& followed) {
-    if (follower.follows.contains(followed.userId)) return;
-    follower.follows.append(followed.userId);
-    addToCount(follower, "at_num", 1);
-    addToCount(followed, "fans_num", 1);
+    if (!follower.follows.contains(followed.userId)) follower.follows.append(followed.userId);
 }
 
 void AccountBook::unfollow(Account& follower, Account& followed) {
-    if (follower.follows.removeAll(followed.userId) == 0) return;
-    addToCount(follower, "at_num", -1);
-    addToCount(followed, "fans_num", -1);
+    follower.follows.removeAll(followed.userId);
+}
+
+qint64 AccountBook::fanCount(const Account& account) const {
+    return std::count_if(accounts_.begin(), accounts_.end(), [&](const std::unique_ptr<Account>& other) {
+        return other->follows.contains(account.userId);
+    });
 }
 
 QJsonObject AccountBook::userInfo(const Account& account) const {
@@ -191,9 +183,11 @@ QJsonObject AccountBook::userInfo(const Account& account) const {
     info.insert(QStringLiteral("user_account"), account.mobile);
     info.insert(QStringLiteral("point"), QString::number(account.points));
     info.insert(QStringLiteral("stock_num_collect"), QString::number(account.watchList.size()));
+    info.insert(QStringLiteral("at_num"), QString::number(account.follows.size()));
+    info.insert(QStringLiteral("fans_num"), QString::number(fanCount(account)));
     info.insert(QStringLiteral("is_at"), QStringLiteral("0"));
     if (info.value(QLatin1String("state")).toString().isEmpty()) info.insert(QStringLiteral("state"), "1");
-    for (const char* zero : {"fans_num", "at_num", "is_check", "level", "is_public", "user_check"})
+    for (const char* zero : {"is_check", "level", "is_public", "user_check"})
         if (info.value(QLatin1String(zero)).toString().isEmpty()) info.insert(QLatin1String(zero), "0");
     const QJsonValue tags = account.profile.value(QLatin1String("tags"));
     info.insert(QStringLiteral("tags"), tags.isArray() ? tags.toArray() : QJsonArray());

@@ -27,7 +27,8 @@ struct Account {
     QString mobile;        // empty for a QQ account
     QString passwordHash;  // empty for a QQ account
     QString openId;        // the QQ open id of a QQ account
-    QJsonObject profile;   // the user record's fields as the service hands them out, "tags" included
+    QJsonObject profile;   // the user record's fields as the service hands them out, "tags" included;
+                           // the counts are taken from the lists (AccountBook::userInfo)
     std::vector<WatchEntry> watchList;
     QStringList follows;  // the user ids this user follows, in the order followed
     qint64 points = 0;
@@ -73,12 +74,15 @@ class AccountBook {
     // Whether `code` is the phone's live code; a matching code is used up.
     bool takeSmsCode(const QString& mobile, const QString& code, double now);
 
-    // `follower` starts or stops following `followed`: both lists and both counts ("at_num" of the
-    // follower, "fans_num" of the followed) change once; following twice changes nothing.
+    // `follower` starts or stops following `followed`; following twice changes nothing.
     void follow(Account& follower, Account& followed);
     void unfollow(Account& follower, Account& followed);
+    // The number of users who follow `account`.
+    qint64 fanCount(const Account& account) const;
 
-    // The user record as "user_info" carries it: every text field of the record, and "tags".
+    // The user record as "user_info" carries it: every text field of the record, and "tags". The
+    // counts are those of the lists: "at_num" the users followed, "fans_num" the followers,
+    // "stock_num_collect" the watch-list.
     QJsonObject userInfo(const Account& account) const;
 
   private:

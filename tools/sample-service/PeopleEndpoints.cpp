@@ -95,7 +95,7 @@ void addPeopleEndpoints(EndpointTable& table, SampleState& state) {
         for (Account* followed : recommendedTo(state, follower.userId))
             state.accounts.follow(follower, *followed);
         return ServiceReply::accepted(QJsonObject{
-            {QStringLiteral("at_num"), follower.profile.value(QLatin1String("at_num")).toString()}});
+            {QStringLiteral("at_num"), state.accounts.userInfo(follower).value(QLatin1String("at_num"))}});
     };
 }
 

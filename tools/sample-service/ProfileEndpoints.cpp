@@ -15,9 +15,13 @@ namespace {
 // The fields of the own record that the edit may change.
 const QStringList kEditableFields = {QStringLiteral("address"), QStringLiteral("contact_name"),
                                      QStringLiteral("contact_tel"), QStringLiteral("user_desc")};
-// What others see of a user only when the user has made the contact data public.
+// What others see of a user only when the user has made the contact data public: the contacts and
+// the phone the user signs in with.
 const QStringList kContactFields = {QStringLiteral("address"), QStringLiteral("contact_name"),
-                                    QStringLiteral("contact_tel")};
+                                    QStringLiteral("contact_tel"), QStringLiteral("user_account")};
+// What only the user sees: the QQ identity, which signs in to the account.
+const QStringList kOwnFields = {QStringLiteral("op_open_id"), QStringLiteral("op_token"),
+                                QStringLiteral("op_expire_time")};
 
 bool isAtLeastOne(const QJsonObject& profile, const char* field) {
     return profile.value(QLatin1String(field)).toString().toLongLong() >= 1;
@@ -42,15 +46,16 @@ ServiceReply changeFollow(SampleState& state, const ServiceRequest& request, Cha
         if (followed == &follower) return ServiceReply::refused(texts::kFollowSelf);
         change(follower, *followed);
         return ServiceReply::accepted(QJsonObject{
-            {QStringLiteral("at_num"), follower.profile.value(QLatin1String("at_num")).toString()}});
+            {QStringLiteral("at_num"), state.accounts.userInfo(follower).value(QLatin1String("at_num"))}});
     });
 }
 
 }  // namespace
 
 void addProfileEndpoints(EndpointTable& table, SampleState& state) {
-    // Anyone may look; "is_at" says whether the asker follows the user. The contact data of a user
-    // who keeps it private is left empty for everyone else.
+    // Anyone may look; "is_at" says whether the asker follows the user. The contact data and phone of
+    // a user who keeps them private, and the QQ identity of anyone, are left empty for everyone but
+    // the user, who is known by the token handed out at sign-in, not by the id the request names.
     table[QStringLiteral("/user/view")] = [&state](const ServiceRequest& request) {
         const Account* shown = state.accounts.byId(request.text(QStringLiteral("user_id_query")));
         if (!shown) return ServiceReply::refused(texts::kNoSuchUser);
@@ -58,8 +63,13 @@ void addProfileEndpoints(EndpointTable& table, SampleState& state) {
         QJsonObject info = state.accounts.userInfo(*shown);
         if (asker && asker->follows.contains(shown->userId))
             info.insert(QStringLiteral("is_at"), QStringLiteral("1"));
-        if (asker != shown && !isAtLeastOne(shown->profile, "is_public"))
-            for (const QString& field : kContactFields) info.insert(field, QString());
+        const auto signedIn = state.signedInUser(request);
+        const Account* const* self = std::get_if<Account*>(&signedIn);
+        if (!self || *self != shown) {
+            for (const QString& field : kOwnFields) info.insert(field, QString());
+            if (!isAtLeastOne(shown->profile, "is_public"))
+                for (const QString& field : kContactFields) info.insert(field, QString());
+        }
         return ServiceReply::accepted(QJsonObject{{QStringLiteral("user_info"), info}});
     };
 

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -128,18 +129,65 @@ std::optional<SampleData> SampleData::load(const QString& folder, QString* error
         data.accounts.push_back(std::move(account));
     }
 
-    const auto posts = readArray(folder + QStringLiteral("/posts.json"), QStringLiteral("posts"), error);
-    if (!posts) return std::nullopt;
-    for (const QJsonValue& value : *posts) {
+    // Whom a member follows: other members, each once.
+    std::set<QString> userIds;
+    for (const AccountRecord& account : data.accounts)
+        userIds.insert(account.profile.value(QLatin1String("user_id")).toString());
+    for (const AccountRecord& account : data.accounts) {
+        const QString self = account.profile.value(QLatin1String("user_id")).toString();
+        const std::set<QString> distinct(account.follows.begin(), account.follows.end());
+        if (distinct.size() != std::size_t(account.follows.size()) || distinct.contains(self) ||
+            !std::includes(userIds.begin(), userIds.end(), distinct.begin(), distinct.end())) {
+            *error =
+                QStringLiteral("accounts.json: %1 follows an unknown member, itself or one twice").arg(self);
+            return std::nullopt;
+        }
+    }
+
+    const QString postsFile = folder + QStringLiteral("/posts.json");
+    const std::optional<QJsonObject> postsRoot = readDataFile(postsFile, error);
+    if (!postsRoot) return std::nullopt;
+    if (!postsRoot->value(QLatin1String("posts")).isArray()) {
+        *error = QStringLiteral("%1: no \"posts\" array").arg(postsFile);
+        return std::nullopt;
+    }
+    std::set<qint64> ids;
+    for (const QJsonValue& value : postsRoot->value(QLatin1String("posts")).toArray()) {
         const QJsonObject fields = value.toObject();
         const QString kind = fields.value(QLatin1String("obj_sort_id")).toString();
         const bool points = kind == QLatin1String("1") || kind == QLatin1String("3");
-        if (fields.value(QLatin1String("id")).toInteger() <= 0 || !hasTexts(fields, {"user_id"}) ||
+        const qint64 id = fields.value(QLatin1String("id")).toInteger();
+        if (id <= 0 || !ids.insert(id).second || !hasTexts(fields, {"user_id"}) ||
             (points && !hasTexts(fields, {"obj_id"}))) {
             *error = QStringLiteral("posts.json: a post lacks its id, author or the object it points at");
             return std::nullopt;
         }
         data.posts.push_back({fields});
+    }
+    // The id of a post, as forwards and comments name it.
+    const std::set<qint64> postIds = ids;
+    auto namesPost = [&postIds](const QJsonObject& fields) {
+        const QString id = fields.value(QLatin1String("obj_id")).toString();
+        return postIds.contains(id.toLongLong()) && QString::number(id.toLongLong()) == id;
+    };
+    for (const PostRecord& post : data.posts) {
+        if (post.fields.value(QLatin1String("obj_sort_id")).toString() == QLatin1String("3") &&
+            !namesPost(post.fields)) {
+            *error = QStringLiteral("posts.json: a forward of a post that is not there");
+            return std::nullopt;
+        }
+    }
+    // The comments on posts, oldest first; optional.
+    for (const QJsonValue& value : postsRoot->value(QLatin1String("comments")).toArray()) {
+        const QJsonObject fields = value.toObject();
+        const qint64 id = fields.value(QLatin1String("id")).toInteger();
+        if (id <= 0 || !ids.insert(id).second || !hasTexts(fields, {"user_id", "content", "create_time"}) ||
+            !namesPost(fields)) {
+            *error =
+                QStringLiteral("posts.json: a comment lacks its own id, author, text or time, or its post");
+            return std::nullopt;
+        }
+        data.comments.push_back({fields});
     }
 
     // Pictures that fail to read are no avatars: their users show the app's placeholder.

@@ -1,7 +1,7 @@
 // The sample service's data as it starts: exchanges with their items, accounts with whom they follow,
-// the community's posts, read from the JSON files of a data folder (markets.json, accounts.json,
-// posts.json), and the users' avatar pictures (avatars/USER_ID.png). Read once at start; plain
-// values afterwards.
+// the community's posts and the comments on them, read from the JSON files of a data folder
+// (markets.json, accounts.json, posts.json), and the users' avatar pictures (avatars/USER_ID.png).
+// Read once at start; plain values afterwards.
 #pragma once
 
 #include <QByteArray>
@@ -36,9 +36,11 @@ struct AccountRecord {
     QStringList follows;    // the user ids this user follows
 };
 
-// A post: "id", "user_id", "title", "content", "create_time" and the counts; "obj_sort_id" "1" with
+// A post: "id", "user_id", "title", "content", "create_time" and "love_num"; "obj_sort_id" "1" with
 // "obj_id" "<market id>-<item code>" for a comment on an item, "3" with the quoted post's id for a
-// forward, none for a plain post.
+// forward, none for a plain post. Its numbers of comments and forwards are those of the comments and
+// forwards there are. A comment on a post: "id", "obj_id" (the post's id), "user_id", "content",
+// "create_time".
 struct PostRecord {
     QJsonObject fields;
 };
@@ -51,6 +53,7 @@ struct SampleData {
     std::vector<MarketRecord> markets;
     std::vector<AccountRecord> accounts;
     std::vector<PostRecord> posts;
+    std::vector<PostRecord> comments;       // oldest first
     std::map<QString, QByteArray> avatars;  // user id → PNG
 
     // Reads the three files and the avatars; nothing, with `error` set, when a file is missing or malformed.

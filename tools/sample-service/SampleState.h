@@ -59,11 +59,9 @@ struct SampleState {
     SmsOutbox smsOutbox;
     // The avatars uploaded in this run, which name the addresses they are served at.
     int avatarUploads = 0;
-    // The likes given: (user id, post id), one each.
+    // The likes given: (user id, post id), one each. The posts and the comments on them are those of
+    // `data`, which grow and shrink with the run; comments on an item are posts about it.
     std::set<std::pair<QString, qint64>> likes;
-    // The comments on posts: "id", "obj_id" (the post's id), "user_id", "content", "create_time".
-    // Comments on an item are posts about it, among `data.posts`.
-    std::vector<PostRecord> comments;
 
     // Sets `base` and gives the sample users who have an avatar its picture's URL.
     void setBaseUrl(const QUrl& url);

@@ -33,16 +33,19 @@ qint64 idOf(const PostRecord& post) {
     return post.fields.value(QLatin1String("id")).toInteger();
 }
 
+// Later time first; of the same time, the later id.
+bool newerFirst(const PostRecord* a, const PostRecord* b) {
+    const QString ta = text(*a, "create_time"), tb = text(*b, "create_time");
+    if (ta != tb) return ta > tb;
+    return idOf(*a) > idOf(*b);
+}
+
 std::vector<const PostRecord*> newestFirst(const SampleState& state,
                                            const std::function<bool(const PostRecord&)>& wanted) {
     std::vector<const PostRecord*> found;
     for (const PostRecord& post : state.data.posts)
         if (wanted(post)) found.push_back(&post);
-    std::stable_sort(found.begin(), found.end(), [](const PostRecord* a, const PostRecord* b) {
-        const QString ta = text(*a, "create_time"), tb = text(*b, "create_time");
-        if (ta != tb) return ta > tb;
-        return idOf(*a) > idOf(*b);
-    });
+    std::stable_sort(found.begin(), found.end(), newerFirst);
     return found;
 }
 
@@ -57,17 +60,24 @@ std::vector<const PostRecord*> postsAbout(const SampleState& state, const Servic
 // The comments on the post `postId`, newest first.
 std::vector<const PostRecord*> commentsOn(const SampleState& state, const QString& postId) {
     std::vector<const PostRecord*> found;
-    for (const PostRecord& comment : state.comments)
+    for (const PostRecord& comment : state.data.comments)
         if (text(comment, "obj_id") == postId) found.push_back(&comment);
-    std::reverse(found.begin(), found.end());
+    std::stable_sort(found.begin(), found.end(), newerFirst);
     return found;
+}
+
+// The forwards of the post `postId`.
+qsizetype forwardsOf(const SampleState& state, const QString& postId) {
+    return std::count_if(state.data.posts.begin(), state.data.posts.end(), [&](const PostRecord& post) {
+        return text(post, "obj_sort_id") == kPostObject && text(post, "obj_id") == postId;
+    });
 }
 
 // Posts and comments draw their ids from one series, so that an id names one thing.
 qint64 nextId(const SampleState& state) {
     qint64 last = 0;
     for (const PostRecord& post : state.data.posts) last = std::max(last, idOf(post));
-    for (const PostRecord& comment : state.comments) last = std::max(last, idOf(comment));
+    for (const PostRecord& comment : state.data.comments) last = std::max(last, idOf(comment));
     return last + 1;
 }
 
@@ -88,20 +98,13 @@ ServiceReply addPost(SampleState& state, const QString& author, const QString& c
         {QStringLiteral("title"), content},
         {QStringLiteral("content"), content},
         {QStringLiteral("create_time"), serviceDateTime(serviceNow()).toString("yyyy-MM-dd HH:mm")},
-        {QStringLiteral("love_num"), QStringLiteral("0")},
-        {QStringLiteral("comment_num"), QStringLiteral("0")},
-        {QStringLiteral("forward_num"), QStringLiteral("0")}};
+        {QStringLiteral("love_num"), QStringLiteral("0")}};
     if (!kind.isEmpty()) {
         fields.insert(QStringLiteral("obj_sort_id"), kind);
         fields.insert(QStringLiteral("obj_id"), object);
     }
     state.data.posts.push_back({fields});
     return ServiceReply::accepted(QJsonObject{});
-}
-
-void addToCount(PostRecord& post, const char* key, qint64 change) {
-    const qint64 count = std::max<qint64>(0, text(post, key).toLongLong() + change);
-    post.fields.insert(QLatin1String(key), QString::number(count));
 }
 
 // A small page of the service's web host that a share links to.
@@ -138,9 +141,13 @@ QString objectTitle(SampleState& state, const PostRecord& post) {
     return QString();
 }
 
-// The post's row: its own fields, what it points at, and its author as the post cell shows them.
+// The post's row: its own fields, its numbers of comments and forwards, what it points at, and its
+// author as the post cell shows them.
 QJsonObject postRow(SampleState& state, const PostRecord& post) {
     QJsonObject row = post.fields;
+    const QString id = QString::number(idOf(post));
+    row.insert(QStringLiteral("comment_num"), QString::number(commentsOn(state, id).size()));
+    row.insert(QStringLiteral("forward_num"), QString::number(forwardsOf(state, id)));
     row.insert(QStringLiteral("type"), QStringLiteral("1"));
     row.insert(QStringLiteral("obj_sort_id"), text(post, "obj_sort_id"));
     row.insert(QStringLiteral("obj_id"), text(post, "obj_id"));
@@ -228,10 +235,10 @@ void addTopicEndpoints(EndpointTable& table, SampleState& state) {
             return ServiceReply::refused(texts::kBadParameter);
         const QString object = FieldCipher::field(request, QStringLiteral("obj_id")).value_or(QString());
         bool ok = false;
-        PostRecord* forwarded = postById(state, object.toLongLong(&ok));
+        const PostRecord* forwarded = postById(state, object.toLongLong(&ok));
         if (!ok || !forwarded) return ServiceReply::refused(kNoSuchPost);
-        addToCount(*forwarded, "forward_num", 1);
-        return addPost(state, std::get<Account*>(user)->userId, *content, kPostObject, object);
+        return addPost(state, std::get<Account*>(user)->userId, *content, kPostObject,
+                       QString::number(idOf(*forwarded)));
     };
     table[QStringLiteral("/topic/commentAdd")] = [&state](const ServiceRequest& request) {
         const auto user = state.signedInUser(request);
@@ -248,15 +255,14 @@ void addTopicEndpoints(EndpointTable& table, SampleState& state) {
         }
         if (kind != kPostObject) return ServiceReply::refused(texts::kBadParameter);
         bool ok = false;
-        PostRecord* post = postById(state, object.toLongLong(&ok));
+        const PostRecord* post = postById(state, object.toLongLong(&ok));
         if (!ok || !post) return ServiceReply::refused(kNoSuchPost);
-        state.comments.push_back({QJsonObject{
+        state.data.comments.push_back({QJsonObject{
             {QStringLiteral("id"), nextId(state)},
-            {QStringLiteral("obj_id"), object},
+            {QStringLiteral("obj_id"), QString::number(idOf(*post))},
             {QStringLiteral("user_id"), author},
             {QStringLiteral("content"), *content},
             {QStringLiteral("create_time"), serviceDateTime(serviceNow()).toString("yyyy-MM-dd HH:mm")}}});
-        addToCount(*post, "comment_num", 1);
         return ServiceReply::accepted(QJsonObject{});
     };
     table[QStringLiteral("/topic/topicDel")] = [&state](const ServiceRequest& request) {
@@ -264,14 +270,12 @@ void addTopicEndpoints(EndpointTable& table, SampleState& state) {
         if (const ServiceReply* refusal = std::get_if<ServiceReply>(&user)) return *refusal;
         bool ok = false;
         const qint64 id = request.text(QStringLiteral("id")).toLongLong(&ok);
-        const auto found = std::find_if(state.comments.begin(), state.comments.end(),
+        const auto found = std::find_if(state.data.comments.begin(), state.data.comments.end(),
                                         [&](const PostRecord& comment) { return ok && idOf(comment) == id; });
-        if (found == state.comments.end()) return ServiceReply::refused(kNoSuchComment);
+        if (found == state.data.comments.end()) return ServiceReply::refused(kNoSuchComment);
         if (text(*found, "user_id") != std::get<Account*>(user)->userId)
             return ServiceReply::refused(kNotYourComment);
-        if (PostRecord* post = postById(state, text(*found, "obj_id").toLongLong()))
-            addToCount(*post, "comment_num", -1);
-        state.comments.erase(found);
+        state.data.comments.erase(found);
         return ServiceReply::accepted(QJsonObject{});
     };
     table[QStringLiteral("/share/topic")] = [&state](const ServiceRequest& request) {
