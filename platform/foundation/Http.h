@@ -101,10 +101,6 @@ class HttpClient {
     static QUrl addressOf(const HttpRequest& request);
     // The bytes of a multipart body with the given boundary, as the client sends them.
     static QByteArray multipartBody(const std::vector<HttpPart>& parts, const QByteArray& boundary);
-    // The parts of a multipart body sent with `contentType` ("multipart/form-data; boundary=..."), in
-    // order; none when the type names no boundary. A part cut off before its closing boundary is left
-    // out. For the loopback services that read what the client sends.
-    static std::vector<HttpPart> multipartParts(const QByteArray& body, const QByteArray& contentType);
 
     // Aborts every request in flight without calling their completions, and closes the idle
     // connections.

@@ -1,6 +1,6 @@
 #include "FakeService.h"
 
-#include "platform/foundation/Http.h"
+#include "tools/multipart/MultipartReader.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -69,7 +69,7 @@ std::optional<QString> RecordedRequest::formValue(const QString& key) const {
 
 std::vector<RecordedPart> RecordedRequest::parts() const {
     std::vector<RecordedPart> out;
-    for (platform::HttpPart& part : platform::HttpClient::multipartParts(body, header("Content-Type")))
+    for (platform::HttpPart& part : multipart::readParts(body, header("Content-Type")))
         out.push_back({part.name, part.fileName, part.contentType, std::move(part.data)});
     return out;
 }

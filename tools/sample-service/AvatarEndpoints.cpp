@@ -1,9 +1,11 @@
 // The users' avatar pictures: the sample users' at "/avatar/<user id>.png", as the community's rows and
 // the sign-in's user record name them, and the pictures the signed-in users upload ("/user/uploadIcon",
-// a JPEG in the part "file"), each served at an address of its own from then on, so that a client's
-// image cache never shows the old picture under the new address.
+// a JPEG in the part "file"), each kept in a file of the avatar folder and served at an address of its
+// own from then on, so that a client's image cache never shows the old picture under the new address.
 #include "tools/sample-service/SampleState.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
 namespace sample {
@@ -23,11 +25,18 @@ void addAvatarEndpoints(EndpointTable& table, SampleState& state) {
         if (!file || QImage::fromData(file->data, "JPEG").isNull())
             return ServiceReply::refused(texts::kBadParameter);
 
-        const QString path =
-            QStringLiteral("/avatar/uploaded/%1-%2.jpg").arg(account.userId).arg(++state.avatarUploads);
+        const QString name = QStringLiteral("%1-%2.jpg").arg(account.userId).arg(++state.avatarUploads);
+        const QString stored = state.avatarFolder + QLatin1Char('/') + name;
+        QFile out(stored);
+        if (!QDir().mkpath(state.avatarFolder) || !out.open(QIODevice::WriteOnly) ||
+            out.write(file->data) != file->data.size() || !out.flush())
+            return ServiceReply::plain(500, "cannot keep the avatar");
+        const QString path = QStringLiteral("/avatar/uploaded/") + name;
         // The map keeps its entries where they are, so the table may grow while a handler runs.
-        table[path] = [picture = file->data](const ServiceRequest&) {
-            return ServiceReply{200, "image/jpeg", picture};
+        table[path] = [stored](const ServiceRequest&) {
+            QFile picture(stored);
+            if (!picture.open(QIODevice::ReadOnly)) return ServiceReply::plain(404, "not found");
+            return ServiceReply{200, "image/jpeg", picture.readAll()};
         };
         const QString address = state.base.toString() + path;
         account.profile.insert(QStringLiteral("user_icon"), address);

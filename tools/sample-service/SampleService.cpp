@@ -8,64 +8,42 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTextStream>
-#include <QtHttpServer/QAbstractHttpServer>
-#include <QtHttpServer/QHttpServerRequest>
-#include <QtHttpServer/QHttpServerResponder>
 
 namespace sample {
 
-namespace {
-
-// The HTTP side: decodes each request, finds its endpoint by path and writes the reply.
-class Server : public QAbstractHttpServer {
-  public:
-    explicit Server(const EndpointTable& table) : table_(table) {}
-
-  protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        const ServiceReply reply = answer(request);
-        QHttpServerResponder responder = makeResponder(request, socket);
-        responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-        responder.writeHeader("Content-Type", reply.contentType);
-        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-        responder.writeBody(reply.body);
-        return true;
-    }
-
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
-    }
-
-  private:
-    ServiceReply answer(const QHttpServerRequest& request) const {
-        // Every call of the API is a GET with its parameters in the query, but for the uploads: a
-        // multipart POST whose address carries the query.
-        const QByteArray type = request.value("Content-Type");
-        const bool upload = request.method() == QHttpServerRequest::Method::Post &&
-                            type.trimmed().toLower().startsWith("multipart/form-data");
-        if (request.method() != QHttpServerRequest::Method::Get && !upload)
-            return ServiceReply::plain(405, "method not allowed");
-        ServiceRequest service;
-        service.path = request.url().path();
-        service.query = ServiceRequest::decodeQuery(request.url().query(QUrl::FullyEncoded).toUtf8());
-        if (upload) service.parts = platform::HttpClient::multipartParts(request.body(), type);
-        const auto endpoint = table_.find(service.path);
-        if (endpoint == table_.end()) return ServiceReply::plain(404, "not found");
-        return endpoint->second(service);
-    }
-
-    const EndpointTable& table_;
-};
-
-}  // namespace
-
 struct SampleService::Impl {
+    // The uploads of this run; it goes with the service, after the connections writing into it.
+    QTemporaryDir uploads;
     QString error;
     std::unique_ptr<SampleState> state;
     EndpointTable table;
-    std::unique_ptr<Server> server;
+    ConnectionLimits limits;
+    std::unique_ptr<HttpFront> server;
     QUrl base;
+
+    // Decides on a request's head. Every call of the API is a GET with its parameters in the query,
+    // but for the uploads: a multipart POST whose address carries the query, taken only from a
+    // signed-in user and written to disk as it comes.
+    Admission admit(const RequestHead& head) const {
+        const bool upload = head.method == "POST" && head.isMultipart();
+        if (head.method != "GET" && !upload) return ServiceReply::plain(405, "method not allowed");
+        if (!table.contains(head.path)) return ServiceReply::plain(404, "not found");
+        if (!upload) return BodyPlace::Memory;
+        ServiceRequest request;
+        request.path = head.path;
+        request.query = ServiceRequest::decodeQuery(head.rawQuery);
+        auto user = state->signedInUser(request);
+        if (auto* refusal = std::get_if<ServiceReply>(&user)) return *refusal;
+        return BodyPlace::Disk;
+    }
+
+    ServiceReply answer(const ServiceRequest& request) const {
+        const auto endpoint = table.find(request.path);
+        if (endpoint == table.end()) return ServiceReply::plain(404, "not found");
+        return endpoint->second(request);
+    }
 };
 
 SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique<Impl>()) {
@@ -87,6 +65,7 @@ SampleService::SampleService(const QString& dataFolder) : impl_(std::make_unique
     impl_->state->helpDesk = std::move(*helpDesk);
     impl_->state->content = std::move(*content);
     impl_->state->messages = std::move(*messages);
+    impl_->state->avatarFolder = uploadFolder() + QStringLiteral("/avatars");
     addDeviceEndpoints(impl_->table, *impl_->state);
     addMarketEndpoints(impl_->table, *impl_->state);
     addWatchListEndpoints(impl_->table, *impl_->state);
@@ -108,7 +87,16 @@ SampleService::~SampleService() {
 bool SampleService::listen(quint16 port) {
     if (!impl_->state) return false;
     if (impl_->server) return true;
-    auto server = std::make_unique<Server>(impl_->table);
+    if (!impl_->uploads.isValid()) {
+        impl_->error = QStringLiteral("cannot make a folder for the uploads");
+        return false;
+    }
+    Impl* impl = impl_.get();
+    auto server = std::make_unique<HttpFront>(
+        uploadFolder() + QStringLiteral("/incoming"),
+        [impl](const RequestHead& head) { return impl->admit(head); },
+        [impl](const ServiceRequest& request) { return impl->answer(request); });
+    server->setLimits(impl_->limits);
     const quint16 taken = server->listen(QHostAddress::LocalHost, port);
     if (taken == 0) {
         impl_->error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
@@ -118,6 +106,15 @@ bool SampleService::listen(quint16 port) {
     impl_->base = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(taken));
     impl_->state->setBaseUrl(impl_->base);
     return true;
+}
+
+void SampleService::setConnectionLimits(const ConnectionLimits& limits) {
+    impl_->limits = limits;
+    if (impl_->server) impl_->server->setLimits(limits);
+}
+
+QString SampleService::uploadFolder() const {
+    return impl_->uploads.path();
 }
 
 bool SampleService::isListening() const {

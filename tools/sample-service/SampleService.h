@@ -1,11 +1,13 @@
 // A loopback service that speaks the exchange community service's API with sample data, for
 // running the app on this machine and for end-to-end tests. It listens on 127.0.0.1 only, answers
-// GET requests by path and keeps what a run changes (watch-lists, check-ins, tokens, accounts) in
-// memory. Tests start it in-process; the sample-service program wraps it. Lives on the thread that
-// made it, whose event loop serves it.
+// GET requests by path, reads each request within the limits of its connections, keeps what a run
+// changes (watch-lists, check-ins, tokens, accounts) in memory and the avatars uploaded in a folder
+// of its own, removed with it. Tests start it in-process; the sample-service program wraps it. Lives
+// on the thread that made it, whose event loop serves it.
 #pragma once
 
 #include "tools/sample-service/HelpDesk.h"
+#include "tools/sample-service/HttpFront.h"
 
 #include <QString>
 #include <QUrl>
@@ -35,6 +37,12 @@ class SampleService {
     // "http://127.0.0.1:<port>", without a trailing "/"; empty before listen().
     QUrl baseUrl() const;
     QString errorString() const;
+
+    // The limits of the connections accepted from now on (ConnectionLimits' defaults unless set).
+    void setConnectionLimits(const ConnectionLimits& limits);
+    // Where this run keeps the uploads: the bodies as they arrive ("incoming") and the avatars taken
+    // from them ("avatars"). Removed when the service goes.
+    QString uploadFolder() const;
 
     // The public half of the service's RSA key pair, as "/app/init" hands it out.
     QString publicKeyPem() const;

@@ -57,8 +57,10 @@ struct SampleState {
     AccountBook accounts;
     std::shared_ptr<const ServiceKeyPair> keys;
     SmsOutbox smsOutbox;
-    // The avatars uploaded in this run, which name the addresses they are served at.
+    // The avatars uploaded in this run, which name the addresses they are served at, and the folder
+    // they are kept in, one file each.
     int avatarUploads = 0;
+    QString avatarFolder;
     // The likes given: (user id, post id), one each. The posts and the comments on them are those of
     // `data`, which grow and shrink with the run; comments on an item are posts about it.
     std::set<std::pair<QString, qint64>> likes;
