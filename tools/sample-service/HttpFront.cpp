@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace sample {
@@ -23,34 +24,20 @@ constexpr qint64 kReadChunk = 64 * 1024;
 const QByteArray kHeadEnd = "\r\n\r\n";
 
 QByteArray reasonPhrase(int status) {
-    switch (status) {
-        case 200:
-            return "OK";
-        case 400:
-            return "Bad Request";
-        case 404:
-            return "Not Found";
-        case 405:
-            return "Method Not Allowed";
-        case 408:
-            return "Request Timeout";
-        case 411:
-            return "Length Required";
-        case 413:
-            return "Content Too Large";
-        case 417:
-            return "Expectation Failed";
-        case 431:
-            return "Request Header Fields Too Large";
-        case 500:
-            return "Internal Server Error";
-        case 503:
-            return "Service Unavailable";
-        case 505:
-            return "HTTP Version Not Supported";
-        default:
-            return "Status";
-    }
+    static const std::map<int, QByteArray> phrases = {{200, "OK"},
+                                                      {400, "Bad Request"},
+                                                      {404, "Not Found"},
+                                                      {405, "Method Not Allowed"},
+                                                      {408, "Request Timeout"},
+                                                      {411, "Length Required"},
+                                                      {413, "Content Too Large"},
+                                                      {417, "Expectation Failed"},
+                                                      {431, "Request Header Fields Too Large"},
+                                                      {500, "Internal Server Error"},
+                                                      {503, "Service Unavailable"},
+                                                      {505, "HTTP Version Not Supported"}};
+    const auto found = phrases.find(status);
+    return found == phrases.end() ? QByteArray("Status") : found->second;
 }
 
 QList<QByteArray> tokens(const QByteArray& value) {
