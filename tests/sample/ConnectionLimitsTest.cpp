@@ -103,8 +103,9 @@ class ConnectionLimitsTest : public SampleServiceTest {
 
     QString incomingFolder() const { return service_.uploadFolder() + "/incoming"; }
 
+    // Small, and short enough for the idle and stalled connections to close while the test waits.
     static inline const sample::ConnectionLimits kLimits{
-        1024, 1024, 1024 * 1024, std::chrono::milliseconds(400), std::chrono::milliseconds(400)};
+        1024, 1024, 1024 * 1024, std::chrono::milliseconds(1000), std::chrono::milliseconds(1000)};
 };
 
 TEST_F(ConnectionLimitsTest, EachLimitEndsTheConnectionWithItsReply) {
@@ -164,6 +165,10 @@ TEST_F(ConnectionLimitsTest, AnUploadIsWrittenToDiskAsItArrivesAndTheAvatarKeptT
         platform::HttpClient::multipartBody({{"file", jpeg, "avatar.jpg", "image/jpeg", "form-data"}}, "b");
     ASSERT_GT(body.size(), 64 * 1024) << "more than the socket reads ahead";
 
+    // Time enough for the test to look at the folder between the two halves.
+    sample::ConnectionLimits patient = kLimits;
+    patient.stall = std::chrono::seconds(30);
+    service_.setConnectionLimits(patient);
     Peer peer(service_.baseUrl());
     peer.send(uploadHead(body.size(), AppCache::getToken(), "Expect: 100-continue\r\n"));
     ASSERT_TRUE(testing_support::pumpUntil([&] { return peer.received().contains(" 100 Continue\r\n"); }));
