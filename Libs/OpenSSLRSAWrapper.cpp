@@ -112,7 +112,8 @@ std::optional<QByteArray> OpenSSLRSAWrapper::encryptRSAKeyWithType(int, const QS
                                         reinterpret_cast<const unsigned char*>(cipher->constData()),
                                         static_cast<int>(cipher->size()));
     base64.truncate(written);
-    platform::log(QStringLiteral("base64String:%1").arg(QString::fromLatin1(base64)));
+    // The sealed text stays out of the console, as every sealed value does.
+    platform::log(QStringLiteral("base64String:***"));
     return base64;
 }
 

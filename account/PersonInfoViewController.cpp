@@ -1093,13 +1093,14 @@ void PersonInfoViewController::sendAvatar(std::weak_ptr<ui::ViewController> weak
         [weakSelf, userId, removeFiles](const std::optional<QString>& icon,
                                         const std::optional<RESTError>& error) {
             removeFiles();
-            if (error) {
+            // A reply without the new address changed nothing the app can show: the old picture
+            // stays, and the upload failed as far as the user can tell.
+            if (error || !icon || icon->isEmpty()) {
                 LumoProgressHUD::dismiss();
                 showError(error);
                 return;
             }
             LumoProgressHUD::showSuccessWithStatus(kUploadedText);
-            if (!icon) return;
             if (auto user = storedRecordOf(userId)) {
                 user->setUser_icon(*icon);
                 AppCache::cacheObject(*user, AppCache::kUserInfoKey);

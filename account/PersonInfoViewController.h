@@ -125,7 +125,8 @@ class PersonInfoViewController : public CommonViewController,
     // is sent and the generic message shows.
     void successed(VeskImagePicker& picker, const std::vector<PhotoInfo>& infos) override;
     // Uploads the picture as the signed-in user's avatar. The picked photos' files in `files` are
-    // removed once the upload has ended, whatever its outcome.
+    // removed once the upload has ended, whatever its outcome. A reply without the new address is a
+    // failure: the generic message shows and nothing is stored or posted.
     void uploadAvatar(const QImage& file, const QStringList& files = {});
     unsigned numberOfPhotosInPhotoBrowser(TaviPhotoBrowser& browser) override;
     TaviPhotoPtr photoAtIndex(TaviPhotoBrowser& browser, unsigned index) override;

@@ -14,16 +14,18 @@
 
 namespace {
 
-// A registration is complete when the installation holds a usable RSA key afterwards: the reply's
-// key when it opens to a public key, or the key of an earlier registration when the reply has none.
-// A key that cannot be used stores nothing at all, so that the next delivery registers again; it
-// never replaces a good key file with nothing usable.
+// Every reply the service accepted gives the server device id, which the requests of this run carry
+// at once. The registration is complete when the installation holds a usable RSA key afterwards: the
+// reply's key when it opens to a public key, or the key of an earlier registration when the reply has
+// none. A key that cannot be used is not stored, and never replaces a good key file; the push token
+// then stays unstored, so that the next start registers again.
 bool completeRegistration(const api::Registration& reply, const QString& tokenText) {
+    if (!reply.udid.isEmpty()) AppCache::setServerUDID(reply.udid);
     if (reply.rsakeySent) {
         if (!OpenSSLRSAWrapper::isPublicKeyPEM(reply.rsakey)) {
             platform::log(
                 QStringLiteral("device registration: the RSA key of the reply is unusable; "
-                               "nothing is stored and the next start registers again"));
+                               "it is not stored and the next start registers again"));
             return false;
         }
         OpenSSLRSAWrapper::shareInstance().saveRSAKeyPair(reply.rsakey);
@@ -34,7 +36,6 @@ bool completeRegistration(const api::Registration& reply, const QString& tokenTe
                            "the next start registers again"));
         return false;
     }
-    if (!reply.udid.isEmpty()) AppCache::setServerUDID(reply.udid);
     AppCache::setAppDeviceToken(tokenText);
     return true;
 }
@@ -53,8 +54,11 @@ QString DeviceRegistration::tokenText(const QByteArray& deviceToken) {
 void DeviceRegistration::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken) {
     kits::PushKit::shared().registerDeviceToken(deviceToken);
     const QString text = tokenText(deviceToken);
-    const QString serverUDID = AppCache::getServerUDID();
-    if (!serverUDID.isEmpty() && AppCache::getAppDeviceToken() == text) return;
+    // Registered already: a device id, this token, and a key that seals the fields the service
+    // wants sealed with it.
+    if (!AppCache::getServerUDID().isEmpty() && AppCache::getAppDeviceToken() == text &&
+        OpenSSLRSAWrapper::shareInstance().hasPublicKey())
+        return;
 
     appInitAPIInterfaceWithAPNSDeviceToken(text);
     // Every registration subscribes the device to all eleven tags again, whatever the settings held.

@@ -16,21 +16,31 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 constexpr int kNotificationTypes = kits::PushKit::kBadge | kits::PushKit::kSound | kits::PushKit::kAlert;
 
 // The integer value of a text or a number, read as the platform reads one: leading spaces, an
-// optional sign and the digits that follow; 0 when there are none.
-qint64 integerValue(const QVariant& value) {
+// optional sign and the digits that follow; 0 when there are none. A number (or a text's digits)
+// beyond the range of a 64-bit integer has none: nothing.
+std::optional<qint64> integerValue(const QVariant& value) {
     if (value.typeId() == QMetaType::QString) {
         static const QRegularExpression leading(QStringLiteral(R"(^\s*([+-]?\d+))"));
         const QRegularExpressionMatch match = leading.match(value.toString());
-        return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+        if (!match.hasMatch()) return 0;
+        bool inRange = false;
+        const qint64 digits = match.captured(1).toLongLong(&inRange);
+        return inRange ? std::optional<qint64>(digits) : std::nullopt;
     }
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok ? qint64(number) : 0;
+    if (!ok) return 0;
+    // -2^63 and 2^63 are exact doubles, and whatever lies from the one up to the other truncates
+    // into range; not-a-number fails both tests.
+    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0)) return std::nullopt;
+    return qint64(number);
 }
 
 kits::PushKit::Category notificationCategory() {
@@ -155,7 +165,13 @@ void StartupAppDelegate::pushNotificationWithInfo(const QVariantMap& payload) {
 void StartupAppDelegate::pushToVC(const QVariantMap& payload) {
     const QVariant type = payload.value(QStringLiteral("type"));
     if (type.typeId() != QMetaType::QString || type.toString() != u"news") return;
-    auto screen = AppScreens::makeAnnounceDetailScreen(announcementId(payload), alertText(payload));
+    const std::optional<qint64> id = announcementId(payload);
+    if (!id) {
+        platform::log(
+            QStringLiteral("push: a \"noticid\" beyond the range of an announcement id opens nothing"));
+        return;
+    }
+    auto screen = AppScreens::makeAnnounceDetailScreen(*id, alertText(payload));
     if (!screen || !rootNavigationController()) return;
     // Above whatever the centre shows now, whether the drawer is open or closed.
     rootNavigationController()->pushViewController(std::move(screen), true);
@@ -166,7 +182,7 @@ QString StartupAppDelegate::alertText(const QVariantMap& payload) {
     return alert.typeId() == QMetaType::QString ? alert.toString() : QString();
 }
 
-qint64 StartupAppDelegate::announcementId(const QVariantMap& payload) {
+std::optional<qint64> StartupAppDelegate::announcementId(const QVariantMap& payload) {
     return integerValue(payload.value(QStringLiteral("noticid")));
 }
 

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class LeftBoardViewController;
 
@@ -49,12 +50,13 @@ class StartupAppDelegate : public AppDelegate, public ui::AlertViewDelegate {
     // --- push routing ---
     void pushNotificationWithInfo(const QVariantMap& payload);
     // Opens the notification's target on the stack in the drawer's centre: the announcement for
-    // "type" "news"; nothing for any other type.
+    // "type" "news"; nothing for any other type, nor for an announcement id out of range.
     void pushToVC(const QVariantMap& payload);
     // "aps" → "alert" when it is a text; empty otherwise (missing, or another kind of value).
     static QString alertText(const QVariantMap& payload);
-    // The integer value of "noticid" (a text or a number): its leading digits; 0 without any.
-    static qint64 announcementId(const QVariantMap& payload);
+    // The integer value of "noticid" (a text or a number): its leading digits; 0 without any;
+    // nothing when the value lies beyond the range of a 64-bit integer.
+    static std::optional<qint64> announcementId(const QVariantMap& payload);
 
     const std::shared_ptr<LeftBoardViewController>& sideMenu() const { return sideMenu_; }
 

@@ -341,10 +341,9 @@ void DynamicDetailViewController::didSendText(const QString& text) {
                            // What the user typed meanwhile stays.
                            if (me->editToolBar_ && me->editToolBar_->inputTextView()->text() == shown)
                                me->putLine(QString());
-                           me->setPage(1);
-                           me->setDataList(std::nullopt);
-                           me->reloadData();
-                           me->reloadDataDerectly();
+                           // The comments from the first page again; a page still on its way
+                           // for the rows shown before is dropped, so none shows twice.
+                           me->reloadFromFirstPage();
                        });
 }
 

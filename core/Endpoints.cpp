@@ -43,8 +43,10 @@ SignedIn readSignedIn(const Payload& payload) {
     const std::optional<QJsonObject> record = reading::jsonObjectOf(*opened);
     if (!record) return {};
     auto user = JSONModel::initWithDictionary<LocalUserInfoModelClass>(*record);
-    // The token travels beside the record, not in it; kept in the text form the reply gave.
+    // The token travels beside the record, not in it; kept in the text form the reply gave. Without
+    // one the user is not signed in: every later request needs it.
     user->setValue(data.value(QStringLiteral("token")), QStringLiteral("token"));
+    if (user->token().isEmpty()) return {};
     return {user};
 }
 

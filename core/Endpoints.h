@@ -158,7 +158,8 @@ inline const Endpoint<CheckIn, std::optional<QString>> sign{
     "/user/sign", {param::text("user_id", &CheckIn::user_id)}, reading::text("point")};
 
 // The record of a sign-in reply: "user_info" opened with the key the request left under, with the
-// reply's "token"; null when "user_info" is missing, does not open or is no JSON object.
+// reply's "token"; null when "user_info" is missing, does not open or is no JSON object, and when
+// the reply has no token.
 struct SignedIn {
     std::shared_ptr<LocalUserInfoModelClass> user;
 };

@@ -3,6 +3,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
 
@@ -12,6 +13,8 @@
 #include <QMimeDatabase>
 #include <QStringDecoder>
 
+#include <cstdint>
+#include <unordered_map>
 #include <variant>
 
 namespace {
@@ -51,25 +54,71 @@ QString failureLine(CoreHttpError code, qint32 status, const QString& address) {
     return QString();
 }
 
+// The blocks of the requests whose replies are being decoded, by request. They stay here, on the main
+// thread, while a worker decodes the bytes: what they hold (a list screen that the user has left) is
+// let go of on the main thread, never by the worker. A reset of the app drops them, and a decoded
+// reply that finds no blocks any more is dropped.
+class WaitingBlocks {
+  public:
+    struct Blocks {
+        CoreHttp::SuccessBlock success;
+        CoreHttp::ErrorBlock error;
+    };
+
+    static std::uint64_t keep(Blocks blocks) {
+        const std::uint64_t id = ++lastId_;
+        waiting().emplace(id, std::move(blocks));
+        return id;
+    }
+    static std::optional<Blocks> take(std::uint64_t id) {
+        auto& all = waiting();
+        const auto found = all.find(id);
+        if (found == all.end()) return std::nullopt;
+        Blocks blocks = std::move(found->second);
+        all.erase(found);
+        return blocks;
+    }
+
+  private:
+    // Made once and never destroyed: blocks still waiting when the program ends are not run or
+    // let go of after the app's objects are gone.
+    static std::unordered_map<std::uint64_t, Blocks>& waiting() {
+        static auto* all = [] {
+            auto* made = new std::unordered_map<std::uint64_t, Blocks>();
+            platform::registerReset([made] {
+                // Let go of outside the map, so that what they tear down may send again.
+                auto dropped = std::move(*made);
+                made->clear();
+            });
+            return made;
+        }();
+        return *all;
+    }
+    static inline std::uint64_t lastId_ = 0;
+};
+
 // Sends the request and hands its outcome to one of the two blocks on the main thread; the reply's
-// bytes are turned into JSON off the main thread first, as the page may be large.
+// bytes are turned into JSON off the main thread first, as the page may be large. The worker gets
+// the bytes and the request's number, never the blocks.
 void send(const ServiceRequest& request, CoreHttp::SuccessBlock success, CoreHttp::ErrorBlock errorBlock) {
     ServiceRoad::send(
         request, [success = std::move(success), errorBlock = std::move(errorBlock)](
                      const platform::HttpResponse& response, const ServiceRoad::Departed& departed) {
             setNetworkActivity(false);
-            platform::dispatchGlobal([response, address = departed.shownAddress, success, errorBlock] {
+            const std::uint64_t id = WaitingBlocks::keep({success, errorBlock});
+            platform::dispatchGlobal([response, address = departed.shownAddress, id] {
                 auto outcome = CoreHttp::disposeUrlString(response);
-                platform::dispatchMain(
-                    [outcome = std::move(outcome), status = response.status, address, success, errorBlock] {
-                        if (const auto* value = std::get_if<QJsonValue>(&outcome)) {
-                            if (success) success(*value);
-                            return;
-                        }
-                        const CoreHttpError code = std::get<CoreHttpError>(outcome);
-                        if (errorBlock) errorBlock(code);
-                        platform::log(failureLine(code, status, address));
-                    });
+                platform::dispatchMain([outcome = std::move(outcome), status = response.status, address, id] {
+                    const std::optional<WaitingBlocks::Blocks> blocks = WaitingBlocks::take(id);
+                    if (!blocks) return;
+                    if (const auto* value = std::get_if<QJsonValue>(&outcome)) {
+                        if (blocks->success) blocks->success(*value);
+                        return;
+                    }
+                    const CoreHttpError code = std::get<CoreHttpError>(outcome);
+                    if (blocks->error) blocks->error(code);
+                    platform::log(failureLine(code, status, address));
+                });
             });
         });
 }

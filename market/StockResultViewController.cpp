@@ -5,9 +5,8 @@
 #include "list/LTConfigModel.h"
 #include "market/StockDetailViewController.h"
 #include "market/StockTableViewCell.h"
+#include "platform/foundation/Clock.h"
 #include "platform/ui/NavigationController.h"
-
-#include <utility>
 
 void StockResultViewController::viewDidLoad() {
     CoreLTVC::viewDidLoad();
@@ -22,7 +21,11 @@ void StockResultViewController::viewDidLoad() {
 }
 
 void StockResultViewController::viewDidAppear(bool animated) {
-    if (std::exchange(searchedSinceAppearance_, false)) {
+    // A search is the list's refresh: within the list's cycle after it, an appearance (the input
+    // sliding away, the return from an item's detail) asks for nothing, even while the search's page
+    // is still on its way.
+    const auto& config = configModel();
+    if (searchedAt_ && config && platform::Clock::current().now() - *searchedAt_ < config->cycle()) {
         CommonViewController::viewDidAppear(animated);
         return;
     }
@@ -42,7 +45,7 @@ void StockResultViewController::searchStockByName(const QString& name) {
     reloadData();
     config();
     reloadDataDerectly();
-    searchedSinceAppearance_ = true;
+    searchedAt_ = platform::Clock::current().now();
 }
 
 void StockResultViewController::config() {

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class StockResultViewController : public CoreLTVC, public SearchStockDelegate {
   public:
     static constexpr int kPageSize = 10;
@@ -18,8 +20,8 @@ class StockResultViewController : public CoreLTVC, public SearchStockDelegate {
     StockResultViewController() = default;
 
     void viewDidLoad() override;
-    // The list's refresh on appearance, except right after a search: the search has asked for its
-    // page already, as the input slid away.
+    // The list's refresh on appearance, except within the list's cycle after a search: the search
+    // has asked for its page already.
     void viewDidAppear(bool animated) override;
 
     // The word of the list shown; "" until the first search.
@@ -38,5 +40,6 @@ class StockResultViewController : public CoreLTVC, public SearchStockDelegate {
 
   private:
     QString stockName_;
-    bool searchedSinceAppearance_ = false;
+    // When the word shown was searched: the time of the list's last refresh.
+    std::optional<double> searchedAt_;
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,7 +58,6 @@ void AttributedLabel::assignStyledText(ui::AttributedString text) {
     attributed_ = std::move(text);
     links_.clear();
     activeLink_.reset();
-    touchedLink_.reset();
 }
 
 const ui::AttributedString& AttributedLabel::attributedText() const {
@@ -188,8 +188,17 @@ void AttributedLabel::touchesBegan(const ui::Touches& touches) {
         ui::Label::touchesBegan(touches);
         return;
     }
-    touchedLink_ = std::size_t(link - links_.data());
-    setActiveLink(touchedLink_);
+    touchedLink_ = *link;
+    setActiveLink(std::size_t(link - links_.data()));
+}
+
+// The link under the touch when it is the one the touch began on, by its position among the links
+// of this moment: the text may have been set again since the touch began (a row filled anew before
+// the finger lifts), and the touch's link is then gone or stands elsewhere.
+std::optional<std::size_t> AttributedLabel::touchedLinkUnder(const ui::Touches& touches) const {
+    const TextCheckingResult* under = linkAtPoint(touches.front()->locationIn(this));
+    if (!under || !touchedLink_ || !(*under == *touchedLink_)) return std::nullopt;
+    return std::size_t(under - links_.data());
 }
 
 // A touch that began on a link is the label's to its end: the link looks pressed while the finger is
@@ -199,8 +208,7 @@ void AttributedLabel::touchesMoved(const ui::Touches& touches) {
         ui::Label::touchesMoved(touches);
         return;
     }
-    const TextCheckingResult* under = linkAtPoint(touches.front()->locationIn(this));
-    setActiveLink(under && std::size_t(under - links_.data()) == *touchedLink_ ? touchedLink_ : std::nullopt);
+    setActiveLink(touchedLinkUnder(touches));
 }
 
 void AttributedLabel::touchesEnded(const ui::Touches& touches) {
@@ -208,11 +216,9 @@ void AttributedLabel::touchesEnded(const ui::Touches& touches) {
         ui::Label::touchesEnded(touches);
         return;
     }
-    const TextCheckingResult* under = linkAtPoint(touches.front()->locationIn(this));
-    const bool onLink = under && std::size_t(under - links_.data()) == *touchedLink_;
-    const TextCheckingResult result = links_[*touchedLink_];
+    const bool onLink = touchedLinkUnder(touches).has_value();
+    const TextCheckingResult result = *std::exchange(touchedLink_, std::nullopt);
     auto keep = weak_from_this().lock();
-    touchedLink_.reset();
     setActiveLink(std::nullopt);
     if (onLink) didSelectLinkWithTextCheckingResult(result);
 }

@@ -45,7 +45,8 @@ class AttributedLabel : public ui::Label {
     LabelAttributes labelAttributes() const;
 
     // Takes the text with the label's attributes laid over its whole range, empties the links and
-    // clears the active link. An empty text shows nothing.
+    // clears the active link. An empty text shows nothing. A touch that began on a link goes on: it
+    // chooses a link only when the finger lifts on the same link (range and address) of the new text.
     void setText(const ui::AttributedString& text);
     void setText(const QString& text);
     const ui::AttributedString& attributedText() const;
@@ -117,11 +118,14 @@ class AttributedLabel : public ui::Label {
     std::shared_ptr<const ui::TextFrame> frameForBounds(const ui::AttributedString& text,
                                                         ui::Rect* textRect) const;
     void setActiveLink(std::optional<std::size_t> index);
+    std::optional<std::size_t> touchedLinkUnder(const ui::Touches& touches) const;
 
     ui::AttributedString attributed_;
     std::vector<TextCheckingResult> links_;
     std::optional<std::size_t> activeLink_;
-    std::optional<std::size_t> touchedLink_;  // the link a touch began on, while it lasts
+    // The link a touch began on, while the touch lasts: kept as a value, as the text may be set
+    // again under the finger.
+    std::optional<TextCheckingResult> touchedLink_;
     ui::TextAttributes linkAttributes_;
     ui::TextAttributes activeLinkAttributes_;
     ui::TextAttributes inactiveLinkAttributes_;

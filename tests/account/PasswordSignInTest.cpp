@@ -255,7 +255,7 @@ TEST_F(PasswordSignIn, FailuresShowTheServicesTextUpTo29CharactersElseTheGeneric
     EXPECT_EQ(f.reloads, 0);
 }
 
-TEST_F(PasswordSignIn, AReplyWhoseUserRecordCannotBeReadShowsTheGenericTextAndChangesNothing) {
+TEST_F(PasswordSignIn, AReplyWithoutAReadableUserRecordOrATokenShowsTheGenericTextAndChangesNothing) {
     const QString seed = QString::fromUtf8(buildconfig::kKeySeed);
     struct Case {
         const char* name;
@@ -272,6 +272,10 @@ TEST_F(PasswordSignIn, AReplyWhoseUserRecordCannotBeReadShowsTheGenericTextAndCh
          QJsonObject{{"user_info", sealFor(seed, "[{\"user_id\":\"1001\"}]")}, {"token", kToken}}},
         {"a JSON text", QJsonObject{{"user_info", sealFor(seed, "\"1001\"")}, {"token", kToken}}},
         {"no payload", QJsonValue::Null},
+        {"no token", QJsonObject{{"user_info", sealFor(seed, "{\"user_id\":\"1001\"}")}}},
+        {"an empty token", payloadFor(seed, kRecord, "")},
+        {"a null token",
+         QJsonObject{{"user_info", sealFor(seed, "{\"user_id\":\"1001\"}")}, {"token", QJsonValue::Null}}},
     };
     auto screen = f.openSignIn();
     f.fillForm(*screen, kPhone, kPassword);

@@ -743,7 +743,7 @@ TEST_F(ProfileTest, TheOwnAvatarOffersTheCameraOrTheAlbumEachWithMoveAndScale) {
     EXPECT_TRUE(service.requests().empty());
 }
 
-TEST_F(ProfileTest, NoAvatarIsSentWithoutAPictureAndARefusedOneLeavesTheRecord) {
+TEST_F(ProfileTest, NoAvatarIsSentWithoutAPictureAndOneWithoutANewAddressLeavesTheRecord) {
     signIn(recordOf("1001", {{"user_icon", "http://old/a.png"}}));
     auto screen = open();
     const auto& announced = countAvatarChanges();
@@ -759,16 +759,32 @@ TEST_F(ProfileTest, NoAvatarIsSentWithoutAPictureAndARefusedOneLeavesTheRecord) 
     ASSERT_TRUE(QFile::remove(folder));
     f.driver.advance(5);
 
-    service.on("/user/uploadIcon", FakeReply::envelope({}, "1", "图片格式不正确"));
-    pickFromAlbum(*screen);
-    EXPECT_EQ(photoFiles().size(), 1) << "the picked photo waits for the upload";
-    ASSERT_TRUE(waitFor("/user/uploadIcon"));
-    ASSERT_TRUE(f.driver.runUntil([&] { return f.toasts().contains("图片格式不正确"); }));
-    EXPECT_FALSE(LumoProgressHUD::isVisible());
-    EXPECT_EQ(stored()->user_icon(), "http://old/a.png");
-    EXPECT_EQ(screen->avatarImageView()->imageURL(), QUrl("http://old/a.png"));
-    EXPECT_EQ(announced, 0);
-    EXPECT_TRUE(photoFiles().isEmpty()) << "removed after the upload, whatever its outcome";
+    // Refused, or accepted without the new address: the old picture stays and the user is told.
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"refused", FakeReply::envelope({}, "1", "图片格式不正确"), "图片格式不正确"},
+        {"no address", FakeReply::envelope(QJsonObject{}), RESTError::kGenericHint},
+        {"an empty address", FakeReply::envelope(QJsonObject{{"user_icon", ""}}), RESTError::kGenericHint},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.on("/user/uploadIcon", c.reply);
+        pickFromAlbum(*screen);
+        EXPECT_EQ(photoFiles().size(), 1) << "the picked photo waits for the upload";
+        ASSERT_TRUE(waitFor("/user/uploadIcon", ++sent));
+        ASSERT_TRUE(f.driver.runUntil([&] { return f.toasts().contains(c.toast); }));
+        EXPECT_FALSE(LumoProgressHUD::isVisible()) << "no success shows";
+        EXPECT_EQ(stored()->user_icon(), "http://old/a.png");
+        EXPECT_EQ(screen->avatarImageView()->imageURL(), QUrl("http://old/a.png"));
+        EXPECT_EQ(announced, 0);
+        EXPECT_TRUE(photoFiles().isEmpty()) << "removed after the upload, whatever its outcome";
+        f.driver.advance(5);
+    }
 }
 
 TEST_F(ProfileTest, AnUploadThatEndsAfterTheProfileWasLeftStillStoresTheAvatarAndAnnouncesIt) {

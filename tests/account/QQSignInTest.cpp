@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+
 using kits::QQLoginKit;
 using signin_test::keyMaterialOf;
 using signin_test::openField;
@@ -141,14 +143,37 @@ TEST_F(QQSignIn, AProfileWithoutNicknameOrAvatarShowsTheGenericTextAndSendsNothi
     }
 }
 
-TEST_F(QQSignIn, ARefusedServiceSignInDismissesTheHUDAndShowsTheError) {
-    service.on("/user/opLogin", FakeReply::envelope(QJsonValue::Null, "1", "QQ账号已停用"));
-    QQLoginKit::answerNextAuthorize(kIdentity);
-    tapQQ();
-    ASSERT_TRUE(pumpUntil([&] { return f.toasts() == QStringList{"QQ账号已停用"}; }));
-    EXPECT_FALSE(LumoProgressHUD::isVisible());
-    EXPECT_EQ(AppCache::getUserInfo(), nullptr);
-    EXPECT_EQ(f.stack(), (QStringList{"RootScreen", "LoginViewController"}));
+TEST_F(QQSignIn, ARefusedServiceSignInOrOneWithoutATokenDismissesTheHUDAndShowsWhy) {
+    struct Case {
+        const char* name;
+        std::function<FakeReply(const RecordedRequest&)> reply;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"refused",
+         [](const RecordedRequest&) { return FakeReply::envelope(QJsonValue::Null, "1", "QQ账号已停用"); },
+         "QQ账号已停用"},
+        {"no token",
+         [](const RecordedRequest& request) {
+             QJsonObject data = payloadFor(keyMaterialOf(request), {{"user_id", "2001"}}, "");
+             data.remove("token");
+             return FakeReply::envelope(data);
+         },
+         RESTError::kGenericHint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.on("/user/opLogin", c.reply);
+        QQLoginKit::answerNextAuthorize(kIdentity);
+        tapQQ();
+        ASSERT_TRUE(pumpUntil([&] { return f.toasts() == QStringList{c.toast}; }));
+        EXPECT_FALSE(LumoProgressHUD::isVisible());
+        EXPECT_NE(LumoProgressHUD::sharedView().text(), AfterSignIn::kSuccessText);
+        EXPECT_EQ(AppCache::getUserInfo(), nullptr);
+        EXPECT_EQ(f.delegate->loginUser(), nullptr);
+        EXPECT_EQ(f.stack(), (QStringList{"RootScreen", "LoginViewController"}));
+        f.driver.advance(3);
+    }
     EXPECT_EQ(f.reloads, 0);
 }
 

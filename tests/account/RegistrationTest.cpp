@@ -320,6 +320,8 @@ TEST_F(Registration, RegistersThenSignsInUnderOneHUDAndReturnsToTheRootSignedIn)
     // The texts go as typed; only the emptiness tests trim them.
     const Form form{kPhone, kCode, " 新藏友 ", kPassword, kPassword};
     fill(*screen, form);
+    tapSendCode(*screen);
+    ASSERT_TRUE(pumpUntil([&] { return codeRequests.size() == 1; }));
     tapSignUp(*screen);
     EXPECT_TRUE(LumoProgressHUD::isVisible());
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), RegisterViewController::kWaitingText);
@@ -354,13 +356,20 @@ TEST_F(Registration, RegistersThenSignsInUnderOneHUDAndReturnsToTheRootSignedIn)
     EXPECT_TRUE(f.toasts().isEmpty());
     platform::setLogSink({});
 
-    // The console shows the requests but none of the texts, sealed or not.
+    // The console shows the requests but none of the texts, sealed or not: neither what was typed
+    // nor what went on the wire, as sent or percent-encoded.
+    const RecordedRequest codeSent = service.requestsTo("/user/sendCode").at(0);
     const RecordedRequest sent = service.requestsTo("/user/reg").at(0);
     QStringList secrets{kCode, kPassword, kToken};
-    for (const char* key : {"mobile", "nickname", "code", "passwd"})
-        secrets << QString::fromLatin1(QUrl::toPercentEncoding(sent.queryValue(key).value_or("?")));
+    const std::pair<const RecordedRequest*, const char*> wireValues[] = {
+        {&codeSent, "mobile"}, {&sent, "mobile"}, {&sent, "nickname"}, {&sent, "code"}, {&sent, "passwd"}};
+    for (const auto& [request, key] : wireValues) {
+        const QString value = request->queryValue(key).value_or("?");
+        secrets << value << QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
     for (const QString& line : console)
         for (const QString& secret : secrets) EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+    EXPECT_TRUE(console.join('\n').contains("/user/sendCode?mobile=***"));
     EXPECT_TRUE(console.join('\n').contains("/user/reg?mobile=***&nickname=***&code=***&passwd=***"));
 }
 
@@ -385,6 +394,9 @@ TEST_F(Registration, AFailedRegistrationOrSignInShowsTheToastAndTheFormStays) {
         {"sign-in refused", FakeReply::envelope(QJsonObject()),
          FakeReply::envelope(QJsonValue::Null, "1", "用户名或密码错误"), "用户名或密码错误", 1},
         {"sign-in without a record", FakeReply::envelope(QJsonObject()), FakeReply::envelope(QJsonObject()),
+         RESTError::kGenericHint, 1},
+        {"sign-in without a token", FakeReply::envelope(QJsonObject()),
+         FakeReply::envelope(payloadFor(QString::fromUtf8(buildconfig::kKeySeed), kRecord, "")),
          RESTError::kGenericHint, 1},
     };
     auto screen = openRegistration();

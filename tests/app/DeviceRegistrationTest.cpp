@@ -120,7 +120,7 @@ TEST_F(DeviceRegistrationTest, FirstTokenRegistersTheDeviceAndSubscribesTheTags)
     EXPECT_TRUE(OpenSSLRSAWrapper::shareInstance().encryptRSAKeyWithType(0, "13800000000"));
 }
 
-TEST_F(DeviceRegistrationTest, SameTokenOnTheNextStartSendsNothing) {
+TEST_F(DeviceRegistrationTest, SameTokenOnTheNextStartSendsNothingWhileTheKeyIsUsable) {
     deliver(token('\x11'));
     restart();
     ServiceConfig::setBaseUrl(service_.baseUrl().toString());
@@ -128,6 +128,14 @@ TEST_F(DeviceRegistrationTest, SameTokenOnTheNextStartSendsNothing) {
     EXPECT_EQ(service_.countTo("/app/init"), 1u);
     EXPECT_EQ(PushKit::shared().registeredTokens().size(), 1u) << "the kit still receives the token";
     EXPECT_TRUE(PushKit::shared().tagCalls().empty());
+
+    // The key file is lost: the next start registers again, and the reply's key is stored.
+    platform::Sandbox::removeItem(OpenSSLRSAWrapper::shareInstance().publicKeyPath());
+    restart();
+    ServiceConfig::setBaseUrl(service_.baseUrl().toString());
+    deliver(token('\x11'));
+    EXPECT_EQ(service_.countTo("/app/init"), 2u);
+    EXPECT_EQ(keyFile(), kFirstKey);
 }
 
 TEST_F(DeviceRegistrationTest, NewTokenRegistersAgainWithTheUdidAndRestoresAllTags) {
@@ -168,7 +176,7 @@ TEST_F(DeviceRegistrationTest, AFailedRegistrationIsSentAgainAtTheNextDelivery) 
     EXPECT_EQ(keyFile(), kSecondKey);
 }
 
-TEST_F(DeviceRegistrationTest, AnUnusableRsakeyIsNoRegistrationAndTheNextStartRegistersAgain) {
+TEST_F(DeviceRegistrationTest, AnUnusableRsakeyKeepsTheDeviceIdAndTheNextStartRegistersAgain) {
     struct Case {
         const char* title;
         QJsonValue rsakey;
@@ -198,15 +206,16 @@ TEST_F(DeviceRegistrationTest, AnUnusableRsakeyIsNoRegistrationAndTheNextStartRe
         service_.clearRequests();
         deliver(token('\x11'));
         EXPECT_EQ(keyFile(), "") << "no key";
-        EXPECT_EQ(AppCache::getServerUDID(), "") << "nothing stored from the reply";
+        EXPECT_EQ(AppCache::getServerUDID(), "srv-2") << "the device id serves the requests of this run";
         EXPECT_FALSE(AppCache::getAppDeviceToken());
 
-        // The next start registers again; a usable key completes it.
+        // The next start registers again, as the device it now is; a usable key completes it.
         restart();
         ServiceConfig::setBaseUrl(service_.baseUrl().toString());
         answer(FakeReply::envelope(QJsonObject{{"udid", "srv-3"}, {"rsakey", wrapped(kFirstKey)}}));
         deliver(token('\x11'));
-        EXPECT_EQ(service_.countTo("/app/init"), 2u);
+        ASSERT_EQ(service_.countTo("/app/init"), 2u);
+        EXPECT_EQ(service_.requestsTo("/app/init")[1].queryValue("udid"), "srv-2");
         EXPECT_EQ(keyFile(), kFirstKey);
         EXPECT_EQ(AppCache::getServerUDID(), "srv-3");
         EXPECT_EQ(AppCache::getAppDeviceToken(), DeviceRegistration::tokenText(token('\x11')));
@@ -226,7 +235,7 @@ TEST_F(DeviceRegistrationTest, AKeptKeyServesAReregistrationWithoutOneButABadKey
     deliver(token('\x33'));
     EXPECT_EQ(keyFile(), kFirstKey);
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("RSA_PUBLICK_KEY"), kFirstKey);
-    EXPECT_EQ(AppCache::getServerUDID(), "srv-2");
+    EXPECT_EQ(AppCache::getServerUDID(), "srv-3") << "the device id of every accepted reply";
     EXPECT_EQ(AppCache::getAppDeviceToken(), DeviceRegistration::tokenText(token('\x22')));
 }
 

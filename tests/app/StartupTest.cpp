@@ -21,6 +21,9 @@
 #include <QThreadPool>
 #include <QVariantMap>
 
+#include <limits>
+#include <optional>
+
 using app_fixture::App;
 using app_fixture::LogLines;
 using kits::PushKit;
@@ -229,6 +232,7 @@ TEST_F(StartupTest, ANotificationInTheForegroundAsksFirst) {
         {"news, 取消", payload("新品上市公告"), "取消", false},
         {"another type, 查看", payload("行情提醒", "market"), "查看", false},
         {"no type, 查看", payload("行情提醒", QVariant()), "查看", false},
+        {"an id beyond range, 查看", payload("新品上市公告", "news", 1e30), "查看", false},
     };
     for (const Case& c : cases) {
         LogLines log;
@@ -304,8 +308,8 @@ TEST_F(StartupTest, AnAlertThatIsNotATextShowsAnEmptyMessageWithoutFailing) {
     EXPECT_EQ(StartupAppDelegate::alertText(payload("新品上市")), "新品上市");
 }
 
-TEST(PushRouting, TheAnnouncementIdIsTheIntegerValueOfNoticid) {
-    const std::pair<QVariant, qint64> cases[] = {
+TEST(PushRouting, TheAnnouncementIdIsTheIntegerValueOfNoticidAndNoneBeyondItsRange) {
+    const std::pair<QVariant, std::optional<qint64>> cases[] = {
         {QString("42"), 42},
         {42, 42},
         {42.9, 42},
@@ -315,6 +319,14 @@ TEST(PushRouting, TheAnnouncementIdIsTheIntegerValueOfNoticid) {
         {QVariant(), 0},
         {QString("-3"), -3},
         {QVariantMap{}, 0},
+        {QString("9223372036854775807"), Q_INT64_C(9223372036854775807)},
+        {-9223372036854775808.0, std::numeric_limits<qint64>::min()},
+        {1e30, std::nullopt},
+        {-1e30, std::nullopt},
+        {9223372036854775808.0, std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+        {QString("9223372036854775808"), std::nullopt},
     };
     for (const auto& [noticid, id] : cases) {
         QVariantMap p{{"type", "news"}};

@@ -193,6 +193,56 @@ TEST_F(DetailTest, ACommentIsSentOnceSealedAndKeptInTheBarWhenItFails) {
     EXPECT_EQ(service.countTo("/topic/commentAdd"), 1u);
 }
 
+// A comment that succeeds while the next page of comments is on its way: the list is asked from its
+// first page again, and the page that was on its way (cut under the old count) is dropped.
+TEST_F(DetailTest, ACommentSentWhileAPageLoadsListsEveryCommentOnceAndPagingGoesOn) {
+    QJsonArray all;  // newest first, as the service lists them
+    for (int id = 9025; id > 9000; --id)
+        all.append(comment(id, "1003", "集邮老张", QString("第%1条").arg(id)));
+    service.on("/topic/getCommentList", [&](const RecordedRequest& r) {
+        const int page = r.queryValue("page_flag").value_or("1").toInt();
+        QJsonArray rows;
+        for (int i = (page - 1) * 10; i < std::min<int>(page * 10, int(all.size())); ++i) rows.append(all[i]);
+        FakeReply reply = commentPage(rows);
+        if (page > 1) reply.delayMs = 600;
+        return reply;
+    });
+    service.on("/topic/commentAdd", [&](const RecordedRequest&) {
+        all.prepend(comment(9100, "1001", "邮海拾贝", "新评论"));
+        return FakeReply::envelope(QJsonObject{});
+    });
+    open();
+    ASSERT_TRUE(runUntil([&] { return detail->dataList().size() == 10; }));
+    settle(1);
+    ASSERT_TRUE(detail->alreadySetupFooterRefreshControl());
+
+    detail->footerRefreshAction();
+    ASSERT_TRUE(runUntil([&] { return service.countTo("/topic/getCommentList") == 2; }));
+    detail->editToolBar()->inputTextView()->becomeFirstResponder();
+    driver.type("新评论");
+    driver.pressReturn();
+    ASSERT_TRUE(runUntil([&] { return service.countTo("/topic/getCommentList") == 3; }));
+    settle(2);  // the page that was on its way has come back
+
+    const auto ids = [&] {
+        QStringList shown;
+        for (const auto& row : detail->dataList()) shown << QString::number(row->hostID());
+        return shown;
+    };
+    QStringList expected{"9100"};
+    for (int id = 9025; id > 9016; --id) expected << QString::number(id);
+    EXPECT_EQ(ids(), expected) << "the first page as the service has it now";
+
+    // The next load-more asks for the second page, and every comment shows once.
+    service.clearRequests();
+    detail->footerRefreshAction();
+    ASSERT_TRUE(runUntil(
+        [&] { return service.countTo("/topic/getCommentList") == 1 && detail->dataList().size() == 20; }));
+    EXPECT_EQ(service.requestsTo("/topic/getCommentList").at(0).queryValue("page_flag"), "2");
+    for (int id = 9016; id > 9006; --id) expected << QString::number(id);
+    EXPECT_EQ(ids(), expected);
+}
+
 TEST_F(DetailTest, DeletingRemovesTheChosenCommentFoundByItsIdWhenTheReplyArrives) {
     signIn("1001", "tok-1");
     open();

@@ -1,4 +1,5 @@
 #include "list/CoreHttp.h"
+#include "list/CoreListVC.h"
 
 #include "ListTestSupport.h"
 
@@ -13,7 +14,10 @@
 
 #include <QJsonObject>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using list_test::ConsoleCapture;
 using testing_support::FakeReply;
@@ -202,6 +206,59 @@ TEST_F(HttpFixture, TheNetworkIndicatorShowsWhileARequestIsInFlight) {
     ASSERT_TRUE(pumpUntil([] { return ui::Application::shared().isNetworkActivityIndicatorVisible(); }));
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(pumpUntil([] { return !ui::Application::shared().isNetworkActivityIndicatorVisible(); }));
+}
+
+namespace {
+
+// A list screen that notes the thread it is destroyed on.
+class NotedScreen : public CoreLTVC {
+  public:
+    enum Where { Alive, Main, Worker };
+    explicit NotedScreen(std::shared_ptr<std::atomic<Where>> where) : where_(std::move(where)) {}
+    ~NotedScreen() override { *where_ = platform::isMainThread() ? Main : Worker; }
+
+  private:
+    std::shared_ptr<std::atomic<Where>> where_;
+};
+
+// What a page request's success block holds: the screen, as a list's blocks do. A copy of the block
+// that ends on a worker waits there until every other copy has ended, so that a worker holding one
+// lets the screen go itself, whichever thread happens to be quicker.
+struct ScreenHold {
+    struct LastOnAWorker {
+        std::shared_ptr<std::atomic<int>> copies = std::make_shared<std::atomic<int>>(1);
+        LastOnAWorker() = default;
+        LastOnAWorker(const LastOnAWorker& other) : copies(other.copies) { ++*copies; }
+        LastOnAWorker& operator=(const LastOnAWorker&) = delete;
+        ~LastOnAWorker() {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!platform::isMainThread() && *copies > 1 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --*copies;
+        }
+    };
+    std::shared_ptr<NotedScreen> screen;
+    LastOnAWorker last;  // declared last: it waits before the screen is let go of
+};
+
+}  // namespace
+
+// The user leaves a list while its page is decoded: the blocks of the page's request held the
+// screen, and its destructor (observers, image requests) must run on the main thread.
+TEST_F(HttpFixture, BlocksHoldingAScreenAreLetGoOfOnTheMainThreadNotByTheDecodingWorker) {
+    // A large page, so that the user is gone while it is decoded.
+    service.on("/page",
+               FakeReply::json("[" + QByteArray("{\"stock_name\": \"纪念钞\"},").repeated(20000) + "1]"));
+    auto where = std::make_shared<std::atomic<NotedScreen::Where>>(NotedScreen::Alive);
+    bool replied = false;
+    // The screen is held by the block alone: the user has left it.
+    CoreHttp::request(page("/page", {}, {}),
+                      [hold = ScreenHold{std::make_shared<NotedScreen>(where), {}},
+                       &replied](const QJsonValue&) { replied = true; },
+                      {});
+    ASSERT_TRUE(pumpUntil([&] { return replied; }, std::chrono::milliseconds(10000)));
+    ASSERT_TRUE(pumpUntil([&] { return *where != NotedScreen::Alive; }, std::chrono::milliseconds(10000)));
+    EXPECT_EQ(*where, NotedScreen::Main);
 }
 
 TEST(UploadFiles, TheirTypeComesFromTheFirstByte) {

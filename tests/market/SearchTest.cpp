@@ -270,6 +270,41 @@ TEST_F(SearchTest, ARowOpensTheItemsDetail) {
     EXPECT_FALSE(detail->delegate());
 }
 
+// The search is the list's refresh: coming back to the results (the input sliding away, the return
+// from an item's detail, a cancelled input) asks nothing again until the list's cycle has passed.
+TEST_F(SearchTest, ComingBackToTheResultsSearchesAgainOnlyOnceTheListsCycleHasPassed) {
+    auto results = openSearch();
+    search("802");
+    ASSERT_TRUE(runUntil([&] { return listNames(*results).size() == 2; }));
+    idle(1);
+    ASSERT_EQ(searches(), 1u);
+    const auto visitDetail = [&] {
+        ASSERT_TRUE(driver.tapShown("敦煌飞天大版"));
+        ASSERT_TRUE(runUntil([&] {
+            return std::dynamic_pointer_cast<StockDetailViewController>(driver.topViewController()) !=
+                   nullptr;
+        }));
+        idle(1);
+        centre->popViewController(true);
+        ASSERT_TRUE(runUntil([&] { return driver.topViewController() == results; }));
+        idle(1);
+    };
+    visitDetail();
+    EXPECT_EQ(searches(), 1u) << "back from the detail";
+    ASSERT_TRUE(driver.tap(*results->rightBarButton()));
+    ASSERT_TRUE(runUntil([&] { return input() && !input()->isBeingPresented(); }));
+    ASSERT_TRUE(driver.tapShown("取消"));
+    ASSERT_TRUE(runUntil([&] { return !input(); }));
+    idle(1);
+    visitDetail();
+    EXPECT_EQ(searches(), 1u) << "after a cancelled input, and back from the detail again";
+
+    testing_support::advance(platform::Seconds(300));
+    visitDetail();
+    EXPECT_EQ(searches(), 2u) << "the list's cycle has passed";
+    EXPECT_EQ(service.requestsTo("/market/marketStockPrice").back().queryValue("stock_name"), "802");
+}
+
 // The history keeps the last three distinct words, newest first: a word searched before keeps its
 // place, and the comparison is exact.
 TEST_F(SearchTest, TheHistoryFileAfterEachSearch) {

@@ -219,6 +219,75 @@ TEST_F(RichLabel, ATapOnALinkHandsItsAddressToTheDelegate) {
     EXPECT_EQ(delegate->links.size(), 1) << "a finger that leaves the link before it lifts chooses nothing";
 }
 
+// A row filled anew while a finger rests on a link of its text (a like's success, a page arriving):
+// the label renders the new text when it is next needed, which may be under the lifting finger.
+TEST_F(RichLabel, ATextSetAgainUnderAFingerOnALinkChoosesOnlyThatSameLink) {
+    enum class Then { Lift, MoveAndLift, Cancel };
+    struct Case {
+        const char* why;
+        QString before;
+        QString after;
+        Then then;
+        QStringList chosen;
+        QStringList nextTap;
+    };
+    const QString link = QStringLiteral("看 www.coins.com/a");
+    const Case cases[] = {
+        {"a text without links",
+         link,
+         QStringLiteral("一段没有地址的文字，比原来的长一些"),
+         Then::Lift,
+         {},
+         {}},
+        {"fewer links, the touched one gone",
+         QStringLiteral("www.a.cn 和 www.coins.com/a"),
+         QStringLiteral("www.a.cn 和和和和和和和和和和和和和和和和"),
+         Then::Lift,
+         {},
+         {}},
+        {"another address where the link was",
+         link,
+         QStringLiteral("看 www.coins.com/b"),
+         Then::Lift,
+         {},
+         {QStringLiteral("www.coins.com/b 0")}},
+        {"the same text again",
+         link,
+         link,
+         Then::Lift,
+         {QStringLiteral("www.coins.com/a 0")},
+         {QStringLiteral("www.coins.com/a 0")}},
+        {"a move before the lift", link, QStringLiteral("一段没有地址的文字"), Then::MoveAndLift, {}, {}},
+        {"a cancelled touch", link, QStringLiteral("一段没有地址的文字"), Then::Cancel, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto window = std::make_shared<ui::Window>();
+        auto label = rowLabel(c.before, 280);
+        const ui::Size size = label->preferredSizeWithMaxWidth(280);
+        label->setFrame({0, 100, 280, size.height});
+        window->addSubview(label);
+        auto delegate = std::make_shared<LinkDelegate>();
+        label->setEmojiDelegate(delegate);
+        const ui::Point onLink{size.width - 6, 100 + size.height / 2};
+
+        window->sendTouch(ui::Touch::Phase::Began, onLink);
+        ASSERT_NE(label->activeLink(), nullptr);
+        label->setEmojiText(c.after);
+        if (c.then == Then::MoveAndLift) window->sendTouch(ui::Touch::Phase::Moved, onLink);
+        window->sendTouch(c.then == Then::Cancel ? ui::Touch::Phase::Cancelled : ui::Touch::Phase::Ended,
+                          onLink);
+        EXPECT_EQ(delegate->links, c.chosen);
+        EXPECT_EQ(label->activeLink(), nullptr);
+
+        // The next tap is the new text's.
+        delegate->links.clear();
+        window->sendTouch(ui::Touch::Phase::Began, onLink);
+        window->sendTouch(ui::Touch::Phase::Ended, onLink);
+        EXPECT_EQ(delegate->links, c.nextTap);
+    }
+}
+
 TEST_F(RichLabel, ARowMeasuredByOneLabelAndDrawnByAnotherIsLaidOutOnce) {
     const QString text = QStringLiteral("[#&1]今天的成交很活跃 www.coins.com");
     const std::size_t before = TextFrameCache::framesSet();
