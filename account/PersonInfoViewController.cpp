@@ -468,12 +468,14 @@ void PersonInfoViewController::loadPersonInfoData() {
     api::UserView asked{userId_, std::nullopt};
     if (AppCache::getUserInfo()) asked.user_id = AppCache::getUserId();
     const std::uint64_t generation = ++viewGeneration_;
+    fetching_ = true;
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     APIOperation::send(api::userView, asked,
                        [weakSelf, generation](const std::shared_ptr<LocalUserInfoModelClass>& record,
                                               const std::optional<RESTError>& error) {
                            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
                            if (!self || generation != self->viewGeneration_) return;
+                           self->fetching_ = false;
                            LumoProgressHUD::dismiss();
                            if (error || !record) {
                                showError(error);
@@ -844,11 +846,15 @@ void PersonInfoViewController::privateAction() {
 void PersonInfoViewController::sendPublicChoice(const QString& value) {
     const QString userId = AppCache::getUserId();
     if (userId.isEmpty()) return;
+    // Either choice waits for the one on its way, so that what is stored is what was sent last.
+    if (!choosing_.begin()) return;
     LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     APIOperation::send(
         api::updateIsPublic, {userId, value},
         [weakSelf, userId, value](const reading::Nothing&, const std::optional<RESTError>& error) {
+            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+            if (self) self->choosing_.end();
             LumoProgressHUD::dismiss();
             if (error) {
                 showError(error);
@@ -858,7 +864,6 @@ void PersonInfoViewController::sendPublicChoice(const QString& value) {
                 user->setIs_public(value);
                 AppCache::cacheObject(*user, AppCache::kUserInfoKey);
             }
-            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
             if (self && self->isViewLoaded()) self->showPublicChoice(value);
         });
 }
@@ -887,8 +892,15 @@ void PersonInfoViewController::favorAction() {
         if (auto delegate = AppDelegate::shared()) delegate->showLoginVC();
         return;
     }
-    // Until the shown user's record has come, the profile does not know whether the user follows.
-    if (!userInfo_ || userInfo_->user_id().isEmpty()) return;
+    // Until the shown user's record has come, the profile does not know whether the user follows: the
+    // tap says so, and asks for the record again when no fetch is on its way (the last one failed).
+    if (!userInfo_ || userInfo_->user_id().isEmpty()) {
+        if (userId_.isEmpty()) return;
+        AppUtils::sharedAppUtilsInstance().showHint(AppUtils::kNotLoadedHint);
+        if (!fetching_) loadPersonInfoData();
+        return;
+    }
+    if (!following_.begin()) return;
     const QString userId = AppCache::getUserId();
     const bool following = NumberText::integerValue(userInfo_->is_at()) != 0;
     const auto& endpoint = following ? api::userAtUserDel : api::userAtUserAdd;
@@ -901,6 +913,8 @@ void PersonInfoViewController::favorAction() {
     APIOperation::send(endpoint, {userId, userInfo_->user_id()},
                        [weakSelf, shown, userId, title, isAt](const std::optional<QString>& atNum,
                                                               const std::optional<RESTError>& error) {
+                           auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
+                           if (self) self->following_.end();
                            LumoProgressHUD::dismiss();
                            if (error) {
                                showError(error);
@@ -912,10 +926,10 @@ void PersonInfoViewController::favorAction() {
                                    AppCache::cacheObject(*user, AppCache::kUserInfoKey);
                                }
                            }
-                           auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
                            if (!self) return;
                            // A fetch that left before the follow brings the old state: it is dropped.
                            ++self->viewGeneration_;
+                           self->fetching_ = false;
                            if (auto record = shown.lock()) record->setIs_at(isAt);
                            if (self->isViewLoaded())
                                self->favorButton()->setTitle(title, ui::ControlStateNormal);

@@ -15,6 +15,7 @@
 #include "account/VeskImagePicker.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "frame/CommonViewController.h"
+#include "frame/OneAtATime.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -211,6 +212,12 @@ class PersonInfoViewController : public CommonViewController,
     // Each fetch of another user's record, and each follow, starts a new generation: a reply of an
     // older one is dropped.
     std::uint64_t viewGeneration_ = 0;
+    // Another user's record is being fetched.
+    bool fetching_ = false;
+    // The follow or unfollow on its way, and the public or private choice on its way: a second tap
+    // sends nothing until the reply.
+    OneAtATime following_;
+    OneAtATime choosing_;
 
     bool isUpdateAddress_ = false;
     bool isUpdateContactName_ = false;

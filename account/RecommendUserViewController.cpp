@@ -119,12 +119,14 @@ void RecommendUserViewController::atAllAction() {
         if (auto delegate = AppDelegate::shared()) delegate->showLoginVC();
         return;
     }
+    if (!followingAll_.begin()) return;
     const QString userId = AppCache::getUserId();
     LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
     const std::weak_ptr<ui::ViewController> weak = weak_from_this();
     APIOperation::send(
         api::atAllCheckUser, {userId},
         [weak, userId](const std::optional<QString>& atNum, const std::optional<RESTError>& error) {
+            if (auto screen = screenOf(weak)) screen->followingAll_.end();
             if (error) {
                 LumoProgressHUD::dismiss();
                 AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));

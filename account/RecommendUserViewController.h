@@ -6,6 +6,7 @@
 #pragma once
 
 #include "account/SearchUserViewController.h"
+#include "frame/OneAtATime.h"
 #include "list/CoreListVC.h"
 #include "platform/ui/Button.h"
 
@@ -51,6 +52,8 @@ class RecommendUserViewController : public CoreLTVC, public SearchUserDelegate {
     bool isSearchResult_ = false;
     QString searchName_;
     bool searchedSinceAppearance_ = false;
+    // The follow-all on its way: a second tap sends nothing until the reply.
+    OneAtATime followingAll_;
     std::shared_ptr<ui::View> menuContainerView_;
     std::shared_ptr<ui::Button> menuButton_;
 };

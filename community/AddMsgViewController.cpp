@@ -52,7 +52,7 @@ void AddMsgViewController::clickedLeftBarButtonItemAction() {
 
 void AddMsgViewController::addMsg() {
     // A second press while the message is on its way would send it twice.
-    if (sending_) return;
+    if (sending_.isUnderWay()) return;
     const QString text = richEditView_->textView()->text().trimmed();
     if (text.isEmpty()) {
         showPromptAlert(QStringLiteral("内容不能为空"));
@@ -63,14 +63,14 @@ void AddMsgViewController::addMsg() {
         AppUtils::sharedAppUtilsInstance().showHint(RESTError::kGenericHint);
         return;
     }
-    sending_ = true;
+    sending_.begin();
     LumoProgressHUD::showWithStatus(QStringLiteral("请稍候..."), LumoProgressHUDMaskType::None);
     const QString content = VeskEmojHelper::encodeEmojChineseToCodeWithText(text);
     std::weak_ptr<AddMsgViewController> weak = self();
     APIOperation::send(api::addMessage, {AppCache::getUserId(), toUserId_, content},
                        [weak](const reading::Nothing&, const std::optional<RESTError>& error) {
                            auto composer = weak.lock();
-                           if (composer) composer->sending_ = false;
+                           if (composer) composer->sending_.end();
                            LumoProgressHUD::dismiss();
                            if (error) {
                                AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "frame/CommonViewController.h"
+#include "frame/OneAtATime.h"
 #include "richtext/RichEditView.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ class AddMsgViewController : public CommonViewController, public RichEditViewDel
     void clickedLeftBarButtonItemAction();
 
     const std::shared_ptr<RichEditView>& richEditView() const { return richEditView_; }
-    bool isSending() const { return sending_; }
+    bool isSending() const { return sending_.isUnderWay(); }
 
   private:
     std::shared_ptr<AddMsgViewController> self();
@@ -41,5 +42,5 @@ class AddMsgViewController : public CommonViewController, public RichEditViewDel
     QString toUserId_;
     QString contentStr_;
     std::shared_ptr<RichEditView> richEditView_;
-    bool sending_ = false;
+    OneAtATime sending_;
 };

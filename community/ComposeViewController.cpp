@@ -40,13 +40,13 @@ void ComposeViewController::clickedLeftBarButtonItemAction() {
 
 void ComposeViewController::publish() {
     // One request at a time: a touch while one is under way would send the same text twice.
-    if (sending_) return;
+    if (sending_.isUnderWay()) return;
     const QString text = richEditView_->textView()->text().trimmed();
     if (text.isEmpty()) {
         showPromptAlert(kEmptyMessage);
         return;
     }
-    sending_ = true;
+    sending_.begin();
     LumoProgressHUD::showWithStatus(kWaitText, LumoProgressHUDMaskType::None);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     const QString success = successText();
@@ -56,7 +56,7 @@ void ComposeViewController::publish() {
              auto me = std::dynamic_pointer_cast<ComposeViewController>(weak.lock());
              if (error) {
                  AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
-                 if (me) me->sending_ = false;
+                 if (me) me->sending_.end();
                  return;
              }
              if (me) {

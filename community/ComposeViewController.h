@@ -11,6 +11,7 @@
 
 #include "core/RESTError.h"
 #include "frame/CommonViewController.h"
+#include "frame/OneAtATime.h"
 #include "richtext/RichEditView.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ class ComposeViewController : public CommonViewController {
 
     const std::shared_ptr<RichEditView>& richEditView() const { return richEditView_; }
     // A request is under way; "发表" sends nothing more.
-    bool isSending() const { return sending_; }
+    bool isSending() const { return sending_.isUnderWay(); }
 
   protected:
     using Sent = std::function<void(const std::optional<RESTError>& error)>;
@@ -54,5 +55,5 @@ class ComposeViewController : public CommonViewController {
 
   private:
     std::shared_ptr<RichEditView> richEditView_;
-    bool sending_ = false;
+    OneAtATime sending_;
 };

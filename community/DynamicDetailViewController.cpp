@@ -373,16 +373,19 @@ void DynamicDetailViewController::replyComment(const QString& text) {
 }
 
 void DynamicDetailViewController::deleteComment(const QString& commentId, const ui::IndexPath&) {
+    // A comment confirmed again while its delete is on its way is not asked for twice.
+    if (!deleting_.begin(commentId)) return;
     LumoProgressHUD::showWithStatus(QStringLiteral("请稍候..."), LumoProgressHUDMaskType::None);
     std::weak_ptr<DynamicDetailViewController> weak = self();
     APIOperation::send(api::topicDel, {AppCache::getUserId(), commentId},
                        [weak, commentId](const reading::Nothing&, const std::optional<RESTError>& error) {
+                           auto me = weak.lock();
+                           if (me) me->deleting_.end(commentId);
                            LumoProgressHUD::dismiss();
                            if (error) {
                                AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
                                return;
                            }
-                           auto me = weak.lock();
                            if (!me) return;
                            // The row is found by the comment's id now: the rows may have changed
                            // since the confirmation was asked for.

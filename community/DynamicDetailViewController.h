@@ -11,6 +11,7 @@
 #include "community/AppShare.h"
 #include "community/CommentCell.h"
 #include "core/models/DynamicModel.h"
+#include "frame/OneAtATime.h"
 #include "list/CoreListVC.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Label.h"
@@ -119,6 +120,8 @@ class DynamicDetailViewController : public CoreLTVC,
     std::shared_ptr<RichEditToolBar> editToolBar_;
     bool isReply_ = false;
     bool sendingComment_ = false;
+    // The deletes on their way, by comment id.
+    OneAtATime deleting_;
 
     std::shared_ptr<ui::View> tableHeaderView_;
     std::shared_ptr<HeadImageView> avartarImageView_;

@@ -173,7 +173,11 @@ void MsgListViewController::allReadAction() {
 
 void MsgListViewController::replyMsg(MsgCell& cell, const QString& content) {
     const auto message = cell.message();
-    if (!message || message->user_id_from().isEmpty()) return;
+    if (!message) return;
+    if (message->user_id_from().isEmpty()) {
+        AppUtils::sharedAppUtilsInstance().showHint(kNoReplyHint);
+        return;
+    }
     auto composer = CommunityScreens::makeAddMsgViewController(message->user_id_from(), content);
     auto navigation = navigationController();
     if (composer && navigation)

@@ -27,6 +27,8 @@ class MsgListViewController : public CoreLTVC,
     static constexpr double kDefaultRowHeight = 70;
     static inline const QString kMarkRead = QStringLiteral("标为已读");
     static inline const QString kDelete = QStringLiteral("删除");
+    // What "回复" says on a notice without a sender.
+    static inline const QString kNoReplyHint = QStringLiteral("该消息无法回复");
 
     void viewDidLoad() override;
     // The list of the signed-in user's messages.
@@ -53,8 +55,8 @@ class MsgListViewController : public CoreLTVC,
     // "全部已读": marks every message read on the service, then asks the list again from its first
     // page.
     void allReadAction();
-    // Opens the message composer to the sender of the cell's message with the quote; nothing for a
-    // notice without a sender, to whom nothing can be sent.
+    // Opens the message composer to the sender of the cell's message with the quote; a notice
+    // without a sender, to whom nothing can be sent, says so instead.
     void replyMsg(MsgCell& cell, const QString& content) override;
 
   private:

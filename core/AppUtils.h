@@ -30,6 +30,9 @@ class AppUtils {
     static constexpr double kToastMargin = 10.0;
     static constexpr std::size_t kToastRecordLimit = 100;
 
+    // What a tap says when what it acts on has not come from the service yet.
+    static inline const QString kNotLoadedHint = QStringLiteral("数据加载中，请稍候");
+
     static AppUtils& sharedAppUtilsInstance();
 
     // Dismisses the waiting HUDs, then shows `text` as a text-only toast that lets touches through,

@@ -231,10 +231,12 @@ void StockDetailViewController::prepareViewsAndData() {
 
 void StockDetailViewController::fetchDataFromServer() {
     LumoProgressHUD::showWithMaskType(LumoProgressHUDMaskType::None);
+    fetchingQuote_ = true;
     // The completion keeps the screen until it has run: a late quote still fills it.
     auto me = self();
     APIOperation::send(api::stockPrice, api::ItemQuote{stock_->market_id(), stock_->stock_code()},
                        [me](const std::shared_ptr<StockModel>& quote, const std::optional<RESTError>& error) {
+                           me->fetchingQuote_ = false;
                            LumoProgressHUD::dismiss();
                            if (error) {
                                AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
@@ -457,8 +459,13 @@ QString StockDetailViewController::shareText(const StockModel& s, const QString&
 }
 
 void StockDetailViewController::shareAction() {
-    // Without the quote the share would carry empty figures.
-    if (!quoteLoaded_) return;
+    // Without the quote the share would carry empty figures: the tap says so, and asks for the quote
+    // again when none is on its way (the last request failed).
+    if (!quoteLoaded_) {
+        AppUtils::sharedAppUtilsInstance().showHint(AppUtils::kNotLoadedHint);
+        if (!fetchingQuote_) fetchDataFromServer();
+        return;
+    }
     const QString link = api::shareStock.url({objectId()}).toString();
     AppShare::present(self(),
                       {link, shareText(*stock_, link),

@@ -153,6 +153,7 @@ class StockDetailViewController : public CoreLTVC,
     bool isStockCollected_ = false;
     // The fresh quote has arrived: a share carries its figures.
     bool quoteLoaded_ = false;
+    bool fetchingQuote_ = false;
 
     std::shared_ptr<ui::ScrollView> tableHeaderView_;
     std::shared_ptr<ui::View> infoContainerView_;

@@ -254,6 +254,10 @@ bool MessageInputBar::shouldChangeTextInRange(ui::TextView& textView, ui::TextRa
         sendFace();
         return false;
     }
+    if (replacement.isEmpty() && !textView.text().isEmpty() && deleteAtFriend()) {
+        lineDidChange();
+        return false;
+    }
     // Backspace directly after a face name takes the name whole; a selection goes as it is.
     const FaceNameCut cut =
         cutFaceNameForChange(textView.text(), textView.selectedRange(), range, replacement);
@@ -285,7 +289,7 @@ void MessageInputBar::selectedFacialView(const std::optional<QString>& face, boo
     const QString text = inputTextView_->text();
     const ui::TextRange selection = inputTextView_->selectedRange();
     if (isDelete || !face) {
-        if (!text.isEmpty()) {
+        if (!text.isEmpty() && !deleteAtFriend()) {
             const FaceNameCut cut =
                 selection.length > 0 ? FaceNameCut{} : cutFaceNameBeforeCaret(text, selection);
             if (cut.cut) {

@@ -127,6 +127,10 @@ class MessageInputBar : public ui::View, public ui::TextViewDelegate, public Fen
     virtual bool sendsLine(const QString& line) const { return !line.isEmpty(); }
     // After every change of the line: its height, the face keyboard's send button.
     virtual void lineDidChange();
+    // The first step of a delete key in a line with text, before the whole-face delete: a bar that
+    // puts mentions of friends into its line takes one whole here. Whether it took anything; when it
+    // did, the key does nothing more.
+    virtual bool deleteAtFriend() { return false; }
 
     // The input line with the look both bars give it, added to the row.
     void makeInputTextView(ui::Rect frame, const QString& placeHolder);

@@ -1,9 +1,13 @@
 #include "richtext/chat/FennMessageToolBar.h"
 
+#include "core/NumberText.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "richtext/VeskEmojHelper.h"
 #include "richtext/chat/FennChatBarMoreView.h"
+
+#include <algorithm>
+#include <limits>
 
 const QStringList FennMessageToolBar::kTrackedScreens = {QStringLiteral("PrivateChatViewController"),
                                                          QStringLiteral("VeskGroupChatViewController"),
@@ -176,6 +180,12 @@ bool FennMessageToolBar::textViewShouldBeginEditing(ui::TextView&) {
 }
 
 void FennMessageToolBar::textViewDidBeginEditing(ui::TextView&) {
+    // Run by the bar itself on a line that is not editing yet: the line begins editing, and its
+    // beginning runs this step again.
+    if (!inputTextView_->isFirstResponder()) {
+        inputTextView_->becomeFirstResponder();
+        return;
+    }
     if (auto d = delegate()) d->inputTextViewDidBeginEditing(*inputTextView_);
 }
 
@@ -185,6 +195,34 @@ void FennMessageToolBar::textViewDidChangeSelection(ui::TextView& textView) {
     const ui::TextRange snapped = VeskEmojHelper::checkCousorInEmojRangeWithText(textView.text(), selection);
     if (snapped != selection) textView.setSelectedRange(snapped);
 }
+
+// --- mentions -------------------------------------------------------------------------------------
+
+void FennMessageToolBar::cancelAtFriend() {
+    const QString at = QStringLiteral("@");
+    const ui::TextRange selection =
+        inputTextView_->selectedRange().clampedTo(int(inputTextView_->text().size()));
+    replaceLineText(QString(inputTextView_->text()).replace(selection.location, selection.length, at),
+                    {selection.location + int(at.size()), 0});
+    textViewDidBeginEditing(*inputTextView_);
+}
+
+ui::TextRange FennMessageToolBar::rangeFromString(const QString& text) {
+    const QStringList parts = text.split(u',');
+    auto number = [&parts](qsizetype i) {
+        const long value = i < parts.size() ? NumberText::integerValue(parts[i]) : 0;
+        return int(std::clamp<long>(value, 0, std::numeric_limits<int>::max()));
+    };
+    return {number(0), number(1)};
+}
+
+void FennMessageToolBar::addAtFriend(const std::shared_ptr<VeskFriendInfo>& friendInfo) {
+    selectTwitterFriends({friendInfo});
+}
+
+void FennMessageToolBar::selectTwitterFriends(const std::vector<std::shared_ptr<VeskFriendInfo>>&) {}
+
+void FennMessageToolBar::pushSelectAtFriendViewController() {}
 
 // --- recording ------------------------------------------------------------------------------------
 

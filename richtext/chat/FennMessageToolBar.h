@@ -3,13 +3,16 @@
 // opening its panel under the row (the face keyboard, the attachment panel). Record mode, face
 // keyboard and attachment panel exclude each other. The bar keeps the caret out of face names, passes
 // the record button's events to the recording overlay and its delegate, and follows the keyboard only
-// on the chat screens it knows by name. Made with initWithFrame; held by std::shared_ptr; main thread
-// only.
+// on the chat screens it knows by name. It keeps the chat's records for its screen and offers the
+// steps of mentioning friends. Made with initWithFrame; held by std::shared_ptr; main thread only.
 #pragma once
 
 #include "platform/foundation/Dispatch.h"
 #include "richtext/MessageInputBar.h"
+#include "richtext/chat/ChatRecords.h"
 #include "richtext/chat/FennRecordView.h"
+
+#include <vector>
 
 class FennMessageToolBar : public MessageInputBar {
   public:
@@ -26,6 +29,14 @@ class FennMessageToolBar : public MessageInputBar {
     bool isGroup() const { return isGroup_; }
     void setIsGroup(bool isGroup) { isGroup_ = isGroup; }
 
+    // What the chat screen keeps on the bar; the bar reads none of it.
+    bool isRecord() const { return isRecord_; }
+    void setIsRecord(bool isRecord) { isRecord_ = isRecord; }
+    const std::shared_ptr<VeskGroupInfo>& groupInfo() const { return groupInfo_; }
+    void setGroupInfo(std::shared_ptr<VeskGroupInfo> groupInfo) { groupInfo_ = std::move(groupInfo); }
+    const std::shared_ptr<VeskFriendInfo>& friendInfo() const { return friendInfo_; }
+    void setFriendInfo(std::shared_ptr<VeskFriendInfo> friendInfo) { friendInfo_ = std::move(friendInfo); }
+
     const std::shared_ptr<ui::Button>& styleChangeButton() const { return styleChangeButton_; }
     const std::shared_ptr<ui::Button>& faceButton() const { return faceButton_; }
     const std::shared_ptr<ui::Button>& moreButton() const { return moreButton_; }
@@ -40,6 +51,21 @@ class FennMessageToolBar : public MessageInputBar {
     // Ends a recording without telling the delegate: the overlay is told of a release inside and
     // taken off screen.
     void cancelTouchRecord();
+
+    // --- mentions of friends ---
+    // Choosing the friends to mention is left to a chat screen that offers it: here the pickers do
+    // nothing, and a mention is not deleted whole.
+
+    // An "@" in place of the line's selection, and the line begins editing.
+    void cancelAtFriend();
+    // "location,length" as a range; a missing or unreadable number reads as 0.
+    static ui::TextRange rangeFromString(const QString& text);
+    // Hands the one friend on to the picker's answer.
+    void addAtFriend(const std::shared_ptr<VeskFriendInfo>& friendInfo);
+    virtual void selectTwitterFriends(const std::vector<std::shared_ptr<VeskFriendInfo>>& friends);
+    virtual void pushSelectAtFriendViewController();
+    // Takes nothing, so that the delete key goes on to the face names.
+    bool deleteAtFriend() override { return false; }
 
     // The line's events besides its keys.
     bool textViewShouldBeginEditing(ui::TextView& textView) override;
@@ -72,6 +98,9 @@ class FennMessageToolBar : public MessageInputBar {
     void takeRecordViewOffScreen();
 
     bool isGroup_ = false;
+    bool isRecord_ = false;
+    std::shared_ptr<VeskGroupInfo> groupInfo_;
+    std::shared_ptr<VeskFriendInfo> friendInfo_;
     std::shared_ptr<ui::Button> styleChangeButton_, moreButton_, faceButton_, recordButton_;
     std::shared_ptr<ui::View> moreView_;
     std::shared_ptr<ui::View> recordView_;

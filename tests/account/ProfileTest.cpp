@@ -543,6 +543,41 @@ TEST_F(ProfileTest, FollowSignedOutOpensSignInAndBeforeTheRecordSendsNothing) {
     EXPECT_EQ(service.countTo("/user/UserAtUserDel"), 0u);
 }
 
+TEST_F(ProfileTest, FollowBeforeTheRecordSaysItIsLoadingAndAfterAFailedFetchAsksAgain) {
+    signIn(recordOf("1001"));
+    const struct {
+        const char* name;
+        FakeReply reply;
+        std::size_t fetches;
+    } cases[] = {
+        {"the record on its way", FakeReply::never(), 1},
+        {"the record refused", FakeReply::envelope(QJsonValue(), "1", "稍后再试"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        service.on("/user/view", c.reply);
+        auto screen = open("1004");
+        ASSERT_TRUE(waitFor("/user/view"));
+        settle();
+        f.driver.advance(3);
+        service.on("/user/view", FakeReply::envelope(QJsonObject{{"user_info", recordOf("1004")}}));
+        ASSERT_TRUE(f.driver.tap(*screen->favorButton()));
+        EXPECT_EQ(f.toasts(), QStringList{"数据加载中，请稍候"});
+        settle();
+        EXPECT_EQ(service.countTo("/user/view"), c.fetches)
+            << "a fetch on its way is waited for; a failed one is asked for again";
+        EXPECT_EQ(service.countTo("/user/UserAtUserAdd"), 0u);
+        if (c.fetches == 2) {
+            ASSERT_TRUE(f.driver.runUntil([&] { return screen->userInfo() != nullptr; }));
+            ASSERT_TRUE(f.driver.tap(*screen->favorButton()));
+            EXPECT_TRUE(waitFor("/user/UserAtUserAdd")) << "once the record came, the follow goes";
+        }
+        f.centre->popToRootViewController(false);
+        f.driver.advance(3);
+    }
+}
+
 TEST_F(ProfileTest, NoReplyStoresARecordAfterASignOut) {
     signIn(recordOf("1001", {{"at_num", "12"}}));
     FakeReply slow = FakeReply::envelope(QJsonObject{{"at_num", "13"}});

@@ -1,7 +1,9 @@
 // The rows of user lists and the avatar view: which array of a reply holds the users, what a row
-// shows of a user and for whom, and where a tap on an avatar leads.
+// shows of a user and for whom, where a tap on an avatar leads, and the shared holder of the signed-in
+// user's avatar view.
 #include "account/HeadImageView.h"
 #include "account/PersonInfoViewController.h"
+#include "account/SignleHeadImageView.h"
 #include "account/UserCell.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
@@ -146,6 +148,15 @@ TEST_F(AvatarTest, AnAvatarTakesTapsAndEachTapOpensThatUsersProfile) {
         centre->popViewController(false);
         driver.advance(1);
     }
+}
+
+TEST(UserRowsTest, TheSignedInUsersAvatarHolderIsOneForTheAppAndKeepsTheViewItIsGiven) {
+    SignleHeadImageView& holder = SignleHeadImageView::SingleMyselfHeadImage();
+    EXPECT_EQ(&SignleHeadImageView::SingleMyselfHeadImage(), &holder);
+    EXPECT_EQ(holder.myselfHeadImageView(), nullptr);
+    auto avatar = std::make_shared<HeadImageView>();
+    holder.setMyselfHeadImageView(avatar);
+    EXPECT_EQ(SignleHeadImageView::SingleMyselfHeadImage().myselfHeadImageView(), avatar);
 }
 
 }  // namespace

@@ -293,6 +293,33 @@ TEST_F(DetailTest, DeletingRemovesTheChosenCommentFoundByItsIdWhenTheReplyArrive
     EXPECT_EQ(detail->dataList().size(), 2u);
 }
 
+TEST_F(DetailTest, ADeleteConfirmedAgainWhileOnItsWayIsSentOnceAndAfterItsReplyAgain) {
+    signIn("1001", "tok-1");
+    open();
+    ASSERT_TRUE(loaded());
+    settle(1);
+    FakeReply late = FakeReply::envelope(QJsonObject{}, "1", "稍后再试");
+    late.delayMs = 1000;
+    service.on("/topic/topicDel", late);
+    const auto own = rows()[0];
+    auto confirmDelete = [&] {
+        ASSERT_TRUE(driver.tap(*own->menuView()));
+        settle(0.5);
+        driver.clickAlert("确认");
+        settle(0.5);
+    };
+    confirmDelete();
+    confirmDelete();
+    ASSERT_TRUE(runUntil([&] { return toasts().contains("稍后再试"); }));
+    settle(1);
+    EXPECT_EQ(service.countTo("/topic/topicDel"), 1u);
+
+    service.on("/topic/topicDel", FakeReply::envelope(QJsonObject{}));
+    confirmDelete();
+    ASSERT_TRUE(runUntil([&] { return detail->dataList().size() == 1; }));
+    EXPECT_EQ(service.countTo("/topic/topicDel"), 2u) << "after the refusal the delete goes again";
+}
+
 TEST_F(DetailTest, TheShareLinksThePostsPageWithItsTexts) {
     open();
     ASSERT_TRUE(loaded());

@@ -110,6 +110,19 @@ TEST_F(MessageComposerTest, AReplyStartsWithTheCaretBeforeTheQuoteAndSendsTheQuo
     EXPECT_EQ(sent(1).second, "好的\n//@阿明:可以，给你留着[#&6]");
 }
 
+TEST_F(MessageComposerTest, TheBarUnderTheEditorRisesWithTheKeyboardAndFoldsWhenItGoes) {
+    open("1004");
+    const auto& bar = composer->richEditView()->editToolBar();
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    const double bottom = bar->frame().maxY();
+    EXPECT_EQ(bar->frame().height(), RichEditToolBar::defaultHeight() + ui::Keyboard::kDefaultHeight)
+        << "the bar stands on the keyboard";
+    text().resignFirstResponder();
+    settle(1);
+    EXPECT_EQ(bar->frame().height(), RichEditToolBar::defaultHeight());
+    EXPECT_EQ(bar->frame().maxY(), bottom) << "the bar keeps its bottom edge";
+}
+
 TEST_F(MessageComposerTest, AFacePickedBeforeTypingKeepsTheQuote) {
     open("1002", "\n//@阿明:周末见");
     driver.tap(*composer->richEditView()->editToolBar()->faceButton());

@@ -309,13 +309,14 @@ TEST_F(MessagesTest, ReplyOpensTheComposerToTheSenderWithTheNewestPartQuoted) {
     }
     EXPECT_EQ(service.countTo("/message/addMessage"), 0u);
 
-    // A notice has no sender: nothing could be sent, so nothing opens.
+    // A notice has no sender: nothing could be sent, so nothing opens, and the tap says so.
     auto notice = cellOf(*list, "欢迎加入");
     ASSERT_TRUE(notice);
     ASSERT_TRUE(driver.tap(*notice->menuView()));
     settle(1);
     EXPECT_EQ(driver.topViewController(), list);
     EXPECT_TRUE(driver.presentedControllers().empty());
+    EXPECT_EQ(toasts(), QStringList{"该消息无法回复"});
 }
 
 TEST_F(MessagesTest, ARowWithALinkOpensItsPageAndAnyOtherRowNothing) {

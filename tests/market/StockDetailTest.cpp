@@ -593,6 +593,42 @@ TEST_F(DetailFixture, SignedOutTheCommentButtonOpensTheSignIn) {
               (QStringList{"CommonViewController", "StockDetailViewController", "LoginViewController"}));
 }
 
+TEST_F(DetailFixture, AShareBeforeTheQuoteSaysItIsLoadingAndAfterAFailedQuoteAsksAgain) {
+    const struct {
+        const char* name;
+        FakeReply reply;
+        std::size_t asked;
+    } cases[] = {
+        {"the quote on its way", FakeReply::never(), 1},
+        {"the quote refused", FakeReply::envelope(QJsonValue(), "1", "暂无行情"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        service.on("/market/stockPrice", c.reply);
+        auto detail = openDetail();
+        ASSERT_TRUE(runUntil([&] { return service.countTo("/market/stockPrice") == 1; }));
+        if (c.asked == 2) {
+            ASSERT_TRUE(runUntil([&] { return toasts().contains("暂无行情"); }));
+            service.on("/market/stockPrice", FakeReply::envelope(QJsonObject{{"market_price", quote}}));
+        }
+        idle(3);
+        ASSERT_TRUE(driver.tap(*detail->menuButton4()));
+        EXPECT_TRUE(toasts().contains("数据加载中，请稍候"));
+        EXPECT_TRUE(kits::ShareKit::shared().sheets().empty());
+        idle(0.5);
+        EXPECT_EQ(service.countTo("/market/stockPrice"), c.asked)
+            << "a quote on its way is waited for; a failed one is asked for again";
+        if (c.asked == 2) {
+            ASSERT_TRUE(quoteShown(*detail));
+            ASSERT_TRUE(driver.tap(*detail->menuButton4()));
+            idle(0.5);
+            EXPECT_EQ(kits::ShareKit::shared().sheets().size(), 1u) << "once the quote came, the share opens";
+        }
+        idle(3);
+    }
+}
+
 TEST_F(DetailFixture, TheShareLinksTheItemsPageAndLabelsTheChangePercentage) {
     quote.insert("price_curr", "12.50");
     quote.insert("percent_change", "2");

@@ -32,6 +32,10 @@ struct ChatRecorder : BarRecorder {
     ui::View* screen = nullptr;
     ui::View* overlay = nullptr;
 
+    QStringList begins;
+
+    void inputTextViewWillBeginEditing(DornMessageTextView&) override { begins << QStringLiteral("will"); }
+    void inputTextViewDidBeginEditing(DornMessageTextView&) override { begins << QStringLiteral("did"); }
     void didStyleChangeToRecord(bool on) override { recordMode.push_back(on); }
     void didStartRecordingVoiceAction(ui::View& view) override {
         events << QStringLiteral("start");
@@ -54,12 +58,14 @@ struct ChatBar {
     std::shared_ptr<FennMessageToolBar> bar;
     double bottom = 0;
 
+    using Make = std::function<std::shared_ptr<FennMessageToolBar>(ui::Rect)>;
+
     explicit ChatBar(
         std::shared_ptr<ui::ViewController> screen = std::make_shared<PrivateChatViewController>(),
-        bool isGroup = false)
+        bool isGroup = false, const Make& make = FennMessageToolBar::initWithFrame)
         : app(std::move(screen), Shown::Pushed) {
         const double w = app.view().bounds().width(), h = app.view().bounds().height();
-        bar = FennMessageToolBar::initWithFrame({0, h - 46, w, 46});
+        bar = make({0, h - 46, w, 46});
         bar->setIsGroup(isGroup);
         bar->setDelegate(delegate);
         delegate->screen = &app.view();
@@ -354,6 +360,139 @@ TEST(ChatBar, CancellingARecordingTellsOnlyTheOverlay) {
     s.bar->cancelTouchRecord();
     EXPECT_EQ(s.bar->recordView()->superview(), nullptr);
     EXPECT_EQ(s.delegate->events, QStringList{"start"});
+}
+
+// --- mentions ------------------------------------------------------------------------------------
+
+struct Mention {
+    const char* why;
+    QString text;
+    ui::TextRange selection;
+    bool editing;
+    QString line;
+    int caret;
+};
+
+TEST(ChatBar, AMentionPutsAnAtInPlaceOfTheSelectionAndTheLineBeginsEditing) {
+    const Mention cases[] = {
+        {"a selection", QStringLiteral("abc"), {1, 1}, true, QStringLiteral("a@c"), 2},
+        {"a caret after a face name", QStringLiteral("[微笑]"), {4, 0}, true, QStringLiteral("[微笑]@"), 5},
+        {"the faces open, the line not editing",
+         QStringLiteral("ab"),
+         {0, 0},
+         false,
+         QStringLiteral("@ab"),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ChatBar s;
+        s.editLine();
+        s.app.driver.type(c.text);
+        if (!c.editing) s.press(s.bar->faceButton());
+        s.bar->inputTextView()->setSelectedRange(c.selection);
+        s.delegate->begins.clear();
+        s.bar->cancelAtFriend();
+        s.app.settle();
+        EXPECT_EQ(s.line(), c.line);
+        EXPECT_EQ(s.bar->inputTextView()->selectedRange(), (ui::TextRange{c.caret, 0}));
+        EXPECT_TRUE(s.bar->inputTextView()->isFirstResponder());
+        EXPECT_EQ(s.delegate->begins, c.editing ? QStringList{"did"} : (QStringList{"will", "did"}))
+            << "the delegate hears the line begin editing once";
+        EXPECT_EQ(s.selected(), "---");
+    }
+}
+
+TEST(ChatBar, ARangeIsReadFromLocationCommaLength) {
+    const std::pair<QString, ui::TextRange> cases[] = {
+        {"3,5", {3, 5}}, {" 12, 4", {12, 4}}, {"7", {7, 0}}, {"", {0, 0}}, {"a,b", {0, 0}}, {"-2,3", {0, 3}},
+    };
+    for (const auto& [text, range] : cases)
+        EXPECT_EQ(FennMessageToolBar::rangeFromString(text), range) << text.toStdString();
+}
+
+// A bar that a chat screen with mentions would make: it hears the friends handed on and takes a
+// mention on the delete key when told to.
+class MentionBar : public FennMessageToolBar {
+  public:
+    using FennMessageToolBar::FennMessageToolBar;
+    static std::shared_ptr<FennMessageToolBar> make(ui::Rect frame) {
+        auto bar = std::make_shared<MentionBar>(frame);
+        bar->setUp();
+        return bar;
+    }
+    std::vector<std::vector<std::shared_ptr<VeskFriendInfo>>> handed;
+    bool takesMention = false;
+    int deletes = 0;
+
+    void selectTwitterFriends(const std::vector<std::shared_ptr<VeskFriendInfo>>& friends) override {
+        handed.push_back(friends);
+    }
+    bool deleteAtFriend() override {
+        ++deletes;
+        return takesMention;
+    }
+};
+
+TEST(ChatBar, AFriendAddedIsHandedOnAloneAndThePickersOfTheBarItselfDoNothing) {
+    ChatBar s(std::make_shared<PrivateChatViewController>(), false, MentionBar::make);
+    auto& bar = static_cast<MentionBar&>(*s.bar);
+    const auto friendInfo = std::make_shared<VeskFriendInfo>();
+    bar.addAtFriend(friendInfo);
+    ASSERT_EQ(bar.handed.size(), 1u);
+    EXPECT_EQ(bar.handed[0], std::vector<std::shared_ptr<VeskFriendInfo>>{friendInfo});
+
+    ChatBar plain;
+    plain.editLine();
+    plain.app.driver.type(QStringLiteral("好"));
+    const QStringList stack = plain.app.driver.navigationStack();
+    plain.bar->addAtFriend(friendInfo);
+    plain.bar->pushSelectAtFriendViewController();
+    plain.app.settle();
+    EXPECT_EQ(plain.line(), QStringLiteral("好"));
+    EXPECT_EQ(plain.app.driver.navigationStack(), stack);
+    EXPECT_TRUE(plain.app.driver.presentedControllers().empty());
+
+    // What the chat screen keeps on the bar.
+    const auto group = std::make_shared<VeskGroupInfo>();
+    plain.bar->setGroupInfo(group);
+    plain.bar->setFriendInfo(friendInfo);
+    plain.bar->setIsRecord(true);
+    EXPECT_EQ(plain.bar->groupInfo(), group);
+    EXPECT_EQ(plain.bar->friendInfo(), friendInfo);
+    EXPECT_TRUE(plain.bar->isRecord());
+}
+
+struct MentionDelete {
+    const char* why;
+    bool faceKey;
+    bool takesMention;
+    QString left;
+};
+
+TEST(ChatBar, TheDeleteKeyTriesAMentionFirstAndGoesOnToTheFaceNamesWhenThereIsNone) {
+    const MentionDelete cases[] = {
+        {"Backspace, no mention", false, false, QStringLiteral("好")},
+        {"Backspace, a mention taken", false, true, QStringLiteral("好[微笑]")},
+        {"the faces' delete, no mention", true, false, QStringLiteral("好")},
+        {"the faces' delete, a mention taken", true, true, QStringLiteral("好[微笑]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ChatBar s(std::make_shared<PrivateChatViewController>(), false, MentionBar::make);
+        auto& bar = static_cast<MentionBar&>(*s.bar);
+        bar.takesMention = c.takesMention;
+        s.editLine();
+        s.app.driver.type(QStringLiteral("好[微笑]"));
+        if (c.faceKey) {
+            s.press(s.bar->faceButton());
+            tapFaceKeyboard(s.app.driver, *s.bar, std::nullopt);
+        } else {
+            s.app.driver.backspace();
+        }
+        EXPECT_EQ(bar.deletes, 1);
+        EXPECT_EQ(s.line(), c.left);
+    }
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST(InputBar, FollowsTheKeyboardOnlyOnTheScreensItKnows) {
          Shown::Pushed, true},
         {"the post composer presented", std::make_shared<AddDynamicViewController>(), Shown::Presented, true},
         {"the post composer pushed", std::make_shared<AddDynamicViewController>(), Shown::Pushed, false},
-        {"the message composer", std::make_shared<MsgSendViewController>(), Shown::Presented, false},
+        {"a presented screen it does not know", std::make_shared<CommonViewController>(), Shown::Presented,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);

@@ -40,8 +40,6 @@ class AddDynamicViewController : public CommonViewController {
   private:
     std::function<void(ui::View&)> build_;
 };
-// The message composer, which is not in the bar's list.
-class MsgSendViewController : public CommonViewController {};
 
 enum class Shown { Pushed, Presented };
 
