@@ -36,6 +36,12 @@ constexpr qsizetype kMaxChunkLine = 1024;
 // A kept connection that has waited this long is closed rather than used again: servers commonly
 // close idle connections after 5 s or more, and a request written just as the server closes is lost.
 constexpr double kMaxIdleSeconds = 4.0;
+// What a socket reads ahead of the client: a large body passes through in pieces that stay in the
+// processor's cache on their way into the reply.
+constexpr qint64 kReadBufferBytes = 128 * 1024;
+// What the reader's buffer takes in at a time: what Qt holds, within these bounds.
+constexpr qint64 kSmallestSlice = 4 * 1024;
+constexpr qint64 kReadSlice = 64 * 1024;
 const QByteArray kCRLF = "\r\n";
 
 bool isDigit(char c) {
@@ -81,23 +87,51 @@ class ReplyReader {
 
     explicit ReplyReader(qint64 limit) : limit_(limit) {}
 
-    Step feed(QByteArray bytes) {
-        if (bytes.isEmpty()) return Step::More;
-        started_ = true;
-        if (pos_ == buffer_.size()) {
-            buffer_ = std::move(bytes);
-        } else {
-            buffer_.remove(0, pos_);
-            buffer_.append(bytes);
+    Step feed(const QByteArray& bytes) {
+        std::memcpy(inputSpace(bytes.size()), bytes.constData(), size_t(bytes.size()));
+        return inputFilled(bytes.size());
+    }
+    // Where the next `n` bytes of input go; inputFilled() then tells how many came. The buffer keeps
+    // its allocation from one read to the next.
+    char* inputSpace(qint64 n) {
+        if (pos_ > 0) {
+            const qsizetype left = unread();
+            if (left > 0) std::memmove(buffer_.data(), buffer_.constData() + pos_, size_t(left));
+            buffer_.resize(left);
+            pos_ = 0;
         }
-        pos_ = 0;
+        asked_ = n;
+        const qsizetype at = buffer_.size();
+        buffer_.resize(at + n);
+        return buffer_.data() + at;
+    }
+    Step inputFilled(qint64 got) {
+        buffer_.resize(buffer_.size() - (asked_ - got));
+        if (got == 0) return Step::More;
+        started_ = true;
         return advance();
+    }
+    // Room for the body to be read into directly: the bytes of a body of known length that are still
+    // to come, when nothing else waits to be read before them; else 0.
+    qint64 bodyRoom() const { return part_ == Part::Length && pos_ == buffer_.size() ? remaining_ : 0; }
+    // Where the next `room` bytes of the body go; bodyFilled() then tells how many came.
+    char* bodySpace(qint64 room) { return roomInBody(room); }
+    Step bodyFilled(qint64 got) {
+        bodySize_ += got;
+        remaining_ -= got;
+        if (remaining_ > 0) return Step::More;
+        part_ = Part::Done;
+        return Step::Done;
     }
     // The peer closed the connection: a body that runs to the close is complete now.
     Step closed() const { return part_ == Part::UntilClose ? Step::Done : Step::Failed; }
     bool hasStarted() const { return started_; }
     int status() const { return status_; }
-    const QByteArray& body() const { return body_; }
+    // The body once the reply is done.
+    QByteArray takeBody() {
+        body_.truncate(bodySize_);
+        return std::move(body_);
+    }
     const QByteArray& contentType() const { return fields_.contentType; }
     const QByteArray& location() const { return fields_.location; }
     // The connection may carry another request once this reply is read.
@@ -235,6 +269,7 @@ class ReplyReader {
             if (fields_.length > limit_) return Step::TooLarge;
             remaining_ = fields_.length;
             body_.reserve(remaining_);
+            body_.resize(remaining_);
             part_ = remaining_ == 0 ? Part::Done : Part::Length;
         } else {
             keepAlive_ = false;
@@ -274,7 +309,7 @@ class ReplyReader {
                     if (line->size() > kMaxChunkLine) return Step::Failed;
                     const std::optional<quint64> size = chunkSize(*line);
                     if (!size) return Step::Failed;
-                    if (*size > quint64(limit_ - body_.size())) return Step::TooLarge;
+                    if (*size > quint64(limit_ - bodySize_)) return Step::TooLarge;
                     remaining_ = qint64(*size);
                     part_ = remaining_ == 0 ? Part::Trailers : Part::ChunkData;
                     break;
@@ -296,9 +331,8 @@ class ReplyReader {
                     break;
                 }
                 case Part::UntilClose:
-                    if (unread() > limit_ - body_.size()) return Step::TooLarge;
-                    body_.append(buffer_.constData() + pos_, unread());
-                    pos_ = buffer_.size();
+                    if (unread() > limit_ - bodySize_) return Step::TooLarge;
+                    appendToBody(unread());
                     return Step::More;
                 case Part::Done:
                     // Bytes beyond the reply mean the connection is out of step: it is not reused.
@@ -308,11 +342,24 @@ class ReplyReader {
         }
     }
 
+    // Room for `n` more bytes at the end of the body. body_ is allocated ahead of the bytes that
+    // came (bodySize_ of them), so that a body of many small pieces grows by doubling, in place where
+    // the allocator can, and is not resized at every piece.
+    char* roomInBody(qint64 n) {
+        if (body_.size() - bodySize_ < n) body_.resize(std::max<qsizetype>(bodySize_ + n, 2 * body_.size()));
+        return body_.data() + bodySize_;
+    }
+    // Moves the next `n` unread bytes into the body.
+    void appendToBody(qint64 n) {
+        std::memcpy(roomInBody(n), buffer_.constData() + pos_, size_t(n));
+        bodySize_ += n;
+        pos_ += n;
+    }
+
     // Moves what has come of the `remaining_` bytes into the body; true once all of them have.
     bool takeRemaining() {
         const qint64 take = std::min<qint64>(remaining_, unread());
-        body_.append(buffer_.constData() + pos_, take);
-        pos_ += take;
+        appendToBody(take);
         remaining_ -= take;
         return remaining_ == 0;
     }
@@ -320,6 +367,7 @@ class ReplyReader {
     qint64 limit_;
     QByteArray buffer_;
     qsizetype pos_ = 0;      // where the unread bytes of buffer_ begin
+    qint64 asked_ = 0;       // the room inputSpace() last made
     qsizetype scanned_ = 0;  // unread bytes known to hold no line end
     Part part_ = Part::StatusLine;
     bool started_ = false;
@@ -331,14 +379,30 @@ class ReplyReader {
     qint64 remaining_ = 0;
     Fields fields_;
     QByteArray body_;
+    qint64 bodySize_ = 0;
 };
 
 // --- connections ----------------------------------------------------------------------------------
 
-QString endpointKey(const QUrl& url) {
-    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') +
-           QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
-}
+// A request's address as the wire needs it, from one encoding of its URL (which QUrl gives with the
+// scheme and host in lower case).
+struct Target {
+    QByteArray origin;     // "http://host:port" as the URL has it: the key of its connections
+    QByteArray authority;  // "host:port", for the Host header
+    QByteArray path;       // "/path?query"; "/" at least
+    Target() = default;
+    // `address` is an http or https URL with a host.
+    explicit Target(const QUrl& address) {
+        const QByteArray encoded = address.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+        const qsizetype begin = encoded.indexOf("://") + 3;
+        qsizetype end = begin;
+        while (end < encoded.size() && encoded[end] != '/' && encoded[end] != '?') ++end;
+        origin = encoded.first(end);
+        authority = encoded.sliced(begin, end - begin);
+        path = encoded.sliced(end);
+        if (path.isEmpty() || path.startsWith('?')) path.prepend('/');
+    }
+};
 
 // How a connection reaches its host: straight; through a tunnel that a proxy opens (https through an
 // HTTP proxy, with CONNECT; anything through SOCKS); or, for plain http through an HTTP proxy, to the
@@ -378,7 +442,8 @@ Route routeTo(const QUrl& url) {
 // One socket to one host. Whoever holds the connection (a request, or the idle pool) listens to it.
 class Connection {
   public:
-    Connection(const QUrl& url, Route route) : key_(endpointKey(url)), route_(std::move(route)) {
+    Connection(const QUrl& url, QByteArray key, Route route)
+        : key_(std::move(key)), route_(std::move(route)) {
         const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
         const auto port = quint16(url.port(tls ? 443 : 80));
         if (tls) {
@@ -390,6 +455,8 @@ class Connection {
             ssl->connectToHostEncrypted(url.host(), port);
         } else {
             socket_ = new QTcpSocket;
+            // Qt's own socket engine, with nothing of a proxy's between it and the stream.
+            plain_ = route_.forward || route_.proxy.type() == QNetworkProxy::NoProxy;
             QObject::connect(socket_, &QTcpSocket::connected, socket_, [this] { ready(); });
             hookUp();
             if (route_.forward) {
@@ -410,7 +477,7 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    const QString& key() const { return key_; }
+    const QByteArray& key() const { return key_; }
     const Route& route() const { return route_; }
     bool isReady() const { return ready_; }
     // Open, with nothing waiting to be read or written, and the peer has neither closed nor spoken
@@ -432,6 +499,20 @@ class Connection {
         socket_->flush();
     }
     QByteArray readAll() { return socket_->readAll(); }
+    // Reads up to `most` bytes: what Qt's buffer holds, then, on a plain connection whose buffer was
+    // full, what the system holds for the socket, straight into `into`: a large reply so comes in with
+    // one copy, not two. A peer that closed is left for Qt to hear on its own next read.
+    qint64 read(char* into, qint64 most) {
+        qint64 got = std::max<qint64>(socket_->read(into, most), 0);
+        if (plain_ && mayHaveMore_ && got < most && socket_->state() == QAbstractSocket::ConnectedState) {
+            const ssize_t n =
+                ::recv(int(socket_->socketDescriptor()), into + got, size_t(most - got), MSG_DONTWAIT);
+            mayHaveMore_ = n == most - got;
+            if (n > 0) got += n;
+        }
+        return got;
+    }
+    qint64 bytesAvailable() const { return socket_->bytesAvailable(); }
     QAbstractSocket::SocketError socketError() const { return socket_->error(); }
     QString errorString() const { return socket_->errorString(); }
 
@@ -442,7 +523,10 @@ class Connection {
 
   private:
     void hookUp() {
+        socket_->setReadBufferSize(kReadBufferBytes);
         QObject::connect(socket_, &QAbstractSocket::readyRead, socket_, [this] {
+            // Qt stops reading ahead once its buffer is full: then more may wait in the system's.
+            mayHaveMore_ = socket_->bytesAvailable() >= kReadBufferBytes;
             if (onBytes) onBytes();
         });
         QObject::connect(socket_, &QAbstractSocket::bytesWritten, socket_, [this] { written_ = true; });
@@ -470,9 +554,11 @@ class Connection {
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
 
-    QString key_;
+    QByteArray key_;
     Route route_;
     QTcpSocket* socket_ = nullptr;
+    bool plain_ = false;
+    bool mayHaveMore_ = false;
     bool ready_ = false;
     bool ended_ = false;
     bool written_ = false;
@@ -484,7 +570,7 @@ void retire(std::unique_ptr<Connection> c);
 // kMaxIdleSeconds on the app's clock.
 class IdlePool {
   public:
-    std::unique_ptr<Connection> take(const QString& key) {
+    std::unique_ptr<Connection> take(const QByteArray& key) {
         retireStale();
         auto it = idle_.find(key);
         if (it == idle_.end()) return nullptr;
@@ -538,15 +624,56 @@ class IdlePool {
         });
     }
 
-    std::map<QString, std::vector<Idle>> idle_;
+    std::map<QByteArray, std::vector<Idle>> idle_;
 };
 
 // --- requests -------------------------------------------------------------------------------------
 
 class Task;
 
+// The time-outs of the requests in flight, on the app's clock, with one timer for the nearest: a
+// request costs an entry here rather than a timer of its own.
+class Deadlines {
+  public:
+    using Entry = std::multimap<double, std::weak_ptr<Task>>::iterator;
+
+    Entry add(Seconds timeout, std::weak_ptr<Task> task) {
+        const double at = Clock::current().now() + timeout.count();
+        const Entry entry = due_.emplace(at, std::move(task));
+        armFor(at);
+        return entry;
+    }
+    void remove(Entry entry) { due_.erase(entry); }
+    void clear() {
+        due_.clear();
+        if (timer_) timer_->invalidate();
+        timer_.reset();
+    }
+
+  private:
+    // The clock's seconds are doubles; a time-out this close to its moment is due.
+    static constexpr double kSlack = 1e-5;
+
+    void armFor(double at) {
+        const std::shared_ptr<Clock> clock = Clock::currentShared();
+        if (timer_ && timer_->isValid() && armedAt_ <= at && armedOn_.lock() == clock) return;
+        if (timer_) timer_->invalidate();
+        armedAt_ = at;
+        armedOn_ = clock;
+        timer_ = Timer::scheduled(Seconds(std::max(0.0, at - clock->now())), Repeat::Once,
+                                  [this](Timer&) { fire(); });
+    }
+    void fire();
+
+    std::multimap<double, std::weak_ptr<Task>> due_;
+    std::shared_ptr<Timer> timer_;
+    double armedAt_ = 0;
+    std::weak_ptr<Clock> armedOn_;
+};
+
 struct Registry {
     std::set<std::shared_ptr<Task>> active;
+    Deadlines deadlines;
     std::deque<SentRequest> sent;
     std::uint64_t sentCount = 0;
     IdlePool pool;
@@ -587,20 +714,7 @@ QByteArray randomBoundary() {
 
 // What a connection carries for one request: the request line, the headers and the body. A request
 // handed to an HTTP proxy names its whole address, and the proxy's credentials when it has some.
-QByteArray wireBytes(const HttpRequest& request, const QUrl& address, const Route& route) {
-    QByteArray target;
-    if (route.forward) {
-        QUrl absolute = address.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
-        if (absolute.path().isEmpty()) absolute.setPath(QStringLiteral("/"));
-        target = absolute.toEncoded();
-    } else {
-        target = address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-        if (target.isEmpty() || target.startsWith('?')) target.prepend('/');
-    }
-    QByteArray host = address.toEncoded(QUrl::RemoveScheme | QUrl::RemovePath | QUrl::RemoveQuery |
-                                        QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-    while (host.startsWith('/')) host.remove(0, 1);
-
+QByteArray wireBytes(const HttpRequest& request, const Target& target, const Route& route) {
     QByteArray body;
     QByteArray contentType;
     if (request.method == HttpMethod::Post) {
@@ -614,13 +728,24 @@ QByteArray wireBytes(const HttpRequest& request, const QUrl& address, const Rout
         }
     }
     QByteArray out;
-    out.reserve(256 + target.size() + body.size());
+    out.reserve(256 + target.origin.size() + target.path.size() + body.size());
     out += request.method == HttpMethod::Get ? "GET " : "POST ";
-    out += target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: Vantorel\r\nAccept: */*\r\n";
-    if (route.forward && !route.proxy.user().isEmpty())
-        out += "Proxy-Authorization: Basic " +
-               (route.proxy.user() + QLatin1Char(':') + route.proxy.password()).toUtf8().toBase64() + kCRLF;
-    for (const auto& [name, value] : request.headers) out += name + ": " + value + kCRLF;
+    if (route.forward) out += target.origin;
+    out += target.path;
+    out += " HTTP/1.1\r\nHost: ";
+    out += target.authority;
+    out += "\r\nUser-Agent: Vantorel\r\nAccept: */*\r\n";
+    if (route.forward && !route.proxy.user().isEmpty()) {
+        out += "Proxy-Authorization: Basic ";
+        out += (route.proxy.user() + QLatin1Char(':') + route.proxy.password()).toUtf8().toBase64();
+        out += kCRLF;
+    }
+    for (const auto& [name, value] : request.headers) {
+        out += name;
+        out += ": ";
+        out += value;
+        out += kCRLF;
+    }
     if (request.method == HttpMethod::Post) {
         out += "Content-Type: " + contentType + kCRLF;
         out += "Content-Length: " + QByteArray::number(body.size()) + kCRLF;
@@ -657,13 +782,15 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         : request_(std::move(request)), completion_(std::move(completion)) {}
 
     void leave() {
-        std::weak_ptr<Task> weak = weak_from_this();
-        timer_ = Timer::scheduled(request_.timeout, Repeat::Once, [weak](Timer&) {
-            if (auto self = weak.lock())
-                self->failWith(HttpError::Timeout, QStringLiteral("The request timed out."));
-        });
+        deadline_ = registry().deadlines.add(request_.timeout, weak_from_this());
         address_ = HttpClient::addressOf(request_);
         go();
+    }
+
+    // Its deadline, taken out of the list already, has passed.
+    void timedOut() {
+        deadline_.reset();
+        failWith(HttpError::Timeout, QStringLiteral("The request timed out."));
     }
 
     void cancel() override {
@@ -690,14 +817,19 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
             return;
         }
         reader_ = std::make_unique<ReplyReader>(HttpClient::replyLimit(request_.kind));
-        connection_ = registry().pool.take(endpointKey(address));
-        if (!connection_) connection_ = std::make_unique<Connection>(address, routeTo(address));
+        target_ = Target(address);
+        connection_ = registry().pool.take(target_.origin);
+        if (!connection_) openConnection();
         sendOverConnection();
+    }
+
+    void openConnection() {
+        connection_ = std::make_unique<Connection>(address_, target_.origin, routeTo(address_));
     }
 
     // Hands the request to `connection_`: now when it is open, else once it is.
     void sendOverConnection() {
-        bytes_ = wireBytes(request_, address_, connection_->route());
+        bytes_ = wireBytes(request_, target_, connection_->route());
         Connection* c = connection_.get();
         c->beginRequest();
         c->onReady = [this] { connection_->write(bytes_); };
@@ -707,7 +839,20 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     }
 
     void bytesArrived() {
-        if (connection_ && reader_) handle(reader_->feed(connection_->readAll()));
+        if (!connection_ || !reader_) return;
+        ReplyReader::Step step = ReplyReader::Step::More;
+        while (step == ReplyReader::Step::More) {
+            // A body of known length goes straight into the reply; the rest (the head, chunks) through
+            // the reader's buffer, a slice at a time.
+            const qint64 room = reader_->bodyRoom();
+            const qint64 most =
+                room > 0 ? room : std::clamp(connection_->bytesAvailable(), kSmallestSlice, kReadSlice);
+            const qint64 got =
+                connection_->read(room > 0 ? reader_->bodySpace(room) : reader_->inputSpace(most), most);
+            step = room > 0 ? reader_->bodyFilled(got) : reader_->inputFilled(got);
+            if (got < most) break;
+        }
+        handle(step);
     }
 
     void connectionEnded() {
@@ -721,7 +866,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                 // have seen it, so it goes once more, on a new connection.
                 sentAfresh_ = true;
                 letGoOfConnection();
-                connection_ = std::make_unique<Connection>(address_, routeTo(address_));
+                openConnection();
                 sendOverConnection();
                 return;
             }
@@ -753,7 +898,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                 break;
         }
         const std::unique_ptr<ReplyReader> reader = std::move(reader_);
-        if (reader->keepsConnection())
+        if (reader->keepsConnection() && connection_->bytesAvailable() == 0)
             registry().pool.put(std::move(connection_));
         else
             letGoOfConnection();
@@ -775,7 +920,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         response.status = reader->status();
         response.contentType =
             QString::fromLatin1(reader->contentType()).section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-        response.body = reader->body();
+        response.body = reader->takeBody();
         complete(response);
     }
 
@@ -796,7 +941,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
     // Stops the timer and lets go of the connection; the task leaves the active set.
     void end() {
-        if (timer_) timer_->invalidate();
+        if (deadline_) registry().deadlines.remove(*deadline_);
+        deadline_.reset();
         letGoOfConnection();
         registry().active.erase(shared_from_this());
     }
@@ -807,14 +953,25 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
     HttpRequest request_;
     HttpClient::Completion completion_;
-    std::shared_ptr<Timer> timer_;
+    std::optional<Deadlines::Entry> deadline_;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<ReplyReader> reader_;
     QByteArray bytes_;
     QUrl address_;  // where the request goes: its own address, or where a redirect took it
+    Target target_;
     int redirects_ = 0;
     bool sentAfresh_ = false;  // the request went once more after a connection closed before it left
 };
+
+void Deadlines::fire() {
+    timer_.reset();
+    const double now = Clock::current().now();
+    while (!due_.empty() && due_.begin()->first <= now + kSlack) {
+        const auto node = due_.extract(due_.begin());
+        if (const auto task = node.mapped().lock()) task->timedOut();
+    }
+    if (!due_.empty()) armFor(due_.begin()->first);
+}
 
 }  // namespace
 
@@ -943,6 +1100,7 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
 void HttpClient::cancelAll() {
     auto active = registry().active;
     for (const auto& task : active) task->cancel();
+    registry().deadlines.clear();
     registry().pool.clear();
     purgeRetired();
 }
