@@ -88,6 +88,7 @@ class ReplyReader {
     explicit ReplyReader(qint64 limit) : limit_(limit) {}
 
     Step feed(const QByteArray& bytes) {
+        if (bytes.isEmpty()) return Step::More;
         std::memcpy(inputSpace(bytes.size()), bytes.constData(), size_t(bytes.size()));
         return inputFilled(bytes.size());
     }
@@ -342,11 +343,12 @@ class ReplyReader {
         }
     }
 
-    // Room for `n` more bytes at the end of the body. body_ is allocated ahead of the bytes that
-    // came (bodySize_ of them), so that a body of many small pieces grows by doubling, in place where
-    // the allocator can, and is not resized at every piece.
+    // Room for `n` more bytes at the end of the body (which stays within the limit). body_ is
+    // allocated ahead of the bytes that came (bodySize_ of them), so that a body of many small pieces
+    // grows by doubling, in place where the allocator can, and is not resized at every piece.
     char* roomInBody(qint64 n) {
-        if (body_.size() - bodySize_ < n) body_.resize(std::max<qsizetype>(bodySize_ + n, 2 * body_.size()));
+        if (body_.size() - bodySize_ < n)
+            body_.resize(std::max<qsizetype>(bodySize_ + n, std::min<qsizetype>(2 * body_.size(), limit_)));
         return body_.data() + bodySize_;
     }
     // Moves the next `n` unread bytes into the body.
@@ -819,12 +821,28 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         reader_ = std::make_unique<ReplyReader>(HttpClient::replyLimit(request_.kind));
         target_ = Target(address);
         connection_ = registry().pool.take(target_.origin);
-        if (!connection_) openConnection();
-        sendOverConnection();
+        if (connection_)
+            sendOverConnection();
+        else
+            openConnection();
     }
 
+    // Opens a new connection the way the system's proxy settings give. Asking them may take a while
+    // (a desktop's settings may send for a proxy script), so they are asked on the global queue;
+    // loopback hosts, which never go through a proxy, need not ask.
     void openConnection() {
-        connection_ = std::make_unique<Connection>(address_, target_.origin, routeTo(address_));
+        if (isLoopback(address_.host())) return connectVia({});
+        dispatchGlobal([weak = weak_from_this(), url = address_] {
+            const Route route = routeTo(url);
+            dispatchMain([weak, route] {
+                if (const auto self = weak.lock(); self && !self->over_) self->connectVia(route);
+            });
+        });
+    }
+
+    void connectVia(const Route& route) {
+        connection_ = std::make_unique<Connection>(address_, target_.origin, route);
+        sendOverConnection();
     }
 
     // Hands the request to `connection_`: now when it is open, else once it is.
@@ -867,7 +885,6 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                 sentAfresh_ = true;
                 letGoOfConnection();
                 openConnection();
-                sendOverConnection();
                 return;
             }
             // Nothing came back: the connection failed or dropped once the request may have reached
@@ -939,8 +956,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         if (completion) completion(response);
     }
 
-    // Stops the timer and lets go of the connection; the task leaves the active set.
+    // Takes the time-out off the list and lets go of the connection; the task leaves the active set.
     void end() {
+        over_ = true;
         if (deadline_) registry().deadlines.remove(*deadline_);
         deadline_.reset();
         letGoOfConnection();
@@ -961,6 +979,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     Target target_;
     int redirects_ = 0;
     bool sentAfresh_ = false;  // the request went once more after a connection closed before it left
+    bool over_ = false;        // completed or cancelled
 };
 
 void Deadlines::fire() {

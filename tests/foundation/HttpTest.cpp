@@ -545,3 +545,75 @@ TEST(Http, RequestsFollowTheSystemProxySettings) {
     EXPECT_TRUE(inside.startsWith("\x16\x03")) << "a TLS handshake begins in the tunnel";
     EXPECT_FALSE(inside.contains("market/list"));
 }
+
+TEST(Http, BodiesArriveWholeHoweverTheyAreCutOnTheWay) {
+    // Large bodies come in many reads; small replies may come a few bytes at a time, cut anywhere
+    // (in a status line, a chunk's size, the CRLF after a chunk).
+    QByteArray large(3 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i) large[i] = char(i * 31 + i / 4096);
+    QByteArray chunkedLarge = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (qsizetype at = 0; at < (1 << 20); at += 100) {
+        const qsizetype n = std::min<qsizetype>(100, (1 << 20) - at);
+        chunkedLarge += QByteArray::number(n, 16) + "\r\n" + large.mid(at, n) + "\r\n";
+    }
+    chunkedLarge += "0\r\nX-Checksum: none\r\n\r\n";
+    const QByteArray small = R"({"code":"0","data":{"all_market_price":[]},"error":""})";
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        int piece;  // bytes a write, with a turn of the event loop between; 0 for one write
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"3 MB with a length", "HTTP/1.1 200 OK\r\nContent-Length: 3145728\r\n\r\n" + large, 0, large},
+        {"1 MB in chunks of 100 bytes", chunkedLarge, 0, large.left(1 << 20)},
+        {"a length, 3 bytes at a time",
+         "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(small.size()) + "\r\n\r\n" + small, 3,
+         small},
+        {"chunks, 2 bytes at a time",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n" + small.left(7) + "\r\n" +
+             QByteArray::number(small.size() - 7, 16) + ";ext=1\r\n" + small.mid(7) + "\r\n0\r\n\r\n",
+         2, small},
+    };
+    for (const Case& c : cases) {
+        RawPeer peer([&c](QTcpSocket& socket, const QByteArray&) {
+            if (c.piece == 0) {
+                socket.write(c.reply);
+                return;
+            }
+            for (qsizetype at = 0; at < c.reply.size(); at += c.piece)
+                QTimer::singleShot(int(at / c.piece), &socket, [&socket, &c, at] {
+                    socket.write(c.reply.mid(at, c.piece));
+                    socket.flush();
+                });
+        });
+        HttpRequest r = get(peer.url("/market/kLineD"));
+        r.kind = platform::ReplyKind::WebPage;
+        const HttpResponse response = sendAndWait(r);
+        EXPECT_EQ(response.error, platform::HttpError::None) << c.what;
+        EXPECT_TRUE(response.body == c.body) << c.what << ": " << response.body.size() << " bytes";
+        EXPECT_EQ(sendAndWait(get(peer.url("/next"))).status, 200) << c.what;
+        EXPECT_EQ(peer.connections, 1) << c.what << ": the connection carries the next request";
+    }
+}
+
+TEST(Http, EachTimeOutFallsDueAtItsOwnTime) {
+    FakeService service;
+    service.on("/never", FakeReply::never());
+    std::optional<HttpResponse> slow, quick;
+    HttpRequest r = get(service.baseUrl().resolved(QUrl("/never")));
+    r.timeout = platform::Seconds(60);
+    HttpClient::shared().send(r, [&](const HttpResponse& x) { slow = x; });
+    r.timeout = platform::Seconds(10);
+    HttpClient::shared().send(r, [&](const HttpResponse& x) { quick = x; });
+    ASSERT_TRUE(pumpUntil([&] { return service.countTo("/never") == 2; }));
+    testing_support::advance(platform::Seconds(10));
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->error, platform::HttpError::Timeout);
+    EXPECT_FALSE(slow);
+    testing_support::advance(platform::Seconds(49.9));
+    EXPECT_FALSE(slow);
+    testing_support::advance(platform::Seconds(0.1));
+    ASSERT_TRUE(slow);
+    EXPECT_EQ(slow->error, platform::HttpError::Timeout);
+}
