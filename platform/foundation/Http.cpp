@@ -617,10 +617,11 @@ class IdlePool {
     }
 
     void drop(Connection* raw) {
-        // Removed on a later turn: the socket is inside its own signal now.
-        dispatchMain([this, raw, generation = resetGeneration()] {
+        // Removed on a later turn: the socket is inside its own signal now. By then the connection
+        // may be gone (taken and retired): only its address is compared.
+        dispatchMain([this, raw, key = raw->key(), generation = resetGeneration()] {
             if (generation != resetGeneration()) return;
-            auto it = idle_.find(raw->key());
+            auto it = idle_.find(key);
             if (it == idle_.end()) return;
             std::erase_if(it->second, [raw](const Idle& idle) { return idle.connection.get() == raw; });
         });
