@@ -1,67 +1,98 @@
-// A loopback GET through the app's HTTP client beside a bare QNetworkAccessManager GET of the same
-// reply, alternating in the same run: the "ratio" counter is the client's own cost, beside the goal
-// of the whole road (at most 1.1 times a bare Qt GET).
-#include "bench/support/BareQt.h"
-#include "bench/support/Goals.h"
+// The HTTP client beside libcurl, both fetching the same bodies from the same loopback server
+// (bench_support::LoopbackServer, on threads of its own), in turns in one run. Goal for each: a median
+// time of at most 1.1 times libcurl's.
+// - small GETs over a kept connection (a service reply of about 1 KB);
+// - a body of 10 MB with a Content-Length;
+// - a body of 1 MB in chunks of 100 bytes.
+#include "bench/support/BareCurl.h"
+#include "bench/support/LoopbackServer.h"
+#include "bench/support/Turns.h"
 #include "platform/foundation/Http.h"
-#include "support/FakeService.h"
-#include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 namespace {
 
-testing_support::FakeService& service() {
-    static testing_support::FakeService* s = [] {
-        auto* fake = new testing_support::FakeService;
-        fake->on("/market/allMarketPrice",
-                 testing_support::FakeReply::envelope(QJsonObject{{"all_market_price", QJsonArray{}}}));
-        return fake;
-    }();
+constexpr double kGoalRatio = 1.1;
+
+QByteArray serviceReply() {
+    QJsonArray markets;
+    for (int i = 0; i < 8; ++i)
+        markets.append(QJsonObject{{"market_id", QString::number(i)},
+                                   {"market_name", "南京文交所"},
+                                   {"price", "1024.50"},
+                                   {"updated", "2026-01-01 09:30:00"}});
+    const QJsonObject envelope{
+        {"code", "0"}, {"data", QJsonObject{{"all_market_price", markets}}}, {"error", ""}};
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+QByteArray bytes(qsizetype size) {
+    QByteArray out(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) out[i] = char('a' + i % 26);
+    return out;
+}
+
+bench_support::LoopbackServer& server() {
+    using bench_support::LoopbackServer;
+    static auto* s = new LoopbackServer({
+        {"/small", LoopbackServer::withLength(serviceReply())},
+        {"/length", LoopbackServer::withLength(bytes(10 << 20), "application/octet-stream")},
+        {"/chunked", LoopbackServer::chunked(bytes(1 << 20), 100)},
+    });
     return *s;
 }
 
-qint64 clientGet(const QUrl& url) {
-    QElapsedTimer timer;
-    timer.start();
-    bool done = false;
+// One GET through the client, waiting on the main event loop as the app does; the body's size.
+qsizetype clientGet(const QUrl& url) {
+    QEventLoop loop;
+    qsizetype size = -1;
     platform::HttpRequest request;
     request.url = url;
-    request.query.set("udid", "123").set("token", "abc");
     platform::HttpClient::shared().send(request, [&](const platform::HttpResponse& r) {
-        benchmark::DoNotOptimize(r.body.size());
-        done = true;
+        size = r.transportFailed() ? -2 : r.body.size();
+        loop.quit();
     });
-    testing_support::pumpUntil([&] { return done; });
-    return timer.nsecsElapsed();
+    if (size == -1) loop.exec();
+    return size;
 }
 
-qint64 bareGet(QNetworkAccessManager& nam, const QUrl& url) {
-    QElapsedTimer timer;
-    timer.start();
-    bench_support::bareQtGet(nam, url);
-    return timer.nsecsElapsed();
-}
-
-void BM_ClientGetVersusBareGet(benchmark::State& state) {
-    QNetworkAccessManager nam;
-    const QUrl base = service().baseUrl().resolved(QUrl("/market/allMarketPrice"));
-    const QUrl full = service().baseUrl().resolved(QUrl("/market/allMarketPrice?udid=123&token=abc"));
-    qint64 client = 0, bare = 0;
-    for (auto _ : state) {
-        client += clientGet(base);
-        bare += bareGet(nam, full);
-        service().clearRequests();
+void clientVersusCurl(benchmark::State& state, const char* path) {
+    const QUrl url = server().url(path);
+    bench_support::BareCurl curl;
+    // Each opens its connection before the measure.
+    const qsizetype size = clientGet(url);
+    if (size < 0 || std::size_t(size) != curl.get(url).size()) {
+        state.SkipWithError("the client and libcurl read different bodies");
+        return;
     }
-    bench_support::reportRatio(state, "client", double(client) / 1000.0, "bare_qt", double(bare) / 1000.0,
-                               1.1);
+    bench_support::Turns turns({{"client", [&] { benchmark::DoNotOptimize(clientGet(url)); }},
+                                {"libcurl", [&] { benchmark::DoNotOptimize(curl.get(url).size()); }}});
+    const int opened = server().connections();
+    for (auto _ : state) turns.turn();
+    turns.report(state, {{"libcurl", kGoalRatio}});
+    // Both kept their connections: none was opened while measuring.
+    state.counters["connections_opened"] = server().connections() - opened;
 }
-BENCHMARK(BM_ClientGetVersusBareGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SmallGetsKeptAlive(benchmark::State& state) {
+    clientVersusCurl(state, "/small");
+}
+BENCHMARK(BM_SmallGetsKeptAlive)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+void BM_TenMegabytesWithALength(benchmark::State& state) {
+    clientVersusCurl(state, "/length");
+}
+BENCHMARK(BM_TenMegabytesWithALength)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+void BM_OneMegabyteInSmallChunks(benchmark::State& state) {
+    clientVersusCurl(state, "/chunked");
+}
+BENCHMARK(BM_OneMegabyteInSmallChunks)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -1,26 +1,32 @@
 // The cost of the road to the service, each figure beside its goal:
 // - a request through the one road (endpoint, field key, credentials, the HTTP client, the envelope)
-//   against a bare Qt GET (QNetworkAccessManager) of the same reply, interleaved, signed in and
-//   signed out: at most 1.1 times;
+//   against the same GET of the same reply from the same loopback server, in turns, signed in and
+//   signed out: through the HTTP client alone, at most 2.5 times its median; through libcurl, at most
+//   1.75 times; through a bare QNetworkAccessManager (measured apart), at most 1.1 times;
 // - the field key of the moment, signed in: under 1 µs;
 // - sealing a field of 280 bytes against OpenSSL's own DES-EDE3-CBC on the same bytes: at most 1.1
 //   times.
+#include "bench/support/BareCurl.h"
 #include "bench/support/BareQt.h"
 #include "bench/support/Goals.h"
+#include "bench/support/LoopbackServer.h"
+#include "bench/support/Turns.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/Endpoints.h"
 #include "core/FieldKey.h"
 #include "core/ServiceConfig.h"
 #include "core/models/LocalUserInfoModelClass.h"
+#include "platform/foundation/Http.h"
 #include "platform/foundation/Log.h"
-#include "support/FakeService.h"
-#include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 
 #include <openssl/evp.h>
 
@@ -29,6 +35,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What a request through the road may take beside the same GET done bare. The road also seals and
+// logs the request and decodes the envelope and its records, which the bare ones leave undone.
+constexpr double kRoadOverClient = 2.5;
+constexpr double kRoadOverCurl = 1.75;
+constexpr double kRoadOverBareQt = 1.1;
 
 double microseconds(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
@@ -112,21 +124,25 @@ void BM_SealVersusOpenSSL(benchmark::State& state) {
 }
 BENCHMARK(BM_SealVersusOpenSSL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-testing_support::FakeService& service() {
-    static testing_support::FakeService* s = [] {
-        auto* fake = new testing_support::FakeService;
-        QJsonArray markets;
-        for (int i = 0; i < 8; ++i)
-            markets.append(QJsonObject{{"market_id", QString::number(i)}, {"market_name", "南京文交所"}});
-        fake->on("/market/allMarketPrice",
-                 testing_support::FakeReply::envelope(QJsonObject{{"all_market_price", markets}}));
-        return fake;
-    }();
+// The reply of the market prices, as the service sends it.
+QByteArray allMarketPriceReply() {
+    QJsonArray markets;
+    for (int i = 0; i < 8; ++i)
+        markets.append(QJsonObject{{"market_id", QString::number(i)}, {"market_name", "南京文交所"}});
+    const QJsonObject envelope{
+        {"code", "0"}, {"data", QJsonObject{{"all_market_price", markets}}}, {"error", ""}};
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+bench_support::LoopbackServer& server() {
+    static auto* s = new bench_support::LoopbackServer(
+        {{"/market/allMarketPrice", bench_support::LoopbackServer::withLength(allMarketPriceReply())}});
     return *s;
 }
 
-// One request through the road, to its completion.
+// One request through the road, to its completion, waiting on the main event loop as the app does.
 void roadRequest() {
+    QEventLoop loop;
     bool done = false;
     APIOperation::send(
         api::allMarketPrice, NoArguments{},
@@ -134,44 +150,70 @@ void roadRequest() {
             benchmark::DoNotOptimize(markets.list.size());
             benchmark::DoNotOptimize(error.has_value());
             done = true;
+            loop.quit();
         });
-    testing_support::pumpUntil([&] { return done; });
+    if (!done) loop.exec();
 }
 
-void requestVersusBareQt(benchmark::State& state, bool signedIn) {
+// One GET of the same address through the HTTP client alone.
+void clientRequest(const QUrl& url) {
+    QEventLoop loop;
+    bool done = false;
+    platform::HttpRequest request;
+    request.url = url;
+    platform::HttpClient::shared().send(request, [&](const platform::HttpResponse& r) {
+        benchmark::DoNotOptimize(r.body.size());
+        done = true;
+        loop.quit();
+    });
+    if (!done) loop.exec();
+}
+
+void requestVersusBaselines(benchmark::State& state, bool signedIn) {
     quietConsole();
-    ServiceConfig::setBaseUrl(service().baseUrl().toString());
+    ServiceConfig::setBaseUrl(server().url("").toString());
     AppCache::setServerUDID(QStringLiteral("srv-77"));
     if (signedIn) signIn();
     const QString query = signedIn ? QStringLiteral("?udid=srv-77&token=9f2c41d07e6a4b1f8c3d5e7a9b0c2d4e")
                                    : QStringLiteral("?udid=srv-77");
-    const QUrl url = service().baseUrl().resolved(QUrl(QStringLiteral("/market/allMarketPrice") + query));
-    QNetworkAccessManager nam;
-    // Both keep a connection open after their first request.
-    roadRequest();
-    bench_support::bareQtGet(nam, url);
-    Clock::duration road{}, bare{};
-    for (auto _ : state) {
-        auto t = Clock::now();
-        roadRequest();
-        road += Clock::now() - t;
-        t = Clock::now();
-        bench_support::bareQtGet(nam, url);
-        bare += Clock::now() - t;
-        service().clearRequests();
-    }
-    bench_support::reportRatio(state, "road", microseconds(road), "bare_qt", microseconds(bare), 1.1);
+    const QUrl url(server().url("/market/allMarketPrice").toString() + query);
+    bench_support::BareCurl curl;
+    bench_support::Turns turns({{"road", [] { roadRequest(); }},
+                                {"client", [&] { clientRequest(url); }},
+                                {"libcurl", [&] { benchmark::DoNotOptimize(curl.get(url).size()); }}});
+    // Each keeps a connection open after its first request.
+    turns.turn();
+    for (auto _ : state) turns.turn();
+    turns.report(state, {{"client", kRoadOverClient}, {"libcurl", kRoadOverCurl}});
     signOut();
 }
 
-void BM_RequestSignedInVersusBareQt(benchmark::State& state) {
-    requestVersusBareQt(state, true);
+void BM_RequestSignedIn(benchmark::State& state) {
+    requestVersusBaselines(state, true);
 }
-BENCHMARK(BM_RequestSignedInVersusBareQt)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RequestSignedIn)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
-void BM_RequestSignedOutVersusBareQt(benchmark::State& state) {
-    requestVersusBareQt(state, false);
+void BM_RequestSignedOut(benchmark::State& state) {
+    requestVersusBaselines(state, false);
 }
-BENCHMARK(BM_RequestSignedOutVersusBareQt)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RequestSignedOut)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+// Apart from the others: QNetworkAccessManager's own thread slows every request of the run.
+void BM_RequestVersusBareQt(benchmark::State& state) {
+    quietConsole();
+    ServiceConfig::setBaseUrl(server().url("").toString());
+    AppCache::setServerUDID(QStringLiteral("srv-77"));
+    signIn();
+    const QUrl url(server().url("/market/allMarketPrice").toString() +
+                   QStringLiteral("?udid=srv-77&token=9f2c41d07e6a4b1f8c3d5e7a9b0c2d4e"));
+    QNetworkAccessManager nam;
+    bench_support::Turns turns(
+        {{"road", [] { roadRequest(); }}, {"bare_qt", [&] { bench_support::bareQtGet(nam, url); }}});
+    turns.turn();
+    for (auto _ : state) turns.turn();
+    turns.report(state, {{"bare_qt", kRoadOverBareQt}});
+    signOut();
+}
+BENCHMARK(BM_RequestVersusBareQt)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -4,11 +4,18 @@
 #include "Reset.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkProxyFactory>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,34 +26,115 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 constexpr int kMaxIdlePerHost = 6;
-constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+// What one reply may spend on everything but its body: status lines, header lines, interim replies
+// and trailers together.
+constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+// Interim (1xx) replies before the real one; a service has no reason to send more than one or two.
+constexpr int kMaxInterimReplies = 8;
+// A chunk's size line with its extensions.
+constexpr qsizetype kMaxChunkLine = 1024;
+// A kept connection that has waited this long is closed rather than used again: servers commonly
+// close idle connections after 5 s or more, and a request written just as the server closes is lost.
+constexpr double kMaxIdleSeconds = 4.0;
+// What a socket reads ahead of the client: a large body passes through in pieces that stay in the
+// processor's cache on their way into the reply.
+constexpr qint64 kReadBufferBytes = 128 * 1024;
+// What the reader's buffer takes in at a time: what Qt holds, within these bounds.
+constexpr qint64 kSmallestSlice = 4 * 1024;
+constexpr qint64 kReadSlice = 64 * 1024;
 const QByteArray kCRLF = "\r\n";
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool sameName(QByteArrayView name, const char* known) {
+    return qstrnicmp(name.data(), name.size(), known) == 0;
+}
+
+// A chunk's size from its line (extensions after ';' ignored); none when the line is not hex digits
+// or the size does not fit in 64 bits.
+std::optional<quint64> chunkSize(QByteArrayView line) {
+    if (const qsizetype semicolon = line.indexOf(';'); semicolon >= 0) line = line.first(semicolon);
+    line = line.trimmed();
+    if (line.isEmpty()) return std::nullopt;
+    quint64 size = 0;
+    for (const char c : line) {
+        const int digit = hexValue(c);
+        if (digit < 0 || size > (std::numeric_limits<quint64>::max() >> 4)) return std::nullopt;
+        size = (size << 4) | quint64(digit);
+    }
+    return size;
+}
 
 // --- the reply as it arrives --------------------------------------------------------------------
 
-// Reads one HTTP/1.1 reply from the bytes of a connection as they come in.
+// Reads one HTTP/1.1 reply from the bytes of a connection as they come in. What it cannot read for
+// certain fails the reply at once, so that a rude peer costs neither memory nor the time-out: a status
+// line that is not one, framing in doubt (a transfer coding other than chunked, or one beside a
+// length, or lengths that differ), sizes that are not numbers or do not fit, or a head (status lines,
+// headers, interim replies and trailers) larger than kMaxHeadBytes.
 class ReplyReader {
   public:
     enum class Step { More, Done, Failed, TooLarge };
 
-    ReplyReader(qint64 limit, bool bodyless) : limit_(limit), bodyless_(bodyless) {}
+    explicit ReplyReader(qint64 limit) : limit_(limit) {}
 
     Step feed(const QByteArray& bytes) {
-        buffer_ += bytes;
+        if (bytes.isEmpty()) return Step::More;
+        std::memcpy(inputSpace(bytes.size()), bytes.constData(), size_t(bytes.size()));
+        return inputFilled(bytes.size());
+    }
+    // Where the next `n` bytes of input go; inputFilled() then tells how many came. The buffer keeps
+    // its allocation from one read to the next.
+    char* inputSpace(qint64 n) {
+        if (pos_ > 0) {
+            const qsizetype left = unread();
+            if (left > 0) std::memmove(buffer_.data(), buffer_.constData() + pos_, size_t(left));
+            buffer_.resize(left);
+            pos_ = 0;
+        }
+        asked_ = n;
+        const qsizetype at = buffer_.size();
+        buffer_.resize(at + n);
+        return buffer_.data() + at;
+    }
+    Step inputFilled(qint64 got) {
+        buffer_.resize(buffer_.size() - (asked_ - got));
+        if (got == 0) return Step::More;
+        started_ = true;
         return advance();
     }
-    // The peer closed the connection: a body that runs to the close is complete now.
-    Step closed() {
-        if (part_ == Part::UntilClose) return Step::Done;
-        return Step::Failed;
+    // Room for the body to be read into directly: the bytes of a body of known length that are still
+    // to come, when nothing else waits to be read before them; else 0.
+    qint64 bodyRoom() const { return part_ == Part::Length && pos_ == buffer_.size() ? remaining_ : 0; }
+    // Where the next `room` bytes of the body go; bodyFilled() then tells how many came.
+    char* bodySpace(qint64 room) { return roomInBody(room); }
+    Step bodyFilled(qint64 got) {
+        bodySize_ += got;
+        remaining_ -= got;
+        if (remaining_ > 0) return Step::More;
+        part_ = Part::Done;
+        return Step::Done;
     }
+    // The peer closed the connection: a body that runs to the close is complete now.
+    Step closed() const { return part_ == Part::UntilClose ? Step::Done : Step::Failed; }
     bool hasStarted() const { return started_; }
     int status() const { return status_; }
-    const QByteArray& body() const { return body_; }
-    QByteArray header(const QByteArray& name) const {
-        auto it = headers_.find(name);
-        return it == headers_.end() ? QByteArray() : it->second;
+    // The body once the reply is done.
+    QByteArray takeBody() {
+        body_.truncate(bodySize_);
+        return std::move(body_);
     }
+    const QByteArray& contentType() const { return fields_.contentType; }
+    const QByteArray& location() const { return fields_.location; }
     // The connection may carry another request once this reply is read.
     bool keepsConnection() const { return keepAlive_ && part_ == Part::Done; }
 
@@ -63,74 +151,153 @@ class ReplyReader {
         Done
     };
 
-    std::optional<QByteArray> takeLine() {
-        const qsizetype end = buffer_.indexOf(kCRLF);
-        if (end < 0) return std::nullopt;
-        QByteArray line = buffer_.left(end);
-        buffer_.remove(0, end + 2);
+    // The header fields the client reads; a field that comes twice is joined with ", ".
+    struct Fields {
+        QByteArray contentType;
+        QByteArray location;
+        QByteArray connection;
+        QByteArray transferEncoding;
+        qint64 length = -1;
+    };
+
+    qsizetype unread() const { return buffer_.size() - pos_; }
+
+    // The next line without its CRLF; none until one has come in whole. A line that arrives in many
+    // small reads is searched once, not from its start at every read.
+    std::optional<QByteArrayView> takeLine() {
+        const char* data = buffer_.constData();
+        qsizetype from = pos_ + scanned_;
+        for (;;) {
+            const void* lf =
+                from < buffer_.size() ? std::memchr(data + from, '\n', buffer_.size() - from) : nullptr;
+            if (!lf) {
+                scanned_ = unread();
+                return std::nullopt;
+            }
+            const qsizetype end = static_cast<const char*>(lf) - data;
+            if (end > pos_ && data[end - 1] == '\r') {
+                const QByteArrayView line(data + pos_, end - 1 - pos_);
+                pos_ = end + 1;
+                scanned_ = 0;
+                return line;
+            }
+            from = end + 1;
+        }
+    }
+
+    // A line of the reply's head, counted against kMaxHeadBytes; `refused` once the head outgrows it.
+    std::optional<QByteArrayView> takeHeadLine(bool& refused) {
+        const auto line = takeLine();
+        const qsizetype spent = headBytes_ + (line ? line->size() + 2 : unread());
+        refused = spent > kMaxHeadBytes;
+        if (refused) return std::nullopt;
+        if (line) headBytes_ = spent;
         return line;
     }
 
-    bool grow(const QByteArray& bytes) {
-        if (body_.size() + bytes.size() > limit_) return false;
-        body_ += bytes;
+    // "HTTP/1.x NNN[ reason]": the version, then three digits of 100 to 599.
+    bool readStatusLine(QByteArrayView line) {
+        if (line.size() < 12 || !line.startsWith("HTTP/1.") || !isDigit(line[7]) || line[8] != ' ')
+            return false;
+        if (line.size() > 12 && line[12] != ' ') return false;
+        int status = 0;
+        for (qsizetype i = 9; i < 12; ++i) {
+            if (!isDigit(line[i])) return false;
+            status = status * 10 + (line[i] - '0');
+        }
+        if (status < 100 || status > 599) return false;
+        status_ = status;
+        http10_ = line[7] == '0';
+        fields_ = {};
         return true;
     }
 
+    // Keeps the fields the client reads; false when the reply's lengths disagree or are not numbers.
+    bool readField(QByteArrayView line) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) return true;
+        const QByteArrayView name = line.first(colon).trimmed();
+        const QByteArrayView value = line.sliced(colon + 1).trimmed();
+        if (sameName(name, "content-length")) return readLength(value);
+        QByteArray* slot = sameName(name, "content-type")        ? &fields_.contentType
+                           : sameName(name, "location")          ? &fields_.location
+                           : sameName(name, "connection")        ? &fields_.connection
+                           : sameName(name, "transfer-encoding") ? &fields_.transferEncoding
+                                                                 : nullptr;
+        if (!slot) return true;
+        if (!slot->isEmpty()) slot->append(", ");
+        slot->append(value);
+        return true;
+    }
+
+    // Every Content-Length of a reply (and every item of a list in one) names the same length in
+    // digits.
+    bool readLength(QByteArrayView value) {
+        for (QByteArrayView rest = value; !rest.isEmpty();) {
+            const qsizetype comma = rest.indexOf(',');
+            const QByteArrayView item = (comma < 0 ? rest : rest.first(comma)).trimmed();
+            rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
+            if (item.isEmpty() || item.size() > 18) return false;
+            qint64 length = 0;
+            for (const char c : item) {
+                if (!isDigit(c)) return false;
+                length = length * 10 + (c - '0');
+            }
+            if (fields_.length >= 0 && fields_.length != length) return false;
+            fields_.length = length;
+        }
+        return fields_.length >= 0;
+    }
+
+    // The head has ended: how the body is framed.
+    Step bodyFraming() {
+        if (status_ < 200) {  // an interim reply: the real one follows
+            if (++interimReplies_ > kMaxInterimReplies) return Step::Failed;
+            part_ = Part::StatusLine;
+            return Step::More;
+        }
+        const bool chunked = !fields_.transferEncoding.isEmpty();
+        if (chunked &&
+            (fields_.length >= 0 || fields_.transferEncoding.compare("chunked", Qt::CaseInsensitive) != 0))
+            return Step::Failed;
+        const QByteArray connection = fields_.connection.toLower();
+        keepAlive_ = http10_ ? connection.contains("keep-alive") : !connection.contains("close");
+        if (status_ == 204 || status_ == 304) {
+            part_ = Part::Done;
+        } else if (chunked) {
+            part_ = Part::ChunkSize;
+        } else if (fields_.length >= 0) {
+            if (fields_.length > limit_) return Step::TooLarge;
+            remaining_ = fields_.length;
+            body_.reserve(remaining_);
+            body_.resize(remaining_);
+            part_ = remaining_ == 0 ? Part::Done : Part::Length;
+        } else {
+            keepAlive_ = false;
+            part_ = Part::UntilClose;
+        }
+        return Step::More;
+    }
+
     Step advance() {
-        if (!buffer_.isEmpty()) started_ = true;
+        bool refused = false;
         for (;;) {
             switch (part_) {
                 case Part::StatusLine: {
-                    auto line = takeLine();
-                    if (!line) return tooLongHeader() ? Step::Failed : Step::More;
-                    const QList<QByteArray> words = line->split(' ');
-                    if (words.size() < 2 || !words[0].startsWith("HTTP/1.")) return Step::Failed;
-                    bool ok = false;
-                    status_ = words[1].toInt(&ok);
-                    if (!ok) return Step::Failed;
-                    http10_ = words[0] == "HTTP/1.0";
-                    headers_.clear();
-                    headerBytes_ = line->size();
+                    const auto line = takeHeadLine(refused);
+                    if (!line) return refused ? Step::Failed : Step::More;
+                    if (!readStatusLine(*line)) return Step::Failed;
                     part_ = Part::Headers;
                     break;
                 }
                 case Part::Headers: {
-                    auto line = takeLine();
-                    if (!line) return tooLongHeader() ? Step::Failed : Step::More;
-                    headerBytes_ += line->size();
-                    if (headerBytes_ > kMaxHeaderBytes) return Step::Failed;
+                    const auto line = takeHeadLine(refused);
+                    if (!line) return refused ? Step::Failed : Step::More;
                     if (!line->isEmpty()) {
-                        const qsizetype colon = line->indexOf(':');
-                        if (colon > 0) {
-                            const QByteArray name = line->left(colon).trimmed().toLower();
-                            const QByteArray value = line->mid(colon + 1).trimmed();
-                            auto& slot = headers_[name];
-                            slot = slot.isEmpty() ? value : slot + ", " + value;
-                        }
+                        if (!readField(*line)) return Step::Failed;
                         break;
                     }
-                    if (status_ >= 100 && status_ < 200) {  // an interim reply: the real one follows
-                        part_ = Part::StatusLine;
-                        break;
-                    }
-                    const QByteArray connection = header("connection").toLower();
-                    keepAlive_ = http10_ ? connection.contains("keep-alive") : !connection.contains("close");
-                    if (bodyless_ || status_ == 204 || status_ == 304) {
-                        part_ = Part::Done;
-                    } else if (header("transfer-encoding").toLower().contains("chunked")) {
-                        part_ = Part::ChunkSize;
-                    } else if (const QByteArray length = header("content-length"); !length.isEmpty()) {
-                        bool ok = false;
-                        remaining_ = length.toLongLong(&ok);
-                        if (!ok || remaining_ < 0) return Step::Failed;
-                        if (remaining_ > limit_) return Step::TooLarge;
-                        body_.reserve(remaining_);
-                        part_ = remaining_ == 0 ? Part::Done : Part::Length;
-                    } else {
-                        keepAlive_ = false;
-                        part_ = Part::UntilClose;
-                    }
+                    if (const Step step = bodyFraming(); step != Step::More) return step;
                     break;
                 }
                 case Part::Length:
@@ -138,12 +305,13 @@ class ReplyReader {
                     part_ = Part::Done;
                     break;
                 case Part::ChunkSize: {
-                    auto line = takeLine();
-                    if (!line) return buffer_.size() > 1024 ? Step::Failed : Step::More;
-                    bool ok = false;
-                    remaining_ = line->split(';').first().trimmed().toLongLong(&ok, 16);
-                    if (!ok || remaining_ < 0) return Step::Failed;
-                    if (body_.size() + remaining_ > limit_) return Step::TooLarge;
+                    const auto line = takeLine();
+                    if (!line) return unread() > kMaxChunkLine ? Step::Failed : Step::More;
+                    if (line->size() > kMaxChunkLine) return Step::Failed;
+                    const std::optional<quint64> size = chunkSize(*line);
+                    if (!size) return Step::Failed;
+                    if (*size > quint64(limit_ - bodySize_)) return Step::TooLarge;
+                    remaining_ = qint64(*size);
                     part_ = remaining_ == 0 ? Part::Trailers : Part::ChunkData;
                     break;
                 }
@@ -151,67 +319,133 @@ class ReplyReader {
                     if (!takeRemaining()) return Step::More;
                     part_ = Part::ChunkEnd;
                     break;
-                case Part::ChunkEnd: {
-                    auto line = takeLine();
-                    if (!line) return buffer_.size() > 2 ? Step::Failed : Step::More;
-                    if (!line->isEmpty()) return Step::Failed;
+                case Part::ChunkEnd:
+                    if (unread() < 2) return Step::More;
+                    if (buffer_[pos_] != '\r' || buffer_[pos_ + 1] != '\n') return Step::Failed;
+                    pos_ += 2;
                     part_ = Part::ChunkSize;
                     break;
-                }
                 case Part::Trailers: {
-                    auto line = takeLine();
-                    if (!line) return tooLongHeader() ? Step::Failed : Step::More;
+                    const auto line = takeHeadLine(refused);
+                    if (!line) return refused ? Step::Failed : Step::More;
                     if (line->isEmpty()) part_ = Part::Done;
                     break;
                 }
                 case Part::UntilClose:
-                    if (!grow(buffer_)) return Step::TooLarge;
-                    buffer_.clear();
+                    if (unread() > limit_ - bodySize_) return Step::TooLarge;
+                    appendToBody(unread());
                     return Step::More;
                 case Part::Done:
                     // Bytes beyond the reply mean the connection is out of step: it is not reused.
-                    if (!buffer_.isEmpty()) keepAlive_ = false;
+                    if (unread() > 0) keepAlive_ = false;
                     return Step::Done;
             }
         }
     }
 
-    bool tooLongHeader() const { return buffer_.size() > kMaxHeaderBytes; }
+    // Room for `n` more bytes at the end of the body (which stays within the limit). body_ is
+    // allocated ahead of the bytes that came (bodySize_ of them), so that a body of many small pieces
+    // grows by doubling, in place where the allocator can, and is not resized at every piece.
+    char* roomInBody(qint64 n) {
+        if (body_.size() - bodySize_ < n)
+            body_.resize(std::max<qsizetype>(bodySize_ + n, std::min<qsizetype>(2 * body_.size(), limit_)));
+        return body_.data() + bodySize_;
+    }
+    // Moves the next `n` unread bytes into the body.
+    void appendToBody(qint64 n) {
+        std::memcpy(roomInBody(n), buffer_.constData() + pos_, size_t(n));
+        bodySize_ += n;
+        pos_ += n;
+    }
 
     // Moves what has come of the `remaining_` bytes into the body; true once all of them have.
     bool takeRemaining() {
-        const qint64 take = std::min<qint64>(remaining_, buffer_.size());
-        body_ += buffer_.left(take);
-        buffer_.remove(0, take);
+        const qint64 take = std::min<qint64>(remaining_, unread());
+        appendToBody(take);
         remaining_ -= take;
         return remaining_ == 0;
     }
 
     qint64 limit_;
-    bool bodyless_;
     QByteArray buffer_;
+    qsizetype pos_ = 0;      // where the unread bytes of buffer_ begin
+    qint64 asked_ = 0;       // the room inputSpace() last made
+    qsizetype scanned_ = 0;  // unread bytes known to hold no line end
     Part part_ = Part::StatusLine;
     bool started_ = false;
     bool http10_ = false;
     bool keepAlive_ = false;
     int status_ = 0;
-    qsizetype headerBytes_ = 0;
+    int interimReplies_ = 0;
+    qsizetype headBytes_ = 0;
     qint64 remaining_ = 0;
-    std::map<QByteArray, QByteArray> headers_;
+    Fields fields_;
     QByteArray body_;
+    qint64 bodySize_ = 0;
 };
 
 // --- connections ----------------------------------------------------------------------------------
 
-QString endpointKey(const QUrl& url) {
-    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') +
-           QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+// A request's address as the wire needs it, from one encoding of its URL (which QUrl gives with the
+// scheme and host in lower case).
+struct Target {
+    QByteArray origin;     // "http://host:port" as the URL has it: the key of its connections
+    QByteArray authority;  // "host:port", for the Host header
+    QByteArray path;       // "/path?query"; "/" at least
+    Target() = default;
+    // `address` is an http or https URL with a host.
+    explicit Target(const QUrl& address) {
+        const QByteArray encoded = address.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+        const qsizetype begin = encoded.indexOf("://") + 3;
+        qsizetype end = begin;
+        while (end < encoded.size() && encoded[end] != '/' && encoded[end] != '?') ++end;
+        origin = encoded.first(end);
+        authority = encoded.sliced(begin, end - begin);
+        path = encoded.sliced(end);
+        if (path.isEmpty() || path.startsWith('?')) path.prepend('/');
+    }
+};
+
+// How a connection reaches its host: straight; through a tunnel that a proxy opens (https through an
+// HTTP proxy, with CONNECT; anything through SOCKS); or, for plain http through an HTTP proxy, to the
+// proxy, which is handed each request with the whole address.
+struct Route {
+    QNetworkProxy proxy{QNetworkProxy::NoProxy};
+    bool forward = false;
+};
+
+bool isLoopback(const QString& host) {
+    if (host == QLatin1String("localhost") || host.startsWith(QLatin1String("localhost."))) return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
+
+// The way to `url` that the system's proxy settings give (as Qt reads them: the http_proxy,
+// https_proxy and no_proxy environment, or the desktop's settings). Loopback hosts are always reached
+// directly.
+Route routeTo(const QUrl& url) {
+    if (isLoopback(url.host())) return {};
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    for (const QNetworkProxy& proxy : proxies) {
+        switch (proxy.type()) {
+            case QNetworkProxy::NoProxy:
+                return {};
+            case QNetworkProxy::HttpProxy:
+                return {proxy, url.scheme() == QLatin1String("http")};
+            case QNetworkProxy::Socks5Proxy:
+                return {proxy, false};
+            default:
+                break;  // a caching proxy carries no socket of ours
+        }
+    }
+    return {};
 }
 
 // One socket to one host. Whoever holds the connection (a request, or the idle pool) listens to it.
 class Connection {
   public:
-    explicit Connection(const QUrl& url) : key_(endpointKey(url)) {
+    Connection(const QUrl& url, QByteArray key, Route route)
+        : key_(std::move(key)), route_(std::move(route)) {
         const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
         const auto port = quint16(url.port(tls ? 443 : 80));
         if (tls) {
@@ -219,12 +453,21 @@ class Connection {
             socket_ = ssl;
             QObject::connect(ssl, &QSslSocket::encrypted, ssl, [this] { ready(); });
             hookUp();
+            ssl->setProxy(route_.proxy);
             ssl->connectToHostEncrypted(url.host(), port);
         } else {
             socket_ = new QTcpSocket;
+            // Qt's own socket engine, with nothing of a proxy's between it and the stream.
+            plain_ = route_.forward || route_.proxy.type() == QNetworkProxy::NoProxy;
             QObject::connect(socket_, &QTcpSocket::connected, socket_, [this] { ready(); });
             hookUp();
-            socket_->connectToHost(url.host(), port);
+            if (route_.forward) {
+                socket_->setProxy(QNetworkProxy::NoProxy);
+                socket_->connectToHost(route_.proxy.hostName(), route_.proxy.port());
+            } else {
+                socket_->setProxy(route_.proxy);
+                socket_->connectToHost(url.host(), port);
+            }
         }
     }
     // Never inside a signal of its own socket: connections are retired first (retire() below).
@@ -236,15 +479,42 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    const QString& key() const { return key_; }
+    const QByteArray& key() const { return key_; }
+    const Route& route() const { return route_; }
     bool isReady() const { return ready_; }
-    // Open, and nothing arrived while it waited: another request may go over it.
+    // Open, with nothing waiting to be read or written, and the peer has neither closed nor spoken
+    // since the last reply: another request may go over it.
     bool isReusable() const {
-        return ready_ && socket_->state() == QAbstractSocket::ConnectedState &&
-               socket_->bytesAvailable() == 0;
+        if (!ready_ || ended_ || socket_->state() != QAbstractSocket::ConnectedState ||
+            socket_->bytesAvailable() != 0 || socket_->bytesToWrite() != 0)
+            return false;
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket_); ssl && ssl->encryptedBytesAvailable() != 0)
+            return false;
+        return quietOnTheWire();
     }
-    void write(const QByteArray& bytes) { socket_->write(bytes); }
+    // A new request begins on this connection; hasWritten() tells whether any byte of it left.
+    void beginRequest() { written_ = false; }
+    bool hasWritten() const { return written_; }
+    // Writes at once rather than on the next turn of the event loop.
+    void write(const QByteArray& bytes) {
+        socket_->write(bytes);
+        socket_->flush();
+    }
     QByteArray readAll() { return socket_->readAll(); }
+    // Reads up to `most` bytes: what Qt's buffer holds, then, on a plain connection whose buffer was
+    // full, what the system holds for the socket, straight into `into`: a large reply so comes in with
+    // one copy, not two. A peer that closed is left for Qt to hear on its own next read.
+    qint64 read(char* into, qint64 most) {
+        qint64 got = std::max<qint64>(socket_->read(into, most), 0);
+        if (plain_ && mayHaveMore_ && got < most && socket_->state() == QAbstractSocket::ConnectedState) {
+            const ssize_t n =
+                ::recv(int(socket_->socketDescriptor()), into + got, size_t(most - got), MSG_DONTWAIT);
+            mayHaveMore_ = n == most - got;
+            if (n > 0) got += n;
+        }
+        return got;
+    }
+    qint64 bytesAvailable() const { return socket_->bytesAvailable(); }
     QAbstractSocket::SocketError socketError() const { return socket_->error(); }
     QString errorString() const { return socket_->errorString(); }
 
@@ -255,9 +525,13 @@ class Connection {
 
   private:
     void hookUp() {
+        socket_->setReadBufferSize(kReadBufferBytes);
         QObject::connect(socket_, &QAbstractSocket::readyRead, socket_, [this] {
+            // Qt stops reading ahead once its buffer is full: then more may wait in the system's.
+            mayHaveMore_ = socket_->bytesAvailable() >= kReadBufferBytes;
             if (onBytes) onBytes();
         });
+        QObject::connect(socket_, &QAbstractSocket::bytesWritten, socket_, [this] { written_ = true; });
         QObject::connect(socket_, &QAbstractSocket::disconnected, socket_, [this] { ended(); });
         QObject::connect(socket_, &QAbstractSocket::errorOccurred, socket_,
                          [this](QAbstractSocket::SocketError) { ended(); });
@@ -271,23 +545,42 @@ class Connection {
         ended_ = true;
         if (onEnd) onEnd();
     }
+    // The system holds nothing to read on the socket: a peek would block. A peer that closed reads as
+    // the end of the stream (which Qt hears only on a later turn of the event loop), one that spoke out
+    // of turn as bytes.
+    bool quietOnTheWire() const {
+        const qintptr fd = socket_->socketDescriptor();
+        if (fd < 0) return false;
+        char byte = 0;
+        const ssize_t n = ::recv(int(fd), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
 
-    QString key_;
+    QByteArray key_;
+    Route route_;
     QTcpSocket* socket_ = nullptr;
+    bool plain_ = false;
+    bool mayHaveMore_ = false;
     bool ready_ = false;
     bool ended_ = false;
+    bool written_ = false;
 };
 
-// Connections that finished a reply and wait for the next request to their host.
+void retire(std::unique_ptr<Connection> c);
+
+// Connections that finished a reply and wait for the next request to their host, each for at most
+// kMaxIdleSeconds on the app's clock.
 class IdlePool {
   public:
-    std::unique_ptr<Connection> take(const QString& key) {
+    std::unique_ptr<Connection> take(const QByteArray& key) {
+        retireStale();
         auto it = idle_.find(key);
         if (it == idle_.end()) return nullptr;
         while (!it->second.empty()) {
-            std::unique_ptr<Connection> c = std::move(it->second.back());
+            std::unique_ptr<Connection> c = std::move(it->second.back().connection);
             it->second.pop_back();
             if (c->isReusable()) return c;
+            retire(std::move(c));
         }
         return nullptr;
     }
@@ -298,31 +591,92 @@ class IdlePool {
         raw->onBytes = [this, raw] { drop(raw); };
         raw->onEnd = [this, raw] { drop(raw); };
         auto& list = idle_[raw->key()];
-        list.push_back(std::move(c));
-        if (int(list.size()) > kMaxIdlePerHost) list.erase(list.begin());
+        list.push_back({std::move(c), Clock::current().now()});
+        if (int(list.size()) > kMaxIdlePerHost) {
+            retire(std::move(list.front().connection));
+            list.erase(list.begin());
+        }
     }
     void clear() { idle_.clear(); }
 
   private:
+    struct Idle {
+        std::unique_ptr<Connection> connection;
+        double since = 0;
+    };
+
+    void retireStale() {
+        const double now = Clock::current().now();
+        for (auto& [key, list] : idle_) {
+            std::erase_if(list, [now](Idle& idle) {
+                if (now - idle.since < kMaxIdleSeconds) return false;
+                retire(std::move(idle.connection));
+                return true;
+            });
+        }
+    }
+
     void drop(Connection* raw) {
-        // Removed on a later turn: the socket is inside its own signal now.
-        dispatchMain([this, raw, generation = resetGeneration()] {
+        // Removed on a later turn: the socket is inside its own signal now. By then the connection
+        // may be gone (taken and retired): only its address is compared.
+        dispatchMain([this, raw, key = raw->key(), generation = resetGeneration()] {
             if (generation != resetGeneration()) return;
-            auto it = idle_.find(raw->key());
+            auto it = idle_.find(key);
             if (it == idle_.end()) return;
-            std::erase_if(it->second, [raw](const std::unique_ptr<Connection>& c) { return c.get() == raw; });
+            std::erase_if(it->second, [raw](const Idle& idle) { return idle.connection.get() == raw; });
         });
     }
 
-    std::map<QString, std::vector<std::unique_ptr<Connection>>> idle_;
+    std::map<QByteArray, std::vector<Idle>> idle_;
 };
 
 // --- requests -------------------------------------------------------------------------------------
 
 class Task;
 
+// The time-outs of the requests in flight, on the app's clock, with one timer for the nearest: a
+// request costs an entry here rather than a timer of its own.
+class Deadlines {
+  public:
+    using Entry = std::multimap<double, std::weak_ptr<Task>>::iterator;
+
+    Entry add(Seconds timeout, std::weak_ptr<Task> task) {
+        const double at = Clock::current().now() + timeout.count();
+        const Entry entry = due_.emplace(at, std::move(task));
+        armFor(at);
+        return entry;
+    }
+    void remove(Entry entry) { due_.erase(entry); }
+    void clear() {
+        due_.clear();
+        if (timer_) timer_->invalidate();
+        timer_.reset();
+    }
+
+  private:
+    // The clock's seconds are doubles; a time-out this close to its moment is due.
+    static constexpr double kSlack = 1e-5;
+
+    void armFor(double at) {
+        const std::shared_ptr<Clock> clock = Clock::currentShared();
+        if (timer_ && timer_->isValid() && armedAt_ <= at && armedOn_.lock() == clock) return;
+        if (timer_) timer_->invalidate();
+        armedAt_ = at;
+        armedOn_ = clock;
+        timer_ = Timer::scheduled(Seconds(std::max(0.0, at - clock->now())), Repeat::Once,
+                                  [this](Timer&) { fire(); });
+    }
+    void fire();
+
+    std::multimap<double, std::weak_ptr<Task>> due_;
+    std::shared_ptr<Timer> timer_;
+    double armedAt_ = 0;
+    std::weak_ptr<Clock> armedOn_;
+};
+
 struct Registry {
     std::set<std::shared_ptr<Task>> active;
+    Deadlines deadlines;
     std::deque<SentRequest> sent;
     std::uint64_t sentCount = 0;
     IdlePool pool;
@@ -361,14 +715,9 @@ QByteArray randomBoundary() {
     return b;
 }
 
-// What a connection carries for one request: the request line, the headers and the body.
-QByteArray wireBytes(const HttpRequest& request, const QUrl& address) {
-    QByteArray target = address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (target.isEmpty() || target.startsWith('?')) target.prepend('/');
-    QByteArray host = address.toEncoded(QUrl::RemoveScheme | QUrl::RemovePath | QUrl::RemoveQuery |
-                                        QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-    while (host.startsWith('/')) host.remove(0, 1);
-
+// What a connection carries for one request: the request line, the headers and the body. A request
+// handed to an HTTP proxy names its whole address, and the proxy's credentials when it has some.
+QByteArray wireBytes(const HttpRequest& request, const Target& target, const Route& route) {
     QByteArray body;
     QByteArray contentType;
     if (request.method == HttpMethod::Post) {
@@ -382,10 +731,24 @@ QByteArray wireBytes(const HttpRequest& request, const QUrl& address) {
         }
     }
     QByteArray out;
-    out.reserve(256 + target.size() + body.size());
+    out.reserve(256 + target.origin.size() + target.path.size() + body.size());
     out += request.method == HttpMethod::Get ? "GET " : "POST ";
-    out += target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: Vantorel\r\nAccept: */*\r\n";
-    for (const auto& [name, value] : request.headers) out += name + ": " + value + kCRLF;
+    if (route.forward) out += target.origin;
+    out += target.path;
+    out += " HTTP/1.1\r\nHost: ";
+    out += target.authority;
+    out += "\r\nUser-Agent: Vantorel\r\nAccept: */*\r\n";
+    if (route.forward && !route.proxy.user().isEmpty()) {
+        out += "Proxy-Authorization: Basic ";
+        out += (route.proxy.user() + QLatin1Char(':') + route.proxy.password()).toUtf8().toBase64();
+        out += kCRLF;
+    }
+    for (const auto& [name, value] : request.headers) {
+        out += name;
+        out += ": ";
+        out += value;
+        out += kCRLF;
+    }
     if (request.method == HttpMethod::Post) {
         out += "Content-Type: " + contentType + kCRLF;
         out += "Content-Length: " + QByteArray::number(body.size()) + kCRLF;
@@ -398,8 +761,10 @@ QByteArray wireBytes(const HttpRequest& request, const QUrl& address) {
 HttpError classify(QAbstractSocket::SocketError error) {
     switch (error) {
         case QAbstractSocket::ConnectionRefusedError:
+        case QAbstractSocket::ProxyConnectionRefusedError:
             return HttpError::ConnectionRefused;
         case QAbstractSocket::HostNotFoundError:
+        case QAbstractSocket::ProxyNotFoundError:
             return HttpError::HostNotFound;
         case QAbstractSocket::RemoteHostClosedError:
             return HttpError::ConnectionClosed;
@@ -420,13 +785,15 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         : request_(std::move(request)), completion_(std::move(completion)) {}
 
     void leave() {
-        std::weak_ptr<Task> weak = weak_from_this();
-        timer_ = Timer::scheduled(request_.timeout, Repeat::Once, [weak](Timer&) {
-            if (auto self = weak.lock())
-                self->failWith(HttpError::Timeout, QStringLiteral("The request timed out."));
-        });
+        deadline_ = registry().deadlines.add(request_.timeout, weak_from_this());
         address_ = HttpClient::addressOf(request_);
         go();
+    }
+
+    // Its deadline, taken out of the list already, has passed.
+    void timedOut() {
+        deadline_.reset();
+        failWith(HttpError::Timeout, QStringLiteral("The request timed out."));
     }
 
     void cancel() override {
@@ -452,11 +819,38 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
             });
             return;
         }
-        bytes_ = wireBytes(request_, address);
-        reader_ = std::make_unique<ReplyReader>(HttpClient::replyLimit(request_.kind), false);
-        connection_ = registry().pool.take(endpointKey(address));
-        if (!connection_) connection_ = std::make_unique<Connection>(address);
+        reader_ = std::make_unique<ReplyReader>(HttpClient::replyLimit(request_.kind));
+        target_ = Target(address);
+        connection_ = registry().pool.take(target_.origin);
+        if (connection_)
+            sendOverConnection();
+        else
+            openConnection();
+    }
+
+    // Opens a new connection the way the system's proxy settings give. Asking them may take a while
+    // (a desktop's settings may send for a proxy script), so they are asked on the global queue;
+    // loopback hosts, which never go through a proxy, need not ask.
+    void openConnection() {
+        if (isLoopback(address_.host())) return connectVia({});
+        dispatchGlobal([weak = weak_from_this(), url = address_] {
+            const Route route = routeTo(url);
+            dispatchMain([weak, route] {
+                if (const auto self = weak.lock(); self && !self->over_) self->connectVia(route);
+            });
+        });
+    }
+
+    void connectVia(const Route& route) {
+        connection_ = std::make_unique<Connection>(address_, target_.origin, route);
+        sendOverConnection();
+    }
+
+    // Hands the request to `connection_`: now when it is open, else once it is.
+    void sendOverConnection() {
+        bytes_ = wireBytes(request_, target_, connection_->route());
         Connection* c = connection_.get();
+        c->beginRequest();
         c->onReady = [this] { connection_->write(bytes_); };
         c->onBytes = [this] { bytesArrived(); };
         c->onEnd = [this] { connectionEnded(); };
@@ -464,7 +858,20 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     }
 
     void bytesArrived() {
-        if (connection_ && reader_) handle(reader_->feed(connection_->readAll()));
+        if (!connection_ || !reader_) return;
+        ReplyReader::Step step = ReplyReader::Step::More;
+        while (step == ReplyReader::Step::More) {
+            // A body of known length goes straight into the reply; the rest (the head, chunks) through
+            // the reader's buffer, a slice at a time.
+            const qint64 room = reader_->bodyRoom();
+            const qint64 most =
+                room > 0 ? room : std::clamp(connection_->bytesAvailable(), kSmallestSlice, kReadSlice);
+            const qint64 got =
+                connection_->read(room > 0 ? reader_->bodySpace(room) : reader_->inputSpace(most), most);
+            step = room > 0 ? reader_->bodyFilled(got) : reader_->inputFilled(got);
+            if (got < most) break;
+        }
+        handle(step);
     }
 
     void connectionEnded() {
@@ -473,7 +880,16 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         ReplyReader::Step step = rest.isEmpty() ? ReplyReader::Step::More : reader_->feed(rest);
         if (step == ReplyReader::Step::More) step = reader_->closed();
         if (step == ReplyReader::Step::Failed && !reader_->hasStarted()) {
-            // Nothing came back: the connection failed or dropped. The request is not sent again.
+            if (connection_->isReady() && !connection_->hasWritten() && !sentAfresh_) {
+                // An open connection closed before any byte of the request left: the service cannot
+                // have seen it, so it goes once more, on a new connection.
+                sentAfresh_ = true;
+                letGoOfConnection();
+                openConnection();
+                return;
+            }
+            // Nothing came back: the connection failed or dropped once the request may have reached
+            // the service. The request is not sent again.
             const HttpError error = classify(connection_->socketError());
             failWith(
                 error == HttpError::Other && connection_->isReady() ? HttpError::ConnectionClosed : error,
@@ -488,6 +904,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
             case ReplyReader::Step::More:
                 return;
             case ReplyReader::Step::Failed:
+                // Cut short or unreadable: the connection goes with the failure.
                 failWith(HttpError::ConnectionClosed,
                          QStringLiteral("The reply was cut short or unreadable."));
                 return;
@@ -499,13 +916,13 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                 break;
         }
         const std::unique_ptr<ReplyReader> reader = std::move(reader_);
-        if (reader->keepsConnection())
+        if (reader->keepsConnection() && connection_->bytesAvailable() == 0)
             registry().pool.put(std::move(connection_));
         else
             letGoOfConnection();
         if (request_.method == HttpMethod::Get && isRedirect(reader->status()) &&
             redirects_ < kMaxRedirects) {
-            const QByteArray location = reader->header("location");
+            const QByteArray& location = reader->location();
             const QUrl next = address_.resolved(QUrl::fromEncoded(location));
             const bool downgrade =
                 address_.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https");
@@ -519,11 +936,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         }
         HttpResponse response;
         response.status = reader->status();
-        response.contentType = QString::fromLatin1(reader->header("content-type"))
-                                   .section(QLatin1Char(';'), 0, 0)
-                                   .trimmed()
-                                   .toLower();
-        response.body = reader->body();
+        response.contentType =
+            QString::fromLatin1(reader->contentType()).section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+        response.body = reader->takeBody();
         complete(response);
     }
 
@@ -542,9 +957,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         if (completion) completion(response);
     }
 
-    // Stops the timer and lets go of the connection; the task leaves the active set.
+    // Takes the time-out off the list and lets go of the connection; the task leaves the active set.
     void end() {
-        if (timer_) timer_->invalidate();
+        over_ = true;
+        if (deadline_) registry().deadlines.remove(*deadline_);
+        deadline_.reset();
         letGoOfConnection();
         registry().active.erase(shared_from_this());
     }
@@ -555,13 +972,26 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
     HttpRequest request_;
     HttpClient::Completion completion_;
-    std::shared_ptr<Timer> timer_;
+    std::optional<Deadlines::Entry> deadline_;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<ReplyReader> reader_;
     QByteArray bytes_;
     QUrl address_;  // where the request goes: its own address, or where a redirect took it
+    Target target_;
     int redirects_ = 0;
+    bool sentAfresh_ = false;  // the request went once more after a connection closed before it left
+    bool over_ = false;        // completed or cancelled
 };
+
+void Deadlines::fire() {
+    timer_.reset();
+    const double now = Clock::current().now();
+    while (!due_.empty() && due_.begin()->first <= now + kSlack) {
+        const auto node = due_.extract(due_.begin());
+        if (const auto task = node.mapped().lock()) task->timedOut();
+    }
+    if (!due_.empty()) armFor(due_.begin()->first);
+}
 
 }  // namespace
 
@@ -654,6 +1084,7 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
 void HttpClient::cancelAll() {
     auto active = registry().active;
     for (const auto& task : active) task->cancel();
+    registry().deadlines.clear();
     registry().pool.clear();
     purgeRetired();
 }

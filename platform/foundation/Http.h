@@ -1,10 +1,13 @@
 // The one HTTP client of the app: HTTP/1.1 over Qt's sockets on the main thread, with connections
 // kept open for the next request to the same host. It encodes every request itself (the query, a form
-// body or a multipart body), sends it exactly once (a connection that drops is a transport error,
-// never a silent second sending: every write of the service is a GET), refuses a reply body larger
-// than its kind allows, follows redirects of a GET (never from https to http) and checks TLS
-// certificates as Qt does by default. Time-outs read platform::Clock. Completions always run on the
-// main thread; nothing blocks it.
+// body or a multipart body), sends it exactly once (a connection that drops once a byte of the
+// request has left is a transport error, never a silent second sending: every write of the service is
+// a GET; one that closed before any byte left is given up for a new one), refuses a reply body larger
+// than its kind allows and a reply it cannot read for certain, follows redirects of a GET (never from
+// https to http), goes through the system's proxy (loopback hosts excepted) and checks TLS
+// certificates as Qt does by default. A kept connection is used again only while the server has not
+// closed it and for at most a few seconds of idling. Time-outs read platform::Clock. Completions
+// always run on the main thread; nothing blocks it.
 #pragma once
 
 #include "platform/foundation/Clock.h"

@@ -9,7 +9,9 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,7 +25,7 @@ using testing_support::pumpUntil;
 
 namespace {
 // A peer that answers every connection with bytes of its own: for replies that FakeService cannot
-// write (a length it never sends, a redirect, a chunked body).
+// write (a length it never sends, a redirect, a chunked body, rude replies), and for a proxy.
 class RawPeer {
   public:
     // `answer` gets each request as it arrived and writes to the socket; it may close it.
@@ -33,13 +35,17 @@ class RawPeer {
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 ++connections;
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { ++closed; });
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     QByteArray& seen = received_[socket];
-                    seen += socket->readAll();
+                    const QByteArray bytes = socket->readAll();
+                    received += bytes;
+                    seen += bytes;
                     if (!seen.contains("\r\n\r\n")) return;
                     ++requests;
                     const QByteArray request = seen;
                     seen.clear();
+                    requestLines.push_back(request.left(request.indexOf("\r\n")));
                     answer_(*socket, request);
                 });
             }
@@ -48,8 +54,16 @@ class RawPeer {
     QUrl url(const char* path) const {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
     }
+    quint16 port() const { return server_.serverPort(); }
+    // How many requests came with this request line ("GET /path HTTP/1.1").
+    int count(const QByteArray& requestLine) const {
+        return int(std::count(requestLines.begin(), requestLines.end(), requestLine));
+    }
     int connections = 0;
+    int closed = 0;  // connections the client closed (or the peer did)
     int requests = 0;
+    std::vector<QByteArray> requestLines;
+    QByteArray received;  // every byte that came in, in order
 
   private:
     QTcpServer server_;
@@ -319,4 +333,287 @@ TEST(Http, KeptConnectionsChunkedBodiesAndRedirectsOfAGet) {
     EXPECT_EQ(second.body, R"({"a":1})");
     EXPECT_EQ(peer.requests, 4);
     EXPECT_EQ(peer.connections, 1) << "one connection carried every request";
+}
+
+namespace {
+const QByteArray kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+
+HttpRequest get(const QUrl& url) {
+    HttpRequest r;
+    r.url = url;
+    return r;
+}
+}  // namespace
+
+TEST(Http, RudeRepliesFailAtOnceAndTheirConnectionIsNotReused) {
+    // Each peer answers /rude with a reply no service sends and leaves its connection open. The
+    // request's 60-second time-out is on the virtual clock, which stands still here: each reply must
+    // fail (or, for a body longer than it declared, end) on what arrived, without waiting for it.
+    using platform::HttpError;
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        HttpError error;
+    };
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray status = "\r\nContent-Length: 2\r\n\r\nok";
+    const Case cases[] = {
+        {"a chunk of 2^63-1 bytes", chunked + "7fffffffffffffff\r\n", HttpError::TooLarge},
+        {"a chunk size beyond 64 bits", chunked + "10000000000000000\r\n", HttpError::ConnectionClosed},
+        {"a negative chunk size", chunked + "-2\r\nok\r\n0\r\n\r\n", HttpError::ConnectionClosed},
+        {"endless interim replies", QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(10000),
+         HttpError::ConnectionClosed},
+        {"endless trailer lines",
+         chunked + "2\r\nok\r\n0\r\n" + QByteArray("X-Trailer: 1\r\n").repeated(20000),
+         HttpError::ConnectionClosed},
+        {"a negative status", "HTTP/1.1 -200 OK" + status, HttpError::ConnectionClosed},
+        {"status zero", "HTTP/1.1 000 OK" + status, HttpError::ConnectionClosed},
+        {"a four-digit status", "HTTP/1.1 2000 OK" + status, HttpError::ConnectionClosed},
+        {"a length beside chunked",
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         HttpError::ConnectionClosed},
+        {"two different lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok!",
+         HttpError::ConnectionClosed},
+        {"a transfer coding it cannot read",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         HttpError::ConnectionClosed},
+        {"a header line without end", "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(200 * 1024, 'a'),
+         HttpError::ConnectionClosed},
+        {"endless header lines", "HTTP/1.1 200 OK\r\n" + QByteArray("X-Many: 1\r\n").repeated(20000),
+         HttpError::ConnectionClosed},
+        {"a body longer than declared", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokay", HttpError::None},
+    };
+    for (const Case& c : cases) {
+        RawPeer peer([&c](QTcpSocket& socket, const QByteArray& request) {
+            socket.write(request.startsWith("GET /rude ") ? c.reply : kOk);
+        });
+        const HttpResponse response = sendAndWait(get(peer.url("/rude")));
+        EXPECT_EQ(response.error, c.error) << c.what;
+        EXPECT_EQ(response.body, c.error == HttpError::None ? "ok" : "") << c.what;
+        EXPECT_TRUE(pumpUntil([&] { return peer.closed == 1; })) << c.what << ": the client closes it";
+        EXPECT_EQ(sendAndWait(get(peer.url("/next"))).body, "ok") << c.what;
+        EXPECT_EQ(peer.connections, 2) << c.what << ": the next request goes on a new connection";
+    }
+}
+
+TEST(Http, AConnectionTheServerClosedIsNotUsedAndEachRequestArrivesOnce) {
+    // Servers close kept connections when they like. A request must then go on a new connection,
+    // not be lost on the old one, and arrive exactly once.
+    {
+        // Closes right after each reply; the redirect and the next request leave at once.
+        RawPeer peer([](QTcpSocket& socket, const QByteArray& request) {
+            socket.write(request.startsWith("GET /old ")
+                             ? QByteArray("HTTP/1.1 302 Found\r\nLocation: /new\r\nContent-Length: 0\r\n\r\n")
+                             : kOk);
+            socket.flush();
+            socket.disconnectFromHost();
+        });
+        std::optional<HttpResponse> first, next;
+        HttpClient::shared().send(get(peer.url("/old")), [&](const HttpResponse& r) {
+            first = r;
+            HttpClient::shared().send(get(peer.url("/next")), [&](const HttpResponse& n) { next = n; });
+        });
+        ASSERT_TRUE(pumpUntil([&] { return next.has_value(); }));
+        EXPECT_EQ(first->body, "ok") << first->errorText.toStdString();
+        EXPECT_EQ(next->body, "ok") << next->errorText.toStdString();
+        pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        for (const char* line : {"GET /old HTTP/1.1", "GET /new HTTP/1.1", "GET /next HTTP/1.1"})
+            EXPECT_EQ(peer.count(line), 1) << line;
+    }
+    {
+        // Closes 50 ms after its reply, while the app does not look at the connection.
+        RawPeer peer([](QTcpSocket& socket, const QByteArray&) {
+            socket.write(kOk);
+            QTimer::singleShot(50, &socket, [&socket] { socket.disconnectFromHost(); });
+        });
+        EXPECT_EQ(sendAndWait(get(peer.url("/first"))).body, "ok");
+        // Stops on the turn of the event loop that closed it: the client has not heard of it yet.
+        ASSERT_TRUE(pumpUntil([&] { return peer.closed == 1; }));
+        const HttpResponse next = sendAndWait(get(peer.url("/next")));
+        EXPECT_EQ(next.body, "ok") << next.errorText.toStdString();
+        pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(peer.count("GET /next HTTP/1.1"), 1);
+    }
+    {
+        // Reads the request on the kept connection, then drops it without a word: the request may
+        // have reached the service, so it is one transport error and never a second sending.
+        RawPeer peer([](QTcpSocket& socket, const QByteArray& request) {
+            if (request.startsWith("GET /first "))
+                socket.write(kOk);
+            else
+                socket.abort();
+        });
+        EXPECT_EQ(sendAndWait(get(peer.url("/first"))).body, "ok");
+        int completions = 0;
+        std::optional<HttpResponse> lost;
+        HttpClient::shared().send(get(peer.url("/sign")), [&](const HttpResponse& r) {
+            ++completions;
+            lost = r;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return lost.has_value(); }));
+        pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(lost->error, platform::HttpError::ConnectionClosed);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(peer.count("GET /sign HTTP/1.1"), 1);
+        EXPECT_EQ(peer.connections, 1);
+    }
+}
+
+TEST(Http, AKeptConnectionIsRetiredBeforeServersCommonlyCloseIdleOnes) {
+    // The server keeps its connections open; the app's clock tells how long one waited.
+    const std::pair<double, int> cases[] = {{3.9, 1}, {4.0, 2}};
+    for (const auto& [idle, connections] : cases) {
+        RawPeer peer([](QTcpSocket& socket, const QByteArray&) { socket.write(kOk); });
+        EXPECT_EQ(sendAndWait(get(peer.url("/first"))).body, "ok");
+        testing_support::advance(platform::Seconds(idle));
+        EXPECT_EQ(sendAndWait(get(peer.url("/next"))).body, "ok");
+        EXPECT_EQ(peer.connections, connections) << "after " << idle << " s idle";
+    }
+}
+
+namespace {
+// Sets one of the system's settings in the environment for as long as it lives.
+class SystemSetting {
+  public:
+    SystemSetting(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~SystemSetting() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    SystemSetting(const SystemSetting&) = delete;
+    SystemSetting& operator=(const SystemSetting&) = delete;
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+}  // namespace
+
+TEST(Http, RequestsFollowTheSystemProxySettings) {
+    // A proxy of the test's own: it answers plain requests itself and opens a tunnel for CONNECT,
+    // which it ends a moment after the client begins to speak in it.
+    RawPeer proxy([](QTcpSocket& socket, const QByteArray& request) {
+        if (request.startsWith("CONNECT ")) {
+            socket.write("HTTP/1.1 200 Connection established\r\n\r\n");
+            QTimer::singleShot(200, &socket, [&socket] { socket.disconnectFromHost(); });
+            return;
+        }
+        socket.write("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nvia proxy");
+    });
+    FakeService service;
+    service.on("/market/list", FakeReply::envelope({}));
+    const QByteArray proxyUrl = "http://dealer:s3cret@127.0.0.1:" + QByteArray::number(proxy.port());
+    SystemSetting httpProxy("http_proxy", proxyUrl);
+    SystemSetting httpsProxy("https_proxy", proxyUrl);
+    SystemSetting noProxy("no_proxy", "");
+
+    // Plain http goes to the proxy, which is handed the whole address and the proxy's credentials.
+    HttpRequest plain = get(QUrl("http://market.test/market/list"));
+    plain.query.set("page", "1");
+    EXPECT_EQ(sendAndWait(plain).body, "via proxy");
+    EXPECT_EQ(proxy.requestLines,
+              std::vector<QByteArray>{"GET http://market.test/market/list?page=1 HTTP/1.1"});
+    EXPECT_TRUE(proxy.received.contains("\r\nHost: market.test\r\n"));
+    EXPECT_TRUE(proxy.received.contains("\r\nProxy-Authorization: Basic " +
+                                        QByteArray("dealer:s3cret").toBase64() + "\r\n"));
+
+    // Loopback hosts are reached directly.
+    EXPECT_EQ(sendAndWait(get(service.baseUrl().resolved(QUrl("/market/list")))).status, 200);
+    EXPECT_EQ(service.countTo("/market/list"), 1u);
+
+    // So is a host that no_proxy names (0.0.0.0 reaches this machine without being a loopback address).
+    {
+        SystemSetting bypass("no_proxy", "0.0.0.0");
+        const QUrl direct(QStringLiteral("http://0.0.0.0:%1/market/list").arg(service.baseUrl().port()));
+        EXPECT_EQ(sendAndWait(get(direct)).status, 200);
+        EXPECT_EQ(service.countTo("/market/list"), 2u);
+    }
+    EXPECT_EQ(proxy.requests, 1) << "neither went through the proxy";
+
+    // https goes through a tunnel that the proxy opens, with TLS inside it: the request never shows.
+    const HttpResponse secure = sendAndWait(get(QUrl("https://market.test/market/list")));
+    EXPECT_TRUE(secure.transportFailed()) << "the test's proxy ends the tunnel";
+    EXPECT_EQ(proxy.count("CONNECT market.test:443 HTTP/1.1"), 1);
+    const QByteArray tunnel = proxy.received.mid(proxy.received.indexOf("CONNECT "));
+    const QByteArray inside = tunnel.mid(tunnel.indexOf("\r\n\r\n") + 4);
+    EXPECT_TRUE(inside.startsWith("\x16\x03")) << "a TLS handshake begins in the tunnel";
+    EXPECT_FALSE(inside.contains("market/list"));
+}
+
+TEST(Http, BodiesArriveWholeHoweverTheyAreCutOnTheWay) {
+    // Large bodies come in many reads; small replies may come a few bytes at a time, cut anywhere
+    // (in a status line, a chunk's size, the CRLF after a chunk).
+    QByteArray large(3 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i) large[i] = char(i * 31 + i / 4096);
+    QByteArray chunkedLarge = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (qsizetype at = 0; at < (1 << 20); at += 100) {
+        const qsizetype n = std::min<qsizetype>(100, (1 << 20) - at);
+        chunkedLarge += QByteArray::number(n, 16) + "\r\n" + large.mid(at, n) + "\r\n";
+    }
+    chunkedLarge += "0\r\nX-Checksum: none\r\n\r\n";
+    const QByteArray small = R"({"code":"0","data":{"all_market_price":[]},"error":""})";
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        int piece;  // bytes a write, with a turn of the event loop between; 0 for one write
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"3 MB with a length", "HTTP/1.1 200 OK\r\nContent-Length: 3145728\r\n\r\n" + large, 0, large},
+        {"1 MB in chunks of 100 bytes", chunkedLarge, 0, large.left(1 << 20)},
+        {"a length, 3 bytes at a time",
+         "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(small.size()) + "\r\n\r\n" + small, 3,
+         small},
+        {"chunks, 2 bytes at a time",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n" + small.left(7) + "\r\n" +
+             QByteArray::number(small.size() - 7, 16) + ";ext=1\r\n" + small.mid(7) + "\r\n0\r\n\r\n",
+         2, small},
+    };
+    for (const Case& c : cases) {
+        RawPeer peer([&c](QTcpSocket& socket, const QByteArray&) {
+            if (c.piece == 0) {
+                socket.write(c.reply);
+                return;
+            }
+            for (qsizetype at = 0; at < c.reply.size(); at += c.piece)
+                QTimer::singleShot(int(at / c.piece), &socket, [&socket, &c, at] {
+                    socket.write(c.reply.mid(at, c.piece));
+                    socket.flush();
+                });
+        });
+        HttpRequest r = get(peer.url("/market/kLineD"));
+        r.kind = platform::ReplyKind::WebPage;
+        const HttpResponse response = sendAndWait(r);
+        EXPECT_EQ(response.error, platform::HttpError::None) << c.what;
+        EXPECT_TRUE(response.body == c.body) << c.what << ": " << response.body.size() << " bytes";
+        EXPECT_EQ(sendAndWait(get(peer.url("/next"))).status, 200) << c.what;
+        EXPECT_EQ(peer.connections, 1) << c.what << ": the connection carries the next request";
+    }
+}
+
+TEST(Http, EachTimeOutFallsDueAtItsOwnTime) {
+    FakeService service;
+    service.on("/never", FakeReply::never());
+    std::optional<HttpResponse> slow, quick;
+    HttpRequest r = get(service.baseUrl().resolved(QUrl("/never")));
+    r.timeout = platform::Seconds(60);
+    HttpClient::shared().send(r, [&](const HttpResponse& x) { slow = x; });
+    r.timeout = platform::Seconds(10);
+    HttpClient::shared().send(r, [&](const HttpResponse& x) { quick = x; });
+    ASSERT_TRUE(pumpUntil([&] { return service.countTo("/never") == 2; }));
+    testing_support::advance(platform::Seconds(10));
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->error, platform::HttpError::Timeout);
+    EXPECT_FALSE(slow);
+    testing_support::advance(platform::Seconds(49.9));
+    EXPECT_FALSE(slow);
+    testing_support::advance(platform::Seconds(0.1));
+    ASSERT_TRUE(slow);
+    EXPECT_EQ(slow->error, platform::HttpError::Timeout);
 }

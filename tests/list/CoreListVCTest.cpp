@@ -299,8 +299,9 @@ TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsEndInTheRetryOverlayAn
     }
     service.on(kPath, [this](const testing_support::RecordedRequest& r) { return page(r); });
     ASSERT_TRUE(overlay());
+    const int before = screen->outcomes();
     pullToRefresh();
-    waitOutcomes(screen->outcomes() + 1);
+    waitOutcomes(before + 1);
     EXPECT_EQ(service.countTo(kPath), 4u) << "the pull through the overlay asked again";
     EXPECT_EQ(screen->dataList().size(), 20u);
     EXPECT_FALSE(overlay());

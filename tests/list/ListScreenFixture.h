@@ -183,8 +183,10 @@ struct MarketListFixture : ::testing::Test {
         testing_support::pumpEvents();
     }
     void showAndLoad() {
+        // Counted before: the reply may be handled while show() runs the event loop.
+        const int before = screen->outcomes();
         show();
-        waitOutcomes(screen->outcomes() + 1);
+        waitOutcomes(before + 1);
     }
     // Goes away under a pushed screen and comes back.
     void reappear() {
