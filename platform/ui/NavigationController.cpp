@@ -281,7 +281,9 @@ NavigationBar::Leaving NavigationBar::takeLeavingContent() {
     if (backButton_) leaving->addSubview(backButton_);
     ViewPtr title = titleShown_;
     if (title == titleLabel_) {
-        // The title label serves the new title: what leaves is a copy of it.
+        // The title label serves the new title, if the new item has none of its own view: what leaves
+        // is a copy of it, and the label itself leaves the bar until the new content shows it again.
+        titleLabel_->removeFromSuperview();
         auto copy = std::make_shared<Label>(titleLabel_->frame());
         copy->setText(titleLabel_->text());
         copy->setFont(titleLabel_->font());

@@ -9,6 +9,7 @@
 #include "list/CoreArchive.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Snapshot.h"
 #include "views/ViewFrame.h"
 
 using community_test::FakeReply;
@@ -265,6 +266,28 @@ TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
     EXPECT_EQ(itemDetail->stock()->market_id(), "21");
     EXPECT_EQ(itemDetail->stock()->stock_code(), "801004");
     EXPECT_EQ(itemDetail->stock()->stock_name(), "澄江邮币卡交易中心-丹顶鹤舞整版票");
+}
+
+// The feed's title is its switch: back from a post's detail, the bar shows the switch alone again.
+TEST_F(FeedsTest, BackFromAPostsDetailTheBarShowsTheSwitchAsBefore) {
+    service.on("/topic/getTopicInfo", FakeReply::envelope(QJsonObject{{"topic", post(6004, "回调到位了")}}));
+    service.on("/topic/getCommentList", feedPage({}, "data_news_list"));
+    service.on("/topic/dongtai", feedPage(QJsonArray{post(6004, "回调到位了")}));
+    auto feed = showFeed();
+    ASSERT_TRUE(runUntil([&] { return shownCells(*feed->tableView()).size() == 1; }));
+    settle();
+    ui::NavigationBar& bar = centre->navigationBar();
+    const QImage before = ui::snapshot(bar);
+
+    ASSERT_TRUE(driver.tap(*shownCells(*feed->tableView()).at(0)->titleLabel()));
+    settle(1);
+    ASSERT_EQ(driver.navigationStack(),
+              (QStringList{"DynamicViewController", "DynamicDetailViewController"}));
+    ASSERT_TRUE(driver.tap(*bar.backButtonView()));
+    settle(1);
+    ASSERT_EQ(driver.navigationStack(), QStringList{"DynamicViewController"});
+    EXPECT_FALSE(driver.textsIn(bar).contains("讨论详情")) << driver.textsIn(bar).join(" | ").toStdString();
+    EXPECT_TRUE(ui::snapshot(bar) == before) << "the bar looks as it did before the post opened";
 }
 
 TEST_F(FeedsTest, AnItemsCommentShowsNoBoxInTheItemsListAndItsRowIsShorter) {
