@@ -223,23 +223,29 @@ class KeyboardView : public View {
         setNeedsDisplay();
     }
 
+    // What the keys show of the input: kept when editing ends, so that the keyboard goes down looking
+    // as it did while it was up.
+    void remember(const TextInput& input) {
+        traits_ = {input.keyboardType(), input.returnKeyType(), input.keyboardAppearance(),
+                   input.isReturnKeyEnabled()};
+        setNeedsDisplay();
+    }
+
     // The frame of the key with this name, in this view's coordinates (empty when none shows).
     Rect keyFrame(const QString& name) const {
-        const ReturnKeyType returnType = inputReturnType();
         for (const Key& key : keys())
-            if (nameOf(key, returnType) == name) return key.rect;
+            if (nameOf(key, traits_.returnType) == name) return key.rect;
         return {};
     }
 
     void draw(QPainter& painter, const Rect& rect) override {
         Keyboard& keyboard = Keyboard::shared();
-        TextInput* input = keyboard.input();
         const double accessory = rect.height() - keyboard.height();
         const Rect area{0, accessory, rect.width(), keyboard.height()};
-        const bool dark = input && input->keyboardAppearance() == KeyboardAppearance::Dark;
+        const bool dark = traits_.appearance == KeyboardAppearance::Dark;
         painter.fillRect(area.toQt(), dark ? QColor(75, 75, 75) : QColor(209, 213, 219));
-        const bool returnEnabled = input && input->isReturnKeyEnabled();
-        const ReturnKeyType returnType = inputReturnType();
+        const bool returnEnabled = traits_.returnEnabled;
+        const ReturnKeyType returnType = traits_.returnType;
         painter.setRenderHint(QPainter::Antialiasing);
         int index = 0;
         for (const Key& key : keys()) {
@@ -323,18 +329,17 @@ class KeyboardView : public View {
 
   private:
     enum class Shift { Off, Once, Locked };
-
-    static ReturnKeyType inputReturnType() {
-        TextInput* input = Keyboard::shared().input();
-        return input ? input->returnKeyType() : ReturnKeyType::Default;
-    }
+    struct Traits {
+        KeyboardType type = KeyboardType::Default;
+        ReturnKeyType returnType = ReturnKeyType::Default;
+        KeyboardAppearance appearance = KeyboardAppearance::Default;
+        bool returnEnabled = true;
+    };
 
     std::vector<Key> keys() const {
-        TextInput* input = Keyboard::shared().input();
         const double accessory = bounds().height() - Keyboard::shared().height();
-        auto list =
-            layoutKeys({bounds().width(), Keyboard::shared().height()},
-                       input ? input->keyboardType() : KeyboardType::Default, page_, shift_ != Shift::Off);
+        auto list = layoutKeys({bounds().width(), Keyboard::shared().height()}, traits_.type, page_,
+                               shift_ != Shift::Off);
         for (auto& key : list) key.rect = key.rect.offsetBy(0, accessory);
         return list;
     }
@@ -379,6 +384,7 @@ class KeyboardView : public View {
     int pressed_ = -1;
     Page page_ = Page::Letters;
     Shift shift_ = Shift::Off;
+    Traits traits_;
 };
 
 }  // namespace
@@ -550,7 +556,10 @@ void Keyboard::inputDestroyed(TextInput& input) {
 }
 
 void Keyboard::showFirstPage() {
-    if (view_ && input_) static_cast<KeyboardView&>(*view_).showFirstPage(input_->keyboardType());
+    if (!view_ || !input_) return;
+    auto& keys = static_cast<KeyboardView&>(*view_);
+    keys.remember(*input_);
+    keys.showFirstPage(input_->keyboardType());
 }
 
 Rect Keyboard::keyFrame(const QString& name) const {
@@ -577,7 +586,7 @@ QString Keyboard::typeableText(KeyboardType type, const QString& text) {
 }
 
 void Keyboard::inputTraitsChanged(TextInput& input) {
-    if (input_ == &input && view_) view_->setNeedsDisplay();
+    if (input_ == &input && view_) static_cast<KeyboardView&>(*view_).remember(input);
 }
 
 void Keyboard::setHeight(double height) {

@@ -187,6 +187,18 @@ TEST(Keyboard, AnInputThatGoesWhileEditingTakesTheKeyboardWithIt) {
     EXPECT_EQ(listener.take().back().name, kKeyboardWillHideNotification);
 }
 
+TEST(Keyboard, GoesDownLookingAsItDidWhileUp) {
+    KeysUp up;
+    up.view->setReturnKeyType(ReturnKeyType::Send);
+    up.view->setKeyboardAppearance(KeyboardAppearance::Dark);
+    ASSERT_TRUE(Keyboard::shared().view());
+    const QImage shown = snapshot(*Keyboard::shared().view());
+    ASSERT_TRUE(up.view->resignFirstResponder());
+    advance(platform::Seconds(0.1));
+    ASSERT_TRUE(Keyboard::shared().view()) << "on its way down";
+    EXPECT_TRUE(snapshot(*Keyboard::shared().view()) == shown) << "the same keys, \"发送\" among them";
+}
+
 namespace {
 // Taps the key that shows `name`, as a finger does; time moves on so that taps do not run together.
 void tapKey(Window& window, const QString& name) {
