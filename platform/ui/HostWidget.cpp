@@ -231,6 +231,21 @@ constexpr QKeySequence::StandardKey kEditingKeys[] = {
     QKeySequence::Delete,
     QKeySequence::DeleteStartOfWord,
     QKeySequence::DeleteEndOfWord,
+    QKeySequence::Undo,
+    QKeySequence::Redo,
+};
+
+// Keys that edit whatever the desktop binds: the word deletions and undo of every desktop.
+struct FixedKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QKeySequence::StandardKey action;
+};
+const FixedKey kFixedKeys[] = {
+    {Qt::Key_Backspace, Qt::ControlModifier, QKeySequence::DeleteStartOfWord},
+    {Qt::Key_Delete, Qt::ControlModifier, QKeySequence::DeleteEndOfWord},
+    {Qt::Key_Z, Qt::ControlModifier, QKeySequence::Undo},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QKeySequence::Redo},
 };
 
 Qt::InputMethodHints hintsFor(const TextInput& input, bool secure, bool multiLine) {
@@ -258,6 +273,10 @@ bool HostWidget::sendKey(const QKeyEvent& event) {
     }
     for (const QKeySequence::StandardKey key : kEditingKeys)
         if (event.matches(key)) return window_->sendEditingKey(key);
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    for (const FixedKey& fixed : kFixedKeys)
+        if (event.key() == fixed.key && modifiers == fixed.modifiers)
+            return window_->sendEditingKey(fixed.action);
     if (event.key() == Qt::Key_Backspace) {
         window_->sendBackspace();
         return true;

@@ -128,6 +128,25 @@ TEST(EditorView, TheTextViewEndsAtTheBarsTopWhereverTheBarIs) {
     EXPECT_EQ(c.bar().frame().height(), 246) << "the hidden line's length never grows the bar";
 }
 
+TEST(EditorView, EscapePutsTheKeyboardAndTheFaceKeyboardAway) {
+    Composer c;
+    c.edit();
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    EXPECT_TRUE(c.app.driver.window()->sendKey(ui::WindowKey::Escape));
+    c.app.settle();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(c.bar().frame().height(), 46);
+
+    c.openFaces();
+    ASSERT_TRUE(c.bar().activityButtomView());
+    EXPECT_TRUE(c.app.driver.window()->sendKey(ui::WindowKey::Escape));
+    c.app.settle();
+    EXPECT_EQ(c.bar().activityButtomView(), nullptr);
+    EXPECT_FALSE(c.bar().faceButton()->isSelected());
+    EXPECT_EQ(c.bar().frame().height(), 46);
+    EXPECT_EQ(c.text().frame().height(), c.app.view().bounds().height() - 46);
+}
+
 TEST(EditorView, TheFaceKeyboardsDeleteTakesAWholeNameBeforeTheCaret) {
     Composer c;
     c.text().setText(QStringLiteral("邮票[微笑]好"));
