@@ -437,12 +437,12 @@ void NavigationBar::layoutSubviews() {
     }
     double leftEnd = 0;
     if (backButton_) {
-        // The title stays centred: a back title that would reach under it gives way to "返回", and
-        // that to the indicator alone. The title's own insets move it without widening the button,
-        // so its gap is added here.
+        // The title stays centred: a back title that would reach under it gives way to "返回" (which
+        // stays, so that the way back keeps its name). The title's own insets move it without widening
+        // the button, so its gap is added here.
         const double room = (w - titleSize.width) / 2 - kItemSpacing;
         double preferred = 0;
-        for (const QString& title : {backButtonTitle(), QStringLiteral("返回"), QString()}) {
+        for (const QString& title : {backButtonTitle(), QStringLiteral("返回")}) {
             if (backButton_->currentTitle() != title) backButton_->setTitle(title);
             preferred = std::ceil(backButton_->sizeThatFits({}).width) + kBackTitleGap;
             if (preferred <= room) break;

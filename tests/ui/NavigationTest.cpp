@@ -229,9 +229,11 @@ TEST(Navigation, TheBarShowsTheTopItemAndABackButtonToTheScreenBelow) {
 TEST(Navigation, TheTitleStaysCentredAndALongBackTitleGivesWayToIt) {
     struct Case {
         QString below, title, backShown;
+        bool centred;  // a title too wide for the middle keeps clear of the back button instead
     };
-    for (const Case& c : {Case{"行情", "详情", "行情"}, Case{"澄江邮币卡所", "丹顶鹤舞整版票", "返回"},
-                          Case{"澄江邮币卡所", "二十四节气纪念币小版张", ""}}) {
+    for (const Case& c :
+         {Case{"行情", "详情", "行情", true}, Case{"澄江邮币卡所", "丹顶鹤舞整版票", "返回", true},
+          Case{"澄江邮币卡所", "二十四节气纪念币小版张", "返回", false}}) {
         SCOPED_TRACE(c.title.toStdString());
         auto root = std::make_shared<ViewController>();
         root->setTitle(c.below);
@@ -244,7 +246,9 @@ TEST(Navigation, TheTitleStaysCentredAndALongBackTitleGivesWayToIt) {
         NavigationBar& bar = nav->navigationBar();
         ASSERT_TRUE(bar.backButtonView());
         EXPECT_EQ(bar.backButtonView()->currentTitle(), c.backShown);
-        EXPECT_NEAR(bar.titleViewShown()->frame().center().x, 160, 0.5);
+        if (c.centred) {
+            EXPECT_NEAR(bar.titleViewShown()->frame().center().x, 160, 0.5);
+        }
         EXPECT_LE(bar.backButtonView()->frame().maxX(), bar.titleViewShown()->frame().x());
     }
 }
