@@ -258,7 +258,12 @@ Qt::InputMethodHints hintsFor(const TextInput& input, bool secure, bool multiLin
 }  // namespace
 
 void HostWidget::keyPressEvent(QKeyEvent* event) {
-    if (!sendKey(*event)) QWidget::keyPressEvent(event);
+    // A key that reaches the text being edited is the desktop's keyboard at work: the drawn keys go
+    // down (Escape puts them away anyway).
+    const bool editing = editedText() != nullptr;
+    const bool handled = sendKey(*event);
+    if (editing && handled && event->key() != Qt::Key_Escape) Keyboard::shared().hardwareKeyTyped();
+    if (!handled) QWidget::keyPressEvent(event);
 }
 
 bool HostWidget::sendKey(const QKeyEvent& event) {
@@ -289,6 +294,7 @@ bool HostWidget::sendKey(const QKeyEvent& event) {
 }
 
 bool HostWidget::focusNextPrevChild(bool next) {
+    if (editedText()) Keyboard::shared().hardwareKeyTyped();
     window_->sendKey(next ? WindowKey::Tab : WindowKey::Backtab);
     updateInputMethod();
     return true;
@@ -296,6 +302,8 @@ bool HostWidget::focusNextPrevChild(bool next) {
 
 void HostWidget::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
+    if (editedText() && !(event->commitString().isEmpty() && event->preeditString().isEmpty()))
+        Keyboard::shared().hardwareKeyTyped();
     // What the input method commits is typed text; what it still composes shows at the caret.
     if (!event->commitString().isEmpty()) {
         window_->sendMarkedText(QString(), 0);

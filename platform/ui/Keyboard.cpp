@@ -240,8 +240,9 @@ class KeyboardView : public View {
 
     void draw(QPainter& painter, const Rect& rect) override {
         Keyboard& keyboard = Keyboard::shared();
-        const double accessory = rect.height() - keyboard.height();
-        const Rect area{0, accessory, rect.width(), keyboard.height()};
+        const double accessory = rect.height() - keyboard.shownKeysHeight();
+        const Rect area{0, accessory, rect.width(), keyboard.shownKeysHeight()};
+        if (area.height() <= 0) return;
         const bool dark = traits_.appearance == KeyboardAppearance::Dark;
         painter.fillRect(area.toQt(), dark ? QColor(75, 75, 75) : QColor(209, 213, 219));
         const bool returnEnabled = traits_.returnEnabled;
@@ -337,9 +338,10 @@ class KeyboardView : public View {
     };
 
     std::vector<Key> keys() const {
-        const double accessory = bounds().height() - Keyboard::shared().height();
-        auto list = layoutKeys({bounds().width(), Keyboard::shared().height()}, traits_.type, page_,
-                               shift_ != Shift::Off);
+        const double keysHeight = Keyboard::shared().shownKeysHeight();
+        if (keysHeight <= 0) return {};
+        const double accessory = bounds().height() - keysHeight;
+        auto list = layoutKeys({bounds().width(), keysHeight}, traits_.type, page_, shift_ != Shift::Off);
         for (auto& key : list) key.rect = key.rect.offsetBy(0, accessory);
         return list;
     }
@@ -387,6 +389,49 @@ class KeyboardView : public View {
     Traits traits_;
 };
 
+// The small key at the window's bottom right that brings the drawn keys back while the desktop's
+// keyboard is typed on: a keyboard's outline on a light key.
+class DrawnKeysButton : public View {
+  public:
+    static constexpr double kWidth = 40, kHeight = 26, kMargin = 6;
+
+    DrawnKeysButton() { setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin); }
+
+    void draw(QPainter& painter, const Rect& rect) override {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Rect key = rect.insetBy(0.5, 0.5);
+        painter.setPen(QPen(QColor(136, 138, 142), 1));
+        painter.setBrush(pressed_ ? QColor(209, 213, 219) : QColor(250, 250, 250, 235));
+        painter.drawRoundedRect(key.toQt(), 5, 5);
+        // The outline of a keyboard: a frame, two rows of keys and a space bar.
+        const Rect board{rect.midX() - 11, rect.midY() - 7, 22, 14};
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(60, 60, 60), 1.2));
+        painter.drawRoundedRect(board.toQt(), 2, 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(60, 60, 60));
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 5; ++i)
+                painter.drawRect(QRectF(board.x() + 2.5 + i * 3.6, board.y() + 2.5 + row * 3.5, 2, 2));
+        painter.drawRect(QRectF(board.x() + 6, board.y() + 10, 10, 1.6));
+    }
+
+    void touchesBegan(const Touches&) override { setPressed(true); }
+    void touchesCancelled(const Touches&) override { setPressed(false); }
+    void touchesEnded(const Touches& touches) override {
+        setPressed(false);
+        if (!touches.empty() && pointInside(touches.front()->locationIn(this)))
+            Keyboard::shared().showDrawnKeys();
+    }
+
+  private:
+    void setPressed(bool pressed) {
+        pressed_ = pressed;
+        setNeedsDisplay();
+    }
+    bool pressed_ = false;
+};
+
 }  // namespace
 
 // --- TextInput ------------------------------------------------------------------------------------
@@ -430,8 +475,11 @@ void Keyboard::reset() {
     visible_ = false;
     input_ = nullptr;
     height_ = kDefaultHeight;
+    hardware_ = false;
     if (view_) view_->removeFromSuperview();
     view_.reset();
+    if (button_) button_->removeFromSuperview();
+    button_.reset();
     accessory_.reset();
     ++generation_;
 }
@@ -441,7 +489,7 @@ View* Keyboard::view() const {
 }
 
 double Keyboard::totalHeight() const {
-    return height_ + (accessory_ ? accessory_->frame().height() : 0);
+    return shownKeysHeight() + (accessory_ ? accessory_->frame().height() : 0);
 }
 
 Rect Keyboard::frameFor(bool onScreen) const {
@@ -514,6 +562,7 @@ void Keyboard::inputDidBeginEditing(TextInput& input) {
         const Rect begin = frameFor(false), end = frameFor(true);
         moveView(begin, end, false);
         showFirstPage();
+        updateDrawnKeysButton();
         post(kKeyboardWillChangeFrameNotification, begin, end);
         post(kKeyboardWillShowNotification, begin, end);
         postAfterAnimation(begin, end, true, true);
@@ -530,6 +579,7 @@ void Keyboard::inputDidBeginEditing(TextInput& input) {
     ++generation_;
     moveView(before, after, false);
     showFirstPage();
+    updateDrawnKeysButton();
     if (before != after) post(kKeyboardWillChangeFrameNotification, before, after);
     post(kKeyboardWillShowNotification, before, after);
     postAfterAnimation(before, after, before != after, true);
@@ -544,6 +594,7 @@ void Keyboard::inputDidEndEditing(TextInput& input) {
     visible_ = false;
     input_ = nullptr;
     moveView(begin, end, true);
+    updateDrawnKeysButton();
     post(kKeyboardWillChangeFrameNotification, begin, end);
     post(kKeyboardWillHideNotification, begin, end);
     postAfterAnimation(begin, end, true, false);
@@ -606,8 +657,61 @@ void Keyboard::setHeight(double height) {
 }
 
 void Keyboard::windowDidAddSubview(Window& window, View* subview) {
-    if (view_ && view_->superview() == &window && subview != view_.get())
-        window.bringSubviewToFront(view_.get());
+    for (const auto& own : {view_, button_})
+        if (own && own->superview() == &window && subview != own.get()) window.bringSubviewToFront(own.get());
+}
+
+// --- the desktop's keyboard -----------------------------------------------------------------------
+
+void Keyboard::hardwareKeyTyped() {
+    if (!hardware_) setDrawnKeysShown(false);
+}
+
+void Keyboard::showDrawnKeys() {
+    if (hardware_) setDrawnKeysShown(true);
+}
+
+View* Keyboard::drawnKeysButton() const {
+    return button_ && button_->superview() ? button_.get() : nullptr;
+}
+
+void Keyboard::setDrawnKeysShown(bool shown) {
+    if (!visible_) {
+        hardware_ = !shown;
+        return;
+    }
+    const Rect before = frameFor(true);
+    hardware_ = !shown;
+    const Rect after = frameFor(true);
+    ++generation_;
+    moveView(before, after, false);
+    if (view_ && input_) static_cast<KeyboardView&>(*view_).remember(*input_);
+    updateDrawnKeysButton();
+    // With no accessory nothing of the keyboard stays on screen: the keys are going away.
+    const bool onScreen = after.height() > 0;
+    post(kKeyboardWillChangeFrameNotification, before, after);
+    post(onScreen ? kKeyboardWillShowNotification : kKeyboardWillHideNotification, before, after);
+    postAfterAnimation(before, after, true, onScreen);
+}
+
+void Keyboard::updateDrawnKeysButton() {
+    Window* window = nullptr;
+    if (visible_ && hardware_) {
+        if (View* v = viewOf(input_)) window = v->window();
+        if (!window) window = Window::keyWindow();
+    }
+    if (!window) {
+        if (button_) button_->removeFromSuperview();
+        return;
+    }
+    if (!button_) button_ = std::make_shared<DrawnKeysButton>();
+    const Rect w = window->bounds();
+    const double above = accessory_ ? accessory_->frame().height() : 0;
+    using B = DrawnKeysButton;
+    button_->setFrame({w.width() - B::kWidth - B::kMargin, w.height() - above - B::kHeight - B::kMargin,
+                       B::kWidth, B::kHeight});
+    if (button_->superview() != window) window->addSubview(button_);
+    window->bringSubviewToFront(button_.get());
 }
 
 }  // namespace ui

@@ -4,7 +4,12 @@
 // run its 0.25 s on the clock; when editing ends it goes down with the reverse frames and the hide
 // notifications. Switching from one input to another keeps it up. The window shows it as a drawn
 // keyboard, with the input's accessory view on top (the frames include the accessory).
-// One shared instance; main thread only.
+//
+// A desktop has a keyboard of its own: once a person types on it, the drawn keys go down and stay
+// down, as a phone's do with a keyboard attached. The keyboard's frames then hold only the input's
+// accessory (an empty frame at the screen's bottom edge when there is none, posted as the keys going
+// away), so screens lay out without the keys; a small key at the window's bottom right brings the
+// drawn keys back. One shared instance; main thread only.
 #pragma once
 
 #include "TextLayout.h"
@@ -114,6 +119,8 @@ class Keyboard {
     bool isVisible() const { return visible_; }
     // The height of the keys (216 unless another input mode changed it).
     double height() const { return height_; }
+    // The height of the keys on screen: none while the desktop's keyboard is typed on.
+    double shownKeysHeight() const { return hardware_ ? 0 : height_; }
     // Keys and accessory in screen points: on screen while visible, just below the screen otherwise.
     Rect frame() const;
     // The input being edited while the keyboard is up.
@@ -124,6 +131,15 @@ class Keyboard {
     // Another input mode with keys of a different height: while the keyboard is up it moves to the
     // new height and posts the change.
     void setHeight(double height);
+
+    // --- the desktop's keyboard ---
+    bool usesHardwareKeyboard() const { return hardware_; }
+    // A key of the desktop's keyboard reached the input being edited: the drawn keys go down.
+    void hardwareKeyTyped();
+    // The drawn keys come back up for the input being edited (what the small key does).
+    void showDrawnKeys();
+    // The small key that brings the drawn keys back, while it is on screen.
+    View* drawnKeysButton() const;
 
     // The keys do what they show: a character types itself (in capitals after Shift, which a double
     // tap locks), "123" and "ABC" switch between the letters and the digits with symbols, "#+=" to
@@ -156,12 +172,18 @@ class Keyboard {
     void moveView(const Rect& from, const Rect& to, bool goingAway);
     void postAfterAnimation(const Rect& begin, const Rect& end, bool frameChanged, bool shown);
     void showFirstPage();
+    // The drawn keys go down or come back while an input is edited, with the notifications.
+    void setDrawnKeysShown(bool shown);
+    // Shows the small key while an input is edited with the drawn keys down, and takes it away else.
+    void updateDrawnKeysButton();
 
     bool visible_ = false;
     double height_ = kDefaultHeight;
     TextInput* input_ = nullptr;
     ViewPtr accessory_;
     std::shared_ptr<View> view_;
+    std::shared_ptr<View> button_;
+    bool hardware_ = false;
     std::uint64_t generation_ = 0;
 };
 

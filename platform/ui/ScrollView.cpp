@@ -352,6 +352,17 @@ bool ScrollView::scrollToTop() {
     return true;
 }
 
+void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
+    const Rect shown = bounds();
+    auto axis = [](double offset, double size, double start, double end) {
+        if (end > offset + size) offset = end - size;
+        return std::min(offset, start);
+    };
+    const Point to = inRange({axis(shown.x(), shown.width(), rect.x(), rect.maxX()),
+                              axis(shown.y(), shown.height(), rect.y(), rect.maxY())});
+    if (to != contentOffset()) setContentOffset(to, animated);
+}
+
 Point ScrollView::scrollByWheel(Point delta) {
     if (!scrollEnabled_ || dragging_) return delta;
     if (wheelSideways_ && delta.x == 0 && !canScrollVertically() && canScrollHorizontally()) {

@@ -107,6 +107,9 @@ class ScrollView : public View {
 
     // A tap on the status bar: scrolls to the top (animated) when allowed and the delegate agrees.
     bool scrollToTop();
+    // Scrolls as little as shows `rect` (in the content's coordinates), as far as the range allows;
+    // inside an animation block the content moves with the block.
+    void scrollRectToVisible(Rect rect, bool animated);
 
     // Whether the content can move along an axis: larger than the view, or bouncing always. The pan
     // begins, and the mouse wheel scrolls, only along such an axis.

@@ -1,8 +1,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "support/Desk.h"
+#include "support/UiDriver.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +200,49 @@ TEST(Keyboard, GoesDownLookingAsItDidWhileUp) {
     advance(platform::Seconds(0.1));
     ASSERT_TRUE(Keyboard::shared().view()) << "on its way down";
     EXPECT_TRUE(snapshot(*Keyboard::shared().view()) == shown) << "the same keys, \"发送\" among them";
+}
+
+TEST(Keyboard, TypingOnTheDesktopsKeyboardSendsTheDrawnKeysDownUntilTheSmallKeyBringsThemBack) {
+    Listener listener;
+    desk::Desk d;
+    auto first = std::make_shared<TextField>(Rect{10, 100, 300, 40});
+    auto second = std::make_shared<TextField>(Rect{10, 200, 300, 40});
+    d.window->addSubview(first);
+    d.window->addSubview(second);
+    ASSERT_TRUE(first->becomeFirstResponder());
+    advance(platform::Seconds(0.3));
+    listener.take();
+
+    // Nothing of the keyboard stays on screen: to the screens the keys went away.
+    const QRectF none(0, 568, 320, 0);
+    d.type(QStringLiteral("a"));
+    EXPECT_EQ(first->text(), QStringLiteral("a"));
+    EXPECT_EQ(listener.take(), (std::vector<Posted>{note(kKeyboardWillChangeFrameNotification, kUp, none),
+                                                    note(kKeyboardWillHideNotification, kUp, none)}));
+    advance(platform::Seconds(0.3));
+    EXPECT_TRUE(Keyboard::shared().isVisible()) << "the field is still edited";
+    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(none));
+    EXPECT_TRUE(Keyboard::shared().keyFrame("q").isEmpty());
+    View* button = Keyboard::shared().drawnKeysButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->convertRectTo(button->bounds(), nullptr).maxY(), 568 - 6) << "at the bottom edge";
+
+    // Another field keeps them down.
+    d.key(Qt::Key_Tab);
+    EXPECT_TRUE(second->isFirstResponder());
+    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(none));
+    listener.take();
+
+    // The small key brings them back up, and the next key typed sends them down again.
+    testing_support::UiDriver driver(d.window.get());
+    ASSERT_TRUE(driver.tap(*button));
+    EXPECT_EQ(listener.take(), (std::vector<Posted>{note(kKeyboardWillChangeFrameNotification, none, kUp),
+                                                    note(kKeyboardWillShowNotification, none, kUp)}));
+    EXPECT_FALSE(Keyboard::shared().drawnKeysButton());
+    EXPECT_FALSE(Keyboard::shared().keyFrame("q").isEmpty());
+    d.type(QStringLiteral("b"));
+    EXPECT_EQ(second->text(), QStringLiteral("b"));
+    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(none));
 }
 
 namespace {
