@@ -26,7 +26,7 @@ View* viewOf(TextInput* input) {
 enum class Page { Letters, Digits, Symbols, Chinese };
 
 struct Key {
-    enum class Kind { Character, Shift, Delete, Page, Space, Return };
+    enum class Kind { Character, Shift, Delete, Page, Space, Return, ShowKeys };
     Kind kind = Kind::Character;
     QString text;  // what a character key types, or the label of a page key
     Rect rect;
@@ -142,6 +142,8 @@ QString nameOf(const Key& key, ReturnKeyType returnType) {
             return QStringLiteral("⇧");
         case Key::Kind::Delete:
             return QStringLiteral("⌫");
+        case Key::Kind::ShowKeys:
+            return QStringLiteral("⌨");
         case Key::Kind::Return:
             return returnTitle(returnType);
         default:
@@ -268,7 +270,8 @@ class KeyboardView : public View {
             painter.setBrush(face);
             painter.drawRoundedRect(r.toQt(), 5, 5);
             painter.setPen(ink);
-            if (key.kind == Key::Kind::Shift || key.kind == Key::Kind::Delete) {
+            if (key.kind == Key::Kind::Shift || key.kind == Key::Kind::Delete ||
+                key.kind == Key::Kind::ShowKeys) {
                 drawSymbol(painter, key.kind, r, shift_ == Shift::Locked);
                 continue;
             }
@@ -325,6 +328,9 @@ class KeyboardView : public View {
                 page_ = key.target;
                 shift_ = Shift::Off;
                 break;
+            case Key::Kind::ShowKeys:
+                Keyboard::shared().showDrawnKeys();
+                break;
         }
     }
 
@@ -338,9 +344,17 @@ class KeyboardView : public View {
     };
 
     std::vector<Key> keys() const {
-        const double keysHeight = Keyboard::shared().shownKeysHeight();
-        if (keysHeight <= 0) return {};
+        const Keyboard& keyboard = Keyboard::shared();
+        const double keysHeight = keyboard.shownKeysHeight();
         const double accessory = bounds().height() - keysHeight;
+        if (keyboard.usesHardwareKeyboard()) {
+            // The thin bar in the keys' place: one key at its right brings them back.
+            constexpr double kWidth = 44, kInset = 3;
+            return {{Key::Kind::ShowKeys,
+                     {},
+                     {bounds().width() - kWidth - 2 * kInset, accessory + kInset, kWidth,
+                      keysHeight - 2 * kInset}}};
+        }
         auto list = layoutKeys({bounds().width(), keysHeight}, traits_.type, page_, shift_ != Shift::Off);
         for (auto& key : list) key.rect = key.rect.offsetBy(0, accessory);
         return list;
@@ -356,6 +370,18 @@ class KeyboardView : public View {
     static void drawSymbol(QPainter& painter, Key::Kind kind, const Rect& r, bool locked) {
         const double cx = r.midX(), cy = r.midY(), s = std::min(r.width(), r.height()) * 0.22;
         QPainterPath path;
+        if (kind == Key::Kind::ShowKeys) {
+            // A keyboard's outline: its frame, two rows of keys and the space bar.
+            const Rect board{cx - 11, cy - 7, 22, 14};
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(board.toQt(), 2, 2);
+            for (int row = 0; row < 2; ++row)
+                for (int i = 0; i < 5; ++i)
+                    path.addRect(board.x() + 2.5 + i * 3.6, board.y() + 2.5 + row * 3.5, 2, 2);
+            path.addRect(board.x() + 6, board.y() + 10, 10, 1.6);
+            painter.fillPath(path, painter.pen().color());
+            return;
+        }
         if (kind == Key::Kind::Shift) {
             path.moveTo(cx, cy - s * 1.3);
             path.lineTo(cx + s * 1.2, cy);
@@ -387,49 +413,6 @@ class KeyboardView : public View {
     Page page_ = Page::Letters;
     Shift shift_ = Shift::Off;
     Traits traits_;
-};
-
-// The small key at the window's bottom right that brings the drawn keys back while the desktop's
-// keyboard is typed on: a keyboard's outline on a light key.
-class DrawnKeysButton : public View {
-  public:
-    static constexpr double kWidth = 40, kHeight = 26, kMargin = 6;
-
-    DrawnKeysButton() { setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin); }
-
-    void draw(QPainter& painter, const Rect& rect) override {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const Rect key = rect.insetBy(0.5, 0.5);
-        painter.setPen(QPen(QColor(136, 138, 142), 1));
-        painter.setBrush(pressed_ ? QColor(209, 213, 219) : QColor(250, 250, 250, 235));
-        painter.drawRoundedRect(key.toQt(), 5, 5);
-        // The outline of a keyboard: a frame, two rows of keys and a space bar.
-        const Rect board{rect.midX() - 11, rect.midY() - 7, 22, 14};
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(60, 60, 60), 1.2));
-        painter.drawRoundedRect(board.toQt(), 2, 2);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(60, 60, 60));
-        for (int row = 0; row < 2; ++row)
-            for (int i = 0; i < 5; ++i)
-                painter.drawRect(QRectF(board.x() + 2.5 + i * 3.6, board.y() + 2.5 + row * 3.5, 2, 2));
-        painter.drawRect(QRectF(board.x() + 6, board.y() + 10, 10, 1.6));
-    }
-
-    void touchesBegan(const Touches&) override { setPressed(true); }
-    void touchesCancelled(const Touches&) override { setPressed(false); }
-    void touchesEnded(const Touches& touches) override {
-        setPressed(false);
-        if (!touches.empty() && pointInside(touches.front()->locationIn(this)))
-            Keyboard::shared().showDrawnKeys();
-    }
-
-  private:
-    void setPressed(bool pressed) {
-        pressed_ = pressed;
-        setNeedsDisplay();
-    }
-    bool pressed_ = false;
 };
 
 }  // namespace
@@ -478,8 +461,6 @@ void Keyboard::reset() {
     hardware_ = false;
     if (view_) view_->removeFromSuperview();
     view_.reset();
-    if (button_) button_->removeFromSuperview();
-    button_.reset();
     accessory_.reset();
     ++generation_;
 }
@@ -562,7 +543,6 @@ void Keyboard::inputDidBeginEditing(TextInput& input) {
         const Rect begin = frameFor(false), end = frameFor(true);
         moveView(begin, end, false);
         showFirstPage();
-        updateDrawnKeysButton();
         post(kKeyboardWillChangeFrameNotification, begin, end);
         post(kKeyboardWillShowNotification, begin, end);
         postAfterAnimation(begin, end, true, true);
@@ -579,7 +559,6 @@ void Keyboard::inputDidBeginEditing(TextInput& input) {
     ++generation_;
     moveView(before, after, false);
     showFirstPage();
-    updateDrawnKeysButton();
     if (before != after) post(kKeyboardWillChangeFrameNotification, before, after);
     post(kKeyboardWillShowNotification, before, after);
     postAfterAnimation(before, after, before != after, true);
@@ -594,7 +573,6 @@ void Keyboard::inputDidEndEditing(TextInput& input) {
     visible_ = false;
     input_ = nullptr;
     moveView(begin, end, true);
-    updateDrawnKeysButton();
     post(kKeyboardWillChangeFrameNotification, begin, end);
     post(kKeyboardWillHideNotification, begin, end);
     postAfterAnimation(begin, end, true, false);
@@ -657,8 +635,8 @@ void Keyboard::setHeight(double height) {
 }
 
 void Keyboard::windowDidAddSubview(Window& window, View* subview) {
-    for (const auto& own : {view_, button_})
-        if (own && own->superview() == &window && subview != own.get()) window.bringSubviewToFront(own.get());
+    if (view_ && view_->superview() == &window && subview != view_.get())
+        window.bringSubviewToFront(view_.get());
 }
 
 // --- the desktop's keyboard -----------------------------------------------------------------------
@@ -669,10 +647,6 @@ void Keyboard::hardwareKeyTyped() {
 
 void Keyboard::showDrawnKeys() {
     if (hardware_) setDrawnKeysShown(true);
-}
-
-View* Keyboard::drawnKeysButton() const {
-    return button_ && button_->superview() ? button_.get() : nullptr;
 }
 
 void Keyboard::setDrawnKeysShown(bool shown) {
@@ -686,32 +660,9 @@ void Keyboard::setDrawnKeysShown(bool shown) {
     ++generation_;
     moveView(before, after, false);
     if (view_ && input_) static_cast<KeyboardView&>(*view_).remember(*input_);
-    updateDrawnKeysButton();
-    // With no accessory nothing of the keyboard stays on screen: the keys are going away.
-    const bool onScreen = after.height() > 0;
     post(kKeyboardWillChangeFrameNotification, before, after);
-    post(onScreen ? kKeyboardWillShowNotification : kKeyboardWillHideNotification, before, after);
-    postAfterAnimation(before, after, true, onScreen);
-}
-
-void Keyboard::updateDrawnKeysButton() {
-    Window* window = nullptr;
-    if (visible_ && hardware_) {
-        if (View* v = viewOf(input_)) window = v->window();
-        if (!window) window = Window::keyWindow();
-    }
-    if (!window) {
-        if (button_) button_->removeFromSuperview();
-        return;
-    }
-    if (!button_) button_ = std::make_shared<DrawnKeysButton>();
-    const Rect w = window->bounds();
-    const double above = accessory_ ? accessory_->frame().height() : 0;
-    using B = DrawnKeysButton;
-    button_->setFrame({w.width() - B::kWidth - B::kMargin, w.height() - above - B::kHeight - B::kMargin,
-                       B::kWidth, B::kHeight});
-    if (button_->superview() != window) window->addSubview(button_);
-    window->bringSubviewToFront(button_.get());
+    post(kKeyboardWillShowNotification, before, after);
+    postAfterAnimation(before, after, true, true);
 }
 
 }  // namespace ui

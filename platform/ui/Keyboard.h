@@ -6,10 +6,9 @@
 // keyboard, with the input's accessory view on top (the frames include the accessory).
 //
 // A desktop has a keyboard of its own: once a person types on it, the drawn keys go down and stay
-// down, as a phone's do with a keyboard attached. The keyboard's frames then hold only the input's
-// accessory (an empty frame at the screen's bottom edge when there is none, posted as the keys going
-// away), so screens lay out without the keys; a small key at the window's bottom right brings the
-// drawn keys back. One shared instance; main thread only.
+// down, as a phone's do with a keyboard attached. A thin bar stays in their place, with a key at its
+// right that brings them back; the keyboard's frames then hold the bar and the input's accessory, so
+// screens lay out above them. One shared instance; main thread only.
 #pragma once
 
 #include "TextLayout.h"
@@ -119,8 +118,9 @@ class Keyboard {
     bool isVisible() const { return visible_; }
     // The height of the keys (216 unless another input mode changed it).
     double height() const { return height_; }
-    // The height of the keys on screen: none while the desktop's keyboard is typed on.
-    double shownKeysHeight() const { return hardware_ ? 0 : height_; }
+    // The height of the keys on screen: the thin bar's while the desktop's keyboard is typed on.
+    double shownKeysHeight() const { return hardware_ ? kHardwareBarHeight : height_; }
+    static constexpr double kHardwareBarHeight = 30;
     // Keys and accessory in screen points: on screen while visible, just below the screen otherwise.
     Rect frame() const;
     // The input being edited while the keyboard is up.
@@ -136,17 +136,15 @@ class Keyboard {
     bool usesHardwareKeyboard() const { return hardware_; }
     // A key of the desktop's keyboard reached the input being edited: the drawn keys go down.
     void hardwareKeyTyped();
-    // The drawn keys come back up for the input being edited (what the small key does).
+    // The drawn keys come back up for the input being edited (what the bar's key, "⌨", does).
     void showDrawnKeys();
-    // The small key that brings the drawn keys back, while it is on screen.
-    View* drawnKeysButton() const;
 
     // The keys do what they show: a character types itself (in capitals after Shift, which a double
     // tap locks), "123" and "ABC" switch between the letters and the digits with symbols, "#+=" to
     // more symbols, "中" to the digits with Chinese punctuation; a number pad has only its digits (and
     // the decimal pad its point). Each input begins on its keyboard's first page.
     // Where the key that shows `name` is on screen now, in window points (empty when none shows);
-    // Shift is named "⇧", Delete "⌫", Return by its title.
+    // Shift is named "⇧", Delete "⌫", Return by its title, the thin bar's key "⌨".
     Rect keyFrame(const QString& name) const;
     // Whether the keys of this type are a pad of digits.
     static bool isPad(KeyboardType type);
@@ -174,15 +172,12 @@ class Keyboard {
     void showFirstPage();
     // The drawn keys go down or come back while an input is edited, with the notifications.
     void setDrawnKeysShown(bool shown);
-    // Shows the small key while an input is edited with the drawn keys down, and takes it away else.
-    void updateDrawnKeysButton();
 
     bool visible_ = false;
     double height_ = kDefaultHeight;
     TextInput* input_ = nullptr;
     ViewPtr accessory_;
     std::shared_ptr<View> view_;
-    std::shared_ptr<View> button_;
     bool hardware_ = false;
     std::uint64_t generation_ = 0;
 };

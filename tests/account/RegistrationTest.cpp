@@ -165,7 +165,7 @@ TEST_F(Registration, LaysOutThePhoneRowTheCodeButtonAndFourRowsDividedByThreeLin
 }
 
 // The last field reached with the keys up scrolls into view; once the desktop's keyboard is typed
-// on, the keys stay down and the whole form shows, "注册" with it.
+// on, the keys go down and the whole form shows, "注册" with it.
 TEST_F(Registration, TheEditedFieldScrollsIntoViewAndTheDesktopsKeyboardLeavesTheWholeFormShown) {
     auto screen = openRegistration();
     desk::Desk d(f.delegate->window());
@@ -180,7 +180,9 @@ TEST_F(Registration, TheEditedFieldScrollsIntoViewAndTheDesktopsKeyboardLeavesTh
     d.type(QStringLiteral("x"));
     f.driver.advance(1);
     EXPECT_EQ(last.text(), QStringLiteral("x"));
-    EXPECT_EQ(ViewFrame::height(scroll), ViewFrame::height(*screen->view())) << "laid out without the keys";
+    EXPECT_EQ(ViewFrame::height(scroll),
+              ViewFrame::height(*screen->view()) - ui::Keyboard::kHardwareBarHeight)
+        << "laid out above the thin bar that stands for the keys";
     EXPECT_EQ(f.driver.visibleRect(*screen->signUpButton()).size, screen->signUpButton()->bounds().size);
     EXPECT_TRUE(last.isFirstResponder());
 }

@@ -5,7 +5,6 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "support/Desk.h"
-#include "support/UiDriver.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -202,7 +201,7 @@ TEST(Keyboard, GoesDownLookingAsItDidWhileUp) {
     EXPECT_TRUE(snapshot(*Keyboard::shared().view()) == shown) << "the same keys, \"发送\" among them";
 }
 
-TEST(Keyboard, TypingOnTheDesktopsKeyboardSendsTheDrawnKeysDownUntilTheSmallKeyBringsThemBack) {
+TEST(Keyboard, TypingOnTheDesktopsKeyboardSendsTheDrawnKeysDownUntilTheBarsKeyBringsThemBack) {
     Listener listener;
     desk::Desk d;
     auto first = std::make_shared<TextField>(Rect{10, 100, 300, 40});
@@ -213,36 +212,34 @@ TEST(Keyboard, TypingOnTheDesktopsKeyboardSendsTheDrawnKeysDownUntilTheSmallKeyB
     advance(platform::Seconds(0.3));
     listener.take();
 
-    // Nothing of the keyboard stays on screen: to the screens the keys went away.
-    const QRectF none(0, 568, 320, 0);
+    // A thin bar stays in the keys' place, and screens hear of it as of any change of the keyboard.
+    const QRectF bar(0, 568 - 30, 320, 30);
     d.type(QStringLiteral("a"));
     EXPECT_EQ(first->text(), QStringLiteral("a"));
-    EXPECT_EQ(listener.take(), (std::vector<Posted>{note(kKeyboardWillChangeFrameNotification, kUp, none),
-                                                    note(kKeyboardWillHideNotification, kUp, none)}));
+    EXPECT_EQ(listener.take(), (std::vector<Posted>{note(kKeyboardWillChangeFrameNotification, kUp, bar),
+                                                    note(kKeyboardWillShowNotification, kUp, bar)}));
     advance(platform::Seconds(0.3));
-    EXPECT_TRUE(Keyboard::shared().isVisible()) << "the field is still edited";
-    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(none));
+    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(bar));
     EXPECT_TRUE(Keyboard::shared().keyFrame("q").isEmpty());
-    View* button = Keyboard::shared().drawnKeysButton();
-    ASSERT_TRUE(button);
-    EXPECT_EQ(button->convertRectTo(button->bounds(), nullptr).maxY(), 568 - 6) << "at the bottom edge";
+    EXPECT_FALSE(Keyboard::shared().keyFrame("⌨").isEmpty());
 
     // Another field keeps them down.
     d.key(Qt::Key_Tab);
     EXPECT_TRUE(second->isFirstResponder());
-    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(none));
+    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(bar));
     listener.take();
 
-    // The small key brings them back up, and the next key typed sends them down again.
-    testing_support::UiDriver driver(d.window.get());
-    ASSERT_TRUE(driver.tap(*button));
-    EXPECT_EQ(listener.take(), (std::vector<Posted>{note(kKeyboardWillChangeFrameNotification, none, kUp),
-                                                    note(kKeyboardWillShowNotification, none, kUp)}));
-    EXPECT_FALSE(Keyboard::shared().drawnKeysButton());
+    // The bar's key brings them back up, and the next key typed sends them down again.
+    const Rect show = Keyboard::shared().keyFrame("⌨");
+    d.window->sendTouch(Touch::Phase::Began, show.center());
+    d.window->sendTouch(Touch::Phase::Ended, show.center());
+    EXPECT_EQ(listener.take(), (std::vector<Posted>{note(kKeyboardWillChangeFrameNotification, bar, kUp),
+                                                    note(kKeyboardWillShowNotification, bar, kUp)}));
+    advance(platform::Seconds(0.3));
     EXPECT_FALSE(Keyboard::shared().keyFrame("q").isEmpty());
     d.type(QStringLiteral("b"));
     EXPECT_EQ(second->text(), QStringLiteral("b"));
-    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(none));
+    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(bar));
 }
 
 namespace {
