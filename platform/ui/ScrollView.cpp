@@ -389,10 +389,14 @@ Point ScrollView::scrollByWheel(Point delta) {
 
 void ScrollView::wheelTurned() {
     if (!wheeling_) {
+        // A turn that catches the view settling on a page counts from that page, so that turns in
+        // quick succession add up.
+        const bool settling = decelerating_ && toPage_;
+        const Point settlingOn = pageTarget_;
         stopMotion();
         wheeling_ = true;
         decelerating_ = true;
-        wheelStart_ = contentOffset();
+        wheelStart_ = settling ? settlingOn : contentOffset();
         if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
         if (!wheeling_) return;  // the delegate stopped it
         updateIndicators();

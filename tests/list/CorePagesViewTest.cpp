@@ -315,12 +315,19 @@ TEST_F(CorePagesViewTest, TheWheelTurnsThePagesAsASwipeDoesAndAnUpAndDownTurnMov
         EXPECT_EQ(pages->page(), c.page);
         EXPECT_TRUE(inArea(c.page));
     }
+    // Single notches each caught settling back add up to a page.
+    for (int i = 0; i < 2; ++i) {
+        d.wheel({160, 300}, {-120, 0});
+        wait(ui::ScrollView::kWheelRestDelay + 0.05);
+    }
+    wait(1);
+    EXPECT_EQ(area.contentOffset().x, width());
 
     // The strip's tabs are wider than it: a turn up or down over it moves them.
     auto& strip = *pages->pagesBarView();
     d.wheel({160, 30}, {0, -120});
     EXPECT_EQ(strip.contentOffset().x, 40);
-    EXPECT_EQ(area.contentOffset().x, 0) << "the pages stay";
+    EXPECT_EQ(area.contentOffset().x, width()) << "the pages stay";
     d.wheel({160, 30}, {0, 120 * 2});
     EXPECT_EQ(strip.contentOffset().x, 0);
 }
