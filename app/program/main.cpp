@@ -1,7 +1,9 @@
 // The vantorel program: the app in a desktop window of the phone's size, or offscreen when Qt runs
 // without a display (QT_QPA_PLATFORM=offscreen). With --walk it runs a script of steps through the app
-// after start-up, writes the shots it asks for and exits with the walk's result.
+// after start-up, writes the shots it asks for and exits with the walk's result; with --first-rows it
+// quits once the first rows of the market board are drawn (what the start-up benchmark times).
 #include "app/Startup.h"
+#include "app/program/FirstRows.h"
 #include "app/program/WalkSteps.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Clock.h"
@@ -26,6 +28,8 @@ enum ExitStatus { Success = 0, Failed = 1, BadUsage = 2 };
 
 // How long an offscreen run without a walk lets start-up finish its requests and animations.
 constexpr int kSettleMs = 10'000;
+
+constexpr const char* kFirstRowsLine = "first rows drawn";
 
 bool isServiceAddress(const QUrl& url) {
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty() &&
@@ -72,12 +76,21 @@ int main(int argc, char** argv) {
         QStringLiteral("sms-outbox"),
         QStringLiteral("The sample service's SMS outbox file, from which the walk step sms reads codes."),
         QStringLiteral("FILE"));
-    parser.addOptions({walkOption, outOption, baseUrlOption, smsOutboxOption});
+    const QCommandLineOption firstRowsOption(
+        QStringLiteral("first-rows"),
+        QStringLiteral("For measuring start-up: once the first frame that shows the market board's rows is "
+                       "drawn, write \"%1\" on stdout and quit.")
+            .arg(QLatin1String(kFirstRowsLine)));
+    parser.addOptions({walkOption, outOption, baseUrlOption, smsOutboxOption, firstRowsOption});
     if (!parser.parse(QApplication::arguments())) {
         err << "vantorel: " << parser.errorText() << Qt::endl;
         return BadUsage;
     }
     if (parser.isSet(helpOption)) parser.showHelp(Success);
+    if (parser.isSet(firstRowsOption) && parser.isSet(walkOption)) {
+        err << "vantorel: --first-rows and --walk do not go together" << Qt::endl;
+        return BadUsage;
+    }
     if (!parser.positionalArguments().isEmpty()) {
         err << "vantorel: unexpected argument " << parser.positionalArguments().first() << Qt::endl;
         return BadUsage;
@@ -118,7 +131,13 @@ int main(int argc, char** argv) {
     }
 
     int status = Success;
-    if (walking) {
+    if (parser.isSet(firstRowsOption)) {
+        first_rows::whenDrawn(*window, host.get(), [] {
+            QTextStream(stdout) << kFirstRowsLine << Qt::endl;
+            QApplication::quit();
+        });
+        status = QApplication::exec();
+    } else if (walking) {
         walk::Runner runner(
             {parser.value(outOption), appWalkSteps(parser.value(smsOutboxOption)), window.get()});
         QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&runner] { runner.stop(); });
