@@ -8,6 +8,7 @@
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/TerminationSignals.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/HostWidget.h"
@@ -41,10 +42,10 @@ bool isOffscreen() {
     return platform == u"offscreen" || platform == u"minimal";
 }
 
-void settle() {
+void settle(const bool& quitting) {
     QElapsedTimer elapsed;
     elapsed.start();
-    while (elapsed.elapsed() < kSettleMs &&
+    while (!quitting && elapsed.elapsed() < kSettleMs &&
            (platform::HttpClient::shared().inFlight() > 0 || ui::Animation::anyRunning()))
         ui::Automation::advance(ui::Automation::kFrame);
 }
@@ -117,6 +118,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    // SIGTERM and SIGINT (kill, Ctrl+C, a desktop logout) end the run in its usual order, as closing
+    // the window does, so that what the app holds in memory reaches the disk.
+    bool quitting = false;
+    walk::Runner* runningWalk = nullptr;
+    const platform::TerminationSignals termination([&](int) {
+        quitting = true;
+        if (runningWalk) runningWalk->stop();
+        QApplication::quit();
+    });
+
     platform::Clock::installReal();
     const std::shared_ptr<ui::Window> window = startApplication();
     if (!window) {
@@ -136,12 +147,15 @@ int main(int argc, char** argv) {
             QTextStream(stdout) << kFirstRowsLine << Qt::endl;
             QApplication::quit();
         });
-        status = QApplication::exec();
+        if (!quitting) status = QApplication::exec();
     } else if (walking) {
         walk::Runner runner(
             {parser.value(outOption), appWalkSteps(parser.value(smsOutboxOption)), window.get()});
         QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&runner] { runner.stop(); });
+        runningWalk = &runner;
+        if (quitting) runner.stop();
         const auto failure = runner.run(script);
+        runningWalk = nullptr;
         QTextStream out(stdout);
         for (const QString& path : runner.written()) out << "walk: wrote " << path << Qt::endl;
         if (failure) {
@@ -149,9 +163,9 @@ int main(int argc, char** argv) {
             status = Failed;
         }
     } else if (host) {
-        status = QApplication::exec();
+        if (!quitting) status = QApplication::exec();
     } else {
-        settle();
+        settle(quitting);
     }
 
     platform::HttpClient::shared().cancelAll();
