@@ -3,6 +3,7 @@
 // after start-up, writes the shots it asks for and exits with the walk's result; with --first-rows it
 // quits once the first rows of the market board are drawn (what the start-up benchmark times).
 #include "app/Startup.h"
+#include "app/StartupWarmUp.h"
 #include "app/program/FirstRows.h"
 #include "app/program/WalkSteps.h"
 #include "core/ServiceConfig.h"
@@ -53,6 +54,8 @@ void settle(const bool& quitting) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Side by side with the application's set-up, which takes longer.
+    const StartupWarmUp warmUp;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorel"));
     QTextStream err(stderr);
