@@ -128,6 +128,12 @@ class Writer {
         return writer;
     }
 
+    Writer() {
+        // Made first, so that they outlive the thread that writes with them.
+        writingMutex();
+        writing();
+    }
+
     ~Writer() {
         {
             std::lock_guard lock(mutex_);

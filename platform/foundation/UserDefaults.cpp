@@ -119,7 +119,7 @@ void UserDefaults::ensureLoaded() {
 }
 
 void UserDefaults::save() {
-    const std::uint64_t save = ++savesAsked_;
+    const std::uint64_t number = ++savesAsked_;
     Sandbox::writeSoon(
         path_,
         [values = values_]() -> std::optional<QByteArray> {
@@ -127,10 +127,10 @@ void UserDefaults::save() {
             for (const auto& [key, value] : values) root.insert(key, encode(value));
             return QJsonDocument(root).toJson(QJsonDocument::Indented);
         },
-        [this, save, run = run_, path = path_](bool written) {
+        [this, number, run = run_, path = path_](bool written) {
             std::lock_guard lock(mutex_);
-            if (run != run_ || save < lastSaveEnded_) return;
-            lastSaveEnded_ = save;
+            if (run != run_ || number < lastSaveEnded_) return;
+            lastSaveEnded_ = number;
             dirty_ = !written;
             if (!written)
                 log(QStringLiteral("user defaults: could not write %1; the values stay in memory").arg(path));

@@ -84,6 +84,8 @@ TEST(AppCacheVersion, WipesOnlyWhenTheBundleNumberRises) {
         {{"3", true, 3.0}, {"2.5", false, 3.0}, {"12", true, 12.0}},
     };
     for (const auto& table : tables) {
+        // The last table's writes land before its installation goes.
+        platform::Sandbox::finishWrites();
         platform::Sandbox::removeItem(platform::Sandbox::home());
         for (const Step& step : table) {
             restartAt(step.version);
