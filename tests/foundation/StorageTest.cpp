@@ -49,7 +49,11 @@ class HeldWriter {
             return QByteArray("held");
         });
     }
-    ~HeldWriter() { release(); }
+    // The held write reads the flag until it ends.
+    ~HeldWriter() {
+        release();
+        Sandbox::finishWrites();
+    }
     void release() { released_ = true; }
 
   private:
