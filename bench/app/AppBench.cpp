@@ -22,6 +22,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Window.h"
+#include "support/TestEnvironment.h"
 #include "tools/sample-service/SampleService.h"
 
 #include <benchmark/benchmark.h>
@@ -108,7 +109,7 @@ BENCHMARK(BM_StartToFirstBoardRows)->Unit(benchmark::kMillisecond)->UseRealTime(
 class ServiceProgram {
   public:
     ServiceProgram() {
-        process_.start(QStringLiteral(SAMPLE_SERVICE_PROGRAM), {});
+        process_.start(testing_support::besideProgram(SAMPLE_SERVICE_PROGRAM), {});
         if (process_.waitForStarted() && process_.waitForReadyRead(kDeadlineMs))
             url_ = QString::fromUtf8(process_.readLine()).trimmed();
     }
@@ -149,7 +150,7 @@ void BM_FirstStartOfANewProcess(benchmark::State& state) {
         QProcess start;
         start.setProcessEnvironment(environment);
         start.setStandardErrorFile(QProcess::nullDevice());
-        start.start(QStringLiteral(FIRST_START_PROGRAM), {service.url(), home.path()});
+        start.start(testing_support::besideProgram(FIRST_START_PROGRAM), {service.url(), home.path()});
         start.waitForFinished(2 * kDeadlineMs);
         const QRegularExpressionMatch match = figure.match(QString::fromUtf8(start.readAllStandardOutput()));
         if (start.exitCode() != 0 || !match.hasMatch()) {

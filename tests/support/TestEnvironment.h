@@ -36,4 +36,8 @@ void pumpEvents();
 // Advances the virtual clock and runs what the due work queued on the event loop.
 void advance(platform::Seconds by);
 
+// A path given from the running program's folder (as the build names other programs and files to a
+// test), made whole.
+QString besideProgram(const QString& relative);
+
 }  // namespace testing_support
