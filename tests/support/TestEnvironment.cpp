@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "platform/foundation/Http.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
@@ -18,6 +19,7 @@ namespace testing_support {
 namespace {
 std::shared_ptr<platform::VirtualClock> currentClock;
 std::unique_ptr<QTemporaryDir> currentHome;
+bool requestsSent = false;
 }  // namespace
 
 // Gives each test the state of a fresh installation.
@@ -31,6 +33,7 @@ class FreshStart : public ::testing::EmptyTestEventListener {
         platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        if (!platform::HttpClient::shared().sentRequests().empty()) requestsSent = true;
         platform::resetAll();
         pumpEvents();
         platform::Clock::install(nullptr);
@@ -41,6 +44,10 @@ class FreshStart : public ::testing::EmptyTestEventListener {
 
 ::testing::TestEventListener* makeFreshStartListener() {
     return new FreshStart;
+}
+
+bool anyRequestSent() {
+    return requestsSent;
 }
 
 platform::VirtualClock& virtualClock() {

@@ -19,6 +19,9 @@ namespace testing_support {
 // The listener that gives each test a fresh home, fresh shared state and a virtual clock.
 ::testing::TestEventListener* makeFreshStartListener();
 
+// Whether a test of this run has sent a request.
+bool anyRequestSent();
+
 // The virtual clock installed for the running test.
 platform::VirtualClock& virtualClock();
 
