@@ -131,7 +131,14 @@ int main(int argc, char** argv) {
         QApplication::quit();
     });
 
-    platform::Clock::installReal();
+    // A walk offscreen runs on a virtual clock that starts at the real time: while a request or
+    // background work is out it follows real time, and otherwise skips to the next work due, so that
+    // its waits, animations and countdowns cost no real time and end as they would have. In a window
+    // a person watches, so the walk keeps the real clock there.
+    if (walking && isOffscreen())
+        platform::Clock::install(std::make_shared<platform::VirtualClock>(platform::RealClock().now()));
+    else
+        platform::Clock::installReal();
     const std::shared_ptr<ui::Window> window = startApplication();
     if (!window) {
         err << "vantorel: start-up made no window" << Qt::endl;

@@ -24,6 +24,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Window.h"
+#include "support/TestEnvironment.h"
 #include "tools/sample-service/SampleService.h"
 
 #include <benchmark/benchmark.h>
@@ -121,7 +122,7 @@ BENCHMARK(BM_StartToFirstBoardRows)->Unit(benchmark::kMillisecond)->UseRealTime(
 class ServiceProgram {
   public:
     ServiceProgram() {
-        process_.start(QStringLiteral(SAMPLE_SERVICE_PROGRAM), {});
+        process_.start(testing_support::besideProgram(SAMPLE_SERVICE_PROGRAM), {});
         if (process_.waitForStarted() && process_.waitForReadyRead(kDeadlineMs))
             url_ = QString::fromUtf8(process_.readLine()).trimmed();
     }
@@ -147,7 +148,7 @@ std::optional<double> startOnce(const QProcessEnvironment& environment, const QS
     program.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer sinceExec;
     sinceExec.start();
-    program.start(QStringLiteral(VANTOREL_PROGRAM), {"--first-rows", "--base-url", serviceUrl});
+    program.start(testing_support::besideProgram(VANTOREL_PROGRAM), {"--first-rows", "--base-url", serviceUrl});
     std::optional<double> ms;
     while (!ms && program.waitForReadyRead(int(std::max<qint64>(1, kDeadlineMs - sinceExec.elapsed())))) {
         while (program.canReadLine())

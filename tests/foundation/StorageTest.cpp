@@ -158,7 +158,7 @@ TEST(UserDefaults, AWriterKilledMidWriteNeverLeavesATornFile) {
     for (int round = 0; round < 25; ++round) {
         Sandbox::removeItem(defaultsPath);
         QProcess writer;
-        writer.start(QStringLiteral(DEFAULTS_WRITER), {home});
+        writer.start(testing_support::besideProgram(DEFAULTS_WRITER), {home});
         ASSERT_TRUE(writer.waitForStarted());
         // Kill it at a random moment once it is writing.
         ASSERT_TRUE(testing_support::pumpUntil([&] { return Sandbox::fileExists(defaultsPath); },

@@ -28,7 +28,7 @@ void startProgram(QProcess& program, const QStringList& arguments, const QString
     env.insert("VANTOREL_HOME", home);
     env.remove("VANTOREL_BASE_URL");
     program.setProcessEnvironment(env);
-    program.start(VANTOREL_PROGRAM, arguments);
+    program.start(testing_support::besideProgram(VANTOREL_PROGRAM), arguments);
 }
 
 ProgramRun runProgram(const QStringList& arguments, const QString& home,
@@ -183,7 +183,7 @@ TEST_P(ProjectWalk, PassesAgainstTheSampleServiceAndWritesEveryShot) {
     QTemporaryDir dir;
     const QString outbox = dir.filePath("sms-outbox");
     service.setSmsOutbox(sample::SampleService::outboxFile(outbox));
-    const QString walk = QString(VANTOREL_WALKS) + "/" + GetParam();
+    const QString walk = testing_support::besideProgram(VANTOREL_WALKS) + "/" + GetParam();
     const auto shots = shotsOf(walk);
     ASSERT_FALSE(shots.empty());
 
