@@ -503,20 +503,23 @@ void WebView::laidOut(std::uint64_t job, std::shared_ptr<LaidOutPage> page) {
     layoutJob_ = 0;
     const bool isNew = page->page == waiting_;
     if (!isNew && (!shown_ || page->page != shown_->page)) return;
+    auto keep = sharedFromThis();  // observers and a picture the cache holds may act on the view
     shown_ = std::move(page);
     const double width = shown_->width;
-    scroll_->setContentSize({width, std::max(shown_->height, bounds().height())});
     if (isNew) {
         waiting_.reset();
         forgetImages();
         pictures_.clear();
         pageURL_ = shown_->page->base;
         loadShown_ = true;
-        // A new page starts at its top.
-        scroll_->setContentOffset(scroll_->minimumContentOffset());
     }
+    fitContentSize();
+    // A new page starts at its top.
+    if (isNew) scroll_->setContentOffset(scroll_->minimumContentOffset());
     scroll_->pageChanged();
-    auto keep = sharedFromThis();  // a picture the cache holds lands at once and lays the page out
+    if (isNew) {
+        for (const auto& [owner, observer] : decltype(pageObservers_)(pageObservers_)) observer(*this);
+    }
     for (const auto& [resolved, name] : shown_->document->missing) fetchImage(resolved, name);
     if (std::exchange(layoutWanted_, false) || width != bounds().width()) layOut();
     finishIfComplete();
@@ -530,7 +533,21 @@ void WebView::finishIfComplete() {
 
 void WebView::layoutSubviews() {
     scroll_->setFrame(bounds());
+    fitContentSize();
     if (bounds().width() != layoutWidth_) layOut();
+}
+
+void WebView::fitContentSize() {
+    // The page is never shorter than the view that shows it.
+    if (shown_) scroll_->setContentSize({shown_->width, std::max(shown_->height, bounds().height())});
+}
+
+void WebView::addPageObserver(const void* owner, PageObserver observer) {
+    pageObservers_.emplace_back(owner, std::move(observer));
+}
+
+void WebView::removePageObservers(const void* owner) {
+    std::erase_if(pageObservers_, [owner](const auto& o) { return o.first == owner; });
 }
 
 void WebView::fetchImage(const QUrl& resolved, const QUrl& name) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -88,6 +89,13 @@ class WebView : public View {
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
+    // Called synchronously whenever another page comes on screen (its address, title and height are
+    // the new page's by then), as observers of a web view's address hear it; the first page too.
+    using PageObserver = std::function<void(WebView&)>;
+    void addPageObserver(const void* owner, PageObserver observer);
+    // Removes every observer that `owner` added.
+    void removePageObservers(const void* owner);
+
     // The link at a point of the page (page coordinates), resolved against the page's URL; empty when
     // there is none.
     QUrl linkAt(Point pagePoint) const;
@@ -110,6 +118,8 @@ class WebView : public View {
     // Lays the page out (the one waiting to be shown, else the one shown) at the view's width and with
     // the pictures fetched so far; one layout at a time, a later wish runs when it is done.
     void layOut();
+    // The scroll view's content: the page shown, at least as tall as the view.
+    void fitContentSize();
     void laidOut(std::uint64_t job, std::shared_ptr<LaidOutPage> page);
     void fetchImage(const QUrl& resolved, const QUrl& name);
     void forgetImages();
@@ -118,6 +128,7 @@ class WebView : public View {
     void finishIfComplete();
 
     std::shared_ptr<PageScrollView> scroll_;
+    std::vector<std::pair<const void*, PageObserver>> pageObservers_;
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<platform::HttpTask> task_;
     std::vector<std::shared_ptr<ImageLoad>> imageLoads_;
