@@ -3,8 +3,10 @@
 // while the page is then scrolled to its end and back (goal: none over 16.7 ms), and the resident
 // memory with the page open above the app's figure before it opened (goal: at most 80 MB). A frame
 // is either one step of the window (the clock a frame on and the painting of what changed) or the
-// longest the main thread went without turning its event loop while the replies came in. Alone in its
-// program, so that the memory is the page's.
+// longest the main thread went without turning its event loop while the replies came in; beside it,
+// the processor time the main thread spent in the worst frame of each part (on a machine shared with
+// other work a frame can wait for the processor). Alone in its program, so that the memory is the
+// page's.
 #include "bench/support/AppInWindow.h"
 #include "bench/support/Resident.h"
 #include "community/TopicDetailViewController.h"
@@ -158,8 +160,10 @@ void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
     }
     loading.report(state);
     const double worstLoadingFrame = state.counters["worst_frame_ms"];
+    const double worstLoadingCpu = state.counters["worst_cpu_ms"];
     scrolling.report(state);
     const double worstScrollingFrame = state.counters["worst_frame_ms"];
+    const double worstScrollingCpu = state.counters["worst_cpu_ms"];
     // Only the figures of the whole run stand: the ones of each part are named below.
     for (const char* part :
          {"frame_ms", "median_ms", "share_of_budget", "frames", "over_budget", "worst_cpu_ms"})
@@ -168,6 +172,8 @@ void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
     state.counters["worst_loading_frame_ms"] = worstLoadingFrame;
     state.counters["worst_scrolling_frame_ms"] = worstScrollingFrame;
     state.counters["worst_turn_ms"] = worstTurnMs;
+    state.counters["worst_loading_cpu_ms"] = worstLoadingCpu;
+    state.counters["worst_scrolling_cpu_ms"] = worstScrollingCpu;
     state.counters["worst_frame_ms"] = worst;
     state.counters["frame_met"] = worst <= bench_support::kFrameBudgetMs ? 1 : 0;
     state.counters["idle_mb"] = idleMb;
