@@ -22,6 +22,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <ctime>
+
 namespace {
 
 constexpr int kPhotos = 12;
@@ -100,33 +102,46 @@ struct ArticleInWindow : bench_support::AppInWindow {
     }
 };
 
-// The longest gap between two turns of the main thread's event loop while it is being watched.
+// The longest gap between two turns of the main thread's event loop while it is being watched, and
+// the most processor time the main thread spent between two turns.
 class Turns {
   public:
     Turns() {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             worstMs_ = std::max(worstMs_, double(sinceTurn_.nsecsElapsed()) / 1e6);
+            const double cpu = cpuMs();
+            worstCpuMs_ = std::max(worstCpuMs_, cpu - cpuAtTurn_);
+            cpuAtTurn_ = cpu;
             sinceTurn_.restart();
         });
     }
     void start() {
         sinceTurn_.start();
+        cpuAtTurn_ = cpuMs();
         timer_.start();
     }
     void stop() { timer_.stop(); }
     double worstMs() const { return worstMs_; }
+    double worstCpuMs() const { return worstCpuMs_; }
 
   private:
+    static double cpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
     QTimer timer_;
     QElapsedTimer sinceTurn_;
     double worstMs_ = 0;
+    double cpuAtTurn_ = 0;
+    double worstCpuMs_ = 0;
 };
 
 void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
     ArticleInWindow app;
     bench_support::Frames loading, scrolling;
-    double idleMb = 0, openMb = 0, worstTurnMs = 0, pageHeight = 0;
+    double idleMb = 0, openMb = 0, worstTurnMs = 0, worstTurnCpuMs = 0, pageHeight = 0;
     std::size_t photosShown = 0;
     for (auto _ : state) {
         idleMb = bench_support::residentMb();
@@ -155,6 +170,7 @@ void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
         for (double y = end; y >= 0; y -= 60) app.frame(scrolling, [&] { outer.setContentOffset({0, y}); });
         turns.stop();
         worstTurnMs = turns.worstMs();
+        worstTurnCpuMs = turns.worstCpuMs();
         openMb = bench_support::residentMb();
         photosShown = ui::ImageCache::shared().downloads().size();
     }
@@ -172,6 +188,7 @@ void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
     state.counters["worst_loading_frame_ms"] = worstLoadingFrame;
     state.counters["worst_scrolling_frame_ms"] = worstScrollingFrame;
     state.counters["worst_turn_ms"] = worstTurnMs;
+    state.counters["worst_turn_cpu_ms"] = worstTurnCpuMs;
     state.counters["worst_loading_cpu_ms"] = worstLoadingCpu;
     state.counters["worst_scrolling_cpu_ms"] = worstScrollingCpu;
     state.counters["worst_frame_ms"] = worst;

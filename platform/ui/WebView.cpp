@@ -3,6 +3,7 @@
 #include "Animation.h"
 #include "Font.h"
 #include "ImageCache.h"
+#include "PixelGrid.h"
 #include "WebViewMarkup.h"
 
 #include "platform/foundation/Clock.h"
@@ -409,10 +410,28 @@ void PageLayer::drawInContext(QPainter& painter, const Rect& bounds) const {
     if (painter.hasClipping()) reached &= painter.clipBoundingRect();
     if (reached.isEmpty()) return;
     const QPointF origin = area->frame().origin.toQt();
-    painter.save();
-    painter.translate(-origin);
-    document->drawContents(&painter, reached.translated(origin));
-    painter.restore();
+    const QTransform device = deviceTransformOf(painter);
+    if (!isGridAligned(device)) {
+        painter.save();
+        painter.translate(-origin);
+        document->drawContents(&painter, reached.translated(origin));
+        painter.restore();
+        return;
+    }
+    // Onto a clear picture at the device's pixels, then copied in, as every view's own content is
+    // drawn (and so with the same look): a picture of the part the painting reaches, no more.
+    const QRect pixels = device.mapRect(reached).toAlignedRect();
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+        p.setTransform(device * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        p.translate(-origin);
+        document->drawContents(&p, reached.translated(origin));
+    }
+    drawPixelsAt(painter, pixels.topLeft(), picture);
 }
 
 // --- WebView ----------------------------------------------------------------------------------------
