@@ -1,7 +1,7 @@
 #include "core/ServiceRoad.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "core/AppCache.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"

@@ -3,8 +3,8 @@
 // registration would have stored), the other fields with the field key of the moment.
 #include "SignInFrame.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "account/RegisterViewController.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Log.h"
