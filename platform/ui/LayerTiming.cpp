@@ -4,6 +4,7 @@
 #include "View.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/MainThread.h"
 
 #include <cmath>
 

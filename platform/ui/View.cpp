@@ -7,6 +7,7 @@
 #include "Window.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainThread.h"
 
 #include <QImage>
 #include <QPainter>
@@ -87,6 +88,7 @@ View* Layer::view() const {
 }
 
 void Layer::changed() {
+    platform::assertMainThread();
     if (View* v = view()) v->setNeedsRepaint();
 }
 

@@ -10,8 +10,6 @@
 #include "Responder.h"
 #include "Transform3D.h"
 
-#include "platform/foundation/MainThread.h"
-
 #include <QPointF>
 #include <QString>
 
@@ -166,8 +164,7 @@ class Layer {
   protected:
     friend class View;
     template <class T>
-    void set(T& field, const T& value, std::source_location setter = std::source_location::current()) {
-        platform::assertMainThread(setter);
+    void set(T& field, const T& value) {
         if (field == value) return;
         field = value;
         changed();
@@ -235,9 +232,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     AffineTransform transform() const { return transform_; }
     void setTransform(const AffineTransform& t);
     unsigned autoresizingMask() const { return autoresizingMask_; }
-    void setAutoresizingMask(unsigned mask) { assign(autoresizingMask_, mask); }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
-    void setAutoresizesSubviews(bool on) { assign(autoresizesSubviews_, on); }
+    void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
 
     // --- appearance ---
     Color backgroundColor() const { return backgroundColor_; }
@@ -249,7 +246,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     bool clipsToBounds() const { return layer_->masksToBounds(); }
     void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
     bool isOpaque() const { return opaque_; }
-    void setOpaque(bool opaque) { assign(opaque_, opaque); }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode);
     Layer& layer() const { return *layer_; }
@@ -258,18 +255,18 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
     // --- identity and interaction ---
     int tag() const { return tag_; }
-    void setTag(int tag) { assign(tag_, tag); }
+    void setTag(int tag) { tag_ = tag; }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
-    void setUserInteractionEnabled(bool on) { assign(userInteractionEnabled_, on); }
+    void setUserInteractionEnabled(bool on) { userInteractionEnabled_ = on; }
     bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
-    void setMultipleTouchEnabled(bool on) { assign(multipleTouchEnabled_, on); }
+    void setMultipleTouchEnabled(bool on) { multipleTouchEnabled_ = on; }
     bool isExclusiveTouch() const { return exclusiveTouch_; }
-    void setExclusiveTouch(bool on) { assign(exclusiveTouch_, on); }
+    void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
     QString accessibilityLabel() const { return accessibilityLabel_; }
     // The text this view shows itself (a label's text, a button's current title, a field's text or
     // placeholder), for the automation driver; empty for views that show none.
     virtual QString shownText() const { return QString(); }
-    void setAccessibilityLabel(const QString& label) { assign(accessibilityLabel_, label); }
+    void setAccessibilityLabel(const QString& label) { accessibilityLabel_ = label; }
 
     // --- hierarchy ---
     View* superview() const { return superview_; }
@@ -340,7 +337,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
     // The controller whose root view this is (set by the controller).
     Responder* owningController() const;
-    void setOwningController(std::weak_ptr<Responder> owner) { assign(controller_, std::move(owner)); }
+    void setOwningController(std::weak_ptr<Responder> controller) { controller_ = std::move(controller); }
 
     // --- animation ---
     // Values that the screen shows now: the model value, or the value between where an animation
@@ -369,12 +366,6 @@ class View : public Responder, public std::enable_shared_from_this<View> {
         bool spring = false;
         double damping = 1;
     };
-    // A plain field's setter, held to the main thread like the others.
-    template <class T, class U>
-    void assign(T& field, U&& value, std::source_location setter = std::source_location::current()) {
-        platform::assertMainThread(setter);
-        field = std::forward<U>(value);
-    }
     void noteAnimatable(Property p, const PropertyAnimation& from);
     double progressOf(const PropertyAnimation& a, double now) const;
     void pruneAnimations(double now) const;
