@@ -1,5 +1,7 @@
 #include "Automation.h"
 
+#include "WebView.h"
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Http.h"
@@ -43,7 +45,8 @@ void Automation::advance(double seconds) {
 }
 
 bool Automation::outsideWorkPending() {
-    return platform::HttpClient::shared().inFlight() > 0 || platform::globalWorkPending();
+    return platform::HttpClient::shared().inFlight() > 0 || platform::globalWorkPending() ||
+           webLayoutsPending();
 }
 
 bool Automation::awaitOutside(const std::function<bool()>& done, std::chrono::milliseconds limit) {
