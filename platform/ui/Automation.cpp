@@ -1,7 +1,5 @@
 #include "Automation.h"
 
-#include "WebView.h"
-
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Http.h"
@@ -45,8 +43,7 @@ void Automation::advance(double seconds) {
 }
 
 bool Automation::outsideWorkPending() {
-    return platform::HttpClient::shared().inFlight() > 0 || platform::globalWorkPending() ||
-           webLayoutsPending();
+    return platform::HttpClient::shared().inFlight() > 0 || platform::globalWorkPending();
 }
 
 bool Automation::awaitOutside(const std::function<bool()>& done, std::chrono::milliseconds limit) {

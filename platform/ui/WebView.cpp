@@ -462,10 +462,6 @@ QString WebView::shownText() const {
     return shown_ ? shown_->text : QString();
 }
 
-bool webLayoutsPending() {
-    return layoutQueue().activeThreadCount() > 0;
-}
-
 void WebView::loadRequest(const QUrl& url) {
     stopLoading();
     request_ = url;

@@ -177,8 +177,4 @@ class WebView : public View {
     std::uint64_t generation_ = 0;
 };
 
-// Whether a page is being laid out or taken apart on the web views' own thread: work outside the
-// main thread that the automation driver waits for, as it waits for requests and the global queue.
-bool webLayoutsPending();
-
 }  // namespace ui
