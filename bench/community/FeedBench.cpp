@@ -43,7 +43,7 @@ void BM_FeedFlingThrough1000PostsInWindowAtScale2(benchmark::State& state) {
     frames.report(state, kGoalMs);
     state.counters["aim_ms"] = kAimMs;
     state.counters["mean_met_aim"] = state.counters["frame_ms"] <= kAimMs ? 1 : 0;
-    state.counters["rows"] = double(f.feed->dataList().size());
+    state.counters["rows"] = double(f.feed->listModel()->rows().size());
 }
 BENCHMARK(BM_FeedFlingThrough1000PostsInWindowAtScale2)
     ->Unit(benchmark::kMillisecond)

@@ -40,7 +40,7 @@ TEST(ConfigRecord, DefaultsAndAPageSizeNeverBelowTen) {
     EXPECT_EQ(config.pageStartValue(), 1);
     EXPECT_EQ(config.rowHeight(), 44.0);
     EXPECT_TRUE(config.lid().isEmpty());
-    EXPECT_FALSE(config.ModelClass());
+    EXPECT_FALSE(config.reader());
 
     for (auto [given, read] :
          {std::pair<qint64, qint64>{5, 10}, {10, 10}, {20, 20}, {0, 10}, {-3, 10}, {9, 10}}) {
@@ -57,10 +57,11 @@ TEST(ConfigRecord, PagingNamesInTheParametersOnlyEarnAWarning) {
     for (const Case& c : cases) {
         ConsoleCapture console;
         LTConfigModel config;
-        config.setSource("/news/getNewsList",
-                         {{QString::fromLatin1(c.key), "2", RequestField::Kind::Text},
-                          {"market_id", "3", RequestField::Kind::Text}},
-                         RowModelClass::of<NewsRowModel>());
+        config.setSource(
+            "/news/getNewsList",
+            {{QString::fromLatin1(c.key), "2", RequestField::Kind::Text},
+             {"market_id", "3", RequestField::Kind::Text}},
+            PageReader(RowModelClass::of<NewsRowModel>(), reading::rowsUnder({"news_list"}), {}));
         EXPECT_EQ(console.contains("参数中请不要带入page信息"), c.warns) << c.key;
         ASSERT_EQ(config.params().size(), 2u);
         EXPECT_EQ(config.params()[0].value, "2") << "stored unchanged";
