@@ -182,5 +182,9 @@ int main(int argc, char** argv) {
     host.reset();
     window->setRootViewController(nullptr);
     stopApplication();
+    // Work still due on the walk's virtual clock (a transition under way when a signal came) lets go
+    // of the screens it holds now, while what they use on their way out is still there, not among
+    // the program's last destructors.
+    platform::Clock::installReal();
     return status;
 }
