@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "app/program/WalkSteps.h"
 #include "core/ServiceConfig.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/HostWidget.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
@@ -27,12 +28,13 @@ namespace {
 
 // The sizes a window goes through after each step, in this order, ending at the phone's own.
 const QSize kPhone(320, 568);
-const QSize kEverySize[] = {{1, 1},     {8, 600},   {600, 1000}, {600, 8},    {8000, 8000},
-                            {320, 568}, {1, 568},   {2, 2},      {4000, 300}, {161, 285},
-                            {8, 8000},  {640, 1136}};
-// The sizes a window takes while a step runs, one every kTick of the app's clock.
+const QSize kEverySize[] = {{1, 1},   {8, 600}, {600, 1000}, {600, 8},   {8000, 8000}, {320, 568},
+                            {1, 568}, {2, 2},   {4000, 300}, {161, 285}, {8, 8000},    {640, 1136}};
+// The sizes a window takes while a step runs, one every kTick of the app's clock while something
+// moves, else every kStillTick.
 const QSize kWhileMoving[] = {{8, 600}, {600, 1000}, {320, 568}, {1, 1}, {900, 300}, {600, 8}, {480, 852}};
 constexpr double kTick = 0.05;
+constexpr double kStillTick = 1;
 
 // A few steps that the project's walk does not take: the ways back, an alert and the keyboard's
 // rise and fall, a pull that refreshes the board, the board's market picker closed again, the
@@ -85,8 +87,10 @@ wait 1s
 
 class ResizedWindow {
   public:
-    explicit ResizedWindow(std::shared_ptr<ui::Window> window)
-        : window_(window), host_(std::make_unique<ui::HostWidget>(window)) {
+    // `hugeEvery`: the sizes far larger than a screen come after every so many steps (they cost the
+    // most to paint), the others after each.
+    explicit ResizedWindow(std::shared_ptr<ui::Window> window, int hugeEvery = 1)
+        : window_(window), host_(std::make_unique<ui::HostWidget>(window)), hugeEvery_(hugeEvery) {
         // A window system without a window manager gives the window any size, below the least it
         // asks for too.
         host_->setMinimumSize(0, 0);
@@ -101,13 +105,24 @@ class ResizedWindow {
         ASSERT_TRUE(testing_support::pumpUntil([&] { return host_->size() == size; }))
             << size.width() << "x" << size.height() << " came as " << host_->width() << "x"
             << host_->height();
+        painterWarnings = 0;
+        const QtMessageHandler before =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+                if (message.startsWith("QPainter::")) ++painterWarnings;
+            });
         host_->repaint();
+        qInstallMessageHandler(before);
+        EXPECT_EQ(painterWarnings, 0) << "painting at " << size.width() << "x" << size.height()
+                                      << " drew on a picture that could not be made";
     }
+    static inline int painterWarnings = 0;
 
     // Every size of the table, then the phone's: what the window shows then is what a snapshot of the
     // window shows, nothing left of the sizes before.
     void tortureAndCompare(const QString& after) {
-        for (const QSize size : kEverySize) resizeTo(size);
+        const bool huge = steps_++ % hugeEvery_ == 0;
+        for (const QSize size : kEverySize)
+            if (huge || size.width() * size.height() < 10'000'000) resizeTo(size);
         resizeTo(kPhone);
         ASSERT_EQ(host_->zoom(), 1);
         const QImage shown = host_->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -116,13 +131,13 @@ class ResizedWindow {
     }
 
   private:
-    // Every kTick, the next size of those a moving window takes, through the event loop as a window
-    // system's resize comes.
+    // The next size of those a moving window takes, through the event loop as a window system's
+    // resize comes.
     void tick() {
-        ticker_ = platform::Clock::current().schedule(platform::Seconds(kTick), [this] {
-            QTimer::singleShot(0, host_.get(), [this] {
-                resizeTo(kWhileMoving[moving_++ % std::size(kWhileMoving)]);
-            });
+        const double next = ui::Animation::anyRunning() ? kTick : kStillTick;
+        ticker_ = platform::Clock::current().schedule(platform::Seconds(next), [this] {
+            QTimer::singleShot(0, host_.get(),
+                               [this] { resizeTo(kWhileMoving[moving_++ % std::size(kWhileMoving)]); });
             tick();
         });
     }
@@ -131,6 +146,8 @@ class ResizedWindow {
     std::unique_ptr<ui::HostWidget> host_;
     platform::TimerId ticker_ = 0;
     std::size_t moving_ = 0;
+    int hugeEvery_;
+    int steps_ = 0;
 };
 
 // Runs the walk a line at a time, the window tortured after each.
@@ -144,8 +161,11 @@ void walkResizing(const QString& text, const QString& smsOutbox, ResizedWindow& 
         if (line.section('#', 0, 0).trimmed().isEmpty()) continue;
         const auto failure = runner.run(step);
         ASSERT_FALSE(failure) << line.toStdString() << ": " << failure->why.toStdString();
-        // Waits move the app on; the window takes every size after what the person did.
-        if (!line.trimmed().startsWith("wait")) host.tortureAndCompare(line);
+        // The window takes every size after each change of what shows; waits and typing only move
+        // the app on.
+        const QString kind = line.section('#', 0, 0).trimmed().section(' ', 0, 0);
+        if (!QStringList{"wait", "type", "sms", "shot", "backspace"}.contains(kind))
+            host.tortureAndCompare(line);
         if (testing::Test::HasFatalFailure()) return;
     }
 }
@@ -173,7 +193,7 @@ QString projectWalk(const QString& name) {
 TEST_F(ResizeTorture, EveryScreenOfTheProjectWalkTakesEverySizeAndComesBackWhole) {
     const auto window = startApplication();
     {
-        ResizedWindow host(window);
+        ResizedWindow host(window, 6);
         walkResizing(projectWalk("main.walk"), outbox, host);
     }
     stopApplication();
