@@ -319,20 +319,20 @@ void DynamicDetailViewController::didSendText(const QString& text) {
     // The bar has emptied its line; the text stays in it until the service has the comment.
     const QString shown = VeskEmojHelper::decodeEmojCodeToChineseWithText(text);
     putLine(shown);
-    if (sendingComment_) return;
+    if (sending_.isUnderWay()) return;
     if (isBlank(text)) {
         showPromptAlert(kEmptyComment);
         return;
     }
     if (!dynamicModel_) return;
-    sendingComment_ = true;
+    sending_.begin();
     std::weak_ptr<DynamicDetailViewController> weak = self();
     const DynamicModel& p = *dynamicModel_;
     APIOperation::send(api::commentAddOnPost,
                        {QString::number(p.hostID()), p.title(), AppCache::getUserId(), text},
                        [weak, shown](const reading::Nothing&, const std::optional<RESTError>& error) {
                            auto me = weak.lock();
-                           if (me) me->sendingComment_ = false;
+                           if (me) me->sending_.end();
                            if (error) {
                                AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
                                return;
