@@ -1,5 +1,7 @@
 #include "TextLayout.h"
 
+#include "QtLineBreaks.h"
+
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
@@ -469,6 +471,9 @@ struct LineSource {
     // of the token's end.
     std::vector<double> carets;
     int start = 0;  // the string index of carets[0]
+    // The text of each run of such a line, shaped by Qt when it is first drawn and kept for every
+    // later drawing (null for runs not drawn as text).
+    mutable std::vector<std::shared_ptr<QTextLayout>> shapedRuns;
 
     // The x of the caret before a string index of the line (the token's indices follow its end).
     double x(int index) const {
@@ -575,13 +580,15 @@ bool standsAlone(char16_t c) {
 
 // Whether a line may begin at `c` after `previous`, by the main rules of line breaking for the
 // scripts the simple typesetter sets: after spaces, on either side of an ideograph, after a hyphen
-// or a slash before a letter; never before a closing mark or after an opening one.
+// or a slash before a letter, after a question or exclamation mark before a letter or digit (a
+// link's query: "topic?" then "id=7"); never before a closing mark or after an opening one.
 bool mayBreakBetween(char16_t previous, char16_t c) {
     const bool space = isBlank(c), previousSpace = isBlank(previous);
     if (space) return false;
     if (previousSpace) return true;
     if (neverBeginsLine(c) || neverEndsLine(previous)) return false;
     if (standsAlone(previous) || standsAlone(c)) return true;
+    if (previous == u'?' || previous == u'!') return QChar::isLetterOrNumber(c);
     return (previous == u'-' || previous == u'/') && QChar::isLetter(c);
 }
 
@@ -703,6 +710,17 @@ struct Metrics {
     double ascent = 0, descent = 0;
 };
 
+// The end of the paragraph that begins at `start` (before its line end) and where the next begins.
+std::pair<int, int> paragraphFrom(const QString& s, int start) {
+    const int size = int(s.size());
+    int end = start;
+    while (end < size && !isParagraphEnd(s[end])) ++end;
+    int next = end;
+    if (next < size)
+        next += (s[next] == QChar('\r') && next + 1 < size && s[next + 1] == QChar('\n')) ? 2 : 1;
+    return {end, next};
+}
+
 // The runs of one line: its range cut by the spans, placed by the line's carets.
 void fillRuns(TextLine& line, const AttributedString& text, const SetLine& set, Metrics& metrics) {
     auto add = [&](TextRange range, const TextAttributes& attributes, int from, int to, bool token) {
@@ -764,11 +782,7 @@ TextFrame TextFrame::make(const AttributedString& text, const Rect& rect, int ma
     int shownEnd = 0;
     bool full = false;
     for (int paragraphStart = 0; paragraphStart < size && !full;) {
-        int paragraphEnd = paragraphStart;
-        while (paragraphEnd < size && !isParagraphEnd(s[paragraphEnd])) ++paragraphEnd;
-        int next = paragraphEnd;
-        if (next < size)
-            next += (s[next] == QChar('\r') && next + 1 < size && s[next + 1] == QChar('\n')) ? 2 : 1;
+        const auto [paragraphEnd, next] = paragraphFrom(s, paragraphStart);
 
         const ParagraphStyle style = paragraphOf(text.attributesAt(paragraphStart));
         const TextRange paragraph{paragraphStart, paragraphEnd - paragraphStart};
@@ -839,6 +853,20 @@ TextFrame TextFrame::make(const AttributedString& text, const Rect& rect, int ma
     return frame;
 }
 
+std::vector<TextRange> qtLineRanges(const AttributedString& text, double width) {
+    std::vector<TextRange> ranges;
+    QtLayouts layouts;
+    const QString& s = text.string();
+    for (int start = 0; start < int(s.size());) {
+        const auto [end, next] = paragraphFrom(s, start);
+        const bool charWrap = paragraphOf(text.attributesAt(start)).lineBreakMode == LineBreakMode::CharWrap;
+        for (const SetLine& line : wrapWithQt(text, {start, end - start}, width, charWrap, layouts))
+            ranges.push_back(line.range);
+        start = next;
+    }
+    return ranges;
+}
+
 Size TextFrame::suggestedSize(const AttributedString& text, Size constraints, int maxLines,
                               TextRange* fitRange) {
     const TextFrame frame = make(text, {0, 0, constraints.width, constraints.height}, maxLines);
@@ -885,10 +913,32 @@ int TextFrame::indexAt(Point point) const {
 
 namespace {
 
+// The text of a run as Qt shapes it, made once: drawing its one line draws what painting the string
+// at that place would draw, pixel for pixel, without shaping the text again each time.
+const QTextLayout& shapedRun(const LineSource& ref, std::size_t index, const TextRun& run, const QString& s,
+                             const QFont& font) {
+    if (ref.shapedRuns.size() <= index) ref.shapedRuns.resize(index + 1);
+    std::shared_ptr<QTextLayout>& layout = ref.shapedRuns[index];
+    if (!layout) {
+        layout = std::make_shared<QTextLayout>(
+            run.isTruncationToken ? kTruncationToken : s.mid(run.range.location, run.range.length), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        layout->createLine();
+        layout->endLayout();
+    }
+    return *layout;
+}
+
 // Draws a line set from advances: each run in its font and colours at its place, then the lines
 // under it.
-void drawSimpleLine(QPainter& painter, const TextLine& line, const QString& s, Point origin) {
-    for (const auto& run : line.runs) {
+void drawSimpleLine(QPainter& painter, const TextLine& line, const LineSource& ref, const QString& s,
+                    Point origin) {
+    for (std::size_t r = 0; r < line.runs.size(); ++r) {
+        const TextRun& run = line.runs[r];
         const Rect box{origin.x + run.x, origin.y - line.ascent, run.width, line.ascent + line.descent};
         if (const Color* bg = attributeValue<Color>(run.attributes, kBackgroundColorAttribute))
             painter.fillRect(box.toQt(), bg->toQt());
@@ -896,11 +946,9 @@ void drawSimpleLine(QPainter& painter, const TextLine& line, const QString& s, P
         FontGlyphs& glyphs = glyphsFor(fontOf(run.attributes));
         const Color* color = attributeValue<Color>(run.attributes, kForegroundColorAttribute);
         const QColor ink = color ? color->toQt() : QColor(Qt::black);
-        painter.setFont(glyphs.qfont());
         painter.setPen(ink);
-        const QString shown =
-            run.isTruncationToken ? kTruncationToken : s.mid(run.range.location, run.range.length);
-        painter.drawText(QPointF(origin.x + run.x, origin.y), shown);
+        const QTextLine shaped = shapedRun(ref, r, run, s, glyphs.qfont()).lineAt(0);
+        if (shaped.isValid()) shaped.draw(&painter, QPointF(origin.x + run.x, origin.y - shaped.ascent()));
         if (const int* u = attributeValue<int>(run.attributes, kUnderlineStyleAttribute); u && *u != 0) {
             const QFontMetricsF& m = glyphs.metrics();
             QPen pen(ink, std::max(0.5, m.lineWidth()));
@@ -927,7 +975,7 @@ void TextFrame::draw(QPainter& painter) const {
             const QPointF at(origin.x, origin.y - qline.ascent());
             qline.draw(&painter, at - qline.position());
         } else {
-            drawSimpleLine(painter, line, layouts_->text, origin);
+            drawSimpleLine(painter, line, ref, layouts_->text, origin);
         }
         for (const auto& run : line.runs) {
             const RunDelegatePtr d = delegateOf(run.attributes);
