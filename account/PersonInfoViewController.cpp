@@ -1,21 +1,12 @@
 #include "account/PersonInfoViewController.h"
 
-#include "account/AfterSignIn.h"
 #include "account/ChangePwdViewController.h"
 #include "account/ProfileOpeners.h"
-#include "core/APIOperation.h"
-#include "core/AppCache.h"
-#include "core/AppUtils.h"
-#include "core/Endpoints.h"
 #include "core/NumberText.h"
-#include "core/RESTError.h"
-#include "core/StringRegular.h"
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
-#include "frame/LumoProgressHUD.h"
 #include "frame/PromptAlert.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reset.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Gesture.h"
@@ -24,7 +15,6 @@
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"
 
-#include <QFile>
 #include <QImage>
 #include <QUrl>
 
@@ -79,23 +69,15 @@ void makeActionButton(ui::Button& button, const QString& title) {
     button.setTitle(title, ui::ControlStateNormal);
 }
 
-// A stored record changes only for the user who made the change, while that user is signed in.
-std::shared_ptr<LocalUserInfoModelClass> storedRecordOf(const QString& userId) {
-    auto user = AppCache::getUserInfo();
-    if (!user || userId.isEmpty() || user->user_id() != userId) return nullptr;
-    return user;
-}
-
-void showError(const std::optional<RESTError>& error) {
-    AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
-}
-
 }  // namespace
 
 // --- set-up ---------------------------------------------------------------------------------------
 
 void PersonInfoViewController::viewDidLoad() {
     CommonViewController::viewDidLoad();
+    model_->setObserver(std::shared_ptr<PersonInfoModelObserver>(
+        std::static_pointer_cast<PersonInfoViewController>(shared_from_this()),
+        static_cast<PersonInfoModelObserver*>(this)));
     prepareViewsAndData();
 }
 
@@ -350,7 +332,6 @@ void PersonInfoViewController::prepareViewsAndData() {
 
     // 1
     setTitle(QStringLiteral("我的资料"));
-    appearNum_ = 0;
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     configureBarbuttonItemStyle(BarButtonItemStyle::Friends, [weakSelf] {
         if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock()))
@@ -379,7 +360,8 @@ void PersonInfoViewController::prepareViewsAndData() {
     favorButton()->setTitleColor(kGold, ui::ControlStateNormal);
 
     // 5
-    if (isOther_) {
+    const bool isOther = model_->isOther();
+    if (isOther) {
         setTitle(QStringLiteral("用户资料"));
         logoutButton()->setHidden(true);
         for (const auto& button : {addressButton(), contactNameButton(), contactPhoneButton()})
@@ -387,7 +369,7 @@ void PersonInfoViewController::prepareViewsAndData() {
         tagOpView()->setUserInteractionEnabled(false);
         descOpView()->setUserInteractionEnabled(false);
 
-        if (userId_ == AppCache::getUserId()) {
+        if (model_->showsSignedInUser()) {
             modifyIcon(5)->setHidden(true);
             changPwdButton()->setHidden(true);
         } else {
@@ -435,7 +417,7 @@ void PersonInfoViewController::prepareViewsAndData() {
         ViewFrame::setWidth(*row, screen - 8);
         ViewAddBorder::addBottomBorderWithColor(*row, kBorderColor, 0.5);
     }
-    if (!isOther_) {
+    if (!isOther) {
         ViewAddBorder::addBottomBorderWithColor(*tagOpView(), kBorderColor, 0.5);
         ViewAddBorder::addBottomBorderWithColor(*descOpView(), kBorderColor, 0.5);
     }
@@ -446,49 +428,17 @@ void PersonInfoViewController::prepareViewsAndData() {
 
 void PersonInfoViewController::viewWillAppear(bool animated) {
     CommonViewController::viewWillAppear(animated);
-    ++appearNum_;
-    if (isOther_) {
-        loadPersonInfoData();
-        return;
-    }
-    // Signed out while the profile was on the stack (a refused token): what it shows stays.
-    auto user = AppCache::getUserInfo();
-    if (!user) return;
-    // The record's own count stands when no watch-list is cached.
-    if (const auto items = AppCache::getCachedUserCollectStockItems())
-        user->setStock_num_collect(QString::number(items->size()));
-    userInfo_ = std::move(user);
-    loadPersonInfoView(*userInfo_);
+    model_->appear();
 }
 
-void PersonInfoViewController::loadPersonInfoData() {
-    if (userId_.isEmpty()) return;
-    if (appearNum_ == 1)
-        LumoProgressHUD::showWithStatus(QStringLiteral("加载中..."), LumoProgressHUDMaskType::None);
-    api::UserView asked{userId_, std::nullopt};
-    if (AppCache::getUserInfo()) asked.user_id = AppCache::getUserId();
-    const std::uint64_t generation = ++viewGeneration_;
-    fetching_ = true;
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    APIOperation::send(api::userView, asked,
-                       [weakSelf, generation](const std::shared_ptr<LocalUserInfoModelClass>& record,
-                                              const std::optional<RESTError>& error) {
-                           auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
-                           if (!self || generation != self->viewGeneration_) return;
-                           self->fetching_ = false;
-                           LumoProgressHUD::dismiss();
-                           if (error || !record) {
-                               showError(error);
-                               return;
-                           }
-                           self->userInfo_ = record;
-                           self->loadPersonInfoView(*record);
-                       });
+void PersonInfoViewController::recordChanged(const LocalUserInfoModelClass& record) {
+    loadPersonInfoView(record);
 }
 
 void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass& record) {
     if (!isViewLoaded()) return;
     constexpr unsigned kNormal = ui::ControlStateNormal;
+    const bool isOther = model_->isOther();
 
     auto avatar = avatarImageView();
     const ui::Image placeholder = ui::Image::named(kDefaultAvatar);
@@ -502,7 +452,7 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
     nameLabel()->setText(record.nick_name());
     pointLabel()->setText(record.point());
 
-    if (!isOther_) {
+    if (!isOther) {
         const bool hidden = !record.op_type().isEmpty();
         modifyIcon(5)->setHidden(hidden);
         changPwdButton()->setHidden(hidden);
@@ -512,7 +462,7 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
     if (isAtLeastOne(record.is_check())) {
         verify->setTitle(QStringLiteral("已认证"), kNormal);
         verify->setTitleColor(kRed, kNormal);
-    } else if (isOther_) {
+    } else if (isOther) {
         verify->setTitle(QStringLiteral("未认证"), kNormal);
         verify->setTitleColor(kRed, kNormal);
     } else {
@@ -521,7 +471,7 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
     }
 
     auto level = levelButton();
-    if (!isOther_ && NumberText::integerValue(record.level()) == 0) {
+    if (!isOther && NumberText::integerValue(record.level()) == 0) {
         makeActionButton(*level, QStringLiteral("申请会员"));
         onTap(*level, &Self::applyLevelAction, QStringLiteral("applyLevelAction"));
     } else {
@@ -531,22 +481,22 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
         level->setTitleColor(kRed, kNormal);
     }
 
-    const bool follows = userInfo_ && NumberText::integerValue(userInfo_->is_at()) != 0;
-    favorButton()->setTitle(follows ? QStringLiteral("取消关注") : QStringLiteral("+关注"), kNormal);
+    const auto& shown = model_->record();
+    followChanged(shown && NumberText::integerValue(shown->is_at()) != 0);
 
     accountLabel()->setText(record.user_account());
     selfSelectNumButton()->setTitle(record.stock_num_collect(), kNormal);
     atNumButton()->setTitle(record.at_num(), kNormal);
     fansNumButton()->setTitle(record.fans_num(), kNormal);
 
-    const QString unset = isOther_ ? QStringLiteral("尚未设置") : QStringLiteral("点击修改");
+    const QString unset = isOther ? QStringLiteral("尚未设置") : QStringLiteral("点击修改");
     const QString change = QStringLiteral("点击修改");
     auto orElse = [](const QString& value, const QString& placeholderText) {
         return value.isEmpty() ? placeholderText : value;
     };
     addressButton()->setTitle(orElse(record.address(), unset), kNormal);
     contactNameButton()->setTitle(orElse(record.contact_name(), unset), kNormal);
-    contactPhoneButton()->setTitle(orElse(record.contact_tel(), isOther_ ? QStringLiteral("未公开") : change),
+    contactPhoneButton()->setTitle(orElse(record.contact_tel(), isOther ? QStringLiteral("未公开") : change),
                                    kNormal);
 
     showPublicChoice(record.is_public());
@@ -560,8 +510,8 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
         tagText->setText(tags);
         tagText->setTextColor(kRed);
     } else {
-        tagText->setText(isOther_ ? QStringLiteral("他还没有设置任何标签")
-                                  : QStringLiteral("您还没有设置任何标签"));
+        tagText->setText(isOther ? QStringLiteral("他还没有设置任何标签")
+                                 : QStringLiteral("您还没有设置任何标签"));
         tagText->setTextColor(kValueColor);
     }
 
@@ -570,8 +520,8 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
         desc->setText(record.user_desc());
         desc->setTextColor(kRed);
     } else {
-        desc->setText(isOther_ ? QStringLiteral("这家伙很懒,什么都没有留下")
-                               : QStringLiteral("您还没有填写个人简介"));
+        desc->setText(isOther ? QStringLiteral("这家伙很懒,什么都没有留下")
+                              : QStringLiteral("您还没有填写个人简介"));
         desc->setTextColor(kValueColor);
     }
 }
@@ -582,12 +532,46 @@ void PersonInfoViewController::showPublicChoice(const QString& value) {
     privateButton()->setSelected(!isPublic);
 }
 
-// --- where the profile leads ----------------------------------------------------------------------
-
-QString PersonInfoViewController::shownUserId() const {
-    if (isOther_) return userId_;
-    return userInfo_ ? userInfo_->user_id() : QString();
+void PersonInfoViewController::followChanged(bool follows) {
+    if (!isViewLoaded()) return;
+    favorButton()->setTitle(follows ? QStringLiteral("取消关注") : QStringLiteral("+关注"),
+                            ui::ControlStateNormal);
 }
+
+void PersonInfoViewController::fieldChanged(api::ProfileField field, const QString& text) {
+    if (!isViewLoaded()) return;
+    switch (field) {
+        case api::ProfileField::Address:
+            addressButton()->setTitle(text, ui::ControlStateNormal);
+            break;
+        case api::ProfileField::ContactName:
+            contactNameButton()->setTitle(text, ui::ControlStateNormal);
+            break;
+        case api::ProfileField::ContactTel:
+            contactPhoneButton()->setTitle(text, ui::ControlStateNormal);
+            break;
+        case api::ProfileField::Desc:
+            descLabel()->setText(text);
+            descLabel()->setTextColor(kRed);
+            break;
+    }
+}
+
+void PersonInfoViewController::publicChoiceChanged(const QString& value) {
+    if (isViewLoaded()) showPublicChoice(value);
+}
+
+void PersonInfoViewController::tagsChanged(const QString& joined) {
+    if (!isViewLoaded()) return;
+    tagLabel()->setText(joined);
+    tagLabel()->setTextColor(kRed);
+}
+
+void PersonInfoViewController::avatarChanged(const QString& icon) {
+    if (isViewLoaded()) avatarImageView()->setImageWithURL(icon, ui::Image::named(kDefaultAvatar));
+}
+
+// --- where the profile leads ----------------------------------------------------------------------
 
 void PersonInfoViewController::push(std::shared_ptr<ui::ViewController> screen) {
     if (!screen) return;
@@ -595,42 +579,42 @@ void PersonInfoViewController::push(std::shared_ptr<ui::ViewController> screen) 
 }
 
 void PersonInfoViewController::showRecommendUserVC() {
-    const QString user = shownUserId();
+    const QString user = model_->shownUserId();
     if (user.isEmpty()) return;
     push(ProfileOpeners::makeRecommendUserViewController(user));
 }
 
 void PersonInfoViewController::showSelfSelectVC() {
-    const QString user = shownUserId();
+    const QString user = model_->shownUserId();
     if (user.isEmpty()) return;
     push(ProfileOpeners::makeWatchListViewController(
-        user, isOther_ ? QStringLiteral("TA的自选藏品") : QStringLiteral("我的自选藏品")));
+        user, isOther() ? QStringLiteral("TA的自选藏品") : QStringLiteral("我的自选藏品")));
 }
 
 void PersonInfoViewController::showMyAtPersons() {
-    const QString user = shownUserId();
+    const QString user = model_->shownUserId();
     if (user.isEmpty()) return;
     push(ProfileOpeners::makeUserListVC(
         user, ProfileOpeners::UserList::Follows,
-        isOther_ ? QStringLiteral("TA关注的用户") : QStringLiteral("我关注的用户")));
+        isOther() ? QStringLiteral("TA关注的用户") : QStringLiteral("我关注的用户")));
 }
 
 void PersonInfoViewController::showMyFans() {
-    const QString user = shownUserId();
+    const QString user = model_->shownUserId();
     if (user.isEmpty()) return;
     push(ProfileOpeners::makeUserListVC(user, ProfileOpeners::UserList::Fans,
-                                        isOther_ ? QStringLiteral("TA的粉丝") : QStringLiteral("我的粉丝")));
+                                        isOther() ? QStringLiteral("TA的粉丝") : QStringLiteral("我的粉丝")));
 }
 
 void PersonInfoViewController::showMyActivity() {
-    const QString user = shownUserId();
+    const QString user = model_->shownUserId();
     if (user.isEmpty()) return;
     push(ProfileOpeners::makeUserPostsViewController(user));
 }
 
 void PersonInfoViewController::changePasswd() {
-    if (isOther_ && userId_ != AppCache::getUserId()) {
-        sendMsgTo(userId_);
+    if (model_->isOther() && !model_->showsSignedInUser()) {
+        sendMsgTo(model_->userId());
         return;
     }
     push(std::make_shared<ChangePwdViewController>());
@@ -703,35 +687,30 @@ const std::shared_ptr<ui::Button>& PersonInfoViewController::cancelButton() {
 }
 
 void PersonInfoViewController::updateAddress() {
-    openEditPanel(Field::Address);
+    openEditPanel(api::ProfileField::Address);
 }
 
 void PersonInfoViewController::updateContactName() {
-    openEditPanel(Field::ContactName);
+    openEditPanel(api::ProfileField::ContactName);
 }
 
 void PersonInfoViewController::updatePhoneAction() {
-    openEditPanel(Field::Tel);
+    openEditPanel(api::ProfileField::ContactTel);
 }
 
 void PersonInfoViewController::updateDescAction() {
-    openEditPanel(Field::Desc);
+    openEditPanel(api::ProfileField::Desc);
 }
 
-void PersonInfoViewController::openEditPanel(Field field) {
-    auto user = AppCache::getUserInfo();
-    if (!user) return;
-    userInfo_ = user;
-    const QString values[] = {user->address(), user->contact_name(), user->contact_tel(), user->user_desc()};
-    textView()->setText(values[int(field)]);
+void PersonInfoViewController::openEditPanel(api::ProfileField field) {
+    const std::optional<QString> value = model_->beginEdit(field);
+    if (!value) return;
+    textView()->setText(*value);
     hiddenTextField()->becomeFirstResponder();
     // The hidden field only brings the panel up: the panel's box takes the keys from the moment it
     // rises, or typing goes nowhere and "确定" sends the text unchanged.
     textView()->becomeFirstResponder();
-    isUpdateAddress_ = field == Field::Address;
-    isUpdateContactName_ = field == Field::ContactName;
-    isUpdateTel_ = field == Field::Tel;
-    isUpdateDesc_ = field == Field::Desc;
+    editedField_ = field;
 }
 
 void PersonInfoViewController::resignTextView() {
@@ -744,199 +723,40 @@ void PersonInfoViewController::okAction() {
     updateUserData();
 }
 
-QString PersonInfoViewController::updateDataText(const QString& key, const QString& text) {
-    auto quoted = [](const QString& value) {
-        QString out = QStringLiteral("\"");
-        for (const QChar c : value) {
-            switch (c.unicode()) {
-                case u'"':
-                    out += QStringLiteral("\\\"");
-                    break;
-                case u'\\':
-                    out += QStringLiteral("\\\\");
-                    break;
-                case u'\b':
-                    out += QStringLiteral("\\b");
-                    break;
-                case u'\f':
-                    out += QStringLiteral("\\f");
-                    break;
-                case u'\n':
-                    out += QStringLiteral("\\n");
-                    break;
-                case u'\r':
-                    out += QStringLiteral("\\r");
-                    break;
-                case u'\t':
-                    out += QStringLiteral("\\t");
-                    break;
-                default:
-                    if (c.unicode() < 0x20)
-                        out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-                    else
-                        out += c;
-            }
-        }
-        return out + QLatin1Char('"');
-    };
-    return QLatin1Char('{') + quoted(key) + QLatin1Char(':') + quoted(text) + QLatin1Char('}');
-}
-
 void PersonInfoViewController::updateUserData() {
     const QString text = textView()->text();
-    if (!StringRegular::isNotEmpty(text)) {
-        showPromptAlert(QStringLiteral("内容不能为空"));
-        return;
-    }
-    if (isUpdateTel_ && !StringRegular::isPhoneNumber(text)) {
-        showPromptAlert(QStringLiteral("请输入有效的联系电话"));
+    // Before any field was opened only the blank rule holds, as for the address.
+    const QString refusal =
+        PersonInfoModel::refusalOf(editedField_.value_or(api::ProfileField::Address), text);
+    if (!refusal.isEmpty()) {
+        showPromptAlert(refusal);
         return;
     }
     resignTextView();
-
-    QString key;
-    if (isUpdateAddress_)
-        key = QStringLiteral("address");
-    else if (isUpdateContactName_)
-        key = QStringLiteral("contact_name");
-    else if (isUpdateTel_)
-        key = QStringLiteral("contact_tel");
-    else if (isUpdateDesc_)
-        key = QStringLiteral("user_desc");
-    else
-        return;
-
-    const QString userId = AppCache::getUserId();
-    LumoProgressHUD::showWithMaskType(LumoProgressHUDMaskType::None);
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    APIOperation::send(
-        api::userUpdate, {userId, updateDataText(key, text)},
-        [weakSelf, userId, key, text](const reading::Nothing&, const std::optional<RESTError>& error) {
-            LumoProgressHUD::dismiss();
-            if (error) {
-                showError(error);
-                return;
-            }
-            if (auto user = storedRecordOf(userId)) {
-                user->setValue(text, key);
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
-            }
-            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
-            if (!self || !self->isViewLoaded()) return;
-            if (key == u"address")
-                self->addressButton()->setTitle(text, ui::ControlStateNormal);
-            else if (key == u"contact_name")
-                self->contactNameButton()->setTitle(text, ui::ControlStateNormal);
-            else if (key == u"contact_tel")
-                self->contactPhoneButton()->setTitle(text, ui::ControlStateNormal);
-            else {
-                self->descLabel()->setText(text);
-                self->descLabel()->setTextColor(kRed);
-            }
-        });
+    if (editedField_) model_->saveField(*editedField_, text);
 }
 
 // --- the public choice, applications and follows --------------------------------------------------
 
 void PersonInfoViewController::publicAction() {
-    sendPublicChoice(QStringLiteral("1"));
+    model_->choosePublic(true);
 }
 
 void PersonInfoViewController::privateAction() {
-    sendPublicChoice(QStringLiteral("0"));
-}
-
-void PersonInfoViewController::sendPublicChoice(const QString& value) {
-    const QString userId = AppCache::getUserId();
-    if (userId.isEmpty()) return;
-    // Either choice waits for the one on its way, so that what is stored is what was sent last.
-    if (!choosing_.begin()) return;
-    LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    APIOperation::send(
-        api::updateIsPublic, {userId, value},
-        [weakSelf, userId, value](const reading::Nothing&, const std::optional<RESTError>& error) {
-            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
-            if (self) self->choosing_.end();
-            LumoProgressHUD::dismiss();
-            if (error) {
-                showError(error);
-                return;
-            }
-            if (auto user = storedRecordOf(userId)) {
-                user->setIs_public(value);
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
-            }
-            if (self && self->isViewLoaded()) self->showPublicChoice(value);
-        });
+    model_->choosePublic(false);
 }
 
 void PersonInfoViewController::applyVerifyAction() {
-    const QString userId = AppCache::getUserId();
-    if (userId.isEmpty()) return;
-    // A refusal is not shown.
-    APIOperation::send(api::applyToCheck, {userId},
-                       [](const reading::Nothing&, const std::optional<RESTError>& error) {
-                           if (!error) LumoProgressHUD::showSuccessWithStatus(QStringLiteral("发送申请成功"));
-                       });
+    model_->applyForVerification();
 }
 
 void PersonInfoViewController::applyLevelAction() {
-    const QString userId = AppCache::getUserId();
-    if (userId.isEmpty()) return;
-    APIOperation::send(api::applyTolevel, {userId},
-                       [](const reading::Nothing&, const std::optional<RESTError>& error) {
-                           if (!error) LumoProgressHUD::showSuccessWithStatus(QStringLiteral("发送申请成功"));
-                       });
+    model_->applyForMembership();
 }
 
 void PersonInfoViewController::favorAction() {
-    if (!AppCache::getUserInfo()) {
-        if (auto delegate = AppDelegate::shared()) delegate->showLoginVC();
-        return;
-    }
-    // Until the shown user's record has come, the profile does not know whether the user follows: the
-    // tap says so, and asks for the record again when no fetch is on its way (the last one failed).
-    if (!userInfo_ || userInfo_->user_id().isEmpty()) {
-        if (userId_.isEmpty()) return;
-        AppUtils::sharedAppUtilsInstance().showHint(AppUtils::kNotLoadedHint);
-        if (!fetching_) loadPersonInfoData();
-        return;
-    }
-    if (!following_.begin()) return;
-    const QString userId = AppCache::getUserId();
-    const bool following = NumberText::integerValue(userInfo_->is_at()) != 0;
-    const auto& endpoint = following ? api::userAtUserDel : api::userAtUserAdd;
-    const QString title = following ? QStringLiteral("+关注") : QStringLiteral("取消关注");
-    const QString isAt = following ? QStringLiteral("0") : QStringLiteral("1");
-
-    LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    const std::weak_ptr<LocalUserInfoModelClass> shown = userInfo_;
-    APIOperation::send(endpoint, {userId, userInfo_->user_id()},
-                       [weakSelf, shown, userId, title, isAt](const std::optional<QString>& atNum,
-                                                              const std::optional<RESTError>& error) {
-                           auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
-                           if (self) self->following_.end();
-                           LumoProgressHUD::dismiss();
-                           if (error) {
-                               showError(error);
-                               return;
-                           }
-                           if (atNum) {
-                               if (auto user = storedRecordOf(userId)) {
-                                   user->setAt_num(*atNum);
-                                   AppCache::cacheObject(*user, AppCache::kUserInfoKey);
-                               }
-                           }
-                           if (!self) return;
-                           // A fetch that left before the follow brings the old state: it is dropped.
-                           ++self->viewGeneration_;
-                           self->fetching_ = false;
-                           if (auto record = shown.lock()) record->setIs_at(isAt);
-                           if (self->isViewLoaded())
-                               self->favorButton()->setTitle(title, ui::ControlStateNormal);
-                       });
+    if (model_->toggleFollow()) return;
+    if (auto delegate = AppDelegate::shared()) delegate->showLoginVC();
 }
 
 // --- tags -----------------------------------------------------------------------------------------
@@ -965,8 +785,7 @@ const std::shared_ptr<ui::View>& PersonInfoViewController::maskView() {
 }
 
 void PersonInfoViewController::updateTagAction() {
-    if (!AppCache::getUserInfo()) return;
-    showTagSelectViewWithArray(AppCache::getUserTags().value_or(Tags{}), false);
+    if (const auto tags = model_->tagsToChoose()) showTagSelectViewWithArray(*tags, false);
 }
 
 void PersonInfoViewController::showTagSelectViewWithArray(const Tags& tags, bool hidden) {
@@ -1011,40 +830,13 @@ void PersonInfoViewController::cancelSelectAction() {
 }
 
 void PersonInfoViewController::okSelectTagAction(const Tags& chosen) {
-    const QString userId = AppCache::getUserId();
-    if (userId.isEmpty()) return;
-    QStringList names;
-    for (const auto& tag : chosen) names << tag->tag_name();
-    const QString joined = names.join(u',');
-    LumoProgressHUD::showWithStatus(kWaitingText, LumoProgressHUDMaskType::None);
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    APIOperation::send(
-        api::updateTags, {userId, joined},
-        [weakSelf, userId, names, joined](const reading::Nothing&, const std::optional<RESTError>& error) {
-            if (error) {
-                LumoProgressHUD::dismiss();
-                showError(error);
-                return;
-            }
-            LumoProgressHUD::showSuccessWithStatus(QStringLiteral("更新个人标签成功"));
-            if (auto user = storedRecordOf(userId)) {
-                for (const auto& tag : user->tagList())
-                    if (tag)
-                        tag->setTag_state(names.contains(tag->tag_name()) ? QStringLiteral("1")
-                                                                          : QStringLiteral("0"));
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
-            }
-            auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
-            if (!self || !self->isViewLoaded()) return;
-            self->tagLabel()->setText(joined);
-            self->tagLabel()->setTextColor(kRed);
-        });
+    model_->saveTags(chosen);
 }
 
 // --- the avatar -----------------------------------------------------------------------------------
 
 void PersonInfoViewController::chooseAvatar() {
-    if (isOther_) {
+    if (model_->isOther()) {
         showAvatar();
         return;
     }
@@ -1082,57 +874,15 @@ void PersonInfoViewController::successed(VeskImagePicker&, const std::vector<Pho
     for (const PhotoInfo& info : infos) files << info.imagePath;
     QImage image;
     if (!infos.empty()) image.load(infos.front().imagePath);
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    platform::dispatchAfter(platform::Seconds(kUploadDelay), platform::inThisRun([weakSelf, image, files] {
-                                sendAvatar(weakSelf, image, files);
+    std::weak_ptr<PersonInfoModel> model = model_;
+    platform::dispatchAfter(platform::Seconds(kUploadDelay), platform::inThisRun([model, image, files] {
+                                PersonInfoModel::uploadAvatar(model, image, files);
                             }));
 }
 
-void PersonInfoViewController::uploadAvatar(const QImage& file, const QStringList& files) {
-    sendAvatar(weak_from_this(), file, files);
-}
-
-void PersonInfoViewController::sendAvatar(std::weak_ptr<ui::ViewController> weakSelf, const QImage& file,
-                                          QStringList files) {
-    const auto removeFiles = [files] {
-        for (const QString& path : files) QFile::remove(path);
-    };
-    // A pick that left no readable picture: nothing to send.
-    if (file.isNull()) {
-        removeFiles();
-        showError(std::nullopt);
-        return;
-    }
-    LumoProgressHUD::showWithStatus(kUploadingText, LumoProgressHUDMaskType::Clear);
-    const QString userId = AppCache::getUserId();
-    APIOperation::uploadMedia(
-        api::uploadIcon, {userId}, file,
-        [weakSelf, userId, removeFiles](const std::optional<QString>& icon,
-                                        const std::optional<RESTError>& error) {
-            removeFiles();
-            // A reply without the new address changed nothing the app can show: the old picture
-            // stays, and the upload failed as far as the user can tell.
-            if (error || !icon || icon->isEmpty()) {
-                LumoProgressHUD::dismiss();
-                showError(error);
-                return;
-            }
-            LumoProgressHUD::showSuccessWithStatus(kUploadedText);
-            if (auto user = storedRecordOf(userId)) {
-                user->setUser_icon(*icon);
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
-            }
-            if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock())) {
-                if (self->userInfo_ && !self->isOther_) self->userInfo_->setUser_icon(*icon);
-                if (self->isViewLoaded())
-                    self->avatarImageView()->setImageWithURL(*icon, ui::Image::named(kDefaultAvatar));
-            }
-            platform::NotificationCenter::defaultCenter().post(kChangeHeadImageNotify);
-        });
-}
-
 void PersonInfoViewController::showAvatar() {
-    if (!userInfo_ || userInfo_->user_icon().isEmpty()) return;
+    const auto& record = model_->record();
+    if (!record || record->user_icon().isEmpty()) return;
     auto browser = std::make_shared<TaviPhotoBrowser>(std::shared_ptr<TaviPhotoBrowserDelegate>(
         std::static_pointer_cast<PersonInfoViewController>(shared_from_this()),
         static_cast<TaviPhotoBrowserDelegate*>(this)));
@@ -1142,12 +892,14 @@ void PersonInfoViewController::showAvatar() {
 }
 
 unsigned PersonInfoViewController::numberOfPhotosInPhotoBrowser(TaviPhotoBrowser&) {
-    return userInfo_ && !userInfo_->user_icon().isEmpty() ? 1 : 0;
+    const auto& record = model_->record();
+    return record && !record->user_icon().isEmpty() ? 1 : 0;
 }
 
 TaviPhotoPtr PersonInfoViewController::photoAtIndex(TaviPhotoBrowser&, unsigned index) {
-    if (index != 0 || !userInfo_) return nullptr;
-    return TaviPhoto::photoWithURL(QUrl(userInfo_->user_icon()));
+    const auto& record = model_->record();
+    if (index != 0 || !record) return nullptr;
+    return TaviPhoto::photoWithURL(QUrl(record->user_icon()));
 }
 
 // --- sign-out -------------------------------------------------------------------------------------
@@ -1164,7 +916,6 @@ void PersonInfoViewController::logoutAction() {
 
 void PersonInfoViewController::clickedButtonAtIndex(ui::AlertView&, int index) {
     if (index != 1) return;
-    AppUtils::sharedAppUtilsInstance().appLogoutAction();
-    platform::NotificationCenter::defaultCenter().post(AfterSignIn::kReloadUserInfoNotify);
+    model_->signOut();
     if (auto navigation = navigationController()) navigation->popToRootViewController(true);
 }

@@ -1,21 +1,20 @@
-// The profile screen. The own profile (the side menu's header) shows the signed-in user's stored record,
-// read again on every appearance, and edits it: the address, contact and description in a panel over
-// the keyboard, the public or private choice, the tags in the tag picker, the applications for
-// verification and membership, the avatar (taken or picked, then uploaded), and sign-out. Another
-// user's profile (an avatar, a user row) fetches
-// that user's record on every appearance and offers follow, a private message and the user's avatar
+// The profile screen. The own profile (the side menu's header) shows the signed-in user's stored record
+// and edits it: the address, contact and description in a panel over the keyboard, the public or
+// private choice, the tags in the tag picker, the applications for verification and membership, the
+// avatar (taken or picked, then uploaded), and sign-out. Another user's profile (an avatar, a user
+// row) shows that user's record and offers follow, a private message and the user's avatar
 // full-screen. Both lead to the user's watch-list and posts; the own profile to the password change.
-// Every change the service accepts is written into the stored record of the user who made it, never
-// after that user signed out. Made by AccountScreens and pushed onto a navigation stack, which owns
-// it; main thread only.
+// The screen lays out, draws and forwards taps: its model (PersonInfoModel) holds the record and sends
+// every request, and the screen draws what the model tells it. Made by AccountScreens and pushed onto
+// a navigation stack, which owns it; main thread only.
 #pragma once
 
 #include "account/CascadeView.h"
+#include "account/PersonInfoModel.h"
 #include "account/TaviPhotoBrowser.h"
 #include "account/VeskImagePicker.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "frame/CommonViewController.h"
-#include "frame/OneAtATime.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -27,15 +26,16 @@
 #include <QString>
 
 #include <array>
-#include <cstdint>
 #include <memory>
+#include <optional>
 
 class PersonInfoViewController : public CommonViewController,
                                  public ui::AlertViewDelegate,
                                  public ui::ActionSheetDelegate,
                                  public VeskImagePickerDelegate,
                                  public CascadeViewDelegate,
-                                 public TaviPhotoBrowserDelegate {
+                                 public TaviPhotoBrowserDelegate,
+                                 public PersonInfoModelObserver {
   public:
     // Red, gold and the rows' colours of the page.
     static inline const ui::Color kRed = ui::Color::rgb(196, 35, 45);
@@ -45,12 +45,9 @@ class PersonInfoViewController : public CommonViewController,
     static inline const ui::Color kBorderColor = ui::Color::rgb(200, 199, 204);
     // What the texts the display rules do not colour are drawn in.
     static inline const ui::Color kValueColor = ui::Color::rgb(51, 51, 51);
-    static inline const QString kWaitingText = QStringLiteral("请稍候...");
     static inline const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
     // Posted once a new avatar is stored; the side menu redraws its header on it.
-    static inline const QString kChangeHeadImageNotify = QStringLiteral("changeHeadImageNotify");
-    static inline const QString kUploadingText = QStringLiteral("正在上传头像，请稍后");
-    static inline const QString kUploadedText = QStringLiteral("上传成功");
+    static inline const QString kChangeHeadImageNotify = PersonInfoModel::kChangeHeadImageNotify;
     // How long after the picker's answer the upload starts: the picker's screen has gone by then.
     static constexpr double kUploadDelay = 0.5;
 
@@ -65,22 +62,29 @@ class PersonInfoViewController : public CommonViewController,
 
     PersonInfoViewController() = default;
 
-    bool isOther() const { return isOther_; }
-    void setIsOther(bool other) { isOther_ = other; }
-    QString userId() const { return userId_; }
-    void setUserId(const QString& userId) { userId_ = userId; }
+    bool isOther() const { return model_->isOther(); }
+    void setIsOther(bool other) { model_->setIsOther(other); }
+    QString userId() const { return model_->userId(); }
+    void setUserId(const QString& userId) { model_->setUserId(userId); }
+    const std::shared_ptr<PersonInfoModel>& model() const { return model_; }
     // The record on screen: the stored one (own profile) or the last one fetched; null before.
-    const std::shared_ptr<LocalUserInfoModelClass>& userInfo() const { return userInfo_; }
-    int appearNum() const { return appearNum_; }
+    const std::shared_ptr<LocalUserInfoModelClass>& userInfo() const { return model_->record(); }
+    int appearNum() const { return model_->appearances(); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
     void prepareViewsAndData();
-    // Fetches the shown user's record and shows it.
-    void loadPersonInfoData();
     // Fills every element from the record.
     void loadPersonInfoView(const LocalUserInfoModelClass& record);
+
+    // --- what the model tells ---
+    void recordChanged(const LocalUserInfoModelClass& record) override;
+    void followChanged(bool follows) override;
+    void fieldChanged(api::ProfileField field, const QString& text) override;
+    void publicChoiceChanged(const QString& value) override;
+    void tagsChanged(const QString& joined) override;
+    void avatarChanged(const QString& icon) override;
 
     // --- where the profile leads ---
     void showRecommendUserVC();
@@ -122,19 +126,11 @@ class PersonInfoViewController : public CommonViewController,
     // The sheet that offers the camera or the album.
     void setHeadImage();
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
-    // The picked photo is read from its file and uploaded a moment later; without a picture nothing
-    // is sent and the generic message shows.
+    // The picked photo is read from its file and uploaded a moment later (PersonInfoModel::uploadAvatar),
+    // when the screen may have gone.
     void successed(VeskImagePicker& picker, const std::vector<PhotoInfo>& infos) override;
-    // Uploads the picture as the signed-in user's avatar. The picked photos' files in `files` are
-    // removed once the upload has ended, whatever its outcome. A reply without the new address is a
-    // failure: the generic message shows and nothing is stored or posted.
-    void uploadAvatar(const QImage& file, const QStringList& files = {});
     unsigned numberOfPhotosInPhotoBrowser(TaviPhotoBrowser& browser) override;
     TaviPhotoPtr photoAtIndex(TaviPhotoBrowser& browser, unsigned index) override;
-
-    // The JSON object text of one member as the edit sends it: compact, with only the quotation
-    // mark, the reverse solidus and the control characters escaped.
-    static QString updateDataText(const QString& key, const QString& text);
 
     // --- outlets (held by the view tree) ---
     std::shared_ptr<ui::ScrollView> scrollView() const { return scrollView_.lock(); }
@@ -180,49 +176,21 @@ class PersonInfoViewController : public CommonViewController,
     const std::shared_ptr<CascadeView>& cascadeView();
     const std::shared_ptr<ui::View>& maskView();
 
-    // Which field the edit panel edits.
-    bool isUpdateAddress() const { return isUpdateAddress_; }
-    bool isUpdateContactName() const { return isUpdateContactName_; }
-    bool isUpdateTel() const { return isUpdateTel_; }
-    bool isUpdateDesc() const { return isUpdateDesc_; }
+    // Which field the edit panel edits; none before it first opens.
+    std::optional<api::ProfileField> editedField() const { return editedField_; }
 
   private:
-    // The upload itself, which goes on and stores its result when the screen has gone meanwhile.
-    static void sendAvatar(std::weak_ptr<ui::ViewController> weakSelf, const QImage& file, QStringList files);
-
-    enum class Field { Address, ContactName, Tel, Desc };
-
     // The screen's views, as its layout has them before set-up changes them.
     void setUpViews();
-    void openEditPanel(Field field);
-    void sendPublicChoice(const QString& value);
+    void openEditPanel(api::ProfileField field);
     void showPublicChoice(const QString& value);
-    // The user whose lists, posts and messages the profile opens: the own record's, else the one the
-    // profile was opened with. Empty when there is none.
-    QString shownUserId() const;
     void push(std::shared_ptr<ui::ViewController> screen);
     // A button that runs `action` on the screen (if it still exists) when tapped.
     void onTap(ui::Control& control, void (PersonInfoViewController::*action)(), const QString& key = {});
     void onTap(ui::View& view, void (PersonInfoViewController::*action)());
 
-    bool isOther_ = false;
-    QString userId_;
-    std::shared_ptr<LocalUserInfoModelClass> userInfo_;
-    int appearNum_ = 0;
-    // Each fetch of another user's record, and each follow, starts a new generation: a reply of an
-    // older one is dropped.
-    std::uint64_t viewGeneration_ = 0;
-    // Another user's record is being fetched.
-    bool fetching_ = false;
-    // The follow or unfollow on its way, and the public or private choice on its way: a second tap
-    // sends nothing until the reply.
-    OneAtATime following_;
-    OneAtATime choosing_;
-
-    bool isUpdateAddress_ = false;
-    bool isUpdateContactName_ = false;
-    bool isUpdateTel_ = false;
-    bool isUpdateDesc_ = false;
+    std::shared_ptr<PersonInfoModel> model_ = std::make_shared<PersonInfoModel>();
+    std::optional<api::ProfileField> editedField_;
 
     std::weak_ptr<ui::ScrollView> scrollView_;
     std::weak_ptr<ui::View> headerView_;

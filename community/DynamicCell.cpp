@@ -2,10 +2,6 @@
 
 #include "community/RowAuthor.h"
 #include "community/RowTextLabel.h"
-#include "core/APIOperation.h"
-#include "core/AppCache.h"
-#include "core/AppUtils.h"
-#include "core/Endpoints.h"
 #include "core/NumberText.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
@@ -195,20 +191,5 @@ void DynamicCell::showObjDetailAction() {
 }
 
 void DynamicCell::upAction() {
-    auto liked = post();
-    if (!liked) return;
-    std::weak_ptr<ui::View> weakCell = weak_from_this();
-    APIOperation::send(
-        api::loveTopicAdd, {AppCache::getUserId(), QString::number(liked->hostID())},
-        [liked, weakCell](const reading::Nothing&, const std::optional<RESTError>& error) {
-            if (error) {
-                AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
-                return;
-            }
-            liked->setLove_num(QString::number(NumberText::integerValue(liked->love_num()) + 1));
-            // A cell that shows another row by now keeps showing it; the liked row
-            // shows the new count when it is filled again.
-            auto cell = std::static_pointer_cast<DynamicCell>(weakCell.lock());
-            if (cell && cell->model() == liked) cell->setModel(liked);
-        });
+    if (auto d = delegate(); d && post()) d->likeDynamic(post());
 }

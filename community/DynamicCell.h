@@ -1,8 +1,8 @@
 // The row of every list of posts: the author (avatar that opens the profile, name, verified mark,
 // level badge), the post's text with faces and links, an optional box with the title of the object
 // the post points at, and a bar with the date and three touch areas: forward, comment (with the
-// count) and like (with the count). Touches on the text, the box, forward and comment go to the
-// list screen through the delegate; the cell sends the like itself and shows the new count. The row
+// count) and like (with the count). Every touch goes to the list screen through the delegate, the
+// like too: the screen sends it (PostLike) and shows the row again with the new count. The row
 // height rule lives here beside the layout it matches: rows are as tall as what they draw. Made by
 // the list framework as the configured cell class and reused by the table; main thread only.
 #pragma once
@@ -27,6 +27,7 @@ class DynamicCellDelegate {
     virtual void commentOnDynamic(const std::shared_ptr<DynamicModel>& /*post*/) {}
     virtual void showDynamicDetail(const std::shared_ptr<DynamicModel>& /*post*/) {}
     virtual void showObjDynamicDetail(const std::shared_ptr<DynamicModel>& /*post*/) {}
+    virtual void likeDynamic(const std::shared_ptr<DynamicModel>& /*post*/) {}
 };
 
 class DynamicCell : public LTCell {
@@ -73,8 +74,7 @@ class DynamicCell : public LTCell {
     void commentAction();
     void showDetailAction();
     void showObjDetailAction();
-    // The like: sent for the row's post; on success that post counts one more, and the cell shows it
-    // again if it still shows that post. A failure shows the error's toast.
+    // The like of the row's post, reported to the delegate on each tap.
     void upAction();
 
     // --- views ---

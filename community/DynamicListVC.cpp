@@ -2,6 +2,7 @@
 
 #include "community/CommunityScreens.h"
 #include "community/ObjectReference.h"
+#include "community/PostLike.h"
 #include "frame/BaseNavigationController.h"
 #include "platform/ui/NavigationController.h"
 
@@ -59,4 +60,8 @@ void DynamicListVC::showDynamicDetail(const std::shared_ptr<DynamicModel>& post)
 
 void DynamicListVC::showObjDynamicDetail(const std::shared_ptr<DynamicModel>& post) {
     ObjectReference::open(*post, navigationController());
+}
+
+void DynamicListVC::likeDynamic(const std::shared_ptr<DynamicModel>& post) {
+    PostLike::send(post, tableView());
 }

@@ -1,6 +1,7 @@
 // What the lists of posts share: the post cell as their row, every row as tall as the cell draws it,
 // and the same answers to the cell's touches: forward opens the forward composer, the text and the
-// comment area the post detail, the box the quoted object. A row itself opens nothing. Base of the
+// comment area the post detail, the box the quoted object, and the like is sent. A row itself opens
+// nothing. Base of the
 // feed, one user's posts and an item's comments. Held by its navigation stack; main thread only.
 #pragma once
 
@@ -31,6 +32,7 @@ class DynamicListVC : public CoreLTVC, public DynamicCellDelegate, public Forwar
     void commentOnDynamic(const std::shared_ptr<DynamicModel>& post) override;
     void showDynamicDetail(const std::shared_ptr<DynamicModel>& post) override;
     void showObjDynamicDetail(const std::shared_ptr<DynamicModel>& post) override;
+    void likeDynamic(const std::shared_ptr<DynamicModel>& post) override;
 
   protected:
     explicit DynamicListVC(DynamicCell::ObjBox box) : box_(box) {}

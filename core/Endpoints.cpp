@@ -102,6 +102,26 @@ SignedIn readSignedIn(const Payload& payload) {
     return {user};
 }
 
+QString profileFieldKey(ProfileField field) {
+    switch (field) {
+        case ProfileField::Address:
+            return QStringLiteral("address");
+        case ProfileField::ContactName:
+            return QStringLiteral("contact_name");
+        case ProfileField::ContactTel:
+            return QStringLiteral("contact_tel");
+        case ProfileField::Desc:
+            return QStringLiteral("user_desc");
+    }
+    return QString();
+}
+
+ProfileUpdate ProfileUpdate::of(const QString& userId, ProfileField field, const QString& text) {
+    const QString sent = QString::fromUtf8(text.toUtf8());
+    const QJsonDocument member(QJsonObject{{profileFieldKey(field), sent}});
+    return {userId, QString::fromUtf8(member.toJson(QJsonDocument::Compact))};
+}
+
 std::shared_ptr<DynamicModel> readTopic(const Payload& payload) {
     const QJsonValue topic = payload.data.toObject().value(QStringLiteral("topic"));
     if (!topic.isObject()) return nullptr;

@@ -422,9 +422,20 @@ inline const Endpoint<UserView, std::shared_ptr<LocalUserInfoModelClass>> userVi
      param::optionalText("user_id", &UserView::user_id)},
     reading::record<LocalUserInfoModelClass>("user_info")};
 
-// One field of the signed-in user's record: `data` is a JSON object of that one member.
+// The fields of the signed-in user's record that the profile edits, one at a time.
+enum class ProfileField { Address, ContactName, ContactTel, Desc };
+// The service's name of `field`, which is also the user record's key for it.
+QString profileFieldKey(ProfileField field);
+
+// One field of the signed-in user's record: `data` is a compact JSON object of that one member.
 struct ProfileUpdate {
     QString user_id, data;
+
+    // `field` set to `text`, escaped as JSON escapes it (the quotation mark, the reverse solidus and
+    // the control characters, nothing else). A lone half of a surrogate pair is sent as "?", as UTF-8
+    // encoding writes it, where the JSON writer would write an escape of it: the service has always
+    // received the question mark.
+    static ProfileUpdate of(const QString& userId, ProfileField field, const QString& text);
 };
 inline const Endpoint<ProfileUpdate, reading::Nothing> userUpdate{
     "/user/update",

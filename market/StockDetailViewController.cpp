@@ -3,6 +3,7 @@
 #include "community/CommentLst.h"
 #include "community/CommunityScreens.h"
 #include "community/ObjectReference.h"
+#include "community/PostLike.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
@@ -432,6 +433,10 @@ void StockDetailViewController::showDynamicDetail(const std::shared_ptr<DynamicM
 
 void StockDetailViewController::showObjDynamicDetail(const std::shared_ptr<DynamicModel>& post) {
     ObjectReference::open(*post, navigationController());
+}
+
+void StockDetailViewController::likeDynamic(const std::shared_ptr<DynamicModel>& post) {
+    PostLike::send(post, tableView());
 }
 
 // --- the composer and the share -------------------------------------------------------------------

@@ -91,6 +91,7 @@ class StockDetailViewController : public CoreLTVC,
     void commentOnDynamic(const std::shared_ptr<DynamicModel>& post) override;
     void showDynamicDetail(const std::shared_ptr<DynamicModel>& post) override;
     void showObjDynamicDetail(const std::shared_ptr<DynamicModel>& post) override;
+    void likeDynamic(const std::shared_ptr<DynamicModel>& post) override;
     // After a post from the composer: the preview's first page again.
     void reloadCommentData() override;
 

@@ -1,5 +1,6 @@
 #include "MarketFixture.h"
 #include "community/CommentLst.h"
+#include "community/DynamicCell.h"
 #include "frame/TipCell.h"
 #include "market/AddCommentOnStockViewController.h"
 #include "platform/kits/ShareKit.h"
@@ -576,6 +577,31 @@ TEST_F(DetailFixture, ThePreviewListsAPageOfTheItemsPostsAndATipRowThatLeadsToTh
             EXPECT_EQ(list->title(), "丹顶鹤舞整版票");
         }
     }
+}
+
+// The preview's post row reports the like's tap, and the item detail sends it: each tap one like.
+TEST_F(DetailFixture, ALikeInThePreviewIsSentForItsPostAndTheRowCountsIt) {
+    QJsonObject post = itemPost(8000, QStringLiteral("第一条讨论"));
+    post.insert("love_num", "4");
+    service.on("/topic/getCommentList",
+               FakeReply::envelope(QJsonObject{{"data_news_list", QJsonArray{post}}}));
+    service.on("/user/loveTopicAdd", FakeReply::envelope(QJsonObject{}));
+    auto detail = openDetail();
+    ASSERT_TRUE(
+        runUntil([&] { return service.countTo("/topic/getCommentList") == 1 && quoteShown(*detail); }));
+    idle(1);
+    detail->tableView()->scrollToRowAtIndexPath({0, 1}, ui::TableViewScrollPosition::Bottom, false);
+    std::shared_ptr<DynamicCell> row;
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& cell : detail->tableView()->visibleCells())
+            if (auto shown = std::dynamic_pointer_cast<DynamicCell>(cell)) row = shown;
+        return row && row->upNumLabel()->text() == "4";
+    }));
+    ASSERT_TRUE(driver.tap(*row->upView()));
+    ASSERT_TRUE(driver.tap(*row->upView()));
+    ASSERT_TRUE(runUntil([&] { return row->upNumLabel()->text() == "6"; }));
+    ASSERT_EQ(service.countTo("/user/loveTopicAdd"), 2u);
+    EXPECT_EQ(service.requestsTo("/user/loveTopicAdd")[0].queryValue("topic_id"), "8000");
 }
 
 TEST_F(DetailFixture, ThePostComposerSendsTheItemsFourSealedFieldsAndThePreviewReloads) {
