@@ -79,13 +79,6 @@ void makeActionButton(ui::Button& button, const QString& title) {
     button.setTitle(title, ui::ControlStateNormal);
 }
 
-// A stored record changes only for the user who made the change, while that user is signed in.
-std::shared_ptr<LocalUserInfoModelClass> storedRecordOf(const QString& userId) {
-    auto user = AppCache::getUserInfo();
-    if (!user || userId.isEmpty() || user->user_id() != userId) return nullptr;
-    return user;
-}
-
 void showError(const std::optional<RESTError>& error) {
     AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
 }
@@ -817,9 +810,9 @@ void PersonInfoViewController::updateUserData() {
                 showError(error);
                 return;
             }
-            if (auto user = storedRecordOf(userId)) {
+            if (auto user = AppCache::userInfoOf(userId)) {
                 user->setValue(text, key);
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                AppCache::storeUserInfo(*user);
             }
             auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
             if (!self || !self->isViewLoaded()) return;
@@ -863,9 +856,9 @@ void PersonInfoViewController::sendPublicChoice(const QString& value) {
                 showError(error);
                 return;
             }
-            if (auto user = storedRecordOf(userId)) {
+            if (auto user = AppCache::userInfoOf(userId)) {
                 user->setIs_public(value);
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                AppCache::storeUserInfo(*user);
             }
             if (self && self->isViewLoaded()) self->showPublicChoice(value);
         });
@@ -924,9 +917,9 @@ void PersonInfoViewController::favorAction() {
                                return;
                            }
                            if (atNum) {
-                               if (auto user = storedRecordOf(userId)) {
+                               if (auto user = AppCache::userInfoOf(userId)) {
                                    user->setAt_num(*atNum);
-                                   AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                                   AppCache::storeUserInfo(*user);
                                }
                            }
                            if (!self) return;
@@ -1027,12 +1020,12 @@ void PersonInfoViewController::okSelectTagAction(const Tags& chosen) {
                 return;
             }
             LumoProgressHUD::showSuccessWithStatus(QStringLiteral("更新个人标签成功"));
-            if (auto user = storedRecordOf(userId)) {
+            if (auto user = AppCache::userInfoOf(userId)) {
                 for (const auto& tag : user->tagList())
                     if (tag)
                         tag->setTag_state(names.contains(tag->tag_name()) ? QStringLiteral("1")
                                                                           : QStringLiteral("0"));
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                AppCache::storeUserInfo(*user);
             }
             auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock());
             if (!self || !self->isViewLoaded()) return;
@@ -1118,9 +1111,9 @@ void PersonInfoViewController::sendAvatar(std::weak_ptr<ui::ViewController> weak
                 return;
             }
             LumoProgressHUD::showSuccessWithStatus(kUploadedText);
-            if (auto user = storedRecordOf(userId)) {
+            if (auto user = AppCache::userInfoOf(userId)) {
                 user->setUser_icon(*icon);
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                AppCache::storeUserInfo(*user);
             }
             if (auto self = std::static_pointer_cast<PersonInfoViewController>(weakSelf.lock())) {
                 if (self->userInfo_ && !self->isOther_) self->userInfo_->setUser_icon(*icon);

@@ -134,10 +134,10 @@ void RecommendUserViewController::atAllAction() {
             }
             // Only the follower's own record takes the new count, and only while that
             // user is still the one signed in.
-            auto user = AppCache::getUserInfo();
-            if (atNum && user && user->user_id() == userId) {
+            auto user = AppCache::userInfoOf(userId);
+            if (atNum && user) {
                 user->setAt_num(*atNum);
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                AppCache::storeUserInfo(*user);
             }
             LumoProgressHUD::showSuccessWithStatus(kFollowedAllText);
             auto screen = screenOf(weak);

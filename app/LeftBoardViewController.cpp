@@ -260,15 +260,15 @@ void LeftBoardViewController::signAction() {
             auto self = std::static_pointer_cast<LeftBoardViewController>(weakSelf.lock());
             // The reply may come after the user was signed out (a rejected token signs out before
             // this runs) or another user signed in: its points belong to nobody shown now.
-            auto user = AppCache::getUserInfo();
-            if (!user || user->user_id() != userId) {
+            auto user = AppCache::userInfoOf(userId);
+            if (!user) {
                 LumoProgressHUD::dismiss();
                 if (self) self->loadUserInfoView();
                 return;
             }
             LumoProgressHUD::showSuccessWithStatus(QStringLiteral("签到成功"));
             user->setPoint(point.value_or(QString()));
-            AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+            AppCache::storeUserInfo(*user);
             if (self && self->isViewLoaded()) self->gradeLabel_->setText(user->point());
         });
 }

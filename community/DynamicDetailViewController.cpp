@@ -413,9 +413,8 @@ void DynamicDetailViewController::showDetailAction() {
 void DynamicDetailViewController::shareAction() {
     // Only a loaded post has the texts a share carries.
     if (!dynamicModel_) return;
-    const QString link = api::shareTopic.url({dynamicId_}).toString();
-    const QString title = dynamicModel_->title();
-    AppShare::present(self(), {link, title + link, QStringLiteral("[Vantorel]") + title},
+    AppShare::present(self(),
+                      AppShare::titled(api::shareTopic.url({dynamicId_}).toString(), dynamicModel_->title()),
                       std::static_pointer_cast<kits::ShareKitDelegate>(self()));
 }
 
