@@ -8,6 +8,7 @@
 
 #include "account/TagListBase.h"
 #include "core/models/UserTagModel.h"
+#include "frame/Style.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -53,7 +54,7 @@ class KeshTNewTag : public TagChipBase<KeshTNewTag, KeshNewTagDelegate, KeshNewT
     static inline const QString kSystemType = QStringLiteral("SYSTEM");
     static inline const QString kIndividualType = QStringLiteral("INDIVIDUAL");
     static inline const QString kSelectedMarkImage = QStringLiteral("Image_taskFilterBgImage");
-    static inline const ui::Color kSelectedColor = ui::Color::rgb(196, 35, 45);
+    static inline const ui::Color kSelectedColor = Style::kAccent;
     static constexpr double kMarkSide = 15;
 
     explicit KeshTNewTag(ui::Rect frame = {});

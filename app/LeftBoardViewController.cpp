@@ -12,6 +12,7 @@
 #include "frame/LumoProgressHUD.h"
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -26,16 +27,16 @@
 namespace {
 
 const ui::Color kHeaderColor = ui::Color::rgb(202, 0, 11);
-const ui::Color kGoldColor = ui::Color::rgb(208, 188, 145);
-const ui::Color kPageColor = ui::Color::rgb(246, 242, 233);
-const ui::Color kLineColor = ui::Color::rgb(200, 199, 204);
+const ui::Color kGoldColor = Style::kGold;
+const ui::Color kPageColor = Style::kPage;
+const ui::Color kLineColor = Style::kLine;
 const ui::Color kEntryTextColor = ui::Color::rgb(51, 51, 51);
 constexpr double kLineWidth = 0.5;
 constexpr double kGroupGap = 10;
 // The first group of entries: the content screens; the second: settings, help, messages and about.
 constexpr int kFirstGroupSize = 5;
 
-const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
+const QString kDefaultAvatar = Style::kDefaultAvatarImage;
 
 bool isSignedIn() {
     return AppCache::getUserInfo() != nullptr;

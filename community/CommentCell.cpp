@@ -5,6 +5,7 @@
 #include "community/RowTextLabel.h"
 #include "core/AppCache.h"
 #include "frame/PromptAlert.h"
+#include "frame/Style.h"
 #include "frame/VTAlertView.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const ui::Color kNameColor = ui::Color::rgb(196, 35, 45);
+const ui::Color kNameColor = Style::kAccent;
 const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
 const QString kCommentIdKey = QStringLiteral("commentId");
 const QString kSectionKey = QStringLiteral("section");

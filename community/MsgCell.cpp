@@ -3,6 +3,7 @@
 #include "community/ReplyQuote.h"
 #include "community/RowAuthor.h"
 #include "community/RowTextLabel.h"
+#include "frame/Style.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
 #include "views/ViewFrame.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const ui::Color kUnreadName = ui::Color::rgb(196, 35, 45);
+const ui::Color kUnreadName = Style::kAccent;
 const ui::Color kUnreadText = ui::Color::blackColor();
 const ui::Color kReadText = ui::Color::rgb(153, 153, 153);  // red, green and blue 0.6
 

@@ -1,6 +1,7 @@
 #include "community/RowAuthor.h"
 
 #include "core/NumberText.h"
+#include "frame/Style.h"
 #include "platform/ui/Window.h"
 #include "views/ViewFrame.h"
 
@@ -10,8 +11,8 @@
 
 namespace {
 
-const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
-constexpr double kAvatarSize = 36;
+const QString kDefaultAvatar = Style::kDefaultAvatarImage;
+constexpr double kAvatarSize = Style::kAvatarSide;
 constexpr double kNameHeight = 20;
 constexpr double kCheckedGap = 8;
 constexpr double kCheckedWidth = 15;

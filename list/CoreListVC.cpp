@@ -2,6 +2,7 @@
 
 #include "core/AppUtils.h"
 #include "core/Envelope.h"
+#include "frame/Style.h"
 #include "list/CoreArchive.h"
 #include "list/CoreViewNetWorkStausManager.h"
 #include "list/ListImages.h"
@@ -437,7 +438,7 @@ void CoreListVC::backToTopAction() {
 
 void CoreLTVC::viewDidLoad() {
     CoreListVC::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::rgb(246, 242, 233));
+    view()->setBackgroundColor(Style::kPage);
     // An empty footer view: no separator lines below the last row.
     tableView()->setTableFooterView(std::make_shared<ui::View>());
 }
