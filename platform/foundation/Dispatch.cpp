@@ -1,8 +1,12 @@
 #include "Dispatch.h"
 
+#include "MainThread.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
+
+#include <atomic>
 
 namespace platform {
 
@@ -19,8 +23,17 @@ void dispatchGlobal(std::function<void()> fn) {
     QThreadPool::globalInstance()->start(std::move(fn));
 }
 
+namespace {
+std::atomic<int> ticketsHeld{0};
+}  // namespace
+
 bool globalWorkPending() {
-    return QThreadPool::globalInstance()->activeThreadCount() > 0;
+    return QThreadPool::globalInstance()->activeThreadCount() > 0 || ticketsHeld.load() > 0;
+}
+
+std::shared_ptr<void> backgroundWorkTicket() {
+    ++ticketsHeld;
+    return std::shared_ptr<void>(nullptr, [](void*) { --ticketsHeld; });
 }
 
 void dispatchAfter(Seconds delay, std::function<void()> fn) {
@@ -32,6 +45,7 @@ void dispatchAfter(Seconds delay, std::function<void()> fn) {
 }
 
 std::shared_ptr<Timer> Timer::scheduled(Seconds interval, Repeat repeat, std::function<void(Timer&)> fn) {
+    platform::assertMainThread();
     std::shared_ptr<Timer> timer(new Timer(interval, repeat, std::move(fn)));
     timer->arm();
     return timer;
@@ -45,6 +59,7 @@ Timer::~Timer() {
 }
 
 void Timer::invalidate() {
+    platform::assertMainThread();
     if (!valid_) return;
     valid_ = false;
     if (auto clock = clock_.lock(); clock && pending_) clock->cancel(pending_);
