@@ -3,6 +3,7 @@
 // view above the keyboard. Free functions; main thread only.
 #pragma once
 
+#include "frame/Style.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -19,7 +20,7 @@ class CommonViewController;
 namespace AccountForm {
 
 // The thin frames and dividers of the boxes.
-inline const ui::Color kFrameColor = ui::Color::rgb(200, 199, 204);
+inline const ui::Color kFrameColor = Style::kLine;
 // The main button of each form.
 inline const ui::Color kBrandRed = ui::Color::rgb(202, 0, 11);
 inline const ui::Color kFieldLabelColor = ui::Color::rgb(80, 80, 80);

@@ -15,7 +15,7 @@ bool AfterSignIn::run(const std::shared_ptr<LocalUserInfoModelClass>& user, cons
         AppUtils::sharedAppUtilsInstance().showHint(RESTError::kGenericHint);
         return false;
     }
-    AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+    AppCache::storeUserInfo(*user);
     // The holder is the application delegate once start-up has installed it.
     AppCache::loginUserHolder().setLoginUser(user);
 

@@ -1,14 +1,15 @@
 #include "account/CascadeView.h"
 
 #include "core/NumberText.h"
+#include "frame/Style.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Window.h"
 #include "views/ViewAddBorder.h"
 
 namespace {
 
-const ui::Color kLineColor = ui::Color::rgb(200, 199, 204);
-const ui::Color kCancelColor = ui::Color::rgb(196, 35, 45);
+const ui::Color kLineColor = Style::kLine;
+const ui::Color kCancelColor = Style::kAccent;
 
 bool isChosen(const UserTagModel& tag) {
     return NumberText::integerValue(tag.tag_state()) >= 1;
@@ -49,7 +50,7 @@ void CascadeView::build() {
     mainContainerView_->addSubview(scrollView_);
     menuContainerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, kBarHeight});
     menuContainerView_->setBackgroundColor(ui::Color::whiteColor());
-    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, 0.5);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, Style::kHairline);
 
     std::weak_ptr<ui::View> weakSelf = weak_from_this();
     auto run = [weakSelf](void (CascadeView::*action)()) {

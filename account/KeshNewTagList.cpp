@@ -19,44 +19,9 @@ double screenWidth() {
 
 }  // namespace
 
-// --- the close button -----------------------------------------------------------------------------
-
-KeshNewTagCloseButton::KeshNewTagCloseButton(ui::Rect frame, ui::Color color)
-    : ui::View(frame), cColor_(color) {
-    setBackgroundColor(ui::Color::clear());
-    setOpaque(false);
-    setUserInteractionEnabled(true);
-    TagChips::addTap(*this, [this] { tagClose(); });
-}
-
-void KeshNewTagCloseButton::tagClose() {
-    if (auto* chip = dynamic_cast<KeshTNewTag*>(superview())) chip->tagClose();
-}
-
-void KeshNewTagCloseButton::draw(QPainter& painter, const ui::Rect&) {
-    TagChips::drawCross(painter, bounds().size, cColor_, 1);
-}
-
 // --- a chip ---------------------------------------------------------------------------------------
 
-KeshTNewTag::KeshTNewTag(ui::Rect frame)
-    : ui::View(frame),
-      tLabelColor_(TagChips::kTitleColor),
-      tBackgroundColor_(TagChips::kChipBackground),
-      tCloseButtonColor_(TagChips::kTitleColor) {
-    setBackgroundColor(tBackgroundColor_);
-    setOpaque(false);
-    setUserInteractionEnabled(true);
-    setContentMode(ui::ContentMode::Redraw);
-    layer().setCornerRadius(3);
-    setClipsToBounds(true);
-    // The chip may be taken out of its list by what its tap sets off; it stays alive until the tap
-    // has been told.
-    TagChips::addTap(*this, [this] {
-        const ui::ViewPtr keep = shared_from_this();
-        tagSelected();
-    });
-}
+KeshTNewTag::KeshTNewTag(ui::Rect frame) : TagChipBase(frame, TagChips::kTitleColor) {}
 
 void KeshTNewTag::setIsHaveDelete(bool on) {
     isHaveDelete_ = on;
@@ -68,11 +33,6 @@ void KeshTNewTag::setType(const QString& type) {
     updateLook();
 }
 
-void KeshTNewTag::setTTitle(const QString& title) {
-    tTitle_ = title;
-    setNeedsDisplay();
-}
-
 void KeshTNewTag::setIsSelected(const QString& selected) {
     isSelected_ = selected;
     updateLook();
@@ -80,11 +40,6 @@ void KeshTNewTag::setIsSelected(const QString& selected) {
 
 bool KeshTNewTag::isChosen() const {
     return NumberText::integerValue(isSelected_) >= 1;
-}
-
-void KeshTNewTag::setTLabelColor(ui::Color color) {
-    tLabelColor_ = color;
-    setNeedsDisplay();
 }
 
 void KeshTNewTag::setTBackgroundColor(ui::Color color) {
@@ -139,16 +94,6 @@ ui::Size KeshTNewTag::getTagSize() const {
     return {width, TagChips::kChipHeight};
 }
 
-void KeshTNewTag::tagSelected() {
-    if (auto d = delegate()) d->tagDidSelectTag(*this);
-}
-
-void KeshTNewTag::tagClose() {
-    const ui::ViewPtr keep = shared_from_this();
-    if (auto d = delegate()) d->tagDidRemoveTag(*this);
-    if (auto* list = dynamic_cast<KeshNewTagList*>(superview())) list->removeTag(*this);
-}
-
 ui::Rect KeshTNewTag::titleRect() const {
     const double titleHeight = TagChips::titleSize(tTitle_).height;
     const double inset = isDeletable() ? 17 : 10;
@@ -178,25 +123,16 @@ void KeshTNewTag::draw(QPainter& painter, const ui::Rect&) {
 
 // --- the list -------------------------------------------------------------------------------------
 
-KeshNewTagList::KeshNewTagList(ui::Rect frame) : ui::View(frame) {
-    setBackgroundColor(ui::Color::clear());
-    setOpaque(false);
-    setUserInteractionEnabled(true);
-}
+KeshNewTagList::KeshNewTagList(ui::Rect frame) : TagListBase(frame) {}
 
 std::shared_ptr<KeshTNewTag> KeshNewTagList::generateTagWithLabel(const QString& title,
                                                                   const QString& imageName,
                                                                   const QString& type, const QString& tagId,
                                                                   const QString& selected) {
-    auto chip = std::make_shared<KeshTNewTag>();
-    chip->setDelegate(delegate_);
-    if (!imageName.isEmpty()) chip->setTImage(ui::Image::named(imageName));
-    chip->setTTitle(title);
+    auto chip = makeChip(title, imageName, tagId);
     chip->setType(type);
-    chip->setTagId(tagId);
     chip->setIsSelected(selected);
     chip->setIsHaveDelete(isSelf_);
-    tags_.push_back(chip);
     return chip;
 }
 
@@ -219,44 +155,18 @@ void KeshNewTagList::addTags(const std::vector<std::shared_ptr<UserTagModel>>& t
     layoutTags();
 }
 
-void KeshNewTagList::removeTag(const KeshTNewTag& tag) {
-    const auto found =
-        std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t.get() == &tag; });
-    if (found == tags_.end()) return;
-    tags_.erase(found);
-    setNeedsLayout();
-}
-
-void KeshNewTagList::removeAllTag() {
-    const auto copy = tags_;
-    for (const auto& tag : copy) removeTag(*tag);
-}
-
-void KeshNewTagList::layoutSubviews() {
-    layoutTags();
-}
-
 void KeshNewTagList::layoutTags() {
     // The chips and the field are placed afresh; the text in the field is carried over.
-    const std::vector<ui::ViewPtr> placed = subviews();
-    for (const ui::ViewPtr& view : placed)
-        if (dynamic_cast<KeshTNewTag*>(view.get()) || view == textField_) view->removeFromSuperview();
-
+    if (textField_) textField_->removeFromSuperview();
     const double screen = screenWidth();
-    TagChips::Flow flow;
-    if (!tags_.empty() || isSelf_) {
-        // Chips may leave the list while the delegate hears of them.
-        const auto chips = tags_;
-        int index = 0;
-        for (const auto& chip : chips) {
-            chip->setIndex(index++);
-            chip->setFrame(flow.place(chip->getTagSize(), screen - 15));
-            // The close button and the corner mark take their places at the chip's new size now.
-            chip->layoutIfNeeded();
-            addSubview(chip);
-            if (auto d = delegate()) d->tagDidAddTag(*chip);
-        }
-
+    const bool withField = !tags_.empty() || isSelf_;
+    int index = 0;
+    TagChips::Flow flow = placeChips(screen - 15, [&index](KeshTNewTag& chip) {
+        chip.setIndex(index++);
+        // The close button and the corner mark take their places at the chip's new size now.
+        chip.layoutIfNeeded();
+    });
+    if (withField) {
         if (flow.x + 90 + TagChips::kGap > screen) {
             flow.y += 30;
             flow.x = 0;
@@ -288,9 +198,7 @@ void KeshNewTagList::layoutTags() {
 
     const double height = flow.y + TagChips::kChipHeight;
     if (auto d = delegate()) d->tagChangeHeight(height, flow.x, 0, *this);
-    ui::Rect frame = this->frame();
-    frame.size.height = height;
-    setFrame(frame);
+    takeHeight(height);
 }
 
 ui::Image KeshNewTagList::createImageWithColor(ui::Color color) {

@@ -6,7 +6,9 @@
 // properties change; drawing only draws. Views held by std::shared_ptr; main thread only.
 #pragma once
 
+#include "account/TagListBase.h"
 #include "core/models/UserTagModel.h"
+#include "frame/Style.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -41,57 +43,36 @@ class KeshNewTagDelegate {
 };
 
 // The drawn cross of a chip that may be deleted; a tap on it closes its chip.
-class KeshNewTagCloseButton : public ui::View {
+class KeshNewTagCloseButton : public TagCloseButton<KeshTNewTag> {
   public:
-    KeshNewTagCloseButton(ui::Rect frame, ui::Color color);
-
-    ui::Color cColor() const { return cColor_; }
-    void tagClose();
-    void draw(QPainter& painter, const ui::Rect& rect) override;
-
-  private:
-    ui::Color cColor_;
+    KeshNewTagCloseButton(ui::Rect frame, ui::Color color) : TagCloseButton(frame, color, 1) {}
 };
 
-class KeshTNewTag : public ui::View {
+class KeshTNewTag : public TagChipBase<KeshTNewTag, KeshNewTagDelegate, KeshNewTagList> {
   public:
     // The kind of a chip that never gets a close button, and that of one typed in the field.
     static inline const QString kSystemType = QStringLiteral("SYSTEM");
     static inline const QString kIndividualType = QStringLiteral("INDIVIDUAL");
     static inline const QString kSelectedMarkImage = QStringLiteral("Image_taskFilterBgImage");
-    static inline const ui::Color kSelectedColor = ui::Color::rgb(196, 35, 45);
+    static inline const ui::Color kSelectedColor = Style::kAccent;
     static constexpr double kMarkSide = 15;
 
     explicit KeshTNewTag(ui::Rect frame = {});
-
-    std::shared_ptr<KeshNewTagDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<KeshNewTagDelegate> delegate) { delegate_ = std::move(delegate); }
 
     bool isHaveDelete() const { return isHaveDelete_; }
     void setIsHaveDelete(bool on);
     QString type() const { return type_; }
     void setType(const QString& type);
-    QString tTitle() const { return tTitle_; }
-    void setTTitle(const QString& title);
     // The selection's text ("1" chosen); any whole number of 1 or more reads as chosen.
     QString isSelected() const { return isSelected_; }
     void setIsSelected(const QString& selected);
     bool isChosen() const;
 
-    ui::Color tLabelColor() const { return tLabelColor_; }
-    void setTLabelColor(ui::Color color);
-    ui::Color tBackgroundColor() const { return tBackgroundColor_; }
     void setTBackgroundColor(ui::Color color);
-    ui::Color tCloseButtonColor() const { return tCloseButtonColor_; }
     void setTCloseButtonColor(ui::Color color);
 
     // Carried, not drawn.
-    ui::Image tImage() const { return tImage_; }
-    void setTImage(const ui::Image& image) { tImage_ = image; }
-    QUrl tURL() const { return tURL_; }
     void setTURL(const QUrl& url) { tURL_ = url; }
-    QString tagId() const { return tagId_; }
-    void setTagId(const QString& id) { tagId_ = id; }
     int index() const { return index_; }
     void setIndex(int index) { index_ = index; }
 
@@ -101,9 +82,6 @@ class KeshTNewTag : public ui::View {
     // never wider than the screen less 30. Always 25 high.
     ui::Size getTagSize() const;
 
-    void tagSelected();
-    void tagClose();
-
     std::shared_ptr<KeshNewTagCloseButton> closeButton() const { return closeButton_; }
     std::shared_ptr<ui::ImageView> selectedMark() const { return selectedMark_; }
     // Where the title is drawn, and in what colour.
@@ -112,29 +90,20 @@ class KeshTNewTag : public ui::View {
 
     void layoutSubviews() override;
     void draw(QPainter& painter, const ui::Rect& rect) override;
-    QString shownText() const override { return tTitle_; }
 
   private:
     // Adds or drops the close button and the corner mark as the properties ask.
     void updateLook();
 
-    std::weak_ptr<KeshNewTagDelegate> delegate_;
     bool isHaveDelete_ = false;
     QString type_;
-    QString tTitle_;
     QString isSelected_;
-    ui::Color tLabelColor_;
-    ui::Color tBackgroundColor_;
-    ui::Color tCloseButtonColor_;
-    ui::Image tImage_;
-    QUrl tURL_;
-    QString tagId_;
     int index_ = 0;
     std::shared_ptr<KeshNewTagCloseButton> closeButton_;
     std::shared_ptr<ui::ImageView> selectedMark_;
 };
 
-class KeshNewTagList : public ui::View, public ui::TextFieldDelegate {
+class KeshNewTagList : public TagListBase<KeshTNewTag, KeshNewTagDelegate>, public ui::TextFieldDelegate {
   public:
     static inline const QString kPlaceholder = QStringLiteral("添加标签");
     // The longest tag the field takes.
@@ -151,11 +120,8 @@ class KeshNewTagList : public ui::View, public ui::TextFieldDelegate {
 
     explicit KeshNewTagList(ui::Rect frame = {});
 
-    std::shared_ptr<KeshNewTagDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<KeshNewTagDelegate> delegate) { delegate_ = std::move(delegate); }
     bool isSelf() const { return isSelf_; }
     void setIsSelf(bool on) { isSelf_ = on; }
-    const std::vector<std::shared_ptr<KeshTNewTag>>& tags() const { return tags_; }
     const std::shared_ptr<ui::TextField>& textField() const { return textField_; }
     double xForTextField() const { return xForTextField_; }
     double yForTextField() const { return yForTextField_; }
@@ -169,10 +135,8 @@ class KeshNewTagList : public ui::View, public ui::TextFieldDelegate {
                 const QString& selected, const Look& look = {});
     // A chip for each tag in order, its state as the selection; laid out at once.
     void addTags(const std::vector<std::shared_ptr<UserTagModel>>& tags);
-    void removeTag(const KeshTNewTag& tag);
-    void removeAllTag();
     // Lays the chips and the field out and takes the height they need.
-    void layoutTags();
+    void layoutTags() override;
 
     static ui::Image createImageWithColor(ui::Color color);
     static void setTextFieldLeftPadding(ui::TextField& field, double width);
@@ -180,11 +144,7 @@ class KeshNewTagList : public ui::View, public ui::TextFieldDelegate {
     void textFieldDidChange();
     bool textFieldShouldReturn(ui::TextField& field) override;
 
-    void layoutSubviews() override;
-
   private:
-    std::weak_ptr<KeshNewTagDelegate> delegate_;
-    std::vector<std::shared_ptr<KeshTNewTag>> tags_;
     std::shared_ptr<ui::TextField> textField_;
     bool isSelf_ = false;
     bool isReturn_ = false;

@@ -5,6 +5,7 @@
 // held by std::shared_ptr; main thread only.
 #pragma once
 
+#include "account/TagListBase.h"
 #include "core/models/UserTagModel.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -19,6 +20,7 @@
 #include <vector>
 
 class KeshTag;
+class KeshTagList;
 
 // Every operation is optional.
 class KeshTagDelegate {
@@ -32,68 +34,33 @@ class KeshTagDelegate {
     virtual void tagChangeHeight(double /*height*/) {}
 };
 
-class KeshTagCloseButton : public ui::View {
+class KeshTagCloseButton : public TagCloseButton<KeshTag> {
   public:
-    KeshTagCloseButton(ui::Rect frame, ui::Color color);
-
-    ui::Color cColor() const { return cColor_; }
-    void tagClose();
-    void draw(QPainter& painter, const ui::Rect& rect) override;
-
-  private:
-    ui::Color cColor_;
+    KeshTagCloseButton(ui::Rect frame, ui::Color color) : TagCloseButton(frame, color, 2) {}
 };
 
-class KeshTag : public ui::View {
+class KeshTag : public TagChipBase<KeshTag, KeshTagDelegate, KeshTagList> {
   public:
     explicit KeshTag(ui::Rect frame = {});
 
-    std::shared_ptr<KeshTagDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<KeshTagDelegate> delegate) { delegate_ = std::move(delegate); }
-    QString tTitle() const { return tTitle_; }
-    void setTTitle(const QString& title);
-    ui::Color tLabelColor() const { return tLabelColor_; }
-    void setTLabelColor(ui::Color color);
-    ui::Color tBackgroundColor() const { return tBackgroundColor_; }
     void setTBackgroundColor(ui::Color color);
-    ui::Color tCloseButtonColor() const { return tCloseButtonColor_; }
     void setTCloseButtonColor(ui::Color color) { tCloseButtonColor_ = color; }
-    QString tagId() const { return tagId_; }
-    void setTagId(const QString& id) { tagId_ = id; }
-    ui::Image tImage() const { return tImage_; }
-    void setTImage(const ui::Image& image) { tImage_ = image; }
-    QUrl tURL() const { return tURL_; }
     // Starts loading the address (with tImage as the placeholder) into tImageURL.
     void setTURL(const QUrl& url);
     const std::shared_ptr<ui::ImageView>& tImageURL() const { return tImageURL_; }
 
     // The title's width in the 14-point system font plus 10, by 25.
     ui::Size getTagSize() const;
-    void tagSelected();
-    void tagClose();
 
     void draw(QPainter& painter, const ui::Rect& rect) override;
-    QString shownText() const override { return tTitle_; }
 
   private:
-    std::weak_ptr<KeshTagDelegate> delegate_;
-    QString tTitle_;
-    ui::Color tLabelColor_;
-    ui::Color tBackgroundColor_;
-    ui::Color tCloseButtonColor_;
-    QString tagId_;
-    ui::Image tImage_;
-    QUrl tURL_;
     std::shared_ptr<ui::ImageView> tImageURL_;
 };
 
-class KeshTagList : public ui::View {
+class KeshTagList : public TagListBase<KeshTag, KeshTagDelegate> {
   public:
     explicit KeshTagList(ui::Rect frame = {});
-
-    std::shared_ptr<KeshTagDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<KeshTagDelegate> delegate) { delegate_ = std::move(delegate); }
-    const std::vector<std::shared_ptr<KeshTag>>& tags() const { return tags_; }
 
     // A new chip with a zero frame, appended to the tags but not yet laid out.
     std::shared_ptr<KeshTag> generateTagWithLabel(const QString& title, const QString& imageName,
@@ -106,13 +73,5 @@ class KeshTagList : public ui::View {
                 std::optional<ui::Color> closeButtonColor = {});
     // A chip for each tag's name, in order; laid out before the list is next shown.
     void addTags(const std::vector<std::shared_ptr<UserTagModel>>& tags);
-    void removeTag(const KeshTag& tag);
-    void removeAllTag();
-    void layoutTags();
-
-    void layoutSubviews() override;
-
-  private:
-    std::weak_ptr<KeshTagDelegate> delegate_;
-    std::vector<std::shared_ptr<KeshTag>> tags_;
+    void layoutTags() override;
 };

@@ -8,6 +8,7 @@
 #include "core/RESTError.h"
 #include "core/StringRegular.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -118,7 +119,7 @@ void LoginViewController::setUpViews() {
     signUp->setBackgroundColor(ui::Color::whiteColor());
     signUp->setTitleColor(kBrandRed, ui::ControlStateNormal);
     signUp->layer().setBorderColor(kFrameColor);
-    signUp->layer().setBorderWidth(0.5);
+    signUp->layer().setBorderWidth(Style::kHairline);
     signUp->addTarget(target(&LoginViewController::signUpAction), ui::ControlEventTouchUpInside);
     scroll->addSubview(signUp);
     registerButton_ = signUp;
@@ -130,13 +131,14 @@ void LoginViewController::prepareViewsAndData() {
     auto other = otherLoginView();
     for (ui::View* box : {other.get(), form.get()}) {
         box->layer().setBorderColor(kFrameColor);
-        box->layer().setBorderWidth(0.5);
+        box->layer().setBorderWidth(Style::kHairline);
     }
 
     const double screenWidth = ui::screenBounds().width();
     ViewFrame::setWidth(*form, screenWidth - 8);
-    ViewAddBorder::addBorderWithFrame(
-        *form, {0, ViewFrame::height(*form) * 0.5 - 0.5, ViewFrame::width(*form), 0.5}, kFrameColor, 0.5);
+    ViewAddBorder::addBorderWithFrame(*form,
+                                      {0, ViewFrame::height(*form) * 0.5 - 0.5, ViewFrame::width(*form), 0.5},
+                                      kFrameColor, Style::kHairline);
 
     loginButton()->layer().setCornerRadius(3);
     registerButton()->layer().setCornerRadius(3);

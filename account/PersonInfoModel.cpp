@@ -14,13 +14,6 @@
 
 namespace {
 
-// A stored record changes only for the user who made the change, while that user is signed in.
-std::shared_ptr<LocalUserInfoModelClass> storedRecordOf(const QString& userId) {
-    auto user = AppCache::getUserInfo();
-    if (!user || userId.isEmpty() || user->user_id() != userId) return nullptr;
-    return user;
-}
-
 void showError(const std::optional<RESTError>& error) {
     AppUtils::sharedAppUtilsInstance().showHint(RESTError::hintText(error));
 }
@@ -110,9 +103,9 @@ void PersonInfoModel::saveField(api::ProfileField field, const QString& text) {
                 showError(error);
                 return;
             }
-            if (auto user = storedRecordOf(userId)) {
+            if (auto user = AppCache::userInfoOf(userId)) {
                 user->setValue(text, api::profileFieldKey(field));
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                AppCache::storeUserInfo(*user);
             }
             if (auto self = weakSelf.lock())
                 self->tell([&](PersonInfoModelObserver& o) { o.fieldChanged(field, text); });
@@ -137,9 +130,9 @@ void PersonInfoModel::choosePublic(bool isPublic) {
                 showError(error);
                 return;
             }
-            if (auto user = storedRecordOf(userId)) {
+            if (auto user = AppCache::userInfoOf(userId)) {
                 user->setIs_public(value);
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                AppCache::storeUserInfo(*user);
             }
             if (self) self->tell([&](PersonInfoModelObserver& o) { o.publicChoiceChanged(value); });
         });
@@ -184,12 +177,12 @@ void PersonInfoModel::saveTags(const Tags& chosen) {
                 return;
             }
             LumoProgressHUD::showSuccessWithStatus(kTagsSavedText);
-            if (auto user = storedRecordOf(userId)) {
+            if (auto user = AppCache::userInfoOf(userId)) {
                 for (const auto& tag : user->tagList())
                     if (tag)
                         tag->setTag_state(names.contains(tag->tag_name()) ? QStringLiteral("1")
                                                                           : QStringLiteral("0"));
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                AppCache::storeUserInfo(*user);
             }
             if (auto self = weakSelf.lock())
                 self->tell([&](PersonInfoModelObserver& o) { o.tagsChanged(joined); });
@@ -221,9 +214,9 @@ void PersonInfoModel::uploadAvatar(std::weak_ptr<PersonInfoModel> model, const Q
                                       return;
                                   }
                                   LumoProgressHUD::showSuccessWithStatus(kUploadedText);
-                                  if (auto user = storedRecordOf(userId)) {
+                                  if (auto user = AppCache::userInfoOf(userId)) {
                                       user->setUser_icon(*icon);
-                                      AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                                      AppCache::storeUserInfo(*user);
                                   }
                                   if (auto self = model.lock()) {
                                       if (self->record_ && !self->isOther_)
@@ -271,9 +264,9 @@ bool PersonInfoModel::toggleFollow() {
                                return;
                            }
                            if (atNum) {
-                               if (auto user = storedRecordOf(userId)) {
+                               if (auto user = AppCache::userInfoOf(userId)) {
                                    user->setAt_num(*atNum);
-                                   AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                                   AppCache::storeUserInfo(*user);
                                }
                            }
                            if (!self) return;

@@ -6,6 +6,7 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/PromptAlert.h"
+#include "frame/Style.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Reset.h"
 #include "platform/ui/Animation.h"
@@ -153,7 +154,7 @@ void PersonInfoViewController::setUpViews() {
     password->setTitle(QStringLiteral("修改密码"), ui::ControlStateNormal);
     password->setTitleColor(kValueColor, ui::ControlStateNormal);
     password->layer().setCornerRadius(12);
-    password->layer().setBorderWidth(0.5);
+    password->layer().setBorderWidth(Style::kHairline);
     password->layer().setBorderColor(kBorderColor);
     header->addSubview(password);
     changPwdButton_ = password;
@@ -415,11 +416,11 @@ void PersonInfoViewController::prepareViewsAndData() {
     for (int row = 2; row <= int(kRowCount); ++row) rows.push_back(infoView(row));
     for (const auto& row : rows) {
         ViewFrame::setWidth(*row, screen - 8);
-        ViewAddBorder::addBottomBorderWithColor(*row, kBorderColor, 0.5);
+        ViewAddBorder::addBottomBorderWithColor(*row, kBorderColor, Style::kHairline);
     }
     if (!isOther) {
-        ViewAddBorder::addBottomBorderWithColor(*tagOpView(), kBorderColor, 0.5);
-        ViewAddBorder::addBottomBorderWithColor(*descOpView(), kBorderColor, 0.5);
+        ViewAddBorder::addBottomBorderWithColor(*tagOpView(), kBorderColor, Style::kHairline);
+        ViewAddBorder::addBottomBorderWithColor(*descOpView(), kBorderColor, Style::kHairline);
     }
     scrollView()->setContentSize({screen, ViewFrame::bottom(*container) + 20});
 }
@@ -643,11 +644,11 @@ const std::shared_ptr<ui::View>& PersonInfoViewController::accessoryView() {
     constexpr double kHeight = 120;
     accessoryView_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen, kHeight});
     accessoryView_->setBackgroundColor(ui::Color::rgb(254, 254, 254));
-    ViewAddBorder::addTopBorderWithColor(*accessoryView_, kBorderColor, 0.5);
+    ViewAddBorder::addTopBorderWithColor(*accessoryView_, kBorderColor, Style::kHairline);
 
     textContainerView_ = std::make_shared<ui::View>(ui::Rect{10, 30, screen - 20, kHeight - 50});
     textContainerView_->layer().setBorderColor(kBorderColor);
-    textContainerView_->layer().setBorderWidth(0.5);
+    textContainerView_->layer().setBorderWidth(Style::kHairline);
     accessoryView_->addSubview(textContainerView_);
     textContainerView_->addSubview(textView());
 

@@ -15,6 +15,7 @@
 #include "account/VeskImagePicker.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "frame/CommonViewController.h"
+#include "frame/Style.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -38,14 +39,14 @@ class PersonInfoViewController : public CommonViewController,
                                  public PersonInfoModelObserver {
   public:
     // Red, gold and the rows' colours of the page.
-    static inline const ui::Color kRed = ui::Color::rgb(196, 35, 45);
-    static inline const ui::Color kGold = ui::Color::rgb(208, 188, 145);
+    static inline const ui::Color kRed = Style::kAccent;
+    static inline const ui::Color kGold = Style::kGold;
     static inline const ui::Color kPageColor = ui::Color::rgb(239, 232, 219);
     static inline const ui::Color kRowColor = ui::Color::rgb(247, 242, 233);
-    static inline const ui::Color kBorderColor = ui::Color::rgb(200, 199, 204);
+    static inline const ui::Color kBorderColor = Style::kLine;
     // What the texts the display rules do not colour are drawn in.
     static inline const ui::Color kValueColor = ui::Color::rgb(51, 51, 51);
-    static inline const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
+    static inline const QString kDefaultAvatar = Style::kDefaultAvatarImage;
     // Posted once a new avatar is stored; the side menu redraws its header on it.
     static inline const QString kChangeHeadImageNotify = PersonInfoModel::kChangeHeadImageNotify;
     // How long after the picker's answer the upload starts: the picker's screen has gone by then.

@@ -9,6 +9,7 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "list/LTConfigModel.h"
 #include "platform/ui/Window.h"
 #include "views/ViewAddBorder.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const ui::Color kAccent = ui::Color::rgb(196, 35, 45);
+const ui::Color kAccent = Style::kAccent;
 
 std::shared_ptr<RecommendUserViewController> screenOf(const std::weak_ptr<ui::ViewController>& weak) {
     return std::dynamic_pointer_cast<RecommendUserViewController>(weak.lock());
@@ -65,7 +66,7 @@ const std::shared_ptr<ui::View>& RecommendUserViewController::menuContainerView(
     menuContainerView_ = std::make_shared<ui::View>(
         ui::Rect{0, screen.height() - 44 - 20 - kBarHeight, screen.width(), kBarHeight});
     menuContainerView_->setBackgroundColor(ui::Color::rgb(254, 254, 254));
-    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, ui::Color::rgb(200, 199, 204), 0.5);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, Style::kLine, Style::kHairline);
     menuContainerView_->setAlpha(0.8);
     menuContainerView_->addSubview(menuButton());
     return menuContainerView_;
@@ -78,7 +79,7 @@ const std::shared_ptr<ui::Button>& RecommendUserViewController::menuButton() {
     menuButton_->setCenter({ui::screenBounds().width() * 0.5, 29});
     menuButton_->layer().setCornerRadius(12);
     menuButton_->setTitle(kFollowAllTitle, ui::ControlStateNormal);
-    menuButton_->setTitleColor(ui::Color::rgb(208, 188, 145), ui::ControlStateNormal);
+    menuButton_->setTitleColor(Style::kGold, ui::ControlStateNormal);
     menuButton_->titleLabel()->setFont(ui::Font::systemFont(10));
     const std::weak_ptr<ui::ViewController> weak = weak_from_this();
     menuButton_->addTarget(
@@ -134,10 +135,10 @@ void RecommendUserViewController::atAllAction() {
             }
             // Only the follower's own record takes the new count, and only while that
             // user is still the one signed in.
-            auto user = AppCache::getUserInfo();
-            if (atNum && user && user->user_id() == userId) {
+            auto user = AppCache::userInfoOf(userId);
+            if (atNum && user) {
                 user->setAt_num(*atNum);
-                AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+                AppCache::storeUserInfo(*user);
             }
             LumoProgressHUD::showSuccessWithStatus(kFollowedAllText);
             auto screen = screenOf(weak);

@@ -9,6 +9,7 @@
 #include "core/RESTError.h"
 #include "core/StringRegular.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
@@ -22,8 +23,8 @@ using AccountForm::kBrandRed;
 using AccountForm::kFrameColor;
 using AccountForm::makeButton;
 using AccountForm::makeField;
-const ui::Color kSendCodeColor = ui::Color::rgb(208, 188, 145);
-constexpr double kRowHeight = 44;
+const ui::Color kSendCodeColor = Style::kGold;
+constexpr double kRowHeight = Style::kRowHeight;
 // Wide enough for the four characters of "确认密码" with room on both sides.
 constexpr double kCaptionWidth = 80;
 
@@ -122,7 +123,7 @@ void RegisterViewController::prepareViewsAndData() {
     auto phoneBox = phoneView();
     auto info = infoView();
     for (ui::View* box : {phoneBox.get(), info.get()}) {
-        box->layer().setBorderWidth(0.5);
+        box->layer().setBorderWidth(Style::kHairline);
         box->layer().setBorderColor(kFrameColor);
     }
 
@@ -131,7 +132,7 @@ void RegisterViewController::prepareViewsAndData() {
     const double height = ViewFrame::height(*info);
     for (const double share : {0.25, 0.5, 0.75})
         ViewAddBorder::addBorderWithFrame(*info, {0, height * share - 0.5, ViewFrame::width(*info), 0.5},
-                                          kFrameColor, 0.5);
+                                          kFrameColor, Style::kHairline);
 
     sendCodeButton()->layer().setCornerRadius(3);
     signUpButton()->layer().setCornerRadius(3);

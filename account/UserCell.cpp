@@ -2,13 +2,14 @@
 
 #include "core/AppCache.h"
 #include "core/NumberText.h"
+#include "frame/Style.h"
 #include "platform/ui/Image.h"
 
 #include <QUrl>
 
 namespace {
-const ui::Color kAccent = ui::Color::rgb(196, 35, 45);
-const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
+const ui::Color kAccent = Style::kAccent;
+const ui::Color kPageBackground = Style::kPage;
 const QString kNoDescription = QStringLiteral("这家伙很懒，什么都没留下");
 }  // namespace
 

@@ -6,19 +6,20 @@
 #include "core/StringRegular.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/PromptAlert.h"
+#include "frame/Style.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
 
-const ui::Color kLineColor = ui::Color::rgb(200, 199, 204);
-const ui::Color kButtonColor = ui::Color::rgb(196, 35, 45);
+const ui::Color kLineColor = Style::kLine;
+const ui::Color kButtonColor = Style::kAccent;
 const ui::Color kHintColor = ui::Color::rgb(170, 170, 170);
 constexpr double kMargin = 10;
 
 std::shared_ptr<ui::View> makeFieldBackground(const ui::Rect& frame) {
     auto background = std::make_shared<ui::View>(frame);
     background->setBackgroundColor(ui::Color::whiteColor());
-    background->layer().setBorderWidth(0.5);
+    background->layer().setBorderWidth(Style::kHairline);
     background->layer().setBorderColor(kLineColor);
     background->layer().setCornerRadius(5);
     return background;

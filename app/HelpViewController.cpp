@@ -4,12 +4,13 @@
 #include "core/APIOperation.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
+#include "frame/Style.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace {
-const ui::Color kPageColor = ui::Color::rgb(246, 242, 233);
+const ui::Color kPageColor = Style::kPage;
 }  // namespace
 
 void HelpViewController::viewDidLoad() {

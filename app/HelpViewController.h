@@ -6,6 +6,7 @@
 #include "core/models/HelpModel.h"
 #include "frame/CommonViewController.h"
 #include "frame/DrawerChildScreen.h"
+#include "frame/Style.h"
 #include "platform/ui/TableView.h"
 
 #include <memory>
@@ -17,7 +18,7 @@ class HelpViewController : public CommonViewController,
                            public ui::TableViewDelegate {
   public:
     static inline const QString kReuseIdentifier = QStringLiteral("HelpCell");
-    static constexpr double kRowHeight = 44;
+    static constexpr double kRowHeight = Style::kRowHeight;
 
     HelpViewController() = default;
 

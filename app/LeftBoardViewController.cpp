@@ -12,6 +12,7 @@
 #include "frame/LumoProgressHUD.h"
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -26,16 +27,16 @@
 namespace {
 
 const ui::Color kHeaderColor = ui::Color::rgb(202, 0, 11);
-const ui::Color kGoldColor = ui::Color::rgb(208, 188, 145);
-const ui::Color kPageColor = ui::Color::rgb(246, 242, 233);
-const ui::Color kLineColor = ui::Color::rgb(200, 199, 204);
+const ui::Color kGoldColor = Style::kGold;
+const ui::Color kPageColor = Style::kPage;
+const ui::Color kLineColor = Style::kLine;
 const ui::Color kEntryTextColor = ui::Color::rgb(51, 51, 51);
 constexpr double kLineWidth = 0.5;
 constexpr double kGroupGap = 10;
 // The first group of entries: the content screens; the second: settings, help, messages and about.
 constexpr int kFirstGroupSize = 5;
 
-const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
+const QString kDefaultAvatar = Style::kDefaultAvatarImage;
 
 bool isSignedIn() {
     return AppCache::getUserInfo() != nullptr;
@@ -260,15 +261,15 @@ void LeftBoardViewController::signAction() {
             auto self = std::static_pointer_cast<LeftBoardViewController>(weakSelf.lock());
             // The reply may come after the user was signed out (a rejected token signs out before
             // this runs) or another user signed in: its points belong to nobody shown now.
-            auto user = AppCache::getUserInfo();
-            if (!user || user->user_id() != userId) {
+            auto user = AppCache::userInfoOf(userId);
+            if (!user) {
                 LumoProgressHUD::dismiss();
                 if (self) self->loadUserInfoView();
                 return;
             }
             LumoProgressHUD::showSuccessWithStatus(QStringLiteral("签到成功"));
             user->setPoint(point.value_or(QString()));
-            AppCache::cacheObject(*user, AppCache::kUserInfoKey);
+            AppCache::storeUserInfo(*user);
             if (self && self->isViewLoaded()) self->gradeLabel_->setText(user->point());
         });
 }

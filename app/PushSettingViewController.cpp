@@ -6,6 +6,7 @@
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/kits/PushKit.h"
@@ -24,12 +25,12 @@
 
 namespace {
 
-const ui::Color kLineColor = ui::Color::rgb(200, 199, 204);
-const ui::Color kRateColor = ui::Color::rgb(196, 35, 45);
+const ui::Color kLineColor = Style::kLine;
+const ui::Color kRateColor = Style::kAccent;
 const ui::Color kRowTextColor = ui::Color::rgb(51, 51, 51);
 const ui::Color kDetailColor = ui::Color::rgb(150, 150, 150);
 constexpr double kLabelWidth = 64;
-constexpr double kRowHeight = 44;
+constexpr double kRowHeight = Style::kRowHeight;
 constexpr double kRowsTop = 10;
 
 const QString kTypePrefix = QStringLiteral("t");
@@ -84,7 +85,7 @@ void PushSettingViewController::viewDidLoad() {
     voteAppButton_->layer().setCornerRadius(3);
     voteAppButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
     for (const auto& row : {adviceView_, voteAppView_, cacheView_})
-        ViewAddBorder::addBottomBorderWithColor(*row, kLineColor, 0.5);
+        ViewAddBorder::addBottomBorderWithColor(*row, kLineColor, Style::kHairline);
 
     auto self = std::static_pointer_cast<PushSettingViewController>(shared_from_this());
     for (const auto& [collection, identifier] : {std::pair{typeCollectionView_, kTypeCellIdentifier},

@@ -1,8 +1,10 @@
 #include "app/PushSwitchCell.h"
 
+#include "frame/Style.h"
+
 namespace {
 const ui::Color kNameColor = ui::Color::rgb(51, 51, 51);
-const ui::Color kOnColor = ui::Color::rgb(196, 35, 45);
+const ui::Color kOnColor = Style::kAccent;
 }  // namespace
 
 PushSwitchCell::PushSwitchCell(ui::Rect frame) : ui::CollectionViewCell(frame) {

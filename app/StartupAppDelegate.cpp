@@ -5,6 +5,7 @@
 #include "app/AppScreens.h"
 #include "app/DeviceRegistration.h"
 #include "app/LeftBoardViewController.h"
+#include "core/NumberText.h"
 #include "core/ServiceConfig.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/SystemVersion.h"
@@ -13,8 +14,6 @@
 #include "platform/kits/PushKit.h"
 #include "platform/kits/QQLoginKit.h"
 #include "platform/kits/ShareKit.h"
-
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -26,14 +25,7 @@ constexpr int kNotificationTypes = kits::PushKit::kBadge | kits::PushKit::kSound
 // optional sign and the digits that follow; 0 when there are none. A number (or a text's digits)
 // beyond the range of a 64-bit integer has none: nothing.
 std::optional<qint64> integerValue(const QVariant& value) {
-    if (value.typeId() == QMetaType::QString) {
-        static const QRegularExpression leading(QStringLiteral(R"(^\s*([+-]?\d+))"));
-        const QRegularExpressionMatch match = leading.match(value.toString());
-        if (!match.hasMatch()) return 0;
-        bool inRange = false;
-        const qint64 digits = match.captured(1).toLongLong(&inRange);
-        return inRange ? std::optional<qint64>(digits) : std::nullopt;
-    }
+    if (value.typeId() == QMetaType::QString) return NumberText::integerInRange(value.toString());
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok) return 0;

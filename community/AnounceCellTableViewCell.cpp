@@ -1,10 +1,11 @@
 #include "community/AnounceCellTableViewCell.h"
 
 #include "core/models/ContentModels.h"
+#include "frame/Style.h"
 
 void AnounceCellTableViewCell::awakeFromNib() {
     ContentCell::awakeFromNib();
-    contentView()->setBackgroundColor(ui::Color::rgb(246, 242, 233));
+    contentView()->setBackgroundColor(Style::kPage);
 }
 
 void AnounceCellTableViewCell::dataFill() {

@@ -7,6 +7,10 @@
 
 namespace AppShare {
 
+Content titled(const QString& link, const QString& title) {
+    return {link, title + link, kSheetPrefix + title};
+}
+
 void present(const std::shared_ptr<ui::ViewController>& owner, const Content& content,
              std::weak_ptr<kits::ShareKitDelegate> delegate) {
     auto& kit = kits::ShareKit::shared();

@@ -1,8 +1,8 @@
-// How a detail screen shares what it shows through the share kit: the link for both WeChat targets,
-// the Sina Weibo text, and the kit's sheet over the screen with "[...]" text, the app's icon and the
-// targets WeChat chat, WeChat moments and Sina Weibo, in that order, with the application key of the
-// build. A screen that shares derives from AppShareDelegate, which hears the kit's result and only
-// logs a success. Main thread only.
+// How a screen shares what it shows through the share kit (a post, an article, an announcement, an
+// item): the link for both WeChat targets, the Sina Weibo text, and the kit's sheet over the screen
+// with "[...]" text, the app's icon and the targets WeChat chat, WeChat moments and Sina Weibo, in
+// that order, with the application key of the build. A screen that shares derives from
+// AppShareDelegate, which hears the kit's result and only logs a success. Main thread only.
 #pragma once
 
 #include "platform/kits/ShareKit.h"
@@ -17,11 +17,17 @@ class ViewController;
 
 namespace AppShare {
 
+inline const QString kSheetPrefix = QStringLiteral("[Vantorel]");
+
 struct Content {
     QString link;       // the page on the service's web host, for both WeChat targets
     QString sinaText;   // what the Sina Weibo target posts
     QString sheetText;  // what the sheet shows
 };
+
+// What a post or a page of the community shares: its link, the title followed by the link for Sina
+// Weibo, and "[Vantorel]" with the title on the sheet.
+Content titled(const QString& link, const QString& title);
 
 // Sets the kit's shared default data (it stays until the next share sets it again) and presents the
 // sheet over `owner`; `delegate` hears the outcome.

@@ -1,35 +1,30 @@
 #include "community/CommentCell.h"
 
 #include "community/DynamicCell.h"
+#include "community/ReplyQuote.h"
 #include "community/RowTextLabel.h"
 #include "core/AppCache.h"
-#include "core/NumberText.h"
 #include "frame/PromptAlert.h"
+#include "frame/Style.h"
 #include "frame/VTAlertView.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
 #include "views/ViewFrame.h"
 
-#include <QUrl>
 #include <QVariantMap>
 
 #include <algorithm>
 
 namespace {
 
-const ui::Color kNameColor = ui::Color::rgb(196, 35, 45);
+const ui::Color kNameColor = Style::kAccent;
 const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
-const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
-const QString kQuoteMark = QStringLiteral("\n//@");
 const QString kCommentIdKey = QStringLiteral("commentId");
 const QString kSectionKey = QStringLiteral("section");
 const QString kRowKey = QStringLiteral("row");
 
-constexpr double kAvatarSize = 36;
-constexpr double kNameTop = 6;
-constexpr double kNameHeight = 20;
-constexpr double kCheckedGap = 8;
-constexpr double kCheckedWidth = 15;
+// The commenter stands a little higher than a post's author, with a smaller name.
+constexpr RowAuthor::Look kAuthorLook{8, 6, 13};
 
 }  // namespace
 
@@ -47,11 +42,7 @@ double CommentCell::heightForCellWithObject(const DynamicModel& comment) {
 }
 
 QString CommentCell::replyText(const DynamicModel& comment) {
-    QString quote = comment.content();
-    // The comment's own earlier quotes are dropped: only what its author wrote is quoted.
-    const qsizetype earlier = quote.indexOf(kQuoteMark);
-    if (earlier >= 0) quote.truncate(earlier);
-    return kQuoteMark + comment.nick_name() + QLatin1Char(':') + quote;
+    return ReplyQuote::of(comment.nick_name(), comment.content());
 }
 
 bool CommentCell::isOwnComment(const DynamicModel& comment) {
@@ -69,19 +60,8 @@ void CommentCell::setUpViews() {
     const auto& content = contentView();
     content->setBackgroundColor(ui::Color::whiteColor());
 
-    avartarImageView_ = std::make_shared<HeadImageView>(ui::Rect{8, 8, kAvatarSize, kAvatarSize});
-    avartarImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    avartarImageView_->awakeFromNib();
-    content->addSubview(avartarImageView_);
-
-    nameLabel_ = std::make_shared<ui::Label>(ui::Rect{kTextLeft, kNameTop, 120, kNameHeight});
-    nameLabel_->setFont(ui::Font::systemFont(13));
-    nameLabel_->setTextColor(kNameColor);
-    nameLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
-    content->addSubview(nameLabel_);
-    userCheckedView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 8.5, kCheckedWidth, 15});
-    userCheckedView_->setImage(ui::Image::named(QStringLiteral("Image_userChecked")));
-    content->addSubview(userCheckedView_);
+    author_ = RowAuthor::make(*content, kTextLeft, kAuthorLook);
+    author_.name->setTextColor(kNameColor);
 
     commentLabel_ = std::make_shared<RovaEmojiLabel>(
         ui::Rect{kTextLeft, kTextTop, DynamicCell::textWidth(), kMinTextHeight});
@@ -124,9 +104,7 @@ void CommentCell::dataFill() {
     menuImageView_->setImage(own ? ui::Image() : ui::Image::named(QStringLiteral("Image_commentIcon")));
     menuTitleLabel_->setText(own ? kDeleteTitle : kReplyTitle);
 
-    avartarImageView_->setUserId(c.user_id());
-    avartarImageView_->setImageWithURL(QUrl(c.user_icon()), ui::Image::named(kDefaultAvatar));
-    nameLabel_->setText(c.nick_name());
+    RowAuthor::fill(author_, c.user_id(), c.user_icon(), c.nick_name(), c.user_check());
     commentLabel_->setEmojiText(c.content());
 
     // As wide as the row lets it be, and as high as its text at that width, at least one line.
@@ -135,17 +113,6 @@ void CommentCell::dataFill() {
     commentLabel_->setFrame(
         {ViewFrame::left(*commentLabel_), kTextTop, textWidth, std::max(kMinTextHeight, fitted)});
     ViewFrame::setTop(*menuView_, ViewFrame::bottom(*commentLabel_) + kMenuGap);
-
-    nameLabel_->sizeToFit();
-    ViewFrame::setHeight(*nameLabel_, kNameHeight);
-    const double nameLeft = ViewFrame::left(*nameLabel_);
-    ViewFrame::setWidth(*nameLabel_, std::min(ViewFrame::width(*nameLabel_), width - 135 - nameLeft));
-    if (NumberText::integerValue(c.user_check()) >= 1) {
-        userCheckedView_->setHidden(false);
-        ViewFrame::setLeft(*userCheckedView_, ViewFrame::right(*nameLabel_) + kCheckedGap);
-    } else {
-        userCheckedView_->setHidden(true);
-    }
 }
 
 // --- the touch -----------------------------------------------------------------------------------------

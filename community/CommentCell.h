@@ -6,7 +6,7 @@
 // table; main thread only.
 #pragma once
 
-#include "account/HeadImageView.h"
+#include "community/RowAuthor.h"
 #include "core/models/DynamicModel.h"
 #include "list/LTCell.h"
 #include "platform/ui/Alert.h"
@@ -75,9 +75,9 @@ class CommentCell : public LTCell, public ui::AlertViewDelegate {
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // --- views ---
-    const std::shared_ptr<HeadImageView>& avartarImageView() const { return avartarImageView_; }
-    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
-    const std::shared_ptr<ui::ImageView>& userCheckedView() const { return userCheckedView_; }
+    const std::shared_ptr<HeadImageView>& avartarImageView() const { return author_.avatar; }
+    const std::shared_ptr<ui::Label>& nameLabel() const { return author_.name; }
+    const std::shared_ptr<ui::ImageView>& userCheckedView() const { return author_.checked; }
     const std::shared_ptr<RovaEmojiLabel>& commentLabel() const { return commentLabel_; }
     const std::shared_ptr<ui::View>& menuView() const { return menuView_; }
     const std::shared_ptr<ui::ImageView>& menuImageView() const { return menuImageView_; }
@@ -89,9 +89,7 @@ class CommentCell : public LTCell, public ui::AlertViewDelegate {
 
     std::weak_ptr<CommentCellDelegate> delegate_;
 
-    std::shared_ptr<HeadImageView> avartarImageView_;
-    std::shared_ptr<ui::Label> nameLabel_;
-    std::shared_ptr<ui::ImageView> userCheckedView_;
+    RowAuthor::Views author_;
     std::shared_ptr<RovaEmojiLabel> commentLabel_;
     std::shared_ptr<ui::View> menuView_;
     std::shared_ptr<ui::ImageView> menuImageView_;

@@ -3,12 +3,13 @@
 #include "core/APIOperation.h"
 #include "core/AppUtils.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Window.h"
 
 namespace {
 const ui::Color kStripColor = ui::Color::rgb(237, 229, 212);
-const ui::Color kPageColor = ui::Color::rgb(246, 242, 233);
+const ui::Color kPageColor = Style::kPage;
 }  // namespace
 
 void ContentAreaViewController::viewDidLoad() {

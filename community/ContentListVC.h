@@ -8,6 +8,7 @@
 
 #include "core/Endpoints.h"
 #include "core/models/ContentModels.h"
+#include "frame/Style.h"
 #include "list/CoreListVC.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ImageView.h"
@@ -34,7 +35,7 @@ class ContentListVC : public CoreLTVC {
 
     void viewDidLoad() override {
         CoreLTVC::viewDidLoad();
-        view()->setBackgroundColor(ui::Color::rgb(246, 242, 233));
+        view()->setBackgroundColor(Style::kPage);
         config();
         ui::Rect frame = tableView()->frame();
         frame.size.height =

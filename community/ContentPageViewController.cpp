@@ -1,6 +1,6 @@
 #include "community/ContentPageViewController.h"
 
-#include "community/ContentShare.h"
+#include "community/AppShare.h"
 #include "core/AppCache.h"
 #include "frame/LumoProgressHUD.h"
 #include "platform/foundation/Log.h"
@@ -45,8 +45,8 @@ QString ContentPageViewController::shareLink() const {
 }
 
 void ContentPageViewController::shareAction() {
-    ContentShare::present(shared_from_this(), shareLink(), recordTitle(),
-                          std::dynamic_pointer_cast<kits::ShareKitDelegate>(shared_from_this()));
+    AppShare::present(shared_from_this(), AppShare::titled(shareLink(), recordTitle()),
+                      std::dynamic_pointer_cast<kits::ShareKitDelegate>(shared_from_this()));
 }
 
 void ContentPageViewController::pageShown() {
@@ -62,8 +62,4 @@ void ContentPageViewController::pageShown() {
 void ContentPageViewController::webViewDidFinishLoad(ui::WebView&) {
     pageDidLoad();
     LumoProgressHUD::dismiss();
-}
-
-void ContentPageViewController::didFinishShare(const kits::ShareResponse& response) {
-    ContentShare::logResult(response);
 }

@@ -8,9 +8,9 @@
 // its navigation stack; main thread only.
 #pragma once
 
+#include "community/AppShare.h"
 #include "core/Endpoints.h"
 #include "frame/CommonViewController.h"
-#include "platform/kits/ShareKit.h"
 #include "platform/ui/WebView.h"
 
 #include <QUrl>
@@ -19,7 +19,7 @@
 
 class ContentPageViewController : public CommonViewController,
                                   public ui::WebViewDelegate,
-                                  public kits::ShareKitDelegate {
+                                  public AppShareDelegate {
   public:
     static inline const QString kLoadingText = QStringLiteral("加载中...");
 
@@ -36,7 +36,6 @@ class ContentPageViewController : public CommonViewController,
     const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
 
     void webViewDidFinishLoad(ui::WebView& webView) override;
-    void didFinishShare(const kits::ShareResponse& response) override;
 
   protected:
     // The record shown; either may be empty when the screen opens from a notification.

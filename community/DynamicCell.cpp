@@ -3,6 +3,7 @@
 #include "community/RowAuthor.h"
 #include "community/RowTextLabel.h"
 #include "core/NumberText.h"
+#include "frame/Style.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
 #include "views/ViewAddBorder.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-const ui::Color kNameColor = ui::Color::rgb(196, 35, 45);
-const ui::Color kLineColor = ui::Color::rgb(200, 199, 204);
+const ui::Color kNameColor = Style::kAccent;
+const ui::Color kLineColor = Style::kLine;
 const ui::Color kBoxColor = ui::Color::rgb(243, 239, 230);
 const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
 
@@ -113,7 +114,7 @@ void DynamicCell::awakeFromNib() {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     objView_->setHidden(true);
     objView_->layer().setCornerRadius(3);
-    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, 0.5);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, Style::kHairline);
     menuContainerView_->setBackgroundColor(ui::Color::clear());
     RowTextLabel::setUp(*titleLabel_);
     RowTextLabel::setUp(*objTitleLabel_);

@@ -10,6 +10,7 @@
 #include "core/NumberText.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/PromptAlert.h"
+#include "frame/Style.h"
 #include "list/LTConfigModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
@@ -25,14 +26,14 @@
 
 namespace {
 
-const ui::Color kNameColor = ui::Color::rgb(196, 35, 45);
+const ui::Color kNameColor = Style::kAccent;
 const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
 const ui::Color kBoxColor = ui::Color::rgb(244, 241, 235);
 const ui::Color kLineColor = ui::Color::rgb(220, 216, 208);
-const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
+const QString kDefaultAvatar = Style::kDefaultAvatarImage;
 const QString kListId = QStringLiteral("DynamicDetailViewController");
 
-constexpr double kAvatarSize = 36;
+constexpr double kAvatarSize = Style::kAvatarSide;
 constexpr double kTextLeft = DynamicCell::kTextLeft;
 constexpr double kTextTop = 38;
 constexpr double kNameTop = 8;
@@ -181,7 +182,7 @@ void DynamicDetailViewController::setUpHeaderViews() {
     objView_->addSubview(objTitleLabel_);
 
     menuContainerView_ = std::make_shared<ui::View>(ui::Rect{10, 0, width - 20, kCountsHeight});
-    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, 0.5);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, Style::kHairline);
     tableHeaderView_->addSubview(menuContainerView_);
     forwardView_ = makeCountCell(QStringLiteral("Image_forwardIcon"), &forwardLabel_);
     commentView_ = makeCountCell(QStringLiteral("Image_commentIcon"), &commentNumLabel_);
@@ -409,9 +410,8 @@ void DynamicDetailViewController::showDetailAction() {
 void DynamicDetailViewController::shareAction() {
     // Only a loaded post has the texts a share carries.
     if (!dynamicModel_) return;
-    const QString link = api::shareTopic.url({dynamicId_}).toString();
-    const QString title = dynamicModel_->title();
-    AppShare::present(self(), {link, title + link, QStringLiteral("[Vantorel]") + title},
+    AppShare::present(self(),
+                      AppShare::titled(api::shareTopic.url({dynamicId_}).toString(), dynamicModel_->title()),
                       std::static_pointer_cast<kits::ShareKitDelegate>(self()));
 }
 

@@ -4,10 +4,11 @@
 #include "community/ObjectReference.h"
 #include "community/PostLike.h"
 #include "frame/BaseNavigationController.h"
+#include "frame/Style.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
-const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
+const ui::Color kPageBackground = Style::kPage;
 }  // namespace
 
 void DynamicListVC::viewDidLoad() {

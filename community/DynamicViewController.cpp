@@ -6,12 +6,13 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/PellDrawerController.h"
+#include "frame/Style.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 namespace {
-const ui::Color kSwitchTint = ui::Color::rgb(208, 188, 145);
+const ui::Color kSwitchTint = Style::kGold;
 const QString kListId = QStringLiteral("DynamicViewController");
 constexpr double kSwitchWidth = 160;
 }  // namespace

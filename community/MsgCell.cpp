@@ -1,7 +1,9 @@
 #include "community/MsgCell.h"
 
+#include "community/ReplyQuote.h"
 #include "community/RowAuthor.h"
 #include "community/RowTextLabel.h"
+#include "frame/Style.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
 #include "views/ViewFrame.h"
@@ -10,10 +12,9 @@
 
 namespace {
 
-const ui::Color kUnreadName = ui::Color::rgb(196, 35, 45);
+const ui::Color kUnreadName = Style::kAccent;
 const ui::Color kUnreadText = ui::Color::blackColor();
 const ui::Color kReadText = ui::Color::rgb(153, 153, 153);  // red, green and blue 0.6
-const QString kQuoteMark = QStringLiteral("\n//@");
 
 constexpr double kMenuWidth = 48;
 constexpr double kRightMargin = 8;
@@ -34,10 +35,7 @@ double MsgCell::heightForCellWithObject(const MsgModel& message) {
 }
 
 QString MsgCell::replyText(const MsgModel& message) {
-    const QString content = message.content();
-    const QStringList pieces = content.split(kQuoteMark);
-    const QString quote = pieces.size() >= 2 ? pieces.first() : content;
-    return QStringLiteral("\n//@%1:%2").arg(message.nick_name_from(), quote);
+    return ReplyQuote::of(message.nick_name_from(), message.content());
 }
 
 // --- the layout ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "community/RowAuthor.h"
 
 #include "core/NumberText.h"
+#include "frame/Style.h"
 #include "platform/ui/Window.h"
 #include "views/ViewFrame.h"
 
@@ -10,9 +11,8 @@
 
 namespace {
 
-const QString kDefaultAvatar = QStringLiteral("Image_defaultPerson");
-constexpr double kAvatarSize = 36;
-constexpr double kNameTop = 9;
+const QString kDefaultAvatar = Style::kDefaultAvatarImage;
+constexpr double kAvatarSize = Style::kAvatarSide;
 constexpr double kNameHeight = 20;
 constexpr double kCheckedGap = 8;
 constexpr double kCheckedWidth = 15;
@@ -21,18 +21,18 @@ constexpr double kCheckedWidth = 15;
 
 namespace RowAuthor {
 
-Views make(ui::View& content, double left) {
+Views make(ui::View& content, double left, const Look& look) {
     Views views;
-    views.avatar = std::make_shared<HeadImageView>(ui::Rect{8, 10, kAvatarSize, kAvatarSize});
+    views.avatar = std::make_shared<HeadImageView>(ui::Rect{8, look.avatarTop, kAvatarSize, kAvatarSize});
     views.avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
     views.avatar->awakeFromNib();
     content.addSubview(views.avatar);
 
-    views.name = std::make_shared<ui::Label>(ui::Rect{left, kNameTop, 120, kNameHeight});
-    views.name->setFont(ui::Font::systemFont(14));
+    views.name = std::make_shared<ui::Label>(ui::Rect{left, look.nameTop, 120, kNameHeight});
+    views.name->setFont(ui::Font::systemFont(look.nameFontSize));
     views.name->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     content.addSubview(views.name);
-    views.checked = std::make_shared<ui::ImageView>(ui::Rect{0, 11.5, kCheckedWidth, 15});
+    views.checked = std::make_shared<ui::ImageView>(ui::Rect{0, look.nameTop + 2.5, kCheckedWidth, 15});
     views.checked->setImage(ui::Image::named(QStringLiteral("Image_userChecked")));
     content.addSubview(views.checked);
     return views;

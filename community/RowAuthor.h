@@ -1,4 +1,4 @@
-// The author's part of the community's rows (posts, messages): the avatar at the row's left, which
+// The author's part of the community's rows (posts, messages, comments): the avatar at the row's left, which
 // opens the author's profile, and beside it the name line: the name in the system font of 14, cut
 // short before it runs under the row's right-hand parts, and the verified mark after it for a
 // verified author. Main thread only.
@@ -14,14 +14,23 @@
 
 namespace RowAuthor {
 
+// Where a row puts the author: the avatar's top, the name line's top (the mark 2.5 lower) and the
+// name's font size. Posts and messages take the defaults; a comment's row stands a little higher
+// with a smaller name.
+struct Look {
+    double avatarTop = 10;
+    double nameTop = 9;
+    double nameFontSize = 14;
+};
+
 struct Views {
     std::shared_ptr<HeadImageView> avatar;
     std::shared_ptr<ui::Label> name;
     std::shared_ptr<ui::ImageView> checked;
 };
 
-// The views, added to `content`: the 36-point avatar at (8, 10), the name line from `left` at 9.
-Views make(ui::View& content, double left);
+// The views, added to `content`: the 36-point avatar at 8 from the left, the name line from `left`.
+Views make(ui::View& content, double left, const Look& look = {});
 
 // Shows one author: the avatar's user id and picture (the placeholder until it comes), the name as
 // wide as it draws but no wider than the screen's width less 135 less its left, and the mark 8 after

@@ -1,5 +1,6 @@
 #include "core/AppCache.h"
 
+#include "core/NumberText.h"
 #include "core/models/CoreModels.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
@@ -9,8 +10,6 @@
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <deque>
@@ -87,13 +86,6 @@ std::shared_ptr<LocalUserInfoModelClass> ownCopy(const LocalUserInfoModelClass& 
 
 QString filePath(const QString& fileName) {
     return AppCache::cacheDirectory() + QLatin1Char('/') + fileName;
-}
-
-// The leading decimal number of a version text: "1.10" reads 1.1, "2.0.1" reads 2.0, "12" reads 12.
-double versionNumber(const QString& version) {
-    static const QRegularExpression leading(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+))"));
-    const auto match = leading.match(version);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 
 void touch(State& s, const QString& fileName) {
@@ -206,7 +198,7 @@ void AppCache::ensureInitialized() {
 
     auto& defaults = platform::UserDefaults::standard();
     const double stored = defaults.doubleForKey(kCacheVersionKey);
-    const double bundle = versionNumber(appVersion());
+    const double bundle = NumberText::doubleValue(appVersion());
     if (stored == 0 || stored < bundle) {
         clearCache();
         defaults.setDouble(kCacheVersionKey, bundle);
@@ -244,7 +236,7 @@ const LocalUserInfoModelClass* AppCache::signedInUser() {
     if (!data) {
         auto held = loginUserHolder().loginUser();
         if (held) {
-            cacheObject(*held, kUserInfoKey);
+            storeUserInfo(*held);
             data = defaults.dataForKey(kUserInfoKey);
         }
     }
@@ -259,6 +251,16 @@ const LocalUserInfoModelClass* AppCache::signedInUser() {
 std::shared_ptr<LocalUserInfoModelClass> AppCache::getUserInfo() {
     const LocalUserInfoModelClass* user = signedInUser();
     return user ? ownCopy(*user) : nullptr;
+}
+
+std::shared_ptr<LocalUserInfoModelClass> AppCache::userInfoOf(const QString& userId) {
+    auto user = getUserInfo();
+    if (!user || userId.isEmpty() || user->user_id() != userId) return nullptr;
+    return user;
+}
+
+void AppCache::storeUserInfo(const LocalUserInfoModelClass& user) {
+    cacheObject(user, kUserInfoKey);
 }
 
 void AppCache::cacheObject(const platform::Coding& object, const QString& key) {

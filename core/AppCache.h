@@ -46,6 +46,12 @@ class AppCache {
     // until the user defaults change, so the getters below cost no decoding.
     static std::shared_ptr<LocalUserInfoModelClass> getUserInfo();
     static void cacheObject(const platform::Coding& object, const QString& key);
+    // The signed-in record to change, while the user `userId` is still the one signed in: a reply
+    // that comes after a sign-out or another user's sign-in changes nobody's record. Nothing for an
+    // empty id. Changes last once stored with storeUserInfo.
+    static std::shared_ptr<LocalUserInfoModelClass> userInfoOf(const QString& userId);
+    // Stores `user` as the signed-in record.
+    static void storeUserInfo(const LocalUserInfoModelClass& user);
     // Text forms of the record's fields; "" when nobody is signed in.
     static QString getUserId();
     static QString getToken();

@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <climits>
-#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -41,33 +41,58 @@ std::string leadingNumber(const QString& text, bool decimals) {
     return out;
 }
 
+// The leading number of the text as `T`, and whether it lay beyond T's range (then `value` is 0).
+template <class T>
+T parsed(const QString& text, bool decimals, std::string& number, bool& outOfRange) {
+    number = leadingNumber(text, decimals);
+    if (!number.empty() && number.front() == '+') number.erase(0, 1);
+    T value = 0;
+    outOfRange = false;
+    if (number.empty()) return value;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    outOfRange = result.ec == std::errc::result_out_of_range;
+    return outOfRange ? T(0) : value;
+}
+
+// The numbers are read as the service writes them, with a decimal point, whatever the user's
+// locale says of decimal commas (the C library's readers follow it). Out of range reads as the C
+// reader reads it: too small is 0, too large infinite.
+template <class T>
+T decimalValue(const QString& text) {
+    std::string number;
+    bool outOfRange = false;
+    const T value = parsed<T>(text, true, number, outOfRange);
+    if (!outOfRange) return value;
+    if (number.find("e-") != std::string::npos) return T(0);
+    const T huge = std::numeric_limits<T>::infinity();
+    return number.front() == '-' ? -huge : huge;
+}
+
 }  // namespace
 
 namespace NumberText {
 
-// The numbers are read as the service writes them, with a decimal point, whatever the user's
-// locale says of decimal commas (the C library's readers follow it).
 float floatValue(const QString& text) {
-    std::string number = leadingNumber(text, true);
-    if (!number.empty() && number.front() == '+') number.erase(0, 1);
-    float value = 0.0f;
-    if (number.empty()) return value;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    // Out of range reads as the C reader reads it: too small is 0, too large infinite.
-    if (result.ec == std::errc::result_out_of_range) {
-        if (number.find("e-") != std::string::npos) return 0.0f;
-        return number.front() == '-' ? -HUGE_VALF : HUGE_VALF;
-    }
-    return value;
+    return decimalValue<float>(text);
+}
+
+double doubleValue(const QString& text) {
+    return decimalValue<double>(text);
 }
 
 long integerValue(const QString& text) {
-    std::string number = leadingNumber(text, false);
-    if (!number.empty() && number.front() == '+') number.erase(0, 1);
-    long value = 0;
-    if (number.empty()) return value;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) return number.front() == '-' ? LONG_MIN : LONG_MAX;
+    std::string number;
+    bool outOfRange = false;
+    const long value = parsed<long>(text, false, number, outOfRange);
+    if (outOfRange) return number.front() == '-' ? LONG_MIN : LONG_MAX;
+    return value;
+}
+
+std::optional<qint64> integerInRange(const QString& text) {
+    std::string number;
+    bool outOfRange = false;
+    const qint64 value = parsed<qint64>(text, false, number, outOfRange);
+    if (outOfRange) return std::nullopt;
     return value;
 }
 

@@ -1,9 +1,10 @@
 #include "frame/BaseNavigationController.h"
 
+#include "frame/Style.h"
 #include "frame/SystemVersion.h"
 
 namespace {
-const ui::Color kBarTitleColor = ui::Color::rgb(208, 188, 145);
+const ui::Color kBarTitleColor = Style::kGold;
 const ui::Color kBarColor = ui::Color::rgb(202, 0, 11);
 }  // namespace
 

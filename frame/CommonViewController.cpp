@@ -1,6 +1,7 @@
 #include "frame/CommonViewController.h"
 
 #include "frame/AppFrame.h"
+#include "frame/Style.h"
 #include "frame/SystemVersion.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -8,9 +9,9 @@
 
 namespace {
 
-const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
-const ui::Color kBarTitleColor = ui::Color::rgb(208, 188, 145);
-const ui::Color kFrameColor = ui::Color::rgb(200, 199, 204);
+const ui::Color kPageBackground = Style::kPage;
+const ui::Color kBarTitleColor = Style::kGold;
+const ui::Color kFrameColor = Style::kLine;
 
 }  // namespace
 
@@ -57,7 +58,7 @@ void CommonViewController::configureBarbuttonItemStyle(BarButtonItemStyle style,
         button->setTitle(title, ui::ControlStateNormal);
         button->setFrame({0, 0, 60, 25});
         button->titleLabel()->setFont(ui::Font::systemFont(13));
-        button->layer().setBorderWidth(0.5);
+        button->layer().setBorderWidth(Style::kHairline);
         button->layer().setBorderColor(kFrameColor);
         button->layer().setCornerRadius(5);
     };

@@ -8,6 +8,7 @@
 
 #include "core/models/HistoryUserModel.h"
 #include "frame/CommonViewController.h"
+#include "frame/Style.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 
@@ -23,7 +24,7 @@ class SearchHistoryViewController : public CommonViewController,
                                     public ui::SearchBarDelegate {
   public:
     using History = std::vector<std::shared_ptr<HistoryUserModel>>;
-    static constexpr double kRowHeight = 44;
+    static constexpr double kRowHeight = Style::kRowHeight;
     // The history keeps fewer entries than this.
     static constexpr std::size_t kHistoryLimit = 4;
 

@@ -2,16 +2,14 @@
 // version 7. Any thread.
 #pragma once
 
+#include "core/NumberText.h"
 #include "platform/foundation/Device.h"
-
-#include <QRegularExpression>
 
 namespace app_frame {
 
 // The leading number of the version text: "6.1.3" reads 6.1, "8.0" reads 8.
 inline double systemVersionNumber() {
-    static const QRegularExpression leading(QStringLiteral(R"(^\s*\d+(\.\d+)?)"));
-    return leading.match(platform::Device::systemVersion()).captured(0).trimmed().toDouble();
+    return NumberText::doubleValue(platform::Device::systemVersion());
 }
 
 inline bool systemVersionAtLeast7() {

@@ -3,6 +3,7 @@
 // table owns it; main thread only.
 #pragma once
 
+#include "frame/Style.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -11,7 +12,7 @@
 class TipCell : public ui::TableViewCell {
   public:
     static inline const QString kReuseIdentifier = QStringLiteral("TipCell");
-    static constexpr double kRowHeight = 44;
+    static constexpr double kRowHeight = Style::kRowHeight;
 
     TipCell();
 

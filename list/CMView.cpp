@@ -1,5 +1,6 @@
 #include "list/CMView.h"
 
+#include "frame/Style.h"
 #include "list/ListImages.h"
 #include "platform/ui/ScrollView.h"
 
@@ -32,7 +33,7 @@ CMView::CMView() {
 // The overlay's layout: picture, spinner, message and second line in a column a little above the
 // middle, over a button that takes a tap anywhere on the overlay.
 void CMView::setUp() {
-    setBackgroundColor(ui::Color::rgb(246, 242, 233));
+    setBackgroundColor(Style::kPage);
 
     button_ = std::make_shared<ui::Button>();
     button_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);

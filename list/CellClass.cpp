@@ -1,5 +1,6 @@
 #include "list/CellClass.h"
 
+#include "frame/Style.h"
 #include "list/LCCell.h"
 #include "list/LTCell.h"
 #include "platform/ui/CollectionView.h"
@@ -13,7 +14,7 @@ std::shared_ptr<LTCell> CellClass::cellWithTableView(ui::TableView& table) const
 
 std::shared_ptr<LTCell> CellClass::cellPrepare() const {
     auto cell = make<LTCell>();
-    if (cell) cell->setBackgroundColor(ui::Color::rgb(246, 242, 233));
+    if (cell) cell->setBackgroundColor(Style::kPage);
     return cell;
 }
 

@@ -1,6 +1,7 @@
 #include "list/CoreListVC.h"
 
 #include "core/AppUtils.h"
+#include "frame/Style.h"
 #include "list/CoreViewNetWorkStausManager.h"
 #include "list/ListImages.h"
 #include "list/ScrollViewRefresh.h"
@@ -332,7 +333,7 @@ void CoreListVC::backToTopAction() {
 
 void CoreLTVC::viewDidLoad() {
     CoreListVC::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::rgb(246, 242, 233));
+    view()->setBackgroundColor(Style::kPage);
     // An empty footer view: no separator lines below the last row.
     tableView()->setTableFooterView(std::make_shared<ui::View>());
 }

@@ -1,5 +1,7 @@
 #include "list/ListImages.h"
 
+#include "frame/Style.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -39,9 +41,9 @@ ui::Image statusPicture() {
         p.fillPath(paper.subtracted(bites), QColor(229, 222, 206));
         // The picture on the stamp: hills under a sun.
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(246, 242, 233));
+        p.setBrush(Style::kPage.toQt());
         p.drawRect(QRectF(18, 18, 54, 54));
-        p.setBrush(QColor(208, 188, 145));
+        p.setBrush(Style::kGold.toQt());
         p.drawEllipse(QPointF(58, 32), 6, 6);
         QPainterPath hills;
         hills.moveTo(18, 72);

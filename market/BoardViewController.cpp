@@ -5,6 +5,7 @@
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
 #include "core/models/StockModel.h"
+#include "frame/Style.h"
 #include "list/LTConfigModel.h"
 #include "market/CascadeTableViewCell.h"
 #include "market/StockDetailViewController.h"
@@ -21,9 +22,9 @@
 #include <numbers>
 
 namespace {
-const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
-const ui::Color kLine = ui::Color::rgb(200, 199, 204);
-const ui::Color kBarTitle = ui::Color::rgb(208, 188, 145);
+const ui::Color kPageBackground = Style::kPage;
+const ui::Color kLine = Style::kLine;
+const ui::Color kBarTitle = Style::kGold;
 }  // namespace
 
 std::weak_ptr<BoardViewController> BoardViewController::weakBoard() {
@@ -182,8 +183,8 @@ const std::shared_ptr<ui::View>& BoardViewController::tableHeaderView() {
     codeLabel_->setText(codeLabelTitle_ + QStringLiteral("↑"));
     priceLabel_->setText(priceLabelTitle_);
     plusMinusLabel_->setText(plusMinusLabelTitle_);
-    ViewAddBorder::addTopBorderWithColor(*tableHeaderView_, kLine, 0.5);
-    ViewAddBorder::addBottomBorderWithColor(*tableHeaderView_, kLine, 0.5);
+    ViewAddBorder::addTopBorderWithColor(*tableHeaderView_, kLine, Style::kHairline);
+    ViewAddBorder::addBottomBorderWithColor(*tableHeaderView_, kLine, Style::kHairline);
     return tableHeaderView_;
 }
 

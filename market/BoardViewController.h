@@ -10,6 +10,7 @@
 #include "core/models/MarketModel.h"
 #include "frame/DrawerChildScreen.h"
 #include "frame/PellDrawerController.h"
+#include "frame/Style.h"
 #include "frame/VTTapGesture.h"
 #include "list/CoreListVC.h"
 #include "market/CascadeTableView.h"
@@ -30,7 +31,7 @@ class BoardViewController : public CoreLTVC,
                             public StockDetailVCDelegate {
   public:
     static constexpr double kColumnHeaderHeight = 37;
-    static constexpr double kRowHeight = 44;
+    static constexpr double kRowHeight = Style::kRowHeight;
     static constexpr int kPageSize = 20;
     static constexpr double kPickerDuration = 0.3;
     static constexpr double kPickerHideDuration = 0.2;

@@ -1,12 +1,13 @@
 #include "market/CascadeTableView.h"
 
+#include "frame/Style.h"
 #include "market/CascadeTableViewCell.h"
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"
 
 namespace {
-const ui::Color kLine = ui::Color::rgb(200, 199, 204);
-const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
+const ui::Color kLine = Style::kLine;
+const ui::Color kPageBackground = Style::kPage;
 constexpr double kFooterHeight = 44;
 }  // namespace
 
@@ -39,7 +40,7 @@ void CascadeTableView::setUpViews() {
     okButton_ = std::make_shared<ui::Button>(ui::Rect{w / 2 + 10, 7, w / 2 - 30, 30});
     okButton_->setTitle(QStringLiteral("确定"));
     okButton_->setTitleColor(ui::Color::whiteColor());
-    okButton_->setBackgroundColor(ui::Color::rgb(208, 188, 145));
+    okButton_->setBackgroundColor(Style::kGold);
     std::weak_ptr<ui::View> weak = weak_from_this();
     okButton_->addTarget(
         [weak](ui::Control&) {
@@ -72,11 +73,11 @@ void CascadeTableView::showTableFooterView(bool show) {
     if (show) {
         okButton_->layer().setCornerRadius(3);
         cancelButton_->layer().setCornerRadius(3);
-        cancelButton_->layer().setBorderWidth(0.5);
+        cancelButton_->layer().setBorderWidth(Style::kHairline);
         cancelButton_->layer().setBorderColor(kPageBackground);
         ViewFrame::setHeight(*footerView_, kFooterHeight);
         ViewFrame::setTop(*footerView_, ViewFrame::height(*this) - kFooterHeight);
-        ViewAddBorder::addTopBorderWithColor(*footerView_, kLine, 0.5);
+        ViewAddBorder::addTopBorderWithColor(*footerView_, kLine, Style::kHairline);
         footerView_->setHidden(false);
     } else {
         ViewFrame::setHeight(*footerView_, 0);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/models/MarketModel.h"
+#include "frame/Style.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
@@ -27,7 +28,7 @@ class CascadeTableViewDelegate {
 
 class CascadeTableView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
-    static constexpr double kRowHeight = 44;
+    static constexpr double kRowHeight = Style::kRowHeight;
 
     // A picker laid out as its set-up gives it (the owner then frames it).
     static std::shared_ptr<CascadeTableView> loadFromNib();

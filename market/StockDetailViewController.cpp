@@ -10,6 +10,7 @@
 #include "core/Endpoints.h"
 #include "frame/AppDelegate.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "frame/TipCell.h"
 #include "list/LTConfigModel.h"
 #include "market/QuoteText.h"
@@ -24,13 +25,13 @@
 #include <QUrl>
 
 namespace {
-const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
-const ui::Color kLine = ui::Color::rgb(200, 199, 204);
+const ui::Color kPageBackground = Style::kPage;
+const ui::Color kLine = Style::kLine;
 const ui::Color kMenuBorder = ui::Color::rgb(52, 52, 52);
 const ui::Color kRise = ui::Color::rgb(244, 0, 38);
 const ui::Color kFall = ui::Color::rgb(19, 142, 74);
 const ui::Color kCaption = ui::Color::rgb(130, 130, 130);
-const ui::Color kBarGold = ui::Color::rgb(208, 188, 145);
+const ui::Color kBarGold = Style::kGold;
 const QString kAddTitle = QStringLiteral("＋自选");
 const QString kRemoveTitle = QStringLiteral("取消自选");
 const QString kListId = QStringLiteral("StockDetailViewController");
@@ -75,10 +76,10 @@ void StockDetailViewController::setUpViews() {
     infoContainerView_->addSubview(percentChangedLabel_);
     selfSelectButton_ = std::make_shared<ui::Button>(ui::Rect{w - 94, 12, 82, 30});
     selfSelectButton_->setTitle(kAddTitle);
-    selfSelectButton_->setTitleColor(ui::Color::rgb(196, 35, 45));
+    selfSelectButton_->setTitleColor(Style::kAccent);
     selfSelectButton_->setTitleColor(ui::Color::lightGrayColor(), ui::ControlStateDisabled);
     selfSelectButton_->titleLabel()->setFont(ui::Font::systemFont(14));
-    selfSelectButton_->layer().setBorderWidth(0.5);
+    selfSelectButton_->layer().setBorderWidth(Style::kHairline);
     selfSelectButton_->layer().setBorderColor(kBarGold);
     selfSelectButton_->layer().setCornerRadius(3);
     selfSelectButton_->addTarget(action(&StockDetailViewController::selfCollectAction),
@@ -184,7 +185,7 @@ void StockDetailViewController::prepareViewsAndData() {
     ViewFrame::setHeight(*tableHeaderView_, listHeight);
 
     ViewFrame::setWidth(*menuContainerView_, w);
-    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLine, 0.5);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLine, Style::kHairline);
 
     const double cellWidth = (w - 16) / 3;
     for (auto& cell : cells_) ViewFrame::setWidth(*cell.container, cellWidth);
@@ -195,9 +196,9 @@ void StockDetailViewController::prepareViewsAndData() {
     ui::View& grid = *priceInfoContainerView_;
     ViewFrame::setWidth(grid, w - 16);
     const double gw = ViewFrame::width(grid), gh = ViewFrame::height(grid);
-    ViewAddBorder::addBorderWithFrame(grid, {gw / 3 - 0.5, 0, 0.5, gh}, kLine, 0.5);
-    ViewAddBorder::addBorderWithFrame(grid, {2 * gw / 3 - 0.5, 0, 0.5, gh}, kLine, 0.5);
-    ViewAddBorder::addBorderWithFrame(grid, {0, gh / 2 - 0.5, gw, 0.5}, kLine, 0.5);
+    ViewAddBorder::addBorderWithFrame(grid, {gw / 3 - 0.5, 0, 0.5, gh}, kLine, Style::kHairline);
+    ViewAddBorder::addBorderWithFrame(grid, {2 * gw / 3 - 0.5, 0, 0.5, gh}, kLine, Style::kHairline);
+    ViewAddBorder::addBorderWithFrame(grid, {0, gh / 2 - 0.5, gw, 0.5}, kLine, Style::kHairline);
 
     const double buttonWidth = (w - 44) / 4;
     double x = 10;
@@ -207,7 +208,7 @@ void StockDetailViewController::prepareViewsAndData() {
         x = ViewFrame::right(*button) + 8;
         button->layer().setCornerRadius(3);
         button->setClipsToBounds(true);
-        button->layer().setBorderWidth(0.5);
+        button->layer().setBorderWidth(Style::kHairline);
         button->layer().setBorderColor(kMenuBorder);
     }
 

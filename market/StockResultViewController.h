@@ -4,6 +4,7 @@
 // until a word is searched. Held by its navigation stack; main thread only.
 #pragma once
 
+#include "frame/Style.h"
 #include "list/CoreListVC.h"
 #include "market/SearchStockViewController.h"
 
@@ -14,7 +15,7 @@
 class StockResultViewController : public CoreLTVC, public SearchStockDelegate {
   public:
     static constexpr int kPageSize = 10;
-    static constexpr double kRowHeight = 44;
+    static constexpr double kRowHeight = Style::kRowHeight;
     static inline const QString kNoResultMsg = QStringLiteral("亲，没有找到任何藏品哦～");
 
     StockResultViewController() = default;

@@ -1,11 +1,12 @@
 #include "market/StockTableViewCell.h"
 
+#include "frame/Style.h"
 #include "market/QuoteText.h"
 
 namespace {
 const ui::Color kRise = ui::Color::rgb(198, 25, 36);
 const ui::Color kFall = ui::Color::rgb(19, 142, 74);
-const ui::Color kPageBackground = ui::Color::rgb(246, 242, 233);
+const ui::Color kPageBackground = Style::kPage;
 const ui::Color kSecondaryText = ui::Color::rgb(130, 130, 130);
 }  // namespace
 
@@ -30,8 +31,8 @@ void StockTableViewCell::setUpViews() {
     marketButton_ = std::make_shared<ui::Button>(ui::Rect{56, 25, 72, 14});
     marketButton_->titleLabel()->setFont(ui::Font::systemFont(10));
     marketButton_->setTitleColor(ui::Color::rgb(160, 130, 70));
-    marketButton_->layer().setBorderWidth(0.5);
-    marketButton_->layer().setBorderColor(ui::Color::rgb(208, 188, 145));
+    marketButton_->layer().setBorderWidth(Style::kHairline);
+    marketButton_->layer().setBorderColor(Style::kGold);
     marketButton_->layer().setCornerRadius(2);
     marketButton_->setUserInteractionEnabled(false);
     marketButton_->setHidden(true);

@@ -1,5 +1,6 @@
 #include "richtext/FennFaceView.h"
 
+#include "frame/Style.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ImageView.h"
@@ -63,7 +64,7 @@ std::shared_ptr<MirtExpressionSectionBar> MirtExpressionSectionBar::initWithFram
 void MirtExpressionSectionBar::setUp() {
     const double w = bounds().width(), h = bounds().height();
     setBackgroundColor(kKeyboardGrey);
-    ViewAddBorder::addTopBorderWithColor(*this, ui::Color::lightGrayColor(), 0.5);
+    ViewAddBorder::addTopBorderWithColor(*this, ui::Color::lightGrayColor(), Style::kHairline);
 
     auto tab = std::make_shared<ui::Button>(ui::Rect{0, 0, w / 6, h});
     tab->setBackgroundColor(ui::Color::lightGrayColor());

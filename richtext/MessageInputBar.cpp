@@ -1,6 +1,7 @@
 #include "richtext/MessageInputBar.h"
 
 #include "frame/AppDelegate.h"
+#include "frame/Style.h"
 #include "frame/SystemVersion.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -109,7 +110,7 @@ void MessageInputBar::makeFaceView(double width, bool hiddenSendButton) {
 }
 
 void MessageInputBar::styleBottomPanel(ui::View& panel) {
-    ViewAddBorder::addTopBorderWithColor(panel, ui::Color::rgb(200, 199, 204), 0.5);
+    ViewAddBorder::addTopBorderWithColor(panel, Style::kLine, Style::kHairline);
     panel.setBackgroundColor(ui::Color::rgb(247, 247, 247));
     panel.setAutoresizingMask(ui::FlexibleTopMargin);
 }

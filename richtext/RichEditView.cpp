@@ -1,5 +1,6 @@
 #include "richtext/RichEditView.h"
 
+#include "frame/Style.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/ViewController.h"
 #include "richtext/VeskEmojHelper.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const ui::Color kEditorBackground = ui::Color::rgb(246, 242, 233);
+const ui::Color kEditorBackground = Style::kPage;
 
 // The large text view: a text set by a screen (a reply's quote, an emptied draft) is announced to the
 // editor, so that the bar's hidden line and the placeholder follow it as they follow typing; so is

@@ -1,6 +1,7 @@
 #include "app/program/ChatShowcase.h"
 
 #include "frame/CommonViewController.h"
+#include "frame/Style.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The chat bars' bottom panels stand on this grey under a hairline, as the bars place them.
 const ui::Color kPanelGrey = ui::Color::rgb(247, 247, 247);
-const ui::Color kLineGrey = ui::Color::rgb(200, 199, 204);
+const ui::Color kLineGrey = Style::kLine;
 
 // A caption over a part of a showcase; returns the y under it.
 double caption(ui::View& in, const QString& text, double y) {
@@ -31,7 +32,7 @@ double caption(ui::View& in, const QString& text, double y) {
 
 void asBottomPanel(ui::View& panel) {
     panel.setBackgroundColor(kPanelGrey);
-    ViewAddBorder::addTopBorderWithColor(panel, kLineGrey, 0.5);
+    ViewAddBorder::addTopBorderWithColor(panel, kLineGrey, Style::kHairline);
 }
 
 // The attachment panels: a one-to-one chat's, a group chat's first page and the editor's row.

@@ -2,6 +2,7 @@
 
 #include "core/Endpoints.h"
 #include "core/models/StockModel.h"
+#include "frame/Style.h"
 #include "list/CoreLCVC.h"
 #include "platform/ui/Label.h"
 
@@ -14,8 +15,8 @@ class ItemGridCell : public LCCell {
         card_ = std::make_shared<ui::View>(ui::Rect{5, 5, 140, 62});
         card_->setBackgroundColor(ui::Color::whiteColor());
         card_->layer().setCornerRadius(6);
-        card_->layer().setBorderColor(ui::Color::rgb(200, 199, 204));
-        card_->layer().setBorderWidth(0.5);
+        card_->layer().setBorderColor(Style::kLine);
+        card_->layer().setBorderWidth(Style::kHairline);
         contentView()->addSubview(card_);
         name_ = label({10, 8, 120, 20}, 14, ui::Color::blackColor());
         code_ = label({10, 34, 60, 18}, 12, ui::Color::grayColor());
@@ -49,7 +50,7 @@ class ItemGridGallery : public CoreLCVC {
     void viewDidLoad() override {
         CoreLCVC::viewDidLoad();
         setTitle(QStringLiteral("藏品卡片"));
-        view()->setBackgroundColor(ui::Color::rgb(246, 242, 233));
+        view()->setBackgroundColor(Style::kPage);
         auto config = std::make_shared<LTConfigModel>();
         config->setSource(api::marketStockPrice, api::MarketItems{"21", "stockCode", "ASC"});
         config->setViewForCellClass(CellClass::of<ItemGridCell>());

@@ -2,6 +2,7 @@
 
 #include "community/AddDynamicViewController.h"
 #include "frame/CommonViewController.h"
+#include "frame/Style.h"
 #include "platform/ui/ScrollView.h"
 #include "richtext/RovaEmojiLabel.h"
 #include "richtext/VeskEmojHelper.h"
@@ -40,7 +41,7 @@ class RichLabelGallery : public CommonViewController {
             view()->addSubview(label);
             y += height + 16;
             auto line = std::make_shared<ui::View>(ui::Rect{0, y, width, 0.5});
-            line->setBackgroundColor(ui::Color::rgb(200, 199, 204));
+            line->setBackgroundColor(Style::kLine);
             view()->addSubview(line);
         }
     }

@@ -1,5 +1,6 @@
 #include "core/models/CoreListCommonModel.h"
 
+#include "core/NumberText.h"
 #include "platform/foundation/Log.h"
 
 #include <QJsonDocument>
@@ -26,13 +27,7 @@ qint64 integerOf(const QJsonValue& value) {
     }
     if (value.isBool()) return value.toBool() ? 1 : 0;
     if (!value.isString()) return 0;
-    const QString text = value.toString().trimmed();
-    int end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) ++end;
-    while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128) ++end;
-    bool ok = false;
-    const qint64 n = text.left(end).toLongLong(&ok);
-    return ok ? n : 0;
+    return NumberText::integerInRange(value.toString()).value_or(0);
 }
 
 QString describe(const CoreListCommonModel::Models& models) {

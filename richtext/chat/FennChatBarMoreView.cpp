@@ -1,5 +1,6 @@
 #include "richtext/chat/FennChatBarMoreView.h"
 
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 
 #include <cmath>
@@ -137,8 +138,8 @@ void RichEditMoreView::makeButton(std::shared_ptr<ui::Button>& button, std::shar
         ui::Rect{column * cellWidth + cellWidth / 2 - 24, kTop, kButtonSide, kButtonSide});
     button->layer().setCornerRadius(6);
     button->setClipsToBounds(true);
-    button->layer().setBorderColor(ui::Color::rgb(200, 199, 204, 1));
-    button->layer().setBorderWidth(0.5);
+    button->layer().setBorderColor(Style::kLine);
+    button->layer().setBorderWidth(Style::kHairline);
     button->setImage(ui::Image::named(image));
     std::weak_ptr<ui::View> weak = weak_from_this();
     button->addTarget(

@@ -142,6 +142,22 @@ TEST(AppCacheUser, GettersWhileSignedOutAndSignedIn) {
     EXPECT_EQ(AppCache::getUserName(), "改");
 }
 
+TEST(AppCacheUser, AChangeReachesTheStoredRecordOnlyForTheUserStillSignedIn) {
+    EXPECT_FALSE(AppCache::userInfoOf("7")) << "signed out";
+    auto record = std::make_shared<LocalUserInfoModelClass>();
+    record->setUser_id("7");
+    AppCache::storeUserInfo(*record);
+    EXPECT_EQ(AppCache::getUserId(), "7");
+
+    for (const char* other : {"8", ""}) EXPECT_FALSE(AppCache::userInfoOf(other)) << other;
+    auto mine = AppCache::userInfoOf("7");
+    ASSERT_TRUE(mine);
+    mine->setPoint("40");
+    EXPECT_EQ(AppCache::getUserPoint(), "") << "a copy: nothing changes until it is stored";
+    AppCache::storeUserInfo(*mine);
+    EXPECT_EQ(AppCache::getUserPoint(), "40");
+}
+
 TEST(AppCacheUser, FallsBackToTheDelegatesRecordAndStoresIt) {
     AppCache::getServerUDID();  // past the first start's wipe, which clears the delegate's record too
     auto held = std::make_shared<LocalUserInfoModelClass>();
