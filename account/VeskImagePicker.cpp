@@ -3,8 +3,8 @@
 #include "account/ShowAlertMessage.h"
 #include "core/FileUtils.h"
 #include "frame/LumoProgressHUD.h"
-#include "frame/SystemVersion.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/UserDefaults.h"
@@ -56,7 +56,7 @@ void VeskImagePicker::executeInViewController(const std::shared_ptr<ui::ViewCont
             picker = albumPicker;
         }
     } else if (sourceType_ == kSourceTypeCamera) {
-        if (app_frame::systemVersionNumber() >= 7.0) {
+        if (platform::Device::systemVersionNumber() >= 7.0) {
             const kits::AuthorizationStatus status = kits::ImagePickerController::cameraAuthorizationStatus();
             if (status == kits::AuthorizationStatus::Restricted ||
                 status == kits::AuthorizationStatus::Denied) {

@@ -1,6 +1,6 @@
 #include "frame/BaseNavigationController.h"
 
-#include "frame/SystemVersion.h"
+#include "platform/foundation/Device.h"
 
 namespace {
 const ui::Color kBarTitleColor = ui::Color::rgb(208, 188, 145);
@@ -17,7 +17,7 @@ void BaseNavigationController::setNaviBarAttrs() {
     look.titleColor = kBarTitleColor;
     look.titleFont = ui::Font::systemFont(20);
     look.tintColor = kBarTitleColor;
-    if (!app_frame::systemVersionAtLeast7()) {
+    if (platform::Device::systemVersionNumber() < 7.0) {
         look.backgroundImage = ui::Image::named(QStringLiteral("image_navi_bg"));
         return;
     }

@@ -1,7 +1,7 @@
 #include "frame/CommonViewController.h"
 
 #include "frame/AppFrame.h"
-#include "frame/SystemVersion.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -22,7 +22,7 @@ CommonViewController::~CommonViewController() {
 void CommonViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setBackgroundColor(kPageBackground);
-    if (app_frame::systemVersionAtLeast7()) setEdgesForExtendedLayout(ui::RectEdgeNone);
+    if (platform::Device::systemVersionNumber() >= 7.0) setEdgesForExtendedLayout(ui::RectEdgeNone);
 }
 
 void CommonViewController::viewWillDisappear(bool animated) {

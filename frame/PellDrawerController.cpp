@@ -1,6 +1,6 @@
 #include "frame/PellDrawerController.h"
 
-#include "frame/SystemVersion.h"
+#include "platform/foundation/Device.h"
 #include "platform/ui/Animation.h"
 
 namespace {
@@ -191,7 +191,7 @@ void PellDrawerController::animateDrawer(const std::function<void()>& changes, d
         self->running_ = false;
         (self.get()->*finish)();
     };
-    if (app_frame::systemVersionAtLeast7()) {
+    if (platform::Device::systemVersionNumber() >= 7.0) {
         ui::Animation::spring(
             kSpringDuration, 0, damping, velocity,
             [&] {

@@ -1,7 +1,6 @@
 #include "richtext/MessageInputBar.h"
 
 #include "frame/AppDelegate.h"
-#include "frame/SystemVersion.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animation.h"
@@ -52,7 +51,7 @@ void MessageInputBar::setFrame(const ui::Rect& frame) {
 
 void MessageInputBar::setUp() {
     setBackgroundColor(ui::Color::clear());
-    version_ = app_frame::systemVersionNumber();
+    version_ = platform::Device::systemVersionNumber();
     keyboardInfo_ = defaultKeyboardInfo();
 
     backgroundImageView_ = std::make_shared<ui::ImageView>(bounds());

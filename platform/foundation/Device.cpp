@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -33,6 +34,10 @@ QString Device::systemVersion() {
 }
 void Device::setSystemVersion(const QString& version) {
     state().systemVersion = version;
+}
+double Device::systemVersionNumber() {
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*\d+(\.\d+)?)"));
+    return leading.match(systemVersion()).captured(0).trimmed().toDouble();
 }
 
 QSizeF Device::screenSize() {

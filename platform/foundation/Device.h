@@ -15,6 +15,9 @@ class Device {
     // The system version text, "8.0" unless set.
     static QString systemVersion();
     static void setSystemVersion(const QString& version);
+    // The leading number of the version text, for the few looks and animations that differ by
+    // version: "6.1.3" reads 6.1, "8.0" reads 8.
+    static double systemVersionNumber();
 
     // The screen in points (320 × 568 unless set) and its scale (2).
     static QSizeF screenSize();

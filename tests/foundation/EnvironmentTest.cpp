@@ -117,6 +117,17 @@ TEST(Device, FactsHaveTheirShapesAndTheAppIdIsMadeOnce) {
     EXPECT_EQ(platform::Device::appUUID(), uuid) << "kept across restarts";
 }
 
+TEST(Device, TheSystemVersionReadsAsItsLeadingNumber) {
+    const struct {
+        const char* text;
+        double number;
+    } cases[] = {{"6.1.3", 6.1}, {"8.0", 8.0}, {"7", 7.0}, {" 7.1 beta", 7.1}, {"beta", 0.0}};
+    for (const auto& c : cases) {
+        platform::Device::setSystemVersion(c.text);
+        EXPECT_DOUBLE_EQ(platform::Device::systemVersionNumber(), c.number) << c.text;
+    }
+}
+
 TEST(Reachability, TheOverrideWinsUntilCleared) {
     platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
     EXPECT_FALSE(platform::Reachability::isReachable());
