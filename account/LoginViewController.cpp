@@ -17,8 +17,6 @@
 
 #include <BuildConfig.h>
 
-#include <QJsonObject>
-
 namespace {
 
 using AccountForm::kBrandRed;

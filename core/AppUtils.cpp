@@ -11,8 +11,6 @@
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include <QByteArray>
-
 #include <cmath>
 #include <limits>
 

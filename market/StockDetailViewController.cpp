@@ -19,7 +19,6 @@
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"
 
-#include <QJsonObject>
 #include <QUrl>
 
 namespace {
