@@ -11,7 +11,6 @@
 #include "frame/LumoProgressHUD.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Alert.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"

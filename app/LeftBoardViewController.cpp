@@ -12,7 +12,6 @@
 #include "frame/LumoProgressHUD.h"
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Gesture.h"

@@ -7,7 +7,6 @@
 #include "frame/BaseNavigationController.h"
 #include "frame/PellDrawerController.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 namespace {

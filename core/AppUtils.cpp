@@ -2,7 +2,6 @@
 
 #include "core/AppCache.h"
 #include "core/FieldKey.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Dispatch.h"

@@ -1,6 +1,5 @@
 #include "list/CellClass.h"
 
-#include "list/LCCell.h"
 #include "list/LTCell.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/TableView.h"

@@ -4,7 +4,6 @@
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
-#include "core/models/StockModel.h"
 #include "list/LTConfigModel.h"
 #include "market/CascadeTableViewCell.h"
 #include "market/StockDetailViewController.h"
