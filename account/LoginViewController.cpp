@@ -18,8 +18,6 @@
 
 #include <BuildConfig.h>
 
-#include <QJsonObject>
-
 namespace {
 
 using AccountForm::kBrandRed;

@@ -6,8 +6,6 @@
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr double kLongRatio = 3;

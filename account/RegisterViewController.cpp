@@ -12,7 +12,6 @@
 #include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Alert.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"

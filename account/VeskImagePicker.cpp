@@ -2,9 +2,10 @@
 
 #include "account/ShowAlertMessage.h"
 #include "core/FileUtils.h"
+#include "core/NumberText.h"
 #include "frame/LumoProgressHUD.h"
-#include "frame/SystemVersion.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/UserDefaults.h"
@@ -56,7 +57,7 @@ void VeskImagePicker::executeInViewController(const std::shared_ptr<ui::ViewCont
             picker = albumPicker;
         }
     } else if (sourceType_ == kSourceTypeCamera) {
-        if (app_frame::systemVersionNumber() >= 7.0) {
+        if (NumberText::doubleValue(platform::Device::systemVersion()) >= 7.0) {
             const kits::AuthorizationStatus status = kits::ImagePickerController::cameraAuthorizationStatus();
             if (status == kits::AuthorizationStatus::Restricted ||
                 status == kits::AuthorizationStatus::Denied) {

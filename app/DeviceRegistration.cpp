@@ -10,8 +10,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/kits/PushKit.h"
 
-#include <QJsonObject>
-
 namespace {
 
 // Every reply the service accepted gives the server device id, which the requests of this run carry

@@ -13,7 +13,6 @@
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
 #include "frame/Style.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Gesture.h"

@@ -8,8 +8,8 @@
 #include "core/NumberText.h"
 #include "core/ServiceConfig.h"
 #include "frame/BaseNavigationController.h"
-#include "frame/SystemVersion.h"
 #include "frame/VTAlertView.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/QQLoginKit.h"
@@ -79,7 +79,7 @@ void StartupAppDelegate::registerPushKit(ui::Application& /*app*/, const QVarian
     kit.setNotificationHandler(
         [](const QVariantMap& payload) { ui::Application::shared().receiveRemoteNotification(payload); });
     kit.startWithAppkey(QString::fromUtf8(buildconfig::kPushAppKey), launchOptions);
-    if (app_frame::systemVersionNumber() >= 8.0)
+    if (NumberText::doubleValue(platform::Device::systemVersion()) >= 8.0)
         kit.registerForRemoteNotificationTypes(kNotificationTypes, {notificationCategory()});
     else
         kit.registerForRemoteNotificationTypes(kNotificationTypes);

@@ -9,8 +9,6 @@
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"
 
-#include <QUrl>
-
 #include <algorithm>
 #include <cmath>
 

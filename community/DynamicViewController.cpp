@@ -8,7 +8,6 @@
 #include "frame/PellDrawerController.h"
 #include "frame/Style.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 namespace {

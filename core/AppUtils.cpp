@@ -2,7 +2,6 @@
 
 #include "core/AppCache.h"
 #include "core/FieldKey.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Dispatch.h"
@@ -10,8 +9,6 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/UserDefaults.h"
-
-#include <QByteArray>
 
 #include <cmath>
 #include <limits>

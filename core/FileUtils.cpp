@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <memory>
-
 FileUtils& FileUtils::shared() {
     static platform::SharedInstance<FileUtils> shared;
     return shared.get([] { return new FileUtils(); });

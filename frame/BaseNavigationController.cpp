@@ -1,7 +1,8 @@
 #include "frame/BaseNavigationController.h"
 
+#include "core/NumberText.h"
 #include "frame/Style.h"
-#include "frame/SystemVersion.h"
+#include "platform/foundation/Device.h"
 
 namespace {
 const ui::Color kBarTitleColor = Style::kGold;
@@ -18,7 +19,7 @@ void BaseNavigationController::setNaviBarAttrs() {
     look.titleColor = kBarTitleColor;
     look.titleFont = ui::Font::systemFont(20);
     look.tintColor = kBarTitleColor;
-    if (!app_frame::systemVersionAtLeast7()) {
+    if (NumberText::doubleValue(platform::Device::systemVersion()) < 7.0) {
         look.backgroundImage = ui::Image::named(QStringLiteral("image_navi_bg"));
         return;
     }

@@ -1,8 +1,9 @@
 #include "frame/CommonViewController.h"
 
+#include "core/NumberText.h"
 #include "frame/AppFrame.h"
 #include "frame/Style.h"
-#include "frame/SystemVersion.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -23,7 +24,8 @@ CommonViewController::~CommonViewController() {
 void CommonViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setBackgroundColor(kPageBackground);
-    if (app_frame::systemVersionAtLeast7()) setEdgesForExtendedLayout(ui::RectEdgeNone);
+    if (NumberText::doubleValue(platform::Device::systemVersion()) >= 7.0)
+        setEdgesForExtendedLayout(ui::RectEdgeNone);
 }
 
 void CommonViewController::viewWillDisappear(bool animated) {

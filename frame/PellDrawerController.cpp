@@ -1,6 +1,7 @@
 #include "frame/PellDrawerController.h"
 
-#include "frame/SystemVersion.h"
+#include "core/NumberText.h"
+#include "platform/foundation/Device.h"
 #include "platform/ui/Animation.h"
 
 namespace {
@@ -191,7 +192,7 @@ void PellDrawerController::animateDrawer(const std::function<void()>& changes, d
         self->running_ = false;
         (self.get()->*finish)();
     };
-    if (app_frame::systemVersionAtLeast7()) {
+    if (NumberText::doubleValue(platform::Device::systemVersion()) >= 7.0) {
         ui::Animation::spring(
             kSpringDuration, 0, damping, velocity,
             [&] {

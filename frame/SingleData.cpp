@@ -1,6 +1,5 @@
 #include "frame/SingleData.h"
 
-#include "frame/PellDrawerController.h"
 #include "platform/foundation/Reset.h"
 
 SingleData& SingleData::shared() {

@@ -1,7 +1,6 @@
 #include "list/CellClass.h"
 
 #include "frame/Style.h"
-#include "list/LCCell.h"
 #include "list/LTCell.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/TableView.h"

@@ -4,7 +4,6 @@
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
-#include "core/models/StockModel.h"
 #include "frame/Style.h"
 #include "list/LTConfigModel.h"
 #include "market/CascadeTableViewCell.h"

@@ -21,7 +21,6 @@
 #include "views/ViewAddBorder.h"
 #include "views/ViewFrame.h"
 
-#include <QJsonObject>
 #include <QUrl>
 
 namespace {

@@ -1,8 +1,8 @@
 #include "richtext/MessageInputBar.h"
 
+#include "core/NumberText.h"
 #include "frame/AppDelegate.h"
 #include "frame/Style.h"
-#include "frame/SystemVersion.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animation.h"
@@ -53,7 +53,7 @@ void MessageInputBar::setFrame(const ui::Rect& frame) {
 
 void MessageInputBar::setUp() {
     setBackgroundColor(ui::Color::clear());
-    version_ = app_frame::systemVersionNumber();
+    version_ = NumberText::doubleValue(platform::Device::systemVersion());
     keyboardInfo_ = defaultKeyboardInfo();
 
     backgroundImageView_ = std::make_shared<ui::ImageView>(bounds());

@@ -34,7 +34,6 @@ QString Device::systemVersion() {
 void Device::setSystemVersion(const QString& version) {
     state().systemVersion = version;
 }
-
 QSizeF Device::screenSize() {
     return state().screenSize;
 }

@@ -8,7 +8,6 @@
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSslSocket>
 #include <QTcpSocket>
 

@@ -3,7 +3,6 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,7 +5,6 @@
 #include "platform/kits/ImagePickerScreens.h"
 
 #include <map>
-#include <mutex>
 
 namespace kits {
 

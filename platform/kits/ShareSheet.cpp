@@ -2,7 +2,6 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Window.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -6,8 +6,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/MainThread.h"
 
-#include <cmath>
-
 namespace ui {
 
 namespace {

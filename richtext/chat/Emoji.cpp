@@ -1,7 +1,5 @@
 #include "richtext/chat/Emoji.h"
 
-#include <QByteArray>
-
 namespace {
 
 struct Pair {
