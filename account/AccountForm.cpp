@@ -55,6 +55,17 @@ void observeKeyboard(CommonViewController& screen,
     center.addObserver(owner, ui::kKeyboardWillHideNotification, std::move(handler));
 }
 
+namespace {
+// Scrolls as little as shows the field being edited in the form, with a little room around it.
+void revealEditedField(ui::ScrollView& scroll) {
+    auto* edited = dynamic_cast<ui::View*>(ui::Responder::firstResponder());
+    if (!edited || !edited->isDescendantOf(&scroll)) return;
+    constexpr double kMargin = 8;
+    const ui::Rect field = edited->convertRectTo(edited->bounds(), &scroll);
+    scroll.scrollRectToVisible(field.insetBy(0, -kMargin), false);
+}
+}  // namespace
+
 void fitScrollViewToKeyboard(ui::ScrollView& scroll, const ui::View& page,
                              const platform::Notification& notification) {
     const double duration = notification.userInfo.value(ui::kKeyboardAnimationDurationUserInfoKey).toDouble();
@@ -66,7 +77,12 @@ void fitScrollViewToKeyboard(ui::ScrollView& scroll, const ui::View& page,
         ui::AnimationOptions options;
         options.curve = curve;
         ui::Animation::animate(
-            duration, [&] { ViewFrame::setHeight(scroll, pageHeight - keyboardHeight); }, {}, options);
+            duration,
+            [&] {
+                ViewFrame::setHeight(scroll, pageHeight - keyboardHeight);
+                revealEditedField(scroll);
+            },
+            {}, options);
     } else {
         ViewFrame::setHeight(scroll, pageHeight);
     }

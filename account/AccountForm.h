@@ -42,8 +42,9 @@ void showAlert(const QString& message);
 void observeKeyboard(CommonViewController& screen,
                      std::function<void(const platform::Notification&)> handler);
 // As the keyboard shows, the scroll view is animated with the keyboard's duration and curve to the
-// page's height less the keyboard's; as it hides, it takes the page's height back at once. The app
-// runs upright only, so the keyboard's height is always its end frame's height.
+// page's height less the keyboard's, and scrolls the field being edited into view; as it hides, it
+// takes the page's height back at once. The app runs upright only, so the keyboard's height is always
+// its end frame's height.
 void fitScrollViewToKeyboard(ui::ScrollView& scroll, const ui::View& page,
                              const platform::Notification& notification);
 

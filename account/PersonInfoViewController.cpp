@@ -725,6 +725,9 @@ void PersonInfoViewController::openEditPanel(Field field) {
     const QString values[] = {user->address(), user->contact_name(), user->contact_tel(), user->user_desc()};
     textView()->setText(values[int(field)]);
     hiddenTextField()->becomeFirstResponder();
+    // The hidden field only brings the panel up: the panel's box takes the keys from the moment it
+    // rises, or typing goes nowhere and "确定" sends the text unchanged.
+    textView()->becomeFirstResponder();
     isUpdateAddress_ = field == Field::Address;
     isUpdateContactName_ = field == Field::ContactName;
     isUpdateTel_ = field == Field::Tel;

@@ -6,6 +6,7 @@
 #include "core/AppCache.h"
 #include "frame/AppFrame.h"
 #include "frame/SingleData.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
@@ -22,6 +23,8 @@ std::shared_ptr<ui::Window> startApplication() {
 void stopApplication() {
     ui::Application& app = ui::Application::shared();
     app.terminate();
+    // What the app stored is on disk before the process ends.
+    platform::Sandbox::finishWrites();
     SingleData::shared().setDraw(nullptr);
     AppCache::setLoginUserHolder(nullptr);
     app.setDelegate(nullptr);

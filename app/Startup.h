@@ -11,6 +11,7 @@ class Window;
 
 std::shared_ptr<ui::Window> startApplication();
 
-// The end of the run: the application terminates (the cache writes what it holds in memory), then
-// lets go of the delegate and the drawer, so that every screen goes while the program still runs.
+// The end of the run: the application terminates (the cache writes what it holds in memory), the
+// writes asked for so far reach the disk, then it lets go of the delegate and the drawer, so that
+// every screen goes while the program still runs.
 void stopApplication();

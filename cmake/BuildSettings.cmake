@@ -31,3 +31,10 @@ set(VANTOREL_BUNDLE_VERSION "${PROJECT_VERSION}" CACHE STRING "CFBundleVersion")
 set(VANTOREL_SHORT_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}" CACHE STRING "CFBundleShortVersionString")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in ${CMAKE_BINARY_DIR}/generated/BuildConfig.h @ONLY)
+
+# The programs of a build find the project's resources through a link in the build folder
+# (platform::Bundle::projectResourcePath), so that nothing compiled names where the source lies and a
+# clone elsewhere reuses the objects ccache keeps.
+if(NOT PROJECT_BINARY_DIR STREQUAL PROJECT_SOURCE_DIR)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/resources ${PROJECT_BINARY_DIR}/resources SYMBOLIC)
+endif()

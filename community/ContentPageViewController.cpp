@@ -10,6 +10,11 @@ void ContentPageViewController::viewDidLoad() {
     setTitle(recordTitle());
     webView_ = std::make_shared<ui::WebView>(view()->bounds());
     webView_->setDelegate(std::dynamic_pointer_cast<ui::WebViewDelegate>(shared_from_this()));
+    const std::weak_ptr<ui::ViewController> weakPage = weak_from_this();
+    webView_->addPageObserver(this, [weakPage](ui::WebView&) {
+        if (auto page = std::dynamic_pointer_cast<ContentPageViewController>(weakPage.lock()))
+            page->pageShown();
+    });
     setUpViews(webView_);
 
     const QUrl url = pageURL();
@@ -42,6 +47,16 @@ QString ContentPageViewController::shareLink() const {
 void ContentPageViewController::shareAction() {
     ContentShare::present(shared_from_this(), shareLink(), recordTitle(),
                           std::dynamic_pointer_cast<kits::ShareKitDelegate>(shared_from_this()));
+}
+
+void ContentPageViewController::pageShown() {
+    const bool first = !recordShown_;
+    recordShown_ = true;
+    if (first) return;
+    // A page reached through one of its links (the related reading) is another record's: it shows
+    // under its own title and from its top, as a page newly opened does.
+    setTitle(webView_->pageTitle());
+    otherPageShown();
 }
 
 void ContentPageViewController::webViewDidFinishLoad(ui::WebView&) {

@@ -3,8 +3,9 @@
 // in the address) in a web view and shows the progress HUD "加载中..." as it comes in; the HUD goes
 // when the page has loaded. Its share button hands the share kit the record's link on the service's web host.
 // The page has no failure of its own: a page that does not load leaves the HUD to go by itself or with the
-// screen. Each twin says which record, which pages and how its web view is laid out. Held by its
-// navigation stack; main thread only.
+// screen. A link of the page (its related reading) opens in the same web view; that page shows under its
+// own title, from its top. Each twin says which record, which pages and how its web view is laid out. Held by
+// its navigation stack; main thread only.
 #pragma once
 
 #include "core/Endpoints.h"
@@ -47,8 +48,15 @@ class ContentPageViewController : public CommonViewController,
     virtual void setUpViews(const std::shared_ptr<ui::WebView>& webView) = 0;
     // After the page has loaded, before the HUD goes.
     virtual void pageDidLoad() {}
+    // Another page than the record's has come on screen (a link of the page was followed): the
+    // screen brings it in at its top.
+    virtual void otherPageShown() {}
 
   private:
+    // Every page the web view brings on screen, the record's first.
+    void pageShown();
+
     std::shared_ptr<ui::WebView> webView_;
     bool hudShown_ = false;
+    bool recordShown_ = false;
 };

@@ -42,3 +42,13 @@ void TopicDetailViewController::pageDidLoad() {
     ViewFrame::setHeight(page, page.scrollView().contentSize().height);
     scrollView_->setContentSize({ui::screenBounds().width(), ViewFrame::bottom(page) + kBottomMargin});
 }
+
+void TopicDetailViewController::otherPageShown() {
+    // The web view is still as tall as the page before; back at the screen's height, its content is the
+    // new page's own height, and the outer scroll view starts over from the top.
+    ui::WebView& page = *webView();
+    ViewFrame::setHeight(page, scrollView_->bounds().height());
+    page.layoutIfNeeded();
+    pageDidLoad();
+    scrollView_->setContentOffset(scrollView_->minimumContentOffset());
+}

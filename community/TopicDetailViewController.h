@@ -29,6 +29,8 @@ class TopicDetailViewController : public ContentPageViewController {
     void setUpViews(const std::shared_ptr<ui::WebView>& webView) override;
     // The web view takes the page's height; the outer scroll view scrolls over it.
     void pageDidLoad() override;
+    // The web view takes the new page's height, and the outer scroll view shows its top.
+    void otherPageShown() override;
 
   private:
     std::shared_ptr<NewsListModel> newsModel_;

@@ -2,7 +2,9 @@
 
 #include "core/models/CoreModels.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
@@ -26,10 +28,26 @@ class PlainLoginUserHolder final : public LoginUserHolder {
     std::shared_ptr<LocalUserInfoModelClass> user_;
 };
 
+// How long a stored list waits in memory before it is written: a burst of changes costs one write,
+// and a crash loses no more than this.
+constexpr platform::Seconds kSaveDelay{1.0};
+
+// One archive file in the memory store. It is unsaved until the writer confirms that the file holds
+// these bytes; the version tells a confirmation of these bytes from one of older bytes.
+struct Entry {
+    QByteArray bytes;
+    bool unsaved = false;
+    std::uint64_t version = 0;
+    std::uint64_t writeAsked = 0;  // the version whose write is on its way; 0 when none
+    bool leaving = false;          // flushed: it leaves the store once its bytes are on disk
+};
+
 struct State {
     bool initialized = false;
-    std::map<QString, QByteArray> memory;
+    std::map<QString, Entry> memory;
     std::deque<QString> order;  // most recently used first
+    std::uint64_t versions = 0;
+    bool saveScheduled = false;
     std::shared_ptr<int> observerOwner;
     std::shared_ptr<LoginUserHolder> loginUserHolder = std::make_shared<PlainLoginUserHolder>();
     std::function<void()> cleanImageCache;
@@ -88,14 +106,68 @@ void forget(State& s, const QString& fileName) {
     s.memory.erase(fileName);
 }
 
-void remember(State& s, const QByteArray& data, const QString& fileName) {
-    s.memory[fileName] = data;
+void written(const QString& fileName, std::uint64_t version, bool ok);
+
+// Asks the writer for the entry's file, unless its bytes are saved or on their way. The writer's
+// answer comes back to the main thread, in this run only.
+void askWrite(State& s, const QString& fileName) {
+    Entry& entry = s.memory.at(fileName);
+    if (!entry.unsaved || entry.writeAsked == entry.version) return;
+    entry.writeAsked = entry.version;
+    auto answer =
+        platform::inThisRun([fileName, version = entry.version](bool ok) { written(fileName, version, ok); });
+    platform::Sandbox::writeSoon(filePath(fileName), entry.bytes, [answer](bool ok) {
+        platform::dispatchMain([answer, ok]() mutable { answer(ok); });
+    });
+}
+
+// Past ten names the least recently used leaves. An unsaved one is written first and stays until
+// its bytes are on disk, past the limit (also when its write fails), so that what the user stored is
+// never lost; reads meanwhile come from memory.
+void trim(State& s) {
+    while (static_cast<int>(s.order.size()) > AppCache::kMemoryCacheLimit) {
+        const QString oldest = s.order.back();
+        if (s.memory.at(oldest).unsaved) {
+            askWrite(s, oldest);
+            return;
+        }
+        forget(s, oldest);
+    }
+}
+
+void written(const QString& fileName, std::uint64_t version, bool ok) {
+    State& s = state();
+    auto it = s.memory.find(fileName);
+    if (it == s.memory.end() || it->second.version != version) return;
+    Entry& entry = it->second;
+    if (!ok) {
+        // Asked again by the next save, flush or trim.
+        entry.writeAsked = 0;
+        platform::log(QStringLiteral("app cache: could not write %1; it stays in memory").arg(fileName));
+        return;
+    }
+    entry.unsaved = false;
+    if (entry.leaving)
+        forget(s, fileName);
+    else
+        trim(s);
+}
+
+void saveSoon(State& s) {
+    if (s.saveScheduled) return;
+    s.saveScheduled = true;
+    platform::dispatchAfter(kSaveDelay, platform::inThisRun([] {
+                                State& now = state();
+                                now.saveScheduled = false;
+                                for (const auto& entry : now.memory) askWrite(now, entry.first);
+                            }));
+}
+
+// Bytes read from the file: in memory as saved.
+void rememberSaved(State& s, const QByteArray& data, const QString& fileName) {
+    s.memory[fileName] = Entry{data, false, ++s.versions, 0, false};
     touch(s, fileName);
-    if (static_cast<int>(s.order.size()) <= AppCache::kMemoryCacheLimit) return;
-    // The least recently used list goes to disk. Should the write fail it stays in memory, past the
-    // limit, so that what the user stored is never lost; the next store or flush tries again.
-    const QString oldest = s.order.back();
-    if (platform::Sandbox::writeAtomically(filePath(oldest), s.memory[oldest])) forget(s, oldest);
+    trim(s);
 }
 
 template <class T>
@@ -327,6 +399,8 @@ void AppCache::clearCache() {
     ensureInitialized();
     State& s = state();
     const QString directory = cacheDirectory();
+    // A list on its way to disk would bring its file back after the wipe.
+    platform::Sandbox::cancelWrites(directory);
     for (const QString& entry : platform::Sandbox::contentsOfDirectory(directory))
         platform::Sandbox::removeItem(directory + QLatin1Char('/') + entry);
     s.memory.clear();
@@ -342,30 +416,56 @@ void AppCache::clearCache() {
 
 void AppCache::cacheData(const QByteArray& data, const QString& fileName) {
     ensureInitialized();
-    remember(state(), data, fileName);
+    State& s = state();
+    auto held = s.memory.find(fileName);
+    // Only a change is written: the same bytes as held, or as the file holds, cost no write.
+    if (held == s.memory.end()) {
+        if (platform::Sandbox::read(filePath(fileName)) == data) return rememberSaved(s, data, fileName);
+    } else if (held->second.bytes == data) {
+        held->second.leaving = false;
+        touch(s, fileName);
+        return;
+    }
+    Entry& entry = s.memory[fileName];
+    entry.bytes = data;
+    entry.unsaved = true;
+    entry.version = ++s.versions;
+    entry.leaving = false;
+    touch(s, fileName);
+    saveSoon(s);
+    trim(s);
 }
 
 std::optional<QByteArray> AppCache::dataForFile(const QString& fileName) {
     ensureInitialized();
     State& s = state();
     if (auto it = s.memory.find(fileName); it != s.memory.end()) {
+        it->second.leaving = false;
         touch(s, fileName);
-        return it->second;
+        return it->second.bytes;
     }
     std::optional<QByteArray> bytes = platform::Sandbox::read(filePath(fileName));
     if (!bytes) return std::nullopt;
-    remember(s, *bytes, fileName);
+    rememberSaved(s, *bytes, fileName);
     return bytes;
 }
 
 void AppCache::saveMemoryCacheToDisk() {
     ensureInitialized();
     State& s = state();
-    // A list whose write fails stays in memory for the next flush.
+    // The saved lists leave at once; the others once the writer has them on disk (a list whose
+    // write fails stays in memory for the next flush).
     std::vector<QString> names;
     for (const auto& entry : s.memory) names.push_back(entry.first);
-    for (const QString& name : names)
-        if (platform::Sandbox::writeAtomically(filePath(name), s.memory.at(name))) forget(s, name);
+    for (const QString& name : names) {
+        Entry& entry = s.memory.at(name);
+        if (!entry.unsaved) {
+            forget(s, name);
+            continue;
+        }
+        entry.leaving = true;
+        askWrite(s, name);
+    }
 }
 
 QStringList AppCache::memoryCacheNames() {

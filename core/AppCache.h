@@ -85,7 +85,10 @@ class AppCache {
     static void clearCache();
 
     // The memory store of archive files: bytes by file name, at most ten names, the least recently
-    // used written out when an eleventh comes; everything written on a flush.
+    // used leaving when an eleventh comes. A change is written a second later on the writer's worker
+    // (bytes the store or the file already hold are not written again); a flush asks at once for
+    // what is unsaved and empties the store. A list stays in memory until its file holds it, so reads
+    // never see an older file and a failed write loses nothing.
     static void cacheData(const QByteArray& data, const QString& fileName);
     static std::optional<QByteArray> dataForFile(const QString& fileName);
     static void saveMemoryCacheToDisk();

@@ -96,6 +96,8 @@ bool AppUtils::hasConnectivity() const {
 
 void AppUtils::appLogoutAction() {
     AppCache::clearCache();
+    // A settings file set aside as unreadable may hold the token of the user leaving now.
+    platform::UserDefaults::standard().removeUnreadableCopy();
 }
 
 void AppUtils::setServerUDID(const QString& udid) {

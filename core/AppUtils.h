@@ -42,7 +42,8 @@ class AppUtils {
 
     bool hasConnectivity() const;
 
-    // Local sign-out: the cache's wipe of the signed-in state. Posts nothing, sends nothing.
+    // Local sign-out: the cache's wipe of the signed-in state, and a settings file set aside as
+    // unreadable (it may hold the token). Posts nothing, sends nothing.
     void appLogoutAction();
 
     // The server device id, kept under a key that holds the bundle version, so a new build

@@ -4,7 +4,6 @@
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -23,7 +22,8 @@ FileUtils::FileUtils()
 
 bool FileUtils::mkdir(const QString& path, bool intermediate) const {
     if (QFileInfo::exists(path)) return false;
-    return intermediate ? QDir().mkpath(path) : QDir().mkdir(path);
+    if (!intermediate && !QFileInfo(QFileInfo(path).absolutePath()).isDir()) return false;
+    return platform::Sandbox::createDirectory(path);
 }
 
 bool FileUtils::exists(const QString& path) const {

@@ -40,6 +40,8 @@ std::shared_ptr<ui::LayerAnimation> shake() {
 CorePagesBarView::CorePagesBarView(ui::Rect frame) : ui::ScrollView(frame) {
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);
+    // A mouse's wheel turns only up and down: over the strip it moves the tabs.
+    setWheelScrollsSideways(true);
 }
 
 ui::Font CorePagesBarView::barFont() const {

@@ -177,6 +177,10 @@ void CorePagesView::scrollViewWillBeginDragging(ui::ScrollView& scroll) {
     if (page_ < maxPage()) handleForPage(page_ + 1);
 }
 
+void CorePagesView::scrollViewWillBeginDecelerating(ui::ScrollView& scroll) {
+    scrollViewWillBeginDragging(scroll);
+}
+
 void CorePagesView::scrollViewDidEndDecelerating(ui::ScrollView& scroll) {
     if (&scroll != scrollView_.get() || page_ == deceleratingPage_) return;
     deceleratingPage_ = page_;

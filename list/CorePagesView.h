@@ -65,6 +65,8 @@ class CorePagesView : public ui::View, public ui::ScrollViewDelegate {
     void layoutSubviews() override;
     void scrollViewDidScroll(ui::ScrollView& scroll) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scroll) override;
+    // A turn of the wheel moves the pages as a drag does: the neighbours come in as it starts.
+    void scrollViewWillBeginDecelerating(ui::ScrollView& scroll) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scroll) override;
 
   private:

@@ -95,7 +95,7 @@ void DornMessageTextView::textDidChange() {
 
 void DornMessageTextView::draw(QPainter& painter, const ui::Rect& rect) {
     ui::TextView::draw(painter, rect);
-    if (!text().isEmpty() || placeHolder_.isEmpty()) return;
+    if (!text().isEmpty() || !markedText().isEmpty() || placeHolder_.isEmpty()) return;
     // The hint stands in the content, as the text would.
     const ui::Point offset = contentOffset();
     const QRectF box(rect.x() + kPlaceHolderX - offset.x, rect.y() + kPlaceHolderY - offset.y, rect.width(),

@@ -1,5 +1,6 @@
-// A multi-line text view with a placeholder: a grey hint while its text is empty, and after every change
-// by typing it scrolls so that the end of its content is in view. The input line of the input bars.
+// A multi-line text view with a placeholder: a grey hint while its text is empty and nothing is being
+// composed in it, and after every change by typing it scrolls so that the end of its content is in
+// view. The input line of the input bars.
 // Made with initWithFrame; held by std::shared_ptr like every view; main thread only.
 #pragma once
 

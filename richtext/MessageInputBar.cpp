@@ -223,6 +223,12 @@ bool MessageInputBar::endEditing(bool force) {
     return ended;
 }
 
+bool MessageInputBar::escapeKeyPressed() {
+    if (!activityButtomView_ && !isShowButtomView_ && !inputTextView_->isFirstResponder()) return false;
+    endEditing(true);
+    return true;
+}
+
 // --- the line -------------------------------------------------------------------------------------
 
 void MessageInputBar::setLine(const QString& text, ui::TextRange selection) {

@@ -86,6 +86,8 @@ class MessageInputBar : public ui::View, public ui::TextViewDelegate, public Fen
     // Ends editing under the bar, deselects the buttons that open panels and closes the space under
     // the row.
     bool endEditing(bool force);
+    // Escape puts away what the bar has open, a panel or the keyboard, as endEditing does.
+    bool escapeKeyPressed() override;
     // Shows a panel under the row (none: removes it).
     void willShowBottomView(const std::shared_ptr<ui::View>& view);
     // Opens a space of that height under the row, keeping the bar's bottom edge.

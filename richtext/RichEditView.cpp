@@ -12,11 +12,13 @@ namespace {
 const ui::Color kEditorBackground = ui::Color::rgb(246, 242, 233);
 
 // The large text view: a text set by a screen (a reply's quote, an emptied draft) is announced to the
-// editor, so that the bar's hidden line and the placeholder follow it as they follow typing.
+// editor, so that the bar's hidden line and the placeholder follow it as they follow typing; so is
+// text an input method composes, which the placeholder gives way to as well.
 class EditorTextView : public ui::TextView {
   public:
     using ui::TextView::TextView;
     std::function<void()> textWasSet;
+    std::function<void()> composingChanged;
 
     void setText(const QString& text) override {
         ui::TextView::setText(text);
@@ -25,6 +27,12 @@ class EditorTextView : public ui::TextView {
     void setAttributedText(const ui::AttributedString& text) override {
         ui::TextView::setAttributedText(text);
         if (textWasSet) textWasSet();
+    }
+
+  protected:
+    void markedTextDidChange() override {
+        ui::TextView::markedTextDidChange();
+        if (composingChanged) composingChanged();
     }
 };
 
@@ -53,6 +61,9 @@ const std::shared_ptr<ui::TextView>& RichEditView::textView() {
         view->textWasSet = [weak] {
             if (auto self = std::static_pointer_cast<RichEditView>(weak.lock())) self->textDidChange();
         };
+        view->composingChanged = [weak] {
+            if (auto self = std::static_pointer_cast<RichEditView>(weak.lock())) self->updatePlaceHolder();
+        };
         textView_ = view;
     }
     return textView_;
@@ -63,8 +74,8 @@ const std::shared_ptr<ui::Label>& RichEditView::placeHolderLabel() {
         placeHolderLabel_ = std::make_shared<ui::Label>(ui::Rect{18, 8, editWidth_ - 20, 20});
         placeHolderLabel_->setFont(textView()->font());
         placeHolderLabel_->setTextColor(ui::Color::lightGrayColor());
-        placeHolderLabel_->setHidden(!textView()->text().isEmpty());
         addSubview(placeHolderLabel_);
+        updatePlaceHolder();
     }
     return placeHolderLabel_;
 }
@@ -122,8 +133,13 @@ void RichEditView::textViewDidChangeSelection(ui::TextView&) {
 }
 
 void RichEditView::textDidChange() {
-    if (placeHolderLabel_) placeHolderLabel_->setHidden(!textView_->text().isEmpty());
+    updatePlaceHolder();
     syncLine();
+}
+
+void RichEditView::updatePlaceHolder() {
+    if (placeHolderLabel_)
+        placeHolderLabel_->setHidden(!textView()->text().isEmpty() || !textView()->markedText().isEmpty());
 }
 
 void RichEditView::syncLine() {

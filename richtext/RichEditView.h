@@ -61,6 +61,8 @@ class RichEditView : public ui::View, public ui::TextViewDelegate, public FennMe
     // The text view's text changed, by typing or by a screen setting it: the placeholder and the bar's
     // line follow.
     void textDidChange();
+    // The placeholder shows while there is neither text nor text being composed.
+    void updatePlaceHolder();
     void syncLine();
 
     bool hideToolBarInputView_;

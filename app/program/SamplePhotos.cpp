@@ -1,5 +1,6 @@
 #include "app/program/SamplePhotos.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/PhotoLibrary.h"
 
@@ -75,7 +76,7 @@ QImage draw(const Card& card, int number) {
 // Writes the cards into `folder`, a minute apart and ending now, so that the album's order is theirs.
 QString write(const QString& folder, const Card* cards, int count) {
     if (!platform::Sandbox::createDirectory(folder)) return QStringLiteral("cannot make %1").arg(folder);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(platform::Clock::current().now() * 1000));
     for (int i = 0; i < count; ++i) {
         QByteArray bytes;
         QBuffer buffer(&bytes);

@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -143,11 +144,12 @@ walk::CustomStep smsStep(const QString& outbox) {
         if (outbox.isEmpty())
             return QStringLiteral("no SMS outbox to read: the program takes it with --sms-outbox FILE");
         const QString& phone = arguments[0];
-        std::optional<QString> code = lastSmsCode(outbox, phone);
-        for (int frame = 0; !code && frame < int(kSmsDeadline / ui::Automation::kFrame); ++frame) {
-            driver.step();
-            code = lastSmsCode(outbox, phone);
-        }
+        std::optional<QString> code;
+        const auto arrived = [&] { return (code = lastSmsCode(outbox, phone)).has_value(); };
+        const auto realFrame = std::chrono::milliseconds(int(ui::Automation::kFrame * 1000));
+        // The reply to the code's request, when still on its way, comes after the code is written.
+        for (int frame = 0; !arrived() && frame < int(kSmsDeadline / ui::Automation::kFrame); ++frame)
+            if (!ui::Automation::awaitOutside(arrived, realFrame)) driver.step();
         if (!code) return QStringLiteral("no SMS code for %1 in %2").arg(phone, outbox);
         if (!ui::Responder::firstResponder()) return QStringLiteral("no input has the focus");
         driver.type(*code);

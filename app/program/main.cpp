@@ -1,11 +1,15 @@
 // The vantorel program: the app in a desktop window of the phone's size, or offscreen when Qt runs
 // without a display (QT_QPA_PLATFORM=offscreen). With --walk it runs a script of steps through the app
-// after start-up, writes the shots it asks for and exits with the walk's result.
+// after start-up, writes the shots it asks for and exits with the walk's result; with --first-rows it
+// quits once the first rows of the market board are drawn (what the start-up benchmark times).
 #include "app/Startup.h"
+#include "app/StartupWarmUp.h"
+#include "app/program/FirstRows.h"
 #include "app/program/WalkSteps.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/TerminationSignals.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/HostWidget.h"
@@ -27,6 +31,8 @@ enum ExitStatus { Success = 0, Failed = 1, BadUsage = 2 };
 // How long an offscreen run without a walk lets start-up finish its requests and animations.
 constexpr int kSettleMs = 10'000;
 
+constexpr const char* kFirstRowsLine = "first rows drawn";
+
 bool isServiceAddress(const QUrl& url) {
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty() &&
            (url.path().isEmpty() || url.path() == u"/") && !url.hasQuery() && !url.hasFragment();
@@ -37,10 +43,10 @@ bool isOffscreen() {
     return platform == u"offscreen" || platform == u"minimal";
 }
 
-void settle() {
+void settle(const bool& quitting) {
     QElapsedTimer elapsed;
     elapsed.start();
-    while (elapsed.elapsed() < kSettleMs &&
+    while (!quitting && elapsed.elapsed() < kSettleMs &&
            (platform::HttpClient::shared().inFlight() > 0 || ui::Animation::anyRunning()))
         ui::Automation::advance(ui::Automation::kFrame);
 }
@@ -48,6 +54,8 @@ void settle() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Side by side with the application's set-up, which takes longer.
+    const StartupWarmUp warmUp;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorel"));
     QTextStream err(stderr);
@@ -72,12 +80,21 @@ int main(int argc, char** argv) {
         QStringLiteral("sms-outbox"),
         QStringLiteral("The sample service's SMS outbox file, from which the walk step sms reads codes."),
         QStringLiteral("FILE"));
-    parser.addOptions({walkOption, outOption, baseUrlOption, smsOutboxOption});
+    const QCommandLineOption firstRowsOption(
+        QStringLiteral("first-rows"),
+        QStringLiteral("For measuring start-up: once the first frame that shows the market board's rows is "
+                       "drawn, write \"%1\" on stdout and quit.")
+            .arg(QLatin1String(kFirstRowsLine)));
+    parser.addOptions({walkOption, outOption, baseUrlOption, smsOutboxOption, firstRowsOption});
     if (!parser.parse(QApplication::arguments())) {
         err << "vantorel: " << parser.errorText() << Qt::endl;
         return BadUsage;
     }
     if (parser.isSet(helpOption)) parser.showHelp(Success);
+    if (parser.isSet(firstRowsOption) && parser.isSet(walkOption)) {
+        err << "vantorel: --first-rows and --walk do not go together" << Qt::endl;
+        return BadUsage;
+    }
     if (!parser.positionalArguments().isEmpty()) {
         err << "vantorel: unexpected argument " << parser.positionalArguments().first() << Qt::endl;
         return BadUsage;
@@ -104,7 +121,24 @@ int main(int argc, char** argv) {
         }
     }
 
-    platform::Clock::installReal();
+    // SIGTERM and SIGINT (kill, Ctrl+C, a desktop logout) end the run in its usual order, as closing
+    // the window does, so that what the app holds in memory reaches the disk.
+    bool quitting = false;
+    walk::Runner* runningWalk = nullptr;
+    const platform::TerminationSignals termination([&](int) {
+        quitting = true;
+        if (runningWalk) runningWalk->stop();
+        QApplication::quit();
+    });
+
+    // A walk offscreen runs on a virtual clock that starts at the real time: while a request or
+    // background work is out it follows real time, and otherwise skips to the next work due, so that
+    // its waits, animations and countdowns cost no real time and end as they would have. In a window
+    // a person watches, so the walk keeps the real clock there.
+    if (walking && isOffscreen())
+        platform::Clock::install(std::make_shared<platform::VirtualClock>(platform::RealClock().now()));
+    else
+        platform::Clock::installReal();
     const std::shared_ptr<ui::Window> window = startApplication();
     if (!window) {
         err << "vantorel: start-up made no window" << Qt::endl;
@@ -118,11 +152,20 @@ int main(int argc, char** argv) {
     }
 
     int status = Success;
-    if (walking) {
+    if (parser.isSet(firstRowsOption)) {
+        first_rows::whenDrawn(*window, host.get(), [] {
+            QTextStream(stdout) << kFirstRowsLine << Qt::endl;
+            QApplication::quit();
+        });
+        if (!quitting) status = QApplication::exec();
+    } else if (walking) {
         walk::Runner runner(
             {parser.value(outOption), appWalkSteps(parser.value(smsOutboxOption)), window.get()});
         QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&runner] { runner.stop(); });
+        runningWalk = &runner;
+        if (quitting) runner.stop();
         const auto failure = runner.run(script);
+        runningWalk = nullptr;
         QTextStream out(stdout);
         for (const QString& path : runner.written()) out << "walk: wrote " << path << Qt::endl;
         if (failure) {
@@ -130,9 +173,9 @@ int main(int argc, char** argv) {
             status = Failed;
         }
     } else if (host) {
-        status = QApplication::exec();
+        if (!quitting) status = QApplication::exec();
     } else {
-        settle();
+        settle(quitting);
     }
 
     platform::HttpClient::shared().cancelAll();

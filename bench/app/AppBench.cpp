@@ -1,20 +1,22 @@
 // From the launch to the first drawn frame that shows a page of the market board's rows, against the
 // sample service on loopback: start-up builds the drawer, the push token registers the device, the
 // board asks for the market list and then for its first page, the rows are laid out and the window
-// is painted once. Each round is a first start in a fresh home.
+// is painted once.
 //
 // The board cannot show rows before the refresh header's opening animation (0.3 s) has run, so each
 // benchmark reports the app's own share: the time to the rows less that animation, against a goal of
 // 30 ms. Two ways of starting:
-// - BM_StartToFirstBoardRows: twenty starts in this process (offscreen; from the second on, Qt's fonts
-//   are loaded already);
-// - BM_FirstStartOfANewProcess: a new program each round (FirstStart.cpp), as a person starts the app:
-//   offscreen, and in a window when the machine has a display. The service is then the sample-service
-//   program, as a real service runs apart from the app.
-// The homes live in the machine's temporary folder: on a disk that other programs keep busy, each of
-// the settings' writes at start-up waits for its flush (TMPDIR=/dev/shm shows the app's share without).
+// - BM_PersonStart: a person's start. A new `vantorel --first-rows` process each round, timed from
+//   just before its exec (loading the libraries and the toolkit's set-up included) to the line it
+//   writes once the frame with the rows is drawn, against the sample-service program already running
+//   apart, as a real service runs. Offscreen, and in a window when the machine has a display; the
+//   first start of an installation (a fresh home each round) and a later start (the home the
+//   previous start left). The figure is the median of the rounds.
+// - BM_StartToFirstBoardRows: twenty starts inside this process (offscreen; from the second on, Qt's
+//   fonts are loaded already), each in a fresh home: the app's own start-up without the process.
+// The homes live in the machine's temporary folder (TMPDIR).
 #include "app/Startup.h"
-#include "bench/app/FirstRows.h"
+#include "app/program/FirstRows.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -22,6 +24,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Window.h"
+#include "support/TestEnvironment.h"
 #include "tools/sample-service/SampleService.h"
 
 #include <benchmark/benchmark.h>
@@ -30,25 +33,36 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr double kOpeningAnimationMs = 300;
 constexpr double kGoalMs = 30;
 constexpr qint64 kDeadlineMs = 10'000;
-void reportShare(benchmark::State& state, double totalMs, double worstMs) {
-    const double meanMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
-    state.counters["first_rows_ms"] = meanMs;
+
+// The figure beside the goal: the time to the rows, the app's share of it and whether that meets the
+// goal.
+void reportShare(benchmark::State& state, double firstRowsMs, double worstMs) {
+    state.counters["first_rows_ms"] = firstRowsMs;
     state.counters["worst_ms"] = worstMs;
     state.counters["opening_animation_ms"] = kOpeningAnimationMs;
-    state.counters["app_share_ms"] = meanMs - kOpeningAnimationMs;
+    state.counters["app_share_ms"] = firstRowsMs - kOpeningAnimationMs;
     state.counters["worst_app_share_ms"] = worstMs - kOpeningAnimationMs;
     state.counters["goal_ms"] = kGoalMs;
+    state.counters["met"] = firstRowsMs - kOpeningAnimationMs <= kGoalMs ? 1 : 0;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void BM_StartToFirstBoardRows(benchmark::State& state) {
@@ -82,8 +96,8 @@ void BM_StartToFirstBoardRows(benchmark::State& state) {
             // app no time of its own.
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             window->layoutIfNeeded();
-            if (bench_app::rowsShown(driver)) {
-                bench_app::drawFrame(*window);
+            if (first_rows::shown(driver)) {
+                first_rows::drawFrame(*window, nullptr);
                 shown = true;
                 break;
             }
@@ -100,7 +114,7 @@ void BM_StartToFirstBoardRows(benchmark::State& state) {
         totalMs += ms;
         worstMs = std::max(worstMs, ms);
     }
-    reportShare(state, totalMs, worstMs);
+    reportShare(state, state.iterations() ? totalMs / double(state.iterations()) : 0, worstMs);
 }
 BENCHMARK(BM_StartToFirstBoardRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
@@ -108,7 +122,7 @@ BENCHMARK(BM_StartToFirstBoardRows)->Unit(benchmark::kMillisecond)->UseRealTime(
 class ServiceProgram {
   public:
     ServiceProgram() {
-        process_.start(QStringLiteral(SAMPLE_SERVICE_PROGRAM), {});
+        process_.start(testing_support::besideProgram(SAMPLE_SERVICE_PROGRAM), {});
         if (process_.waitForStarted() && process_.waitForReadyRead(kDeadlineMs))
             url_ = QString::fromUtf8(process_.readLine()).trimmed();
     }
@@ -124,10 +138,32 @@ class ServiceProgram {
 };
 
 enum Display { Offscreen = 0, InAWindow = 1 };
+enum Home { FreshHome = 0, KeptHome = 1 };
 
-void BM_FirstStartOfANewProcess(benchmark::State& state) {
+// One start of the program: milliseconds from just before its exec to its line about the drawn rows,
+// or nothing when it wrote none in time.
+std::optional<double> startOnce(const QProcessEnvironment& environment, const QString& serviceUrl) {
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer sinceExec;
+    sinceExec.start();
+    program.start(testing_support::besideProgram(VANTOREL_PROGRAM), {"--first-rows", "--base-url", serviceUrl});
+    std::optional<double> ms;
+    while (!ms && program.waitForReadyRead(int(std::max<qint64>(1, kDeadlineMs - sinceExec.elapsed())))) {
+        while (program.canReadLine())
+            if (program.readLine().trimmed() == "first rows drawn")
+                ms = double(sinceExec.nsecsElapsed()) / 1e6;
+    }
+    if (!program.waitForFinished(int(kDeadlineMs))) program.kill();
+    return ms;
+}
+
+void BM_PersonStart(benchmark::State& state) {
     const bool window = state.range(0) == InAWindow;
+    const bool keptHome = state.range(1) == KeptHome;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VANTOREL_BASE_URL"));
     if (window) {
         if (!environment.contains(QStringLiteral("DISPLAY"))) {
             state.SkipWithError("no display for a window (DISPLAY is not set)");
@@ -142,33 +178,35 @@ void BM_FirstStartOfANewProcess(benchmark::State& state) {
         state.SkipWithError("the sample service did not start");
         return;
     }
-    static const QRegularExpression figure(QStringLiteral("launch_to_rows_ms=([0-9.]+)"));
-    double totalMs = 0, worstMs = 0;
+    QTemporaryDir kept;
+    auto startIn = [&](const QString& home) {
+        environment.insert(QStringLiteral("VANTOREL_HOME"), home);
+        return startOnce(environment, service.url());
+    };
+    // Not counted: brings the program's files into the page cache, and fills the kept home, so that
+    // every counted round of it is a later start.
+    if (!startIn(kept.path())) {
+        state.SkipWithError("the board showed no rows");
+        return;
+    }
+    std::vector<double> rounds;
     for (auto _ : state) {
-        QTemporaryDir home;
-        QProcess start;
-        start.setProcessEnvironment(environment);
-        start.setStandardErrorFile(QProcess::nullDevice());
-        start.start(QStringLiteral(FIRST_START_PROGRAM), {service.url(), home.path()});
-        start.waitForFinished(2 * kDeadlineMs);
-        const QRegularExpressionMatch match = figure.match(QString::fromUtf8(start.readAllStandardOutput()));
-        if (start.exitCode() != 0 || !match.hasMatch()) {
+        QTemporaryDir fresh;
+        const std::optional<double> ms = startIn(keptHome ? kept.path() : fresh.path());
+        if (!ms) {
             state.SkipWithError("the board showed no rows");
             break;
         }
-        const double ms = match.captured(1).toDouble();
-        state.SetIterationTime(ms / 1e3);
-        totalMs += ms;
-        worstMs = std::max(worstMs, ms);
+        state.SetIterationTime(*ms / 1e3);
+        rounds.push_back(*ms);
     }
-    reportShare(state, totalMs, worstMs);
+    if (!rounds.empty()) reportShare(state, median(rounds), *std::max_element(rounds.begin(), rounds.end()));
 }
-BENCHMARK(BM_FirstStartOfANewProcess)
-    ->ArgName("window")
-    ->Arg(Offscreen)
-    ->Arg(InAWindow)
+BENCHMARK(BM_PersonStart)
+    ->ArgNames({"window", "kept_home"})
+    ->ArgsProduct({{Offscreen, InAWindow}, {FreshHome, KeptHome}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(10);
+    ->Iterations(15);
 
 }  // namespace

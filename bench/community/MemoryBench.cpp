@@ -4,25 +4,15 @@
 #include "FeedInWindow.h"
 
 #include "bench/support/Goals.h"
+#include "bench/support/Resident.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QFile>
 
 namespace {
 
 using bench_community::FeedInWindow;
 
 constexpr double kGoalMb = 120;
-
-// VmRSS of /proc/self/status, in megabytes.
-double residentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
 
 void BM_FeedResidentMemoryAfterScrollingThrough1000Posts(benchmark::State& state) {
     FeedInWindow f;
@@ -39,7 +29,7 @@ void BM_FeedResidentMemoryAfterScrollingThrough1000Posts(benchmark::State& state
             testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(1));
         }
         for (int i = 0; i < 60; ++i) f.frame();
-        mb = residentMb();
+        mb = bench_support::residentMb();
     }
     state.counters["resident_mb"] = mb;
     state.counters["goal_mb"] = kGoalMb;

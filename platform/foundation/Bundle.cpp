@@ -4,6 +4,8 @@
 
 #include <BuildConfig.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
@@ -35,7 +37,7 @@ void buildIndex(State& s) {
     if (s.indexed) return;
     s.indexed = true;
     s.byFileName.clear();
-    const QString root = s.path.isEmpty() ? QString::fromUtf8(buildconfig::kResourcesDir) : s.path;
+    const QString root = s.path.isEmpty() ? Bundle::projectResourcePath() : s.path;
     // Files directly in a folder win over deeper ones, as in a flat bundle.
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     std::vector<QString> files;
@@ -52,9 +54,23 @@ void buildIndex(State& s) {
 }
 }  // namespace
 
+QString Bundle::projectResourcePath() {
+    static const QString found = [] {
+        QDir dir(QCoreApplication::instance()
+                     ? QCoreApplication::applicationDirPath()
+                     : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path());
+        do {
+            const QFileInfo candidate(dir.filePath(QStringLiteral("resources")));
+            if (candidate.isDir()) return candidate.absoluteFilePath();
+        } while (dir.cdUp());
+        return QString();
+    }();
+    return found;
+}
+
 QString Bundle::resourcePath() {
     std::lock_guard lock(state().mutex);
-    return state().path.isEmpty() ? QString::fromUtf8(buildconfig::kResourcesDir) : state().path;
+    return state().path.isEmpty() ? Bundle::projectResourcePath() : state().path;
 }
 
 void Bundle::setResourcePath(const QString& path) {

@@ -11,6 +11,10 @@ class Bundle {
     // The resources folder: the one set by setResourcePath(), else the project's resources folder.
     static QString resourcePath();
     static void setResourcePath(const QString& path);
+    // The project's resources folder: "resources" in the running program's folder or the nearest
+    // folder above it (a build folder links the source's there), so that nothing compiled names
+    // where the source lies. Empty when there is none.
+    static QString projectResourcePath();
 
     // Full path of "name.type" anywhere under the resources folder, or an empty text.
     static QString pathForResource(const QString& name, const QString& type);

@@ -114,6 +114,12 @@ void VirtualClock::cancel(TimerId id) {
     keys_.erase(it);
 }
 
+std::optional<Seconds> VirtualClock::untilNextDue() const {
+    if (queue_.empty()) return std::nullopt;
+    const std::int64_t due = std::max(queue_.begin()->first.first, elapsedNs_);
+    return Seconds(static_cast<double>(due - elapsedNs_) / 1e9);
+}
+
 void VirtualClock::advance(Seconds by) {
     const std::int64_t target = elapsedNs_ + toNs(by);
     while (!queue_.empty() && queue_.begin()->first.first <= target) {

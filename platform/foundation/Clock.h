@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -61,6 +62,9 @@ class VirtualClock final : public Clock {
     // Runs what is due now without moving time (zero-delay work).
     void runDue() { advance(Seconds(0)); }
     std::size_t pendingCount() const { return queue_.size(); }
+    // How long until the earliest scheduled work falls due (zero when it is due now); none when
+    // nothing is scheduled. Lets a run with nothing else to wait for skip straight to it.
+    std::optional<Seconds> untilNextDue() const;
 
   private:
     // Time is kept in whole nanoseconds since the start so that many small steps add up exactly.

@@ -19,6 +19,10 @@ void dispatchGlobal(std::function<void()> fn) {
     QThreadPool::globalInstance()->start(std::move(fn));
 }
 
+bool globalWorkPending() {
+    return QThreadPool::globalInstance()->activeThreadCount() > 0;
+}
+
 void dispatchAfter(Seconds delay, std::function<void()> fn) {
     if (isMainThread()) {
         Clock::current().schedule(delay, std::move(fn));

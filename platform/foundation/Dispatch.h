@@ -17,6 +17,8 @@ void dispatchMain(std::function<void()> fn);
 
 // Runs `fn` on a worker thread of the shared pool.
 void dispatchGlobal(std::function<void()> fn);
+// Whether work handed to dispatchGlobal is still running or waiting for a worker.
+bool globalWorkPending();
 
 // Runs `fn` on the main thread once `delay` has passed on the clock. Callable from any thread.
 void dispatchAfter(Seconds delay, std::function<void()> fn);

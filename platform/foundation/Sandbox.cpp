@@ -1,6 +1,6 @@
 #include "Sandbox.h"
 
-#include "Dispatch.h"
+#include "Reset.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,11 +9,17 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <set>
+#include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -26,8 +32,24 @@ QString& homeOverride() {
     static QString home;
     return home;
 }
+
+bool isFolder(const QByteArray& path) {
+    struct stat info = {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// mkdir -p with 0700 for every folder it makes: the home holds the token and the user's lists.
+bool makeFolders(const QByteArray& path) {
+    if (::mkdir(path.constData(), 0700) == 0) return true;
+    if (errno == EEXIST) return isFolder(path);
+    if (errno != ENOENT) return false;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash <= 0 || !makeFolders(path.left(slash))) return false;
+    return ::mkdir(path.constData(), 0700) == 0 || (errno == EEXIST && isFolder(path));
+}
+
 QString ensured(const QString& path) {
-    QDir().mkpath(path);
+    Sandbox::createDirectory(path);
     return path;
 }
 
@@ -43,36 +65,171 @@ std::set<QByteArray>& writing() {
     return paths;
 }
 
-// The folders whose renames are still to be made durable. The file itself reached the disk before its
-// rename, so a reader never sees a torn or empty file; the folder's sync only keeps a power cut from
-// bringing back the file's previous version. It runs on a worker, so that a write costs its caller
-// one sync instead of two (at start-up the settings are written several times on the main thread).
-std::mutex& syncMutex() {
-    static std::mutex m;
-    return m;
-}
-std::set<QByteArray>& foldersToSync() {
-    static std::set<QByteArray> folders;
-    return folders;
+// The file's half of writeAtomically: temporary file, flush, rename. True when the file holds the
+// bytes; the folder is left to sync.
+bool replaceFile(const QString& path, const QByteArray& bytes) {
+    const QFileInfo target(path);
+    if (!Sandbox::createDirectory(target.absolutePath())) return false;
+    QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                                           QStringLiteral(".XXXXXX"));
+    int fd = -1;
+    {
+        std::lock_guard lock(writingMutex());
+        fd = ::mkstemp(pattern.data());
+        if (fd < 0) return false;
+        writing().insert(pattern);
+    }
+    struct Written {
+        const QByteArray& path;
+        ~Written() {
+            std::lock_guard lock(writingMutex());
+            writing().erase(path);
+        }
+    } written{pattern};
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        data += n;
+        left -= n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(pattern.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) ::unlink(pattern.constData());
+    return ok;
 }
 
-void syncFolderSoon(const QByteArray& folder) {
-    {
-        std::lock_guard lock(syncMutex());
-        // A sync already asked for covers this rename too, unless it has started: then it is asked again.
-        if (!foldersToSync().insert(folder).second) return;
-    }
-    dispatchGlobal([folder] {
-        {
-            std::lock_guard lock(syncMutex());
-            foldersToSync().erase(folder);
-        }
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) return;
-        ::fsync(fd);
-        ::close(fd);
-    });
+void syncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
+
+// The one worker that writes files for callers that must not wait, and syncs the folders of renames.
+// The file itself reaches the disk before its rename, so a reader never sees a torn or empty file;
+// the folder's sync only keeps a power cut from bringing back the file's previous version, so it
+// waits until the writes asked for have been made, and each folder is synced once for all of them.
+// The thread starts with the first write and is joined when the program ends, after the last sync.
+class Writer {
+  public:
+    static Writer& shared() {
+        static Writer writer;
+        // A restart of the app (tests) begins once the old run's files are written.
+        static const bool registered = (registerReset([] { writer.finish(); }), true);
+        (void)registered;
+        return writer;
+    }
+
+    Writer() {
+        // Made first, so that they outlive the thread that writes with them.
+        writingMutex();
+        writing();
+    }
+
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void write(const QString& path, Sandbox::Bytes bytes, Sandbox::Done done) {
+        {
+            std::lock_guard lock(mutex_);
+            auto waiting =
+                std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.path == path; });
+            if (waiting != jobs_.end()) {
+                waiting->bytes = std::move(bytes);
+                waiting->done = std::move(done);
+                return;
+            }
+            jobs_.push_back({path, std::move(bytes), std::move(done)});
+            start();
+        }
+        wake_.notify_all();
+    }
+
+    void syncSoon(const QByteArray& folder) {
+        {
+            std::lock_guard lock(mutex_);
+            folders_.insert(folder);
+            start();
+        }
+        wake_.notify_all();
+    }
+
+    void cancelUnder(const QString& folder) {
+        const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        std::unique_lock lock(mutex_);
+        std::erase_if(jobs_, [&](const Job& job) { return job.path.startsWith(prefix); });
+        idle_.wait(lock, [&] { return !current_.startsWith(prefix); });
+    }
+
+    void finish() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return jobs_.empty() && current_.isEmpty(); });
+    }
+
+  private:
+    struct Job {
+        QString path;
+        Sandbox::Bytes bytes;
+        Sandbox::Done done;
+    };
+
+    // Under the lock.
+    void start() {
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            if (!jobs_.empty()) {
+                Job job = std::move(jobs_.front());
+                jobs_.pop_front();
+                current_ = job.path;
+                lock.unlock();
+                const std::optional<QByteArray> bytes = job.bytes();
+                const bool written = bytes && replaceFile(job.path, *bytes);
+                if (job.done) job.done(written);
+                lock.lock();
+                if (written) folders_.insert(QFile::encodeName(QFileInfo(job.path).absolutePath()));
+                current_.clear();
+                idle_.notify_all();
+                continue;
+            }
+            if (!folders_.empty()) {
+                const std::set<QByteArray> folders = std::exchange(folders_, {});
+                lock.unlock();
+                for (const QByteArray& folder : folders) syncFolder(folder);
+                lock.lock();
+                continue;
+            }
+            if (stopping_) return;
+            wake_.wait(lock);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    QString current_;  // the path being written; empty when none
+    std::set<QByteArray> folders_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
 
 // ".<name>." and the six letters or digits that mkstemp puts in place of XXXXXX.
 bool isTemporaryName(const QString& name) {
@@ -110,7 +267,8 @@ QString Sandbox::tmp() {
 }
 
 bool Sandbox::createDirectory(const QString& path) {
-    return QDir().mkpath(path);
+    if (path.isEmpty()) return false;
+    return makeFolders(QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath())));
 }
 
 bool Sandbox::fileExists(const QString& path, bool* isDirectory) {
@@ -132,46 +290,26 @@ bool Sandbox::removeItem(const QString& path) {
 }
 
 bool Sandbox::writeAtomically(const QString& path, const QByteArray& bytes) {
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath())) return false;
-    QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                           QStringLiteral(".XXXXXX"));
-    int fd = -1;
-    {
-        std::lock_guard lock(writingMutex());
-        fd = ::mkstemp(pattern.data());
-        if (fd < 0) return false;
-        writing().insert(pattern);
-    }
-    struct Written {
-        const QByteArray& path;
-        ~Written() {
-            std::lock_guard lock(writingMutex());
-            writing().erase(path);
-        }
-    } written{pattern};
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(pattern.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) {
-        ::unlink(pattern.constData());
-        return false;
-    }
-    syncFolderSoon(QFile::encodeName(target.absolutePath()));
+    if (!replaceFile(path, bytes)) return false;
+    Writer::shared().syncSoon(QFile::encodeName(QFileInfo(path).absolutePath()));
     return true;
+}
+
+void Sandbox::writeSoon(const QString& path, Bytes bytes, Done done) {
+    Writer::shared().write(path, std::move(bytes), std::move(done));
+}
+
+void Sandbox::writeSoon(const QString& path, const QByteArray& bytes, Done done) {
+    writeSoon(
+        path, [bytes]() -> std::optional<QByteArray> { return bytes; }, std::move(done));
+}
+
+void Sandbox::cancelWrites(const QString& folder) {
+    Writer::shared().cancelUnder(folder);
+}
+
+void Sandbox::finishWrites() {
+    Writer::shared().finish();
 }
 
 void Sandbox::removeLeftoverTemporaries(const QString& folder) {

@@ -62,9 +62,13 @@ std::optional<QVariant> decode(const QJsonValue& json) {
 UserDefaults& UserDefaults::standard() {
     static UserDefaults defaults;
     static const bool registered = (registerReset([] {
+                                        // The old run's file is whole before the next run reads it;
+                                        // outside the lock, which the ends of those writes take.
+                                        Sandbox::finishWrites();
                                         std::lock_guard lock(defaults.mutex_);
                                         defaults.loaded_ = false;
                                         defaults.dirty_ = false;
+                                        ++defaults.run_;
                                         defaults.values_.clear();
                                         defaults.changes_.fetch_add(1, std::memory_order_release);
                                     }),
@@ -78,6 +82,14 @@ QString UserDefaults::filePath() const {
            QStringLiteral(".json");
 }
 
+QString UserDefaults::unreadableCopyPath() const {
+    return filePath() + QStringLiteral(".corrupt");
+}
+
+void UserDefaults::removeUnreadableCopy() {
+    Sandbox::removeItem(unreadableCopyPath());
+}
+
 void UserDefaults::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
@@ -89,7 +101,7 @@ void UserDefaults::ensureLoaded() {
     const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
     if (!doc.isObject()) {
         // Keep the unreadable file for inspection instead of writing over it unnoticed.
-        const QString aside = path_ + QStringLiteral(".corrupt");
+        const QString aside = unreadableCopyPath();
         Sandbox::removeItem(aside);
         QFile::rename(path_, aside);
         log(QStringLiteral("user defaults: %1 is unreadable (%2); starting empty, the old file is kept as %3")
@@ -106,13 +118,23 @@ void UserDefaults::ensureLoaded() {
     }
 }
 
-bool UserDefaults::save() {
-    QJsonObject root;
-    for (const auto& [key, value] : values_) root.insert(key, encode(value));
-    const bool ok = Sandbox::writeAtomically(path_, QJsonDocument(root).toJson(QJsonDocument::Indented));
-    dirty_ = !ok;
-    if (!ok) log(QStringLiteral("user defaults: could not write %1; the values stay in memory").arg(path_));
-    return ok;
+void UserDefaults::save() {
+    const std::uint64_t number = ++savesAsked_;
+    Sandbox::writeSoon(
+        path_,
+        [values = values_]() -> std::optional<QByteArray> {
+            QJsonObject root;
+            for (const auto& [key, value] : values) root.insert(key, encode(value));
+            return QJsonDocument(root).toJson(QJsonDocument::Indented);
+        },
+        [this, number, run = run_, path = path_](bool written) {
+            std::lock_guard lock(mutex_);
+            if (run != run_ || number < lastSaveEnded_) return;
+            lastSaveEnded_ = number;
+            dirty_ = !written;
+            if (!written)
+                log(QStringLiteral("user defaults: could not write %1; the values stay in memory").arg(path));
+        });
 }
 
 QVariant UserDefaults::objectForKey(const QString& key) {
@@ -158,6 +180,8 @@ qint64 UserDefaults::integerForKey(const QString& key) {
 void UserDefaults::set(const QString& key, QVariant value) {
     std::lock_guard lock(mutex_);
     ensureLoaded();
+    auto held = values_.find(key);
+    if (held != values_.end() && held->second.typeId() == value.typeId() && held->second == value) return;
     values_[key] = std::move(value);
     changes_.fetch_add(1, std::memory_order_release);
     save();
@@ -193,7 +217,8 @@ void UserDefaults::removeObjectForKey(const QString& key) {
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     ensureLoaded();
-    return dirty_ ? save() : true;
+    if (dirty_) save();
+    return !dirty_;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The app's small settings store (the archived user record, tokens, list refresh times). Values are
-// typed; every change is written through to one file under Library/Preferences by an atomic
-// replace, so nothing is lost on a crash and the file is never torn. Thread-safe.
+// typed and held in memory; a change is written to one file under Library/Preferences by the writer
+// (Sandbox::writeSoon): a snapshot of the values, encoded and replaced atomically on a worker, so the
+// caller never waits for the disk, a burst of changes costs one write and the file is never torn.
+// Setting a value that is already held writes nothing. Thread-safe.
 #pragma once
 
 #include <QByteArray>
@@ -37,10 +39,15 @@ class UserDefaults {
     void setInteger(const QString& key, qint64 value);
     void removeObjectForKey(const QString& key);
 
-    // Writes what a failed write left unsaved; true when the file holds every value.
+    // Asks again for the write of what a failed write left unsaved; false while the last write that
+    // ended had failed. Never waits for the disk.
     bool synchronize();
 
     QString filePath() const;
+    // An unreadable file is set aside as "<file>.corrupt" for inspection. It may hold the token, so
+    // the sign-out removes it with the rest of the user's data.
+    QString unreadableCopyPath() const;
+    void removeUnreadableCopy();
 
     // Counts the changes of any value since start: a reader that keeps a decoded value in memory
     // decodes it again only when this has moved.
@@ -49,11 +56,14 @@ class UserDefaults {
   private:
     void set(const QString& key, QVariant value);
     void ensureLoaded();
-    bool save();
+    void save();
 
     std::recursive_mutex mutex_;
     bool loaded_ = false;
-    bool dirty_ = false;
+    bool dirty_ = false;               // the last write that ended had failed
+    std::uint64_t run_ = 0;            // bumped by a restart of the app, so that old writes' ends drop
+    std::uint64_t savesAsked_ = 0;     // numbers the writes asked for, in order
+    std::uint64_t lastSaveEnded_ = 0;  // the latest of them that has ended
     QString path_;
     std::map<QString, QVariant> values_;
     std::atomic<std::uint64_t> changes_{0};

@@ -40,6 +40,8 @@ class FieldSheet : public ui::Alert {
     static constexpr int kActionIndex = 1;
 
     const std::shared_ptr<ui::TextField>& field() const { return field_; }
+    // Return presses the kit's action, as in an alert (Escape the cancel button).
+    int defaultButtonIndex() const override { return kActionIndex; }
     void showIn(ui::Window* window) { presentIn(window); }
 
   protected:

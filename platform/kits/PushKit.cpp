@@ -50,7 +50,7 @@ void PushKit::setNotificationHandler(NotificationHandler onNotification) {
     onNotification_ = std::move(onNotification);
     if (!inboxWatcher_) {
         const QString inbox = inboxPath();
-        QDir().mkpath(inbox);
+        platform::Sandbox::createDirectory(inbox);
         inboxWatcher_ = std::make_unique<QFileSystemWatcher>(QStringList{inbox});
         QObject::connect(inboxWatcher_.get(), &QFileSystemWatcher::directoryChanged, [] {
             if (auto* kit = instance().existing()) kit->deliverInbox();
@@ -96,7 +96,8 @@ void PushKit::save() const {
     sorted.sort();
     const QJsonObject state{{QStringLiteral("token"), QString::fromLatin1(deviceToken_.toHex())},
                             {QStringLiteral("tags"), QJsonArray::fromStringList(sorted)}};
-    platform::Sandbox::writeAtomically(statePath(), QJsonDocument(state).toJson());
+    // On the writer: the kit answers from memory, and the caller waits for no disk.
+    platform::Sandbox::writeSoon(statePath(), QJsonDocument(state).toJson());
 }
 
 QByteArray PushKit::deviceToken() {

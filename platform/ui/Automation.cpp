@@ -1,8 +1,11 @@
 #include "Automation.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Http.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -37,6 +40,26 @@ void Automation::advance(double seconds) {
         loop.exec();
     }
     pump();
+}
+
+bool Automation::outsideWorkPending() {
+    return platform::HttpClient::shared().inFlight() > 0 || platform::globalWorkPending();
+}
+
+bool Automation::awaitOutside(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;  // ends the blocking wait below when nothing arrives in time
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    pump();
+    while (!done()) {
+        const qint64 left = limit.count() - elapsed.elapsed();
+        if (left <= 0 || !outsideWorkPending()) return false;
+        wake.start(int(left));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 void Automation::step() const {

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,13 @@ class Automation {
     // Moves the app's clock: a virtual clock is advanced, with the event loop run around it; on the
     // real clock the event loop runs for that long.
     static void advance(double seconds);
+    // Whether something is on its way from outside the app's clock: a request in flight or work on the
+    // global queue. Its result comes through the event loop in real time, whatever the clock does.
+    static bool outsideWorkPending();
+    // Runs the event loop while something is on its way from outside the app's clock, for `limit` of
+    // real time at most: returns as soon as `done` holds or nothing is on its way any more, at once
+    // when nothing is. True when `done` holds.
+    static bool awaitOutside(const std::function<bool()>& done, std::chrono::milliseconds limit);
     // Lays the window out and advances one frame.
     void step() const;
 

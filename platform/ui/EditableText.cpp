@@ -16,6 +16,9 @@ namespace ui {
 
 namespace {
 
+// How many changes an input keeps to take back.
+constexpr std::size_t kUndoSteps = 100;
+
 // The keys that move the caret (or, with Shift, the selection's active end), and those that delete
 // as far as a motion goes.
 enum class Edit { Move, Select, Delete };
@@ -190,6 +193,12 @@ bool EditableText::performEditingKey(QKeySequence::StandardKey key) {
         case QKeySequence::Backspace:
             deleteBackward();
             return true;
+        case QKeySequence::Undo:
+            undo();
+            return true;
+        case QKeySequence::Redo:
+            redo();
+            return true;
         default:
             return false;
     }
@@ -227,6 +236,71 @@ void EditableText::deleteTo(TextMotion motion) {
     const int to = positionFrom(selection.location, motion);
     if (to != selection.location)
         change({std::min(to, selection.location), std::abs(to - selection.location)}, QString());
+}
+
+// --- undo -----------------------------------------------------------------------------------------
+
+void EditableText::changeApplied(int location, const QString& removed, const QString& inserted) {
+    if (replaying_) return;
+    redoSteps_.clear();
+    if (!undoSteps_.empty()) {
+        Step& last = undoSteps_.back();
+        const bool lastDeletes = last.inserted.isEmpty();
+        // Typing on where the last typing ended, up to a line's end.
+        if (removed.isEmpty() && !lastDeletes && !last.inserted.endsWith(u'\n') &&
+            location == last.location + int(last.inserted.size())) {
+            last.inserted += inserted;
+            return;
+        }
+        // Backspace again just before what the last one took, or Delete again at the same place.
+        if (inserted.isEmpty() && lastDeletes && location + int(removed.size()) == last.location) {
+            last.location = location;
+            last.removed.prepend(removed);
+            return;
+        }
+        if (inserted.isEmpty() && lastDeletes && location == last.location) {
+            last.removed += removed;
+            return;
+        }
+    }
+    undoSteps_.push_back({location, removed, inserted});
+    if (undoSteps_.size() > kUndoSteps) undoSteps_.erase(undoSteps_.begin());
+}
+
+void EditableText::forgetChanges() {
+    undoSteps_.clear();
+    redoSteps_.clear();
+    ++history_;
+}
+
+bool EditableText::undo() {
+    return replay(undoSteps_, redoSteps_, true);
+}
+
+bool EditableText::redo() {
+    return replay(redoSteps_, undoSteps_, false);
+}
+
+bool EditableText::replay(std::vector<Step>& from, std::vector<Step>& to, bool backwards) {
+    if (from.empty() || !markedText().isEmpty() || !canChangeText()) return false;
+    const Step step = from.back();
+    const QString& now = backwards ? step.inserted : step.removed;
+    const QString& then = backwards ? step.removed : step.inserted;
+    // Text changed some other way meanwhile: the steps no longer fit it.
+    if (text().mid(step.location, now.size()) != now) {
+        forgetChanges();
+        return false;
+    }
+    View* view = asView();
+    auto keep = view ? view->weak_from_this().lock() : nullptr;
+    const std::uint64_t history = history_;
+    replaying_ = true;
+    const bool applied = change({step.location, int(now.size())}, then);
+    replaying_ = false;
+    if (!applied || history != history_) return applied;
+    from.pop_back();
+    to.push_back(step);
+    return true;
 }
 
 void EditableText::pasteSelectionAt(Point point) {

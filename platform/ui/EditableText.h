@@ -15,6 +15,9 @@
 //   with them the word. Ctrl+A selects everything; Ctrl+C and Ctrl+X copy and cut the selection to the
 //   clipboard, Ctrl+V replaces it with the clipboard's text. A secure input keeps its text off every
 //   clipboard.
+// - Ctrl+Z takes back the last change made here, Ctrl+Shift+Z makes it again, each on the typed path.
+//   A run of typing is one step, as is a run of Backspace or of Delete; text set from code cannot be
+//   taken back (the steps before it are forgotten).
 // - A mouse press puts the caret under the pointer (beginning editing first), a drag selects from
 //   there, a double click selects the word; a selection made this way or by Shift sets the X
 //   selection, which a middle click pastes.
@@ -28,7 +31,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class Timer;
@@ -84,6 +89,12 @@ class EditableText : public TextInput {
     void selectAll();
     // The selection, else the character after the caret.
     void deleteForward();
+    // Takes back the last change a person made (or makes again the last one taken back); false when
+    // there is none, while text is being composed, or when the delegate refuses.
+    bool undo();
+    bool redo();
+    bool canUndo() const { return !undoSteps_.empty(); }
+    bool canRedo() const { return !redoSteps_.empty(); }
     // The selection's anchor: where Shift and a drag extend it from.
     int selectionAnchor() const;
     // A middle click at a point of the input's bounds: editing begins, and the X selection goes in
@@ -120,6 +131,12 @@ class EditableText : public TextInput {
     virtual void revealPosition(int /*index*/) {}
     virtual void markedTextDidChange() {}
 
+    // Called by the input after it applied a change a person made: `removed` gave way to `inserted`
+    // at `location`. Kept for undo.
+    void changeApplied(int location, const QString& removed, const QString& inserted);
+    // Called by the input when code sets its text: the changes before cannot be taken back.
+    void forgetChanges();
+
     // Called by the input as editing begins and ends, and as its caret moves or its text changes.
     void editingDidBegin();
     void editingDidEnd();
@@ -142,6 +159,12 @@ class EditableText : public TextInput {
     void deleteTo(TextMotion motion);
     void selectionMadeByPerson();
     void redrawCaret();
+    // One change to take back: `inserted` stands at `location` where `removed` stood.
+    struct Step {
+        int location = 0;
+        QString removed, inserted;
+    };
+    bool replay(std::vector<Step>& from, std::vector<Step>& to, bool backwards);
 
     TextRange remembered_;  // the selection as last made here, and its anchor
     int anchor_ = 0;
@@ -150,6 +173,10 @@ class EditableText : public TextInput {
     int pointerAnchor_ = -1;
     bool caretLit_ = true;
     std::shared_ptr<platform::Timer> blink_;
+    std::vector<Step> undoSteps_;
+    std::vector<Step> redoSteps_;
+    bool replaying_ = false;
+    std::uint64_t history_ = 0;  // counts the times the steps were forgotten
 };
 
 // The X selection: what a person last selected, pasted by a middle click. Where the platform has no

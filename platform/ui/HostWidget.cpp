@@ -231,6 +231,21 @@ constexpr QKeySequence::StandardKey kEditingKeys[] = {
     QKeySequence::Delete,
     QKeySequence::DeleteStartOfWord,
     QKeySequence::DeleteEndOfWord,
+    QKeySequence::Undo,
+    QKeySequence::Redo,
+};
+
+// Keys that edit whatever the desktop binds: the word deletions and undo of every desktop.
+struct FixedKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QKeySequence::StandardKey action;
+};
+const FixedKey kFixedKeys[] = {
+    {Qt::Key_Backspace, Qt::ControlModifier, QKeySequence::DeleteStartOfWord},
+    {Qt::Key_Delete, Qt::ControlModifier, QKeySequence::DeleteEndOfWord},
+    {Qt::Key_Z, Qt::ControlModifier, QKeySequence::Undo},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QKeySequence::Redo},
 };
 
 Qt::InputMethodHints hintsFor(const TextInput& input, bool secure, bool multiLine) {
@@ -243,7 +258,12 @@ Qt::InputMethodHints hintsFor(const TextInput& input, bool secure, bool multiLin
 }  // namespace
 
 void HostWidget::keyPressEvent(QKeyEvent* event) {
-    if (!sendKey(*event)) QWidget::keyPressEvent(event);
+    // A key that reaches the text being edited is the desktop's keyboard at work: the drawn keys go
+    // down (Escape puts them away anyway).
+    const bool editing = editedText() != nullptr;
+    const bool handled = sendKey(*event);
+    if (editing && handled && event->key() != Qt::Key_Escape) Keyboard::shared().hardwareKeyTyped();
+    if (!handled) QWidget::keyPressEvent(event);
 }
 
 bool HostWidget::sendKey(const QKeyEvent& event) {
@@ -258,6 +278,10 @@ bool HostWidget::sendKey(const QKeyEvent& event) {
     }
     for (const QKeySequence::StandardKey key : kEditingKeys)
         if (event.matches(key)) return window_->sendEditingKey(key);
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    for (const FixedKey& fixed : kFixedKeys)
+        if (event.key() == fixed.key && modifiers == fixed.modifiers)
+            return window_->sendEditingKey(fixed.action);
     if (event.key() == Qt::Key_Backspace) {
         window_->sendBackspace();
         return true;
@@ -270,6 +294,7 @@ bool HostWidget::sendKey(const QKeyEvent& event) {
 }
 
 bool HostWidget::focusNextPrevChild(bool next) {
+    if (editedText()) Keyboard::shared().hardwareKeyTyped();
     window_->sendKey(next ? WindowKey::Tab : WindowKey::Backtab);
     updateInputMethod();
     return true;
@@ -277,6 +302,8 @@ bool HostWidget::focusNextPrevChild(bool next) {
 
 void HostWidget::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
+    if (editedText() && !(event->commitString().isEmpty() && event->preeditString().isEmpty()))
+        Keyboard::shared().hardwareKeyTyped();
     // What the input method commits is typed text; what it still composes shows at the caret.
     if (!event->commitString().isEmpty()) {
         window_->sendMarkedText(QString(), 0);

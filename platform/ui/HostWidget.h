@@ -5,7 +5,8 @@
 // The mouse wheel scrolls the innermost scroll view under the pointer that can still move that way,
 // then the ones around it; a click on the status bar is the status bar's tap (scroll to top). Keys go
 // to the window: editing keys in Qt's names, Return and Escape (an alert's default and cancel buttons),
-// Tab and Shift+Tab (the next and previous field), typed text; the mouse's touches are pointer touches
+// Tab and Shift+Tab (the next and previous field), typed text; a key or an input method's text that
+// reaches the text being edited sends the drawn keys down (Keyboard); the mouse's touches are pointer touches
 // (they select text where a finger scrolls), and its middle button pastes the X selection. The
 // system's input method composes at the caret of the text being edited and finds it there. Owned by
 // the program's main(); main thread only.

@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace ui {
@@ -111,11 +113,21 @@ Image Image::fromQImage(QImage pixels, double scale, ImageOrientation orientatio
 }
 
 Image Image::fromData(const QByteArray& bytes, double scale) {
+    return fromData(bytes, scale, 0);
+}
+
+Image Image::fromData(const QByteArray& bytes, double scale, int maxPixelWidth) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    if (const QSize full = reader.size(); maxPixelWidth > 0 && full.width() > maxPixelWidth) {
+        const int height =
+            std::max(1, int(std::lround(double(full.height()) * maxPixelWidth / full.width())));
+        reader.setScaledSize({maxPixelWidth, height});
+        scale *= double(maxPixelWidth) / full.width();
+    }
     QImage pixels = reader.read();
     if (pixels.isNull()) return {};
     return fromQImage(std::move(pixels), scale);

@@ -36,6 +36,9 @@ class Image {
     static Image fromQImage(QImage pixels, double scale = 1.0,
                             ImageOrientation orientation = ImageOrientation::Up);
     static Image fromData(const QByteArray& bytes, double scale = 1.0);
+    // The same, decoded at most `maxPixelWidth` pixels wide when it is wider (a JPEG decodes that
+    // much faster): its shape and its size in points stay, its scale grows to match. Any thread.
+    static Image fromData(const QByteArray& bytes, double scale, int maxPixelWidth);
     static Image fromFile(const QString& path);
     // A plain image of one colour.
     static Image filled(Color color, Size size = {1, 1});

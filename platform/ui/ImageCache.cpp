@@ -6,11 +6,16 @@
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace ui {
 
@@ -30,12 +35,73 @@ bool loadable(const QUrl& url) {
 std::size_t costOf(const Image& image) {
     return std::size_t(std::max<qsizetype>(1, image.pixels().sizeInBytes()));
 }
+
+// From a worker back to the main thread, unless the program is ending and has no event loop left.
+void toMain(std::function<void()> fn) {
+    if (QCoreApplication::instance()) platform::dispatchMain(std::move(fn));
+}
 }  // namespace
 
-struct ImageCache::Download {
+// Work of the cache on the workers, at most `lanes` tasks at once, started in the order asked: the
+// disk store's writes and clean-ups one at a time; the decoding of pictures two at a time, so that a
+// page of photos leaves the other cores to the main thread.
+class ImageCache::WorkQueue : public std::enable_shared_from_this<WorkQueue> {
+  public:
+    explicit WorkQueue(int lanes) : lanes_(lanes) {}
+
+    void post(std::function<void()> task) {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        if (running_ >= lanes_) return;
+        ++running_;
+        platform::dispatchGlobal([self = shared_from_this()] { self->drain(); });
+    }
+    // Until what was asked has been done (a fresh start lets no write land in the next home).
+    void waitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return running_ == 0; });
+    }
+
+  private:
+    void drain() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(mutex_);
+                if (tasks_.empty()) {
+                    if (--running_ == 0) idle_.notify_all();
+                    return;
+                }
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    const int lanes_;
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> tasks_;
+    int running_ = 0;
+};
+
+// The one fetch of an address under way, for everyone waiting for it.
+struct ImageCache::Fetch {
+    QString key;
     QUrl url;
-    std::shared_ptr<platform::HttpTask> task;
     std::vector<Waiter> waiters;
+    std::shared_ptr<platform::HttpTask> task;
+
+    // The width the fetch decodes at: whole when any waiter wants it whole, else the widest asked.
+    int decodeWidth() const {
+        int width = 0;
+        for (const Waiter& w : waiters) {
+            if (w.maxPixelWidth <= 0) return 0;
+            width = std::max(width, w.maxPixelWidth);
+        }
+        return width;
+    }
 };
 
 void ImageLoad::cancel() {
@@ -44,7 +110,10 @@ void ImageLoad::cancel() {
     if (!key_.isEmpty()) ImageCache::shared().cancelWaiter(key_, id_);
 }
 
-ImageCache::ImageCache() : memoryLimit_(kDefaultMemoryLimit) {}
+ImageCache::ImageCache()
+    : memoryLimit_(kDefaultMemoryLimit),
+      disk_(std::make_shared<WorkQueue>(1)),
+      decoding_(std::make_shared<WorkQueue>(2)) {}
 
 ImageCache& ImageCache::shared() {
     static ImageCache cache;
@@ -54,10 +123,13 @@ ImageCache& ImageCache::shared() {
 }
 
 void ImageCache::reset() {
-    auto downloads = std::move(inFlight_);
+    auto fetches = std::move(inFlight_);
     inFlight_.clear();
-    for (auto& [key, download] : downloads)
-        if (download->task) download->task->cancel();
+    for (auto& [key, fetch] : fetches)
+        if (fetch->task) fetch->task->cancel();
+    disk_->waitUntilIdle();
+    decoding_->waitUntilIdle();
+    pendingWrites_.clear();
     memory_.clear();
     recency_.clear();
     memoryCost_ = 0;
@@ -67,7 +139,8 @@ void ImageCache::reset() {
     downloads_.clear();
 }
 
-std::shared_ptr<ImageLoad> ImageCache::loadImage(const QUrl& url, ImageLoadCompletion completion) {
+std::shared_ptr<ImageLoad> ImageCache::loadImage(const QUrl& url, ImageLoadCompletion completion,
+                                                 ImageLoadOptions options) {
     auto load = std::make_shared<ImageLoad>();
     load->id_ = nextLoadId_++;
     ImageLoadResult result;
@@ -79,60 +152,112 @@ std::shared_ptr<ImageLoad> ImageCache::loadImage(const QUrl& url, ImageLoadCompl
         return load;
     }
     if (Image fromMemory = imageFromMemory(url); !fromMemory.isNull()) {
+        load->cancelled_ = true;
         result.image = fromMemory;
         result.source = ImageSource::Memory;
-    } else if (Image fromDisk = imageFromDisk(url); !fromDisk.isNull()) {
-        result.image = fromDisk;
-        result.source = ImageSource::Disk;
-    }
-    if (!result.image.isNull()) {
-        load->cancelled_ = true;
         if (completion) completion(result);
         return load;
     }
 
     const QString key = keyFor(url);
     load->key_ = key;
-    auto& download = inFlight_[key];
-    const bool start = !download;
+    std::shared_ptr<Fetch>& slot = inFlight_[key];
+    const bool start = !slot;
     if (start) {
-        download = std::make_shared<Download>();
-        download->url = url;
+        slot = std::make_shared<Fetch>();
+        slot->key = key;
+        slot->url = url;
     }
-    download->waiters.push_back({load, std::move(completion)});
-    if (start) {
-        downloads_.push_back(url);
-        platform::HttpRequest request;
-        request.url = url;
-        request.kind = platform::ReplyKind::Image;
-        download->task =
-            platform::HttpClient::shared().send(request, [this, key, url](const platform::HttpResponse& r) {
-                ImageLoadResult done;
-                done.url = url;
-                if (r.transportFailed()) {
-                    done.error = r.errorText.isEmpty() ? QStringLiteral("the download failed") : r.errorText;
-                } else if (r.status < 200 || r.status > 299) {
-                    done.error = QStringLiteral("HTTP status %1").arg(r.status);
-                } else {
-                    done.image = Image::fromData(r.body, imageScaleForPath(url.path()));
-                    if (done.image.isNull())
-                        done.error = QStringLiteral("the reply is not an image");
-                    else
-                        done.source = ImageSource::Network;
-                }
-                finishDownload(key, done, r.body);
-            });
-    }
+    const std::shared_ptr<Fetch> fetch = slot;
+    fetch->waiters.push_back({load, std::move(completion), options.maxPixelWidth});
+    if (start) readDisk(fetch);
     return load;
 }
 
-void ImageCache::finishDownload(const QString& key, const ImageLoadResult& result, const QByteArray& bytes) {
-    auto it = inFlight_.find(key);
-    if (it == inFlight_.end()) return;
-    const std::shared_ptr<Download> download = it->second;
-    inFlight_.erase(it);
-    if (result.succeeded()) storeImage(result.image, bytes, result.url);
-    for (const Waiter& waiter : download->waiters) {
+bool ImageCache::current(const std::shared_ptr<Fetch>& fetch) const {
+    const auto it = inFlight_.find(fetch->key);
+    return it != inFlight_.end() && it->second == fetch;
+}
+
+void ImageCache::readDisk(const std::shared_ptr<Fetch>& fetch) {
+    if (const auto pending = pendingWrites_.find(fetch->key); pending != pendingWrites_.end()) {
+        decode(fetch, pending->second.bytes, ImageSource::Disk);
+        return;
+    }
+    const double scale = imageScaleForPath(fetch->url.path());
+    const int width = fetch->decodeWidth();
+    auto found = platform::inThisRun([this, fetch, scale](const Image& image) {
+        if (!current(fetch)) return;
+        if (image.isNull()) {
+            download(fetch);
+            return;
+        }
+        ImageLoadResult result;
+        result.url = fetch->url;
+        result.image = image;
+        result.source = ImageSource::Disk;
+        finish(fetch, result, {}, image.scale() == scale);
+    });
+    decoding_->post([path = diskPath(fetch->url), scale, width, found]() mutable {
+        const auto bytes = platform::Sandbox::read(path);
+        Image image = bytes && !bytes->isEmpty() ? Image::fromData(*bytes, scale, width) : Image();
+        toMain([found = std::move(found), image = std::move(image)]() mutable { found(image); });
+    });
+}
+
+void ImageCache::download(const std::shared_ptr<Fetch>& fetch) {
+    downloads_.push_back(fetch->url);
+    platform::HttpRequest request;
+    request.url = fetch->url;
+    request.kind = platform::ReplyKind::Image;
+    fetch->task =
+        platform::HttpClient::shared().send(request, [this, fetch](const platform::HttpResponse& r) {
+            if (!current(fetch)) return;
+            fetch->task.reset();
+            ImageLoadResult failed;
+            failed.url = fetch->url;
+            if (r.transportFailed()) {
+                failed.error = r.errorText.isEmpty() ? QStringLiteral("the download failed") : r.errorText;
+            } else if (r.status < 200 || r.status > 299) {
+                failed.error = QStringLiteral("HTTP status %1").arg(r.status);
+            } else {
+                decode(fetch, r.body, ImageSource::Network);
+                return;
+            }
+            finish(fetch, failed, {}, false);
+        });
+}
+
+void ImageCache::decode(const std::shared_ptr<Fetch>& fetch, QByteArray bytes, ImageSource source) {
+    const double scale = imageScaleForPath(fetch->url.path());
+    const int width = fetch->decodeWidth();
+    auto decoded = platform::inThisRun([this, fetch, source, scale, bytes](const Image& image) {
+        if (!current(fetch)) return;
+        ImageLoadResult result;
+        result.url = fetch->url;
+        result.image = image;
+        if (image.isNull())
+            result.error = QStringLiteral("the reply is not an image");
+        else
+            result.source = source;
+        // What came from the network goes to disk as it came.
+        finish(fetch, result, source == ImageSource::Network ? bytes : QByteArray(), image.scale() == scale);
+    });
+    decoding_->post([bytes = std::move(bytes), scale, width, decoded]() mutable {
+        Image image = Image::fromData(bytes, scale, width);
+        toMain([decoded = std::move(decoded), image = std::move(image)]() mutable { decoded(image); });
+    });
+}
+
+void ImageCache::finish(const std::shared_ptr<Fetch>& fetch, const ImageLoadResult& result,
+                        const QByteArray& bytes, bool whole) {
+    inFlight_.erase(fetch->key);
+    if (result.succeeded()) {
+        // A picture decoded smaller is its callers' own; the memory store keeps whole images only.
+        if (whole) remember(fetch->key, result.image);
+        if (!bytes.isEmpty()) writeToDisk(fetch->key, fetch->url, result.image, bytes);
+    }
+    for (const Waiter& waiter : fetch->waiters) {
         if (waiter.load->cancelled_) continue;
         waiter.load->cancelled_ = true;  // answered: a later cancel() has nothing to do
         if (waiter.completion) waiter.completion(result);
@@ -145,9 +270,9 @@ void ImageCache::cancelWaiter(const QString& key, std::uint64_t id) {
     auto& waiters = it->second->waiters;
     std::erase_if(waiters, [id](const Waiter& w) { return w.load->id_ == id; });
     if (!waiters.empty()) return;
-    const std::shared_ptr<Download> download = it->second;
+    const std::shared_ptr<Fetch> fetch = it->second;
     inFlight_.erase(it);
-    if (download->task) download->task->cancel();
+    if (fetch->task) fetch->task->cancel();
 }
 
 // --- memory -----------------------------------------------------------------------------------------
@@ -207,37 +332,58 @@ QString ImageCache::diskPath(const QUrl& url) const {
 }
 
 Image ImageCache::imageFromDisk(const QUrl& url) {
-    const auto bytes = platform::Sandbox::read(diskPath(url));
+    const QString key = keyFor(url);
+    std::optional<QByteArray> bytes;
+    if (const auto pending = pendingWrites_.find(key); pending != pendingWrites_.end())
+        bytes = pending->second.bytes;
+    else
+        bytes = platform::Sandbox::read(diskPath(url));
     if (!bytes || bytes->isEmpty()) return {};
     Image image = Image::fromData(*bytes, imageScaleForPath(url.path()));
-    if (!image.isNull()) remember(keyFor(url), image);
+    if (!image.isNull()) remember(key, image);
     return image;
 }
 
 void ImageCache::storeImage(const Image& image, const QByteArray& bytes, const QUrl& url) {
     if (image.isNull() || !loadable(url)) return;
-    remember(keyFor(url), image);
-    const QString path = diskPath(url);
-    if (!platform::Sandbox::createDirectory(diskFolder())) return;
-    if (!platform::Sandbox::writeAtomically(path, bytes.isEmpty() ? image.pngData() : bytes)) return;
+    const QString key = keyFor(url);
+    remember(key, image);
+    writeToDisk(key, url, image, bytes);
+}
+
+void ImageCache::writeToDisk(const QString& key, const QUrl& url, const Image& image,
+                             const QByteArray& bytes) {
+    const std::uint64_t serial = nextWrite_++;
+    // Until it is on disk, a load of the address is answered from these bytes. (An image stored
+    // without them is in memory.)
+    if (!bytes.isEmpty()) pendingWrites_[key] = {bytes, serial};
+    auto written = platform::inThisRun([this, key, serial] {
+        if (const auto it = pendingWrites_.find(key);
+            it != pendingWrites_.end() && it->second.serial == serial)
+            pendingWrites_.erase(it);
+    });
     // The entry's age is told by the app's clock, so that the clean-up and its tests agree on it.
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite)) {
-        const auto stored = QDateTime::fromMSecsSinceEpoch(qint64(platform::Clock::current().now() * 1000));
-        file.setFileTime(stored, QFileDevice::FileModificationTime);
-    }
+    const auto stored = QDateTime::fromMSecsSinceEpoch(qint64(platform::Clock::current().now() * 1000));
+    disk_->post([folder = diskFolder(), path = diskPath(url), image, bytes, stored, written] {
+        if (platform::Sandbox::createDirectory(folder) &&
+            platform::Sandbox::writeAtomically(path, bytes.isEmpty() ? image.pngData() : bytes)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadWrite)) file.setFileTime(stored, QFileDevice::FileModificationTime);
+        }
+        toMain(written);
+    });
 }
 
 void ImageCache::cleanDisk(std::function<void()> done) {
     ++cleanDiskCalls_;
     const QString folder = diskFolder();
     const qint64 cutoffMs = qint64((platform::Clock::current().now() - kMaxAgeSeconds) * 1000);
-    platform::dispatchGlobal([folder, cutoffMs, done = std::move(done)] {
+    disk_->post([folder, cutoffMs, done = std::move(done)] {
         const QDir dir(folder);
         for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
             if (info.lastModified().toMSecsSinceEpoch() < cutoffMs) QFile::remove(info.absoluteFilePath());
         }
-        if (done) platform::dispatchMain(done);
+        if (done) toMain(done);
     });
 }
 

@@ -26,7 +26,7 @@ View* viewOf(TextInput* input) {
 enum class Page { Letters, Digits, Symbols, Chinese };
 
 struct Key {
-    enum class Kind { Character, Shift, Delete, Page, Space, Return };
+    enum class Kind { Character, Shift, Delete, Page, Space, Return, ShowKeys };
     Kind kind = Kind::Character;
     QString text;  // what a character key types, or the label of a page key
     Rect rect;
@@ -142,6 +142,8 @@ QString nameOf(const Key& key, ReturnKeyType returnType) {
             return QStringLiteral("⇧");
         case Key::Kind::Delete:
             return QStringLiteral("⌫");
+        case Key::Kind::ShowKeys:
+            return QStringLiteral("⌨");
         case Key::Kind::Return:
             return returnTitle(returnType);
         default:
@@ -223,23 +225,30 @@ class KeyboardView : public View {
         setNeedsDisplay();
     }
 
+    // What the keys show of the input: kept when editing ends, so that the keyboard goes down looking
+    // as it did while it was up.
+    void remember(const TextInput& input) {
+        traits_ = {input.keyboardType(), input.returnKeyType(), input.keyboardAppearance(),
+                   input.isReturnKeyEnabled()};
+        setNeedsDisplay();
+    }
+
     // The frame of the key with this name, in this view's coordinates (empty when none shows).
     Rect keyFrame(const QString& name) const {
-        const ReturnKeyType returnType = inputReturnType();
         for (const Key& key : keys())
-            if (nameOf(key, returnType) == name) return key.rect;
+            if (nameOf(key, traits_.returnType) == name) return key.rect;
         return {};
     }
 
     void draw(QPainter& painter, const Rect& rect) override {
         Keyboard& keyboard = Keyboard::shared();
-        TextInput* input = keyboard.input();
-        const double accessory = rect.height() - keyboard.height();
-        const Rect area{0, accessory, rect.width(), keyboard.height()};
-        const bool dark = input && input->keyboardAppearance() == KeyboardAppearance::Dark;
+        const double accessory = rect.height() - keyboard.shownKeysHeight();
+        const Rect area{0, accessory, rect.width(), keyboard.shownKeysHeight()};
+        if (area.height() <= 0) return;
+        const bool dark = traits_.appearance == KeyboardAppearance::Dark;
         painter.fillRect(area.toQt(), dark ? QColor(75, 75, 75) : QColor(209, 213, 219));
-        const bool returnEnabled = input && input->isReturnKeyEnabled();
-        const ReturnKeyType returnType = inputReturnType();
+        const bool returnEnabled = traits_.returnEnabled;
+        const ReturnKeyType returnType = traits_.returnType;
         painter.setRenderHint(QPainter::Antialiasing);
         int index = 0;
         for (const Key& key : keys()) {
@@ -261,7 +270,8 @@ class KeyboardView : public View {
             painter.setBrush(face);
             painter.drawRoundedRect(r.toQt(), 5, 5);
             painter.setPen(ink);
-            if (key.kind == Key::Kind::Shift || key.kind == Key::Kind::Delete) {
+            if (key.kind == Key::Kind::Shift || key.kind == Key::Kind::Delete ||
+                key.kind == Key::Kind::ShowKeys) {
                 drawSymbol(painter, key.kind, r, shift_ == Shift::Locked);
                 continue;
             }
@@ -318,23 +328,34 @@ class KeyboardView : public View {
                 page_ = key.target;
                 shift_ = Shift::Off;
                 break;
+            case Key::Kind::ShowKeys:
+                Keyboard::shared().showDrawnKeys();
+                break;
         }
     }
 
   private:
     enum class Shift { Off, Once, Locked };
-
-    static ReturnKeyType inputReturnType() {
-        TextInput* input = Keyboard::shared().input();
-        return input ? input->returnKeyType() : ReturnKeyType::Default;
-    }
+    struct Traits {
+        KeyboardType type = KeyboardType::Default;
+        ReturnKeyType returnType = ReturnKeyType::Default;
+        KeyboardAppearance appearance = KeyboardAppearance::Default;
+        bool returnEnabled = true;
+    };
 
     std::vector<Key> keys() const {
-        TextInput* input = Keyboard::shared().input();
-        const double accessory = bounds().height() - Keyboard::shared().height();
-        auto list =
-            layoutKeys({bounds().width(), Keyboard::shared().height()},
-                       input ? input->keyboardType() : KeyboardType::Default, page_, shift_ != Shift::Off);
+        const Keyboard& keyboard = Keyboard::shared();
+        const double keysHeight = keyboard.shownKeysHeight();
+        const double accessory = bounds().height() - keysHeight;
+        if (keyboard.usesHardwareKeyboard()) {
+            // The thin bar in the keys' place: one key at its right brings them back.
+            constexpr double kWidth = 44, kInset = 3;
+            return {{Key::Kind::ShowKeys,
+                     {},
+                     {bounds().width() - kWidth - 2 * kInset, accessory + kInset, kWidth,
+                      keysHeight - 2 * kInset}}};
+        }
+        auto list = layoutKeys({bounds().width(), keysHeight}, traits_.type, page_, shift_ != Shift::Off);
         for (auto& key : list) key.rect = key.rect.offsetBy(0, accessory);
         return list;
     }
@@ -349,6 +370,18 @@ class KeyboardView : public View {
     static void drawSymbol(QPainter& painter, Key::Kind kind, const Rect& r, bool locked) {
         const double cx = r.midX(), cy = r.midY(), s = std::min(r.width(), r.height()) * 0.22;
         QPainterPath path;
+        if (kind == Key::Kind::ShowKeys) {
+            // A keyboard's outline: its frame, two rows of keys and the space bar.
+            const Rect board{cx - 11, cy - 7, 22, 14};
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(board.toQt(), 2, 2);
+            for (int row = 0; row < 2; ++row)
+                for (int i = 0; i < 5; ++i)
+                    path.addRect(board.x() + 2.5 + i * 3.6, board.y() + 2.5 + row * 3.5, 2, 2);
+            path.addRect(board.x() + 6, board.y() + 10, 10, 1.6);
+            painter.fillPath(path, painter.pen().color());
+            return;
+        }
         if (kind == Key::Kind::Shift) {
             path.moveTo(cx, cy - s * 1.3);
             path.lineTo(cx + s * 1.2, cy);
@@ -379,6 +412,7 @@ class KeyboardView : public View {
     int pressed_ = -1;
     Page page_ = Page::Letters;
     Shift shift_ = Shift::Off;
+    Traits traits_;
 };
 
 }  // namespace
@@ -424,6 +458,7 @@ void Keyboard::reset() {
     visible_ = false;
     input_ = nullptr;
     height_ = kDefaultHeight;
+    hardware_ = false;
     if (view_) view_->removeFromSuperview();
     view_.reset();
     accessory_.reset();
@@ -435,7 +470,7 @@ View* Keyboard::view() const {
 }
 
 double Keyboard::totalHeight() const {
-    return height_ + (accessory_ ? accessory_->frame().height() : 0);
+    return shownKeysHeight() + (accessory_ ? accessory_->frame().height() : 0);
 }
 
 Rect Keyboard::frameFor(bool onScreen) const {
@@ -550,7 +585,10 @@ void Keyboard::inputDestroyed(TextInput& input) {
 }
 
 void Keyboard::showFirstPage() {
-    if (view_ && input_) static_cast<KeyboardView&>(*view_).showFirstPage(input_->keyboardType());
+    if (!view_ || !input_) return;
+    auto& keys = static_cast<KeyboardView&>(*view_);
+    keys.remember(*input_);
+    keys.showFirstPage(input_->keyboardType());
 }
 
 Rect Keyboard::keyFrame(const QString& name) const {
@@ -577,7 +615,7 @@ QString Keyboard::typeableText(KeyboardType type, const QString& text) {
 }
 
 void Keyboard::inputTraitsChanged(TextInput& input) {
-    if (input_ == &input && view_) view_->setNeedsDisplay();
+    if (input_ == &input && view_) static_cast<KeyboardView&>(*view_).remember(input);
 }
 
 void Keyboard::setHeight(double height) {
@@ -599,6 +637,32 @@ void Keyboard::setHeight(double height) {
 void Keyboard::windowDidAddSubview(Window& window, View* subview) {
     if (view_ && view_->superview() == &window && subview != view_.get())
         window.bringSubviewToFront(view_.get());
+}
+
+// --- the desktop's keyboard -----------------------------------------------------------------------
+
+void Keyboard::hardwareKeyTyped() {
+    if (!hardware_) setDrawnKeysShown(false);
+}
+
+void Keyboard::showDrawnKeys() {
+    if (hardware_) setDrawnKeysShown(true);
+}
+
+void Keyboard::setDrawnKeysShown(bool shown) {
+    if (!visible_) {
+        hardware_ = !shown;
+        return;
+    }
+    const Rect before = frameFor(true);
+    hardware_ = !shown;
+    const Rect after = frameFor(true);
+    ++generation_;
+    moveView(before, after, false);
+    if (view_ && input_) static_cast<KeyboardView&>(*view_).remember(*input_);
+    post(kKeyboardWillChangeFrameNotification, before, after);
+    post(kKeyboardWillShowNotification, before, after);
+    postAfterAnimation(before, after, true, true);
 }
 
 }  // namespace ui

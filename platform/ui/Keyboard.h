@@ -4,7 +4,11 @@
 // run its 0.25 s on the clock; when editing ends it goes down with the reverse frames and the hide
 // notifications. Switching from one input to another keeps it up. The window shows it as a drawn
 // keyboard, with the input's accessory view on top (the frames include the accessory).
-// One shared instance; main thread only.
+//
+// A desktop has a keyboard of its own: once a person types on it, the drawn keys go down and stay
+// down, as a phone's do with a keyboard attached. A thin bar stays in their place, with a key at its
+// right that brings them back; the keyboard's frames then hold the bar and the input's accessory, so
+// screens lay out above them. One shared instance; main thread only.
 #pragma once
 
 #include "TextLayout.h"
@@ -114,6 +118,9 @@ class Keyboard {
     bool isVisible() const { return visible_; }
     // The height of the keys (216 unless another input mode changed it).
     double height() const { return height_; }
+    // The height of the keys on screen: the thin bar's while the desktop's keyboard is typed on.
+    double shownKeysHeight() const { return hardware_ ? kHardwareBarHeight : height_; }
+    static constexpr double kHardwareBarHeight = 30;
     // Keys and accessory in screen points: on screen while visible, just below the screen otherwise.
     Rect frame() const;
     // The input being edited while the keyboard is up.
@@ -125,12 +132,19 @@ class Keyboard {
     // new height and posts the change.
     void setHeight(double height);
 
+    // --- the desktop's keyboard ---
+    bool usesHardwareKeyboard() const { return hardware_; }
+    // A key of the desktop's keyboard reached the input being edited: the drawn keys go down.
+    void hardwareKeyTyped();
+    // The drawn keys come back up for the input being edited (what the bar's key, "⌨", does).
+    void showDrawnKeys();
+
     // The keys do what they show: a character types itself (in capitals after Shift, which a double
     // tap locks), "123" and "ABC" switch between the letters and the digits with symbols, "#+=" to
     // more symbols, "中" to the digits with Chinese punctuation; a number pad has only its digits (and
     // the decimal pad its point). Each input begins on its keyboard's first page.
     // Where the key that shows `name` is on screen now, in window points (empty when none shows);
-    // Shift is named "⇧", Delete "⌫", Return by its title.
+    // Shift is named "⇧", Delete "⌫", Return by its title, the thin bar's key "⌨".
     Rect keyFrame(const QString& name) const;
     // Whether the keys of this type are a pad of digits.
     static bool isPad(KeyboardType type);
@@ -156,12 +170,15 @@ class Keyboard {
     void moveView(const Rect& from, const Rect& to, bool goingAway);
     void postAfterAnimation(const Rect& begin, const Rect& end, bool frameChanged, bool shown);
     void showFirstPage();
+    // The drawn keys go down or come back while an input is edited, with the notifications.
+    void setDrawnKeysShown(bool shown);
 
     bool visible_ = false;
     double height_ = kDefaultHeight;
     TextInput* input_ = nullptr;
     ViewPtr accessory_;
     std::shared_ptr<View> view_;
+    bool hardware_ = false;
     std::uint64_t generation_ = 0;
 };
 

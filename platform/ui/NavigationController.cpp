@@ -281,7 +281,9 @@ NavigationBar::Leaving NavigationBar::takeLeavingContent() {
     if (backButton_) leaving->addSubview(backButton_);
     ViewPtr title = titleShown_;
     if (title == titleLabel_) {
-        // The title label serves the new title: what leaves is a copy of it.
+        // The title label serves the new title, if the new item has none of its own view: what leaves
+        // is a copy of it, and the label itself leaves the bar until the new content shows it again.
+        titleLabel_->removeFromSuperview();
         auto copy = std::make_shared<Label>(titleLabel_->frame());
         copy->setText(titleLabel_->text());
         copy->setFont(titleLabel_->font());
@@ -424,10 +426,27 @@ void NavigationBar::layoutSubviews() {
     const double w = bounds().width(), h = bounds().height();
     background_->setFrame({0, -kStatusBarHeight, w, h + kStatusBarHeight});
     const double edge = edgeMargin(w);
+    Size titleSize;
+    if (titleShown_) {
+        titleSize = titleShown_->bounds().size;
+        if (titleShown_ == titleLabel_ || titleSize.width <= 0 || titleSize.height <= 0) {
+            titleSize = titleShown_->sizeThatFits({0, 0});
+            titleSize = {std::ceil(titleSize.width), std::ceil(titleSize.height)};
+        }
+        titleSize.height = std::min(titleSize.height, h);
+    }
     double leftEnd = 0;
     if (backButton_) {
-        // The title's own insets move it without widening the button, so its gap is added here.
-        const double preferred = std::ceil(backButton_->sizeThatFits({}).width) + kBackTitleGap;
+        // The title stays centred: a back title that would reach under it gives way to "返回" (which
+        // stays, so that the way back keeps its name). The title's own insets move it without widening
+        // the button, so its gap is added here.
+        const double room = (w - titleSize.width) / 2 - kItemSpacing;
+        double preferred = 0;
+        for (const QString& title : {backButtonTitle(), QStringLiteral("返回")}) {
+            if (backButton_->currentTitle() != title) backButton_->setTitle(title);
+            preferred = std::ceil(backButton_->sizeThatFits({}).width) + kBackTitleGap;
+            if (preferred <= room) break;
+        }
         const double bw = std::min(preferred, w / 2);
         backButton_->setFrame({0, 0, bw, h});
         leftEnd = bw;
@@ -456,12 +475,7 @@ void NavigationBar::layoutSubviews() {
         }
     }
     if (titleShown_) {
-        Size s = titleShown_->bounds().size;
-        if (titleShown_ == titleLabel_ || s.width <= 0 || s.height <= 0) {
-            s = titleShown_->sizeThatFits({0, 0});
-            s = {std::ceil(s.width), std::ceil(s.height)};
-        }
-        s.height = std::min(s.height, h);
+        const Size s = titleSize;
         const double lo = leftEnd + kItemSpacing, hi = rightStart - kItemSpacing;
         const double width = std::max(0.0, std::min(s.width, hi - lo));
         double x = (w - width) / 2;  // centred on the bar when it fits there

@@ -72,8 +72,9 @@ class NavigationBar : public View {
     std::shared_ptr<NavigationItem> backItem() const {
         return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
     }
-    // The title the back button shows: the item below's back button title, else its title, else
-    // "返回" (also when the title is too long for a third of the bar).
+    // The title of the back button: the item below's back button title, else its title, else "返回"
+    // (also when the title is too long for a third of the bar). The button shows it where it leaves the
+    // top item's title centred, else "返回".
     QString backButtonTitle() const;
     // The views the bar shows now, for tests and the driver: null when not shown.
     Button* backButtonView() const { return backButton_.get(); }

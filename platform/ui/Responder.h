@@ -53,6 +53,11 @@ class Responder {
     // is the responder taking over (null otherwise), so that the keyboard can stay up between inputs.
     static Responder* incomingFirstResponder();
 
+    // Escape on a desktop keyboard: a responder that has something open to put away (a panel, the
+    // keyboard) puts it away and returns true. The window offers it up the chain from the first
+    // responder, else, with nothing being edited, to the views on screen from the front.
+    virtual bool escapeKeyPressed() { return false; }
+
     // Touch handling; the defaults pass the touches up the chain.
     virtual void touchesBegan(const Touches& touches);
     virtual void touchesMoved(const Touches& touches);

@@ -21,6 +21,8 @@ constexpr double kStopVelocity = 10;
 constexpr double kSpring = 15;
 // A flick faster than this turns the page even when less than half of it was dragged.
 constexpr double kPagingFlickVelocity = 300;
+// A turn of the wheel this share of a page towards a neighbour goes on to it.
+constexpr double kWheelPagingShare = 0.2;
 constexpr double kIndicatorThickness = 2.5;
 constexpr double kIndicatorMargin = 2.5;
 constexpr double kIndicatorMinimumLength = 7;
@@ -350,8 +352,23 @@ bool ScrollView::scrollToTop() {
     return true;
 }
 
+void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
+    const Rect shown = bounds();
+    auto axis = [](double offset, double size, double start, double end) {
+        if (end > offset + size) offset = end - size;
+        return std::min(offset, start);
+    };
+    const Point to = inRange({axis(shown.x(), shown.width(), rect.x(), rect.maxX()),
+                              axis(shown.y(), shown.height(), rect.y(), rect.maxY())});
+    if (to != contentOffset()) setContentOffset(to, animated);
+}
+
 Point ScrollView::scrollByWheel(Point delta) {
     if (!scrollEnabled_ || dragging_) return delta;
+    if (wheelSideways_ && delta.x == 0 && !canScrollVertically() && canScrollHorizontally()) {
+        const Point left = scrollByWheel({delta.y, 0});
+        return {0, left.x};
+    }
     Point wanted = delta;
     if (!canScrollHorizontally()) wanted.x = 0;
     if (!canScrollVertically()) wanted.y = 0;
@@ -362,8 +379,69 @@ Point ScrollView::scrollByWheel(Point delta) {
         return (want > 0 && end < start) || (want < 0 && end > start) ? start : end;
     };
     to = {axis(from.x, to.x, wanted.x), axis(from.y, to.y, wanted.y)};
-    if (to != from) setContentOffset(to);
+    if (to != from) {
+        auto keep = sharedFromThis();
+        wheelTurned();
+        if (wheeling_) applyOffset(to);
+    }
     return delta - (to - from);
+}
+
+void ScrollView::wheelTurned() {
+    if (!wheeling_) {
+        // A turn that catches the view settling on a page counts from that page, so that turns in
+        // quick succession add up.
+        const bool settling = decelerating_ && toPage_;
+        const Point settlingOn = pageTarget_;
+        stopMotion();
+        wheeling_ = true;
+        decelerating_ = true;
+        wheelStart_ = settling ? settlingOn : contentOffset();
+        if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+        if (!wheeling_) return;  // the delegate stopped it
+        updateIndicators();
+    }
+    std::weak_ptr<View> weak = weak_from_this();
+    wheelRest_ = platform::Timer::scheduled(platform::Seconds(kWheelRestDelay), platform::Repeat::Once,
+                                            [weak](platform::Timer&) {
+                                                auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+                                                if (self) self->wheelRested();
+                                            });
+}
+
+void ScrollView::wheelRested() {
+    if (!wheeling_) return;
+    wheeling_ = false;
+    auto keep = sharedFromThis();
+    const Point o = contentOffset();
+    if (pagingEnabled_) {
+        const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+        const Rect b = bounds();
+        auto page = [](double offset, double start, double size, double low, double high) {
+            if (size <= 0) return offset;
+            const double startPage = std::round(start / size);
+            double target = std::round(offset / size);
+            if (target == startPage && std::fabs(offset - start) >= size * kWheelPagingShare)
+                target += offset > start ? 1 : -1;
+            return std::clamp(target * size, low, high);
+        };
+        pageTarget_ = {canScrollHorizontally() ? page(o.x, wheelStart_.x, b.width(), lo.x, hi.x) : o.x,
+                       canScrollVertically() ? page(o.y, wheelStart_.y, b.height(), lo.y, hi.y) : o.y};
+        if (pageTarget_ != o) {
+            // The rest of the way to the page, as after a drag.
+            toPage_ = true;
+            velocity_ = {};
+            lastStepTime_ = now();
+            std::weak_ptr<View> weak = weak_from_this();
+            decelerationTimer_ = platform::Timer::scheduled(
+                platform::Seconds(kFrameInterval), platform::Repeat::Forever, [weak](platform::Timer&) {
+                    if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()))
+                        self->decelerationStep();
+                });
+            return;
+        }
+    }
+    endDeceleration();
 }
 
 namespace {
@@ -389,7 +467,8 @@ bool scrollToTopForStatusBarTap(View& window) {
 
 void ScrollView::touchDown() {
     tracking_ = true;
-    stoppedMotionOnTouch_ = decelerating_ || isScrollAnimating();
+    // Content the wheel moved stands where it is seen: a touch on it is an ordinary touch.
+    stoppedMotionOnTouch_ = (decelerating_ && !wheeling_) || isScrollAnimating();
     if (isScrollAnimating()) {
         // The content stops where it is seen now.
         const Point shown = presentationBounds().origin;
@@ -634,6 +713,8 @@ void ScrollView::stopMotion() {
         toPage_ = false;
         velocity_ = {};
     }
+    wheeling_ = false;
+    wheelRest_.reset();
     animatingGeneration_ = 0;
     scrollingToTop_ = false;
 }

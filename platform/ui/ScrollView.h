@@ -107,16 +107,28 @@ class ScrollView : public View {
 
     // A tap on the status bar: scrolls to the top (animated) when allowed and the delegate agrees.
     bool scrollToTop();
+    // Scrolls as little as shows `rect` (in the content's coordinates), as far as the range allows;
+    // inside an animation block the content moves with the block.
+    void scrollRectToVisible(Rect rect, bool animated);
 
     // Whether the content can move along an axis: larger than the view, or bouncing always. The pan
     // begins, and the mouse wheel scrolls, only along such an axis.
     bool canScrollVertically() const;
     bool canScrollHorizontally() const;
     // The mouse wheel: the offset moves by `delta` (positive towards larger offsets) at once, as far as
-    // the range allows, stopping any motion; the delegate and observers hear it as any other scroll.
-    // Nothing happens while the finger drags or when scrolling is off. Returns the part of `delta` the
-    // view could not take, for the scroll views around it.
+    // the range allows, stopping any other motion. A turn of the wheel is a fling the wheel steers: the
+    // view decelerates while the wheel turns (the delegate hears will-begin-decelerating as it starts),
+    // and when the wheel has rested a moment a paging view settles on a page (the nearer one, or the
+    // next one the wheel turned towards by a fifth of a page) and the delegate hears
+    // did-end-decelerating. Nothing happens while the finger drags or when scrolling is off. Returns
+    // the part of `delta` the view could not take, for the scroll views around it.
     Point scrollByWheel(Point delta);
+    // How long the wheel rests before its turn has ended.
+    static constexpr double kWheelRestDelay = 0.15;
+    // Whether a vertical turn of the wheel moves this view sideways when it scrolls only sideways (a
+    // strip of tabs); off by default, so that such a turn goes on to the views around it.
+    bool wheelScrollsSideways() const { return wheelSideways_; }
+    void setWheelScrollsSideways(bool on) { wheelSideways_ = on; }
 
     // --- the finger, for the pan recogniser and for tests (both take the same path) ---
     // Finger down and the pan recognised: stops any motion, then tracking and dragging begin.
@@ -185,6 +197,8 @@ class ScrollView : public View {
     void endDeceleration();
     void followAnimation(double duration);
     void updateIndicators();
+    void wheelTurned();
+    void wheelRested();
     double rubberBand(double overshoot, double dimension) const;
     double unrubberBand(double shown, double dimension) const;
     Point inRange(Point offset) const;
@@ -231,6 +245,11 @@ class ScrollView : public View {
     std::uint64_t animatingGeneration_ = 0;
     std::uint64_t nextAnimation_ = 0;
     bool scrollingToTop_ = false;
+    bool wheelSideways_ = false;
+    // While the wheel turns: where its turn began, and the rest that ends it.
+    bool wheeling_ = false;
+    Point wheelStart_;
+    std::shared_ptr<platform::Timer> wheelRest_;
 
     // The scroll view around this one that the drag went on in, along which axis, and how far past
     // this view's edge the finger is now.

@@ -70,6 +70,7 @@ TextField::~TextField() {
 
 void TextField::setText(const QString& text) {
     unmarkText();
+    forgetChanges();
     text_ = text;
     selectedRange_ = {int(text_.size()), 0};
     setNeedsDisplay();
@@ -369,6 +370,7 @@ bool TextField::change(TextRange range, const QString& replacement) {
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
     range = range.clampedTo(int(text_.size()));
     if (range.length == 0 && replacement.isEmpty()) return true;
+    changeApplied(range.location, text_.mid(range.location, range.length), replacement);
     text_.replace(range.location, range.length, replacement);
     selectedRange_ = {range.location + int(replacement.size()), 0};
     setNeedsDisplay();

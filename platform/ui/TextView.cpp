@@ -102,6 +102,7 @@ void TextView::restyleAll() {
 
 void TextView::setText(const QString& text) {
     unmarkText();
+    forgetChanges();
     attributed_ = false;
     text_ = text;
     document_->clear();
@@ -120,6 +121,7 @@ void TextView::setText(const QString& text) {
 
 void TextView::setAttributedText(const AttributedString& text) {
     unmarkText();
+    forgetChanges();
     attributed_ = true;
     text_ = text.string();
     document_->clear();
@@ -295,6 +297,7 @@ bool TextView::change(TextRange range, const QString& replacement) {
     range = range.clampedTo(int(text_.size()));
     if (range.length == 0 && replacement.isEmpty()) return true;
     const TextRange selectionBefore = selectedRange_;
+    changeApplied(range.location, text_.mid(range.location, range.length), replacement);
     applyChange(range, replacement);
     if (isScrollEnabled()) scrollRangeToVisible(selectedRange_);
     if (selectedRange_ != selectionBefore)

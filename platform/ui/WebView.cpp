@@ -3,9 +3,13 @@
 #include "Animation.h"
 #include "Font.h"
 #include "ImageCache.h"
+#include "PixelGrid.h"
+#include "WebViewMarkup.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Http.h"
+#include "platform/foundation/Reset.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -17,18 +21,64 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <utility>
 
 namespace ui {
 
+// One layout's word from the main thread: given up, it stops at its next step.
+struct LayoutTicket {
+    std::atomic<bool> abandoned{false};
+};
+
 namespace {
 
 constexpr int kMaxImagesPerPage = 32;
 constexpr double kPageMargin = 8;
+// Pictures are kept and drawn at two pixels a point, as crisp as the screen shows them.
+constexpr double kPixelsPerPoint = 2;
+// Blocks laid out between two looks at whether the layout is still wanted.
+constexpr int kBlocksPerStep = 32;
+
+// Room for the recursion of a layout; the bounds keep it far from this.
+constexpr uint kLayoutStackBytes = 32u << 20;
+// How long the program's end gives a layout to reach its next step.
+constexpr int kEndGraceMs = 2000;
+
+// Set as the program ends: a layout still running stops at its next step.
+std::atomic<bool>& programEnding() {
+    static std::atomic<bool> ending{false};
+    return ending;
+}
+
+// The one thread pages are laid out and taken apart on. One thread, so that the fonts a layout
+// loads are loaded once (each thread keeps its own), with a stack of its own size. Unlike the global
+// queue it is never waited for whole: as the program ends, the layout in progress is told to stop
+// and is given until its next step. Made on the main thread, and kept to the end.
+QThreadPool& layoutQueue() {
+    static QThreadPool* const queue = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(1);
+        pool->setExpiryTimeout(-1);
+        pool->setStackSize(kLayoutStackBytes);
+        qAddPostRoutine([] {
+            programEnding() = true;
+            layoutQueue().waitForDone(kEndGraceMs);
+        });
+        return pool;
+    }();
+    return *queue;
+}
+
+// The pixels a picture `points` wide is kept and drawn at.
+int pixelsFor(double points) {
+    return std::max(1, int(std::lround(points * kPixelsPerPoint)));
+}
 
 // The only addresses a page, its links and its pictures are loaded from; anything else (a local
 // file, a resource of the program, data, scripts) is refused.
@@ -49,41 +99,51 @@ QImage placeholderPicture() {
     return empty;
 }
 
+// The name a picture of the page goes by in its document: its address resolved against the page's,
+// as the document asks for it.
+QUrl pictureName(const QTextDocument& document, const QTextImageFormat& format) {
+    return document.baseUrl().resolved(QUrl::fromEncoded(format.name().toUtf8()));
+}
+
 // The page's document. Resources come only from the web: pictures of the page fetched through the
-// image cache; nothing is read from local files. Laying out asks for the pictures it has not got,
-// and the view fetches them once the layout is done.
+// image cache; nothing is read from local files. A layout knows the size of each picture that has
+// come, and the page's formats give it; laying out asks for the pictures it has not got, and the view
+// fetches them once the layout is done. On the main thread the document draws the pictures from
+// pixmaps made once, so that no frame converts one.
 class PageDocument : public QTextDocument {
   public:
-    std::map<QUrl, QImage> pictures;
+    std::map<QUrl, QSizeF> sizes;                // of the pictures come, in points
+    std::map<QUrl, QImage> images;               // a picture the layout made itself (a page that is one)
+    std::map<QUrl, QPixmap> pixmaps;             // main thread only, once laid out
     std::vector<std::pair<QUrl, QUrl>> missing;  // the resolved address and the name in the page
 
   protected:
     QVariant loadResource(int type, const QUrl& name) override {
         if (type != QTextDocument::ImageResource) return {};
-        if (const auto found = pictures.find(name); found != pictures.end()) return found->second;
+        if (const auto found = pixmaps.find(name); found != pixmaps.end()) return found->second;
+        if (const auto found = images.find(name); found != images.end()) return found->second;
         const QUrl resolved = baseUrl().resolved(name);
-        if (isWebScheme(resolved) && std::find_if(missing.begin(), missing.end(), [&](const auto& m) {
-                                         return m.second == name;
-                                     }) == missing.end())
+        if (!sizes.count(name) && isWebScheme(resolved) &&
+            std::find_if(missing.begin(), missing.end(), [&](const auto& m) { return m.second == name; }) ==
+                missing.end())
             missing.emplace_back(resolved, name);
         return placeholderPicture();
     }
 };
 
 // A picture as the page shows it at most `width` points wide: a wider one is scaled down smoothly to
-// that width (drawn at two pixels a point, as crisp as the screen shows it), keeping its shape.
+// that width (at two pixels a point), keeping its shape.
 QImage fittedPicture(const QImage& picture, double width) {
     const QSizeF size = picture.deviceIndependentSize();
     if (width <= 0 || size.width() <= width) return picture;
-    constexpr double kPixelsPerPoint = 2;
-    QImage fitted =
-        picture.scaledToWidth(int(std::lround(width * kPixelsPerPoint)), Qt::SmoothTransformation);
+    QImage fitted = picture.scaledToWidth(pixelsFor(width), Qt::SmoothTransformation);
     fitted.setDevicePixelRatio(kPixelsPerPoint);
     return fitted;
 }
 
-// Pictures the page sizes wider than `width` points are drawn `width` wide, their height in step.
-void fitSizedPictures(QTextDocument& document, double width) {
+// Gives every picture of the page the size it shows at: the one the page asks for, else the
+// picture's own (its shape kept when the page names one side only), never wider than `width` points.
+void sizePictures(PageDocument& document, double width) {
     struct Fit {
         int position, length;
         QTextImageFormat format;
@@ -94,10 +154,25 @@ void fitSizedPictures(QTextDocument& document, double width) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
             QTextImageFormat format = fragment.charFormat().toImageFormat();
-            if (!format.hasProperty(QTextFormat::ImageWidth) || format.width() <= width) continue;
-            if (format.hasProperty(QTextFormat::ImageHeight))
-                format.setHeight(format.height() * width / format.width());
-            format.setWidth(width);
+            const bool hasWidth = format.hasProperty(QTextFormat::ImageWidth);
+            const bool hasHeight = format.hasProperty(QTextFormat::ImageHeight);
+            const auto known = document.sizes.find(pictureName(document, format));
+            if (known != document.sizes.end() && !known->second.isEmpty() && (!hasWidth || !hasHeight)) {
+                const QSizeF natural = known->second;
+                const double aspect = natural.height() / natural.width();
+                const double w = hasWidth    ? format.width()
+                                 : hasHeight ? format.height() / aspect
+                                             : natural.width();
+                format.setWidth(w);
+                format.setHeight(hasHeight ? format.height() : w * aspect);
+            } else if (!hasWidth) {
+                continue;
+            }
+            if (format.width() > width) {
+                if (format.hasProperty(QTextFormat::ImageHeight))
+                    format.setHeight(format.height() * width / format.width());
+                format.setWidth(width);
+            }
             fits.push_back({fragment.position(), fragment.length(), format});
         }
     }
@@ -109,15 +184,18 @@ void fitSizedPictures(QTextDocument& document, double width) {
     }
 }
 
-// A document ends on a worker: a long page takes as long to take apart as a frame or more.
+// A document ends on a worker: a long page takes as long to take apart as a frame or more. (Its
+// pixmaps go here, where they were made.)
 void discard(PageDocument* document) {
     if (!document) return;
-    if (!QCoreApplication::instance() || document->thread() != QThread::currentThread()) {
+    if (!QCoreApplication::instance() || !platform::isMainThread() || programEnding() ||
+        document->thread() != QThread::currentThread()) {
         delete document;
         return;
     }
+    document->pixmaps.clear();
     document->moveToThread(nullptr);
-    platform::dispatchGlobal([document] {
+    layoutQueue().start([document] {
         document->moveToThread(QThread::currentThread());
         delete document;
     });
@@ -170,9 +248,11 @@ struct WebView::Page {
     QByteArray bytes;  // or the reply's body, decoded by the layout
     QUrl base;
 
-    // The page laid out at `width` with `pictures`. Any thread; the document belongs to `owner`'s
-    // thread when it is returned.
-    std::shared_ptr<LaidOutPage> layOut(double width, const Pictures& pictures, QThread* owner) const;
+    // The page laid out at `width` with `pictures`, within the bounds of WebViewMarkup.h. Any thread;
+    // the document belongs to `owner`'s thread when it is returned. Nothing once `ticket` is given up
+    // (or the program ends): it stops at its next step.
+    std::shared_ptr<LaidOutPage> layOut(double width, const PictureSizes& pictures, QThread* owner,
+                                        const LayoutTicket& ticket) const;
 };
 
 // A page laid out at one width: the document the page area draws, and what the view answers from it
@@ -187,8 +267,13 @@ struct WebView::LaidOutPage {
     std::vector<LinkArea> links;
 };
 
-std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const Pictures& pictures,
-                                                            QThread* owner) const {
+std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const PictureSizes& pictures,
+                                                            QThread* owner,
+                                                            const LayoutTicket& ticket) const {
+    const std::function<bool()> abandoned = [&ticket] {
+        return ticket.abandoned.load(std::memory_order_relaxed) ||
+               programEnding().load(std::memory_order_relaxed);
+    };
     auto out = std::make_shared<LaidOutPage>();
     out->document.reset(new PageDocument);
     PageDocument& doc = *out->document;
@@ -197,10 +282,13 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
     doc.setUndoRedoEnabled(false);
     doc.setBaseUrl(base);
     const double pictureWidth = width - 2 * kPageMargin;
-    for (const auto& [name, picture] : pictures) doc.pictures[name] = fittedPicture(picture, pictureWidth);
+    doc.sizes = pictures;
     if (kind == Kind::Image) {
         const QUrl name(QStringLiteral("page:image"));
-        doc.pictures[name] = fittedPicture(QImage::fromData(bytes), pictureWidth);
+        const Image picture = Image::fromData(bytes, 1, pixelsFor(pictureWidth));
+        QImage pixels = picture.pixels();
+        pixels.setDevicePixelRatio(picture.scale());
+        doc.images[name] = fittedPicture(pixels, pictureWidth);
         doc.setHtml(QStringLiteral("<img src=\"page:image\">"));
     } else {
         QString decoded = text;
@@ -208,14 +296,27 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
             auto decoder = QStringDecoder::decoderForHtml(bytes);
             decoded = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
         }
+        const std::optional<QString> bounded =
+            kind == Kind::Html ? boundedMarkup(decoded, {}, abandoned) : boundedText(decoded, {}, abandoned);
+        if (!bounded || abandoned()) return nullptr;
         if (kind == Kind::Html) {
-            doc.setHtml(decoded);
-            fitSizedPictures(doc, pictureWidth);
+            doc.setHtml(*bounded);
+            sizePictures(doc, pictureWidth);
         } else {
-            doc.setPlainText(decoded);
+            doc.setPlainText(*bounded);
         }
     }
+    if (abandoned()) return nullptr;
+    // Laid out a few blocks at a time (the document lays out as far as it is asked), so that a layout
+    // given up stops soon.
     doc.setTextWidth(width);
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    int blocks = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (++blocks % kBlocksPerStep == 0 && abandoned()) return nullptr;
+        layout->blockBoundingRect(block);
+    }
+    if (abandoned()) return nullptr;
     out->width = width;
     out->height = std::ceil(doc.size().height());
     out->title = doc.metaInformation(QTextDocument::DocumentTitle);
@@ -232,11 +333,25 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
 
 namespace {
 
-// Draws the page under its own frame. Its scroll view keeps it over the area shown, so that a long page
-// never needs a picture of its whole height and an animated scroll shows the page all the way.
+// The page under the area's frame, drawn as the window paints it and only where the painting reaches
+// (what the scroll views around it and the window let show): no picture of the page is kept, so that
+// a long page, even one stretched in a scroll view of the screen's, costs the memory of none.
+class PageLayer : public Layer {
+  public:
+    void drawInContext(QPainter& painter, const Rect& bounds) const override;
+};
+
+// Stands over the area its scroll view shows, so that an animated scroll shows the page all the way.
 class PageArea : public View {
   public:
-    void draw(QPainter& painter, const Rect&) override;
+    PageArea() : page_(std::make_shared<PageLayer>()) { layer().addSublayer(page_); }
+    void setFrame(const Rect& frame) override {
+        View::setFrame(frame);
+        page_->setFrame({0, 0, frame.width(), frame.height()});
+    }
+
+  private:
+    std::shared_ptr<PageLayer> page_;
 };
 
 }  // namespace
@@ -253,7 +368,7 @@ class PageScrollView : public ScrollView {
     QTextDocument* document() const {
         return owner_ && owner_->shown_ ? owner_->shown_->document.get() : nullptr;
     }
-    void pageChanged() { area_->setNeedsDisplay(); }
+    void pageChanged() { area_->setNeedsRepaint(); }
 
     void touchesBegan(const Touches& touches) override {
         tapping_ = !touches.empty() && !touchStoppedMotion();
@@ -277,7 +392,7 @@ class PageScrollView : public ScrollView {
     void visibleAreaDidChange(const Rect& area) override {
         // The area follows the offset on every frame of an animation; it never animates itself.
         Animation::performWithoutAnimation([&] { area_->setFrame(area); });
-        area_->setNeedsDisplay();
+        area_->setNeedsRepaint();
     }
 
   private:
@@ -286,13 +401,37 @@ class PageScrollView : public ScrollView {
     bool tapping_ = false;
 };
 
-void PageArea::draw(QPainter& painter, const Rect&) {
-    const auto* scroll = static_cast<const PageScrollView*>(superview());
+void PageLayer::drawInContext(QPainter& painter, const Rect& bounds) const {
+    const View* area = view();
+    const auto* scroll = area ? static_cast<const PageScrollView*>(area->superview()) : nullptr;
     QTextDocument* document = scroll ? scroll->document() : nullptr;
     if (!document) return;
-    const Rect shown = frame();
-    painter.translate(-shown.x(), -shown.y());
-    document->drawContents(&painter, shown.toQt());
+    QRectF reached = bounds.toQt();
+    if (painter.hasClipping()) reached &= painter.clipBoundingRect();
+    if (reached.isEmpty()) return;
+    const QPointF origin = area->frame().origin.toQt();
+    const QTransform device = deviceTransformOf(painter);
+    if (!isGridAligned(device)) {
+        painter.save();
+        painter.translate(-origin);
+        document->drawContents(&painter, reached.translated(origin));
+        painter.restore();
+        return;
+    }
+    // Onto a clear picture at the device's pixels, then copied in, as every view's own content is
+    // drawn (and so with the same look): a picture of the part the painting reaches, no more.
+    const QRect pixels = device.mapRect(reached).toAlignedRect();
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+        p.setTransform(device * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        p.translate(-origin);
+        document->drawContents(&p, reached.translated(origin));
+    }
+    drawPixelsAt(painter, pixels.topLeft(), picture);
 }
 
 // --- WebView ----------------------------------------------------------------------------------------
@@ -306,6 +445,7 @@ WebView::WebView(Rect frame) : View(frame) {
 
 WebView::~WebView() {
     scroll_->owner_ = nullptr;
+    if (layoutTicket_) layoutTicket_->abandoned = true;
     if (task_) task_->cancel();
     for (auto& load : imageLoads_) load->cancel();
 }
@@ -365,7 +505,7 @@ void WebView::stopLoading() {
     if (waiting_) {
         // The page that was being laid out is never shown; the one on screen may want its own layout.
         waiting_.reset();
-        layoutJob_ = 0;
+        abandonLayout();
         if (std::exchange(layoutWanted_, false)) layOut();
     }
 }
@@ -461,6 +601,7 @@ void WebView::fail(const QUrl& url, int code, const QString& description) {
 }
 
 void WebView::forgetImages() {
+    ++picturesGeneration_;
     for (auto& load : imageLoads_) load->cancel();
     imageLoads_.clear();
     imagesAsked_.clear();
@@ -469,10 +610,31 @@ void WebView::forgetImages() {
 
 void WebView::showPage(std::shared_ptr<const Page> page) {
     waiting_ = std::move(page);
-    // A new page goes before whatever layout still runs; that one's result is dropped.
-    layoutJob_ = 0;
+    // A new page goes before whatever layout still runs; that one is given up.
+    abandonLayout();
     layoutWanted_ = false;
     layOut();
+}
+
+void WebView::abandonLayout() {
+    if (layoutTicket_) layoutTicket_->abandoned = true;
+    layoutTicket_.reset();
+    layoutDeadline_.reset();
+    layoutJob_ = 0;
+}
+
+void WebView::layoutExpired(std::uint64_t job) {
+    if (job != layoutJob_) return;
+    auto keep = sharedFromThis();  // the delegate may close the screen
+    const QUrl page = waiting_ ? waiting_->base : pageURL_;
+    // What was being laid out is never shown; the page on screen (if any) stays as it is.
+    waiting_.reset();
+    abandonLayout();
+    layoutWanted_ = false;
+    if (!loading_) return;
+    ++generation_;
+    loading_ = false;
+    fail(page, -1001, QStringLiteral("请求超时。"));
 }
 
 void WebView::layOut() {
@@ -485,11 +647,19 @@ void WebView::layOut() {
     const auto job = layoutJob_ = ++lastLayoutJob_;
     const double width = layoutWidth_ = bounds().width();
     // A new page starts without the pictures of the one before it.
-    Pictures pictures = page == waiting_ ? Pictures() : pictures_;
+    PictureSizes pictures;
+    if (page != waiting_)
+        for (const auto& [name, picture] : pictures_) pictures[name] = picture.points;
     QThread* main = QCoreApplication::instance()->thread();
     std::weak_ptr<View> weak = weak_from_this();
-    platform::dispatchGlobal([weak, job, page, width, pictures = std::move(pictures), main] {
-        auto laidOut = page->layOut(width, pictures, main);
+    auto ticket = layoutTicket_ = std::make_shared<LayoutTicket>();
+    layoutDeadline_ = platform::Timer::scheduled(
+        platform::Seconds(kLayoutDeadline), platform::Repeat::Once, [weak, job](platform::Timer&) {
+            if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->layoutExpired(job);
+        });
+    layoutQueue().start([weak, job, page, width, pictures = std::move(pictures), main, ticket] {
+        auto laidOut = page->layOut(width, pictures, main, *ticket);
+        if (!laidOut) return;  // given up
         laidOut->page = page;
         platform::dispatchMain([weak, job, laidOut = std::move(laidOut)]() mutable {
             if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
@@ -501,22 +671,31 @@ void WebView::layOut() {
 void WebView::laidOut(std::uint64_t job, std::shared_ptr<LaidOutPage> page) {
     if (job != layoutJob_) return;
     layoutJob_ = 0;
+    layoutTicket_.reset();
+    layoutDeadline_.reset();
     const bool isNew = page->page == waiting_;
     if (!isNew && (!shown_ || page->page != shown_->page)) return;
+    auto keep = sharedFromThis();  // observers and a picture the cache holds may act on the view
     shown_ = std::move(page);
     const double width = shown_->width;
-    scroll_->setContentSize({width, std::max(shown_->height, bounds().height())});
     if (isNew) {
         waiting_.reset();
         forgetImages();
         pictures_.clear();
         pageURL_ = shown_->page->base;
         loadShown_ = true;
-        // A new page starts at its top.
-        scroll_->setContentOffset(scroll_->minimumContentOffset());
     }
+    PageDocument& document = *shown_->document;
+    for (const auto& [name, picture] : pictures_) document.pixmaps[name] = picture.pixmap;
+    for (const auto& [name, image] : std::exchange(document.images, {}))
+        document.pixmaps[name] = QPixmap::fromImage(image);
+    fitContentSize();
+    // A new page starts at its top.
+    if (isNew) scroll_->setContentOffset(scroll_->minimumContentOffset());
     scroll_->pageChanged();
-    auto keep = sharedFromThis();  // a picture the cache holds lands at once and lays the page out
+    if (isNew) {
+        for (const auto& [owner, observer] : decltype(pageObservers_)(pageObservers_)) observer(*this);
+    }
     for (const auto& [resolved, name] : shown_->document->missing) fetchImage(resolved, name);
     if (std::exchange(layoutWanted_, false) || width != bounds().width()) layOut();
     finishIfComplete();
@@ -530,7 +709,21 @@ void WebView::finishIfComplete() {
 
 void WebView::layoutSubviews() {
     scroll_->setFrame(bounds());
+    fitContentSize();
     if (bounds().width() != layoutWidth_) layOut();
+}
+
+void WebView::fitContentSize() {
+    // The page is never shorter than the view that shows it.
+    if (shown_) scroll_->setContentSize({shown_->width, std::max(shown_->height, bounds().height())});
+}
+
+void WebView::addPageObserver(const void* owner, PageObserver observer) {
+    pageObservers_.emplace_back(owner, std::move(observer));
+}
+
+void WebView::removePageObservers(const void* owner) {
+    std::erase_if(pageObservers_, [owner](const auto& o) { return o.first == owner; });
 }
 
 void WebView::fetchImage(const QUrl& resolved, const QUrl& name) {
@@ -539,20 +732,53 @@ void WebView::fetchImage(const QUrl& resolved, const QUrl& name) {
     imagesAsked_.push_back(name);
     ++picturesPending_;
     std::weak_ptr<View> weak = weak_from_this();
-    const QUrl page = pageURL_;
-    imageLoads_.push_back(
-        ImageCache::shared().loadImage(resolved, [weak, page, name](const ImageLoadResult& r) {
-            auto self = std::static_pointer_cast<WebView>(weak.lock());
-            if (!self || self->pageURL_ != page) return;
-            --self->picturesPending_;
-            if (r.succeeded()) {
-                QImage picture = r.image.pixels();
-                picture.setDevicePixelRatio(r.image.scale());
-                self->pictures_[name] = std::move(picture);
-                self->layOut();
-            }
-            self->finishIfComplete();
-        }));
+    const std::uint64_t pictures = picturesGeneration_;
+    // Decoded no wider than the page shows it, so that a page of photos holds no more than it shows.
+    const double width = bounds().width() - 2 * kPageMargin;
+    ImageLoadOptions options;
+    options.maxPixelWidth = width > 0 ? pixelsFor(width) : 0;
+    imageLoads_.push_back(ImageCache::shared().loadImage(
+        resolved,
+        [weak, pictures, name](const ImageLoadResult& r) {
+            if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
+                self->takePicture(pictures, name, r.image);
+        },
+        options));
+}
+
+void WebView::takePicture(std::uint64_t pictures, const QUrl& name, const Image& image) {
+    if (pictures != picturesGeneration_) return;
+    if (image.isNull()) {
+        --picturesPending_;
+        finishIfComplete();
+        return;
+    }
+    const QSizeF points(image.pixels().width() / image.scale(), image.pixels().height() / image.scale());
+    const double pageWidth = bounds().width() - 2 * kPageMargin;
+    const int shownPixels = pixelsFor(std::min(points.width(), pageWidth));
+    if (pageWidth <= 0 || image.pixels().width() <= shownPixels) {
+        keepPicture(name, image.pixels(), points);
+        return;
+    }
+    // More pixels than the page shows (a picture the memory store had whole): fewer, off the main
+    // thread.
+    std::weak_ptr<View> weak = weak_from_this();
+    auto scaled = platform::inThisRun([weak, pictures, name, points](const QImage& pixels) {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (self && pictures == self->picturesGeneration_) self->keepPicture(name, pixels, points);
+    });
+    platform::dispatchGlobal([pixels = image.pixels(), shownPixels, scaled]() mutable {
+        QImage fewer = pixels.scaledToWidth(shownPixels, Qt::SmoothTransformation);
+        if (QCoreApplication::instance())
+            platform::dispatchMain([scaled, fewer = std::move(fewer)]() mutable { scaled(fewer); });
+    });
+}
+
+void WebView::keepPicture(const QUrl& name, QImage pixels, QSizeF points) {
+    --picturesPending_;
+    pictures_[name] = {QPixmap::fromImage(std::move(pixels)), points};
+    layOut();
+    finishIfComplete();
 }
 
 }  // namespace ui

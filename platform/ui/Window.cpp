@@ -346,9 +346,30 @@ bool Window::sendKey(WindowKey key) {
         case WindowKey::Backtab:
             return moveEditingFocus(key == WindowKey::Backtab);
         case WindowKey::Escape:
-            break;
+            return escape();
     }
     return false;
+}
+
+namespace {
+// Offers Escape to the views under `view` and then to it, the frontmost first.
+bool offerEscape(View& view) {
+    if (view.isHidden() || view.alpha() <= 0.01 || !view.isUserInteractionEnabled()) return false;
+    const std::vector<ViewPtr> subviews = view.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (offerEscape(**it)) return true;
+    return view.escapeKeyPressed();
+}
+}  // namespace
+
+bool Window::escape() {
+    Responder* first = Responder::firstResponder();
+    auto* edited = dynamic_cast<View*>(first);
+    if (!edited || edited->window() != this) return offerEscape(*this);
+    auto keep = edited->sharedFromThis();
+    for (Responder* r = first; r; r = r->nextResponder())
+        if (r->escapeKeyPressed()) return true;
+    return edited->resignFirstResponder();
 }
 
 bool Window::moveEditingFocus(bool backward) {

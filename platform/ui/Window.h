@@ -81,7 +81,10 @@ class Window : public View {
     bool sendEditingKey(QKeySequence::StandardKey key);
     // Return types a line end (as a key: not into a number pad); Tab and Shift+Tab make the next or
     // previous text input of the screen first responder, in reading order and wrapping round (with no
-    // input editing, the first or last one of the window). False when nothing happened.
+    // input editing, the first or last one of the window). Escape goes up the responder chain from the
+    // first responder (Responder::escapeKeyPressed), and then ends the editing, so that the keyboard
+    // goes down; with nothing being edited, it goes to the views on screen, the frontmost first. False
+    // when nothing happened.
     bool sendKey(WindowKey key);
     // Text an input method is composing, shown at the caret of the first responder (empty: none).
     void sendMarkedText(const QString& text, int cursor);
@@ -121,6 +124,7 @@ class Window : public View {
     std::shared_ptr<Alert> alertOnTop() const;
     bool alertTakesKeys() const;
     bool moveEditingFocus(bool backward);
+    bool escape();
 
     std::shared_ptr<ViewController> root_;
     std::shared_ptr<Touch> touch_;

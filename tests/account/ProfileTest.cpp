@@ -386,12 +386,13 @@ TEST_F(ProfileTest, AFieldEditSendsOneSealedJsonMemberAndStoresTheTextAsSent) {
             scrollToEnd(*screen);
             ASSERT_TRUE(f.driver.tap(*screen->descOpView()));
         }
-        EXPECT_TRUE(screen->hiddenTextField()->isFirstResponder()) << c.key.toStdString();
+        EXPECT_TRUE(screen->textView()->isFirstResponder()) << c.key.toStdString();
         screen->textView()->setText(c.text);
         ASSERT_TRUE(f.driver.tap(*screen->okButton())) << c.key.toStdString();
         ASSERT_TRUE(f.driver.runUntil([&] { return stored()->valueForKey(c.key).toString() == c.text; }))
             << c.key.toStdString();
         EXPECT_FALSE(screen->hiddenTextField()->isFirstResponder());
+        EXPECT_FALSE(screen->textView()->isFirstResponder());
     }
     const std::vector<QString> expected{cases[0].sent, cases[1].sent, cases[2].sent, cases[3].sent};
     EXPECT_EQ(opened, expected);
@@ -399,6 +400,27 @@ TEST_F(ProfileTest, AFieldEditSendsOneSealedJsonMemberAndStoresTheTextAsSent) {
     EXPECT_EQ(title(screen->contactNameButton()), " 王先生");
     EXPECT_EQ(screen->descLabel()->text(), cases[3].text);
     EXPECT_EQ(screen->descLabel()->textColor(), PersonInfoViewController::kRed);
+}
+
+// Keys typed as the panel rises land in its box, Tab leaves them there, and "确定" sends what was typed.
+TEST_F(ProfileTest, ThePanelsBoxTakesTheKeysAsSoonAsItRises) {
+    signIn(recordOf("1001"));
+    std::vector<QString> sent;
+    service.on("/user/update", [&](const RecordedRequest& request) {
+        sent.push_back(openField(request, "data"));
+        return FakeReply::envelope(QJsonObject());
+    });
+    auto screen = open();
+    ASSERT_TRUE(f.driver.tap(*screen->addressButton()));
+    ui::Window& window = *f.driver.window();
+    window.sendKeyboardText("，二");
+    window.sendKey(ui::WindowKey::Tab);
+    window.sendKeyboardText("楼");
+    f.driver.step();
+    EXPECT_EQ(screen->textView()->text(), "东湖路18号，二楼");
+    ASSERT_TRUE(f.driver.tap(*screen->okButton()));
+    ASSERT_TRUE(waitFor("/user/update"));
+    EXPECT_EQ(sent, std::vector<QString>{R"({"address":"东湖路18号，二楼"})"});
 }
 
 TEST_F(ProfileTest, BlankTextsAndBadPhonesRaiseTheirAlertAndSendNothing) {

@@ -2,6 +2,7 @@
 // request and the code with the private half of a test key pair (whose public half device
 // registration would have stored), the other fields with the field key of the moment.
 #include "SignInFrame.h"
+#include "support/Desk.h"
 
 #include "Libs/OpenSSLRSAWrapper.h"
 #include "account/RegisterViewController.h"
@@ -161,6 +162,29 @@ TEST_F(Registration, LaysOutThePhoneRowTheCodeButtonAndFourRowsDividedByThreeLin
     EXPECT_EQ(ViewFrame::height(*screen->scrollView()),
               ViewFrame::height(*screen->view()) - ui::Keyboard::kDefaultHeight);
     EXPECT_GT(screen->scrollView()->maximumContentOffset().y, 0);
+}
+
+// The last field reached with the keys up scrolls into view; once the desktop's keyboard is typed
+// on, the keys go down and the whole form shows, "注册" with it.
+TEST_F(Registration, TheEditedFieldScrollsIntoViewAndTheDesktopsKeyboardLeavesTheWholeFormShown) {
+    auto screen = openRegistration();
+    desk::Desk d(f.delegate->window());
+    auto& scroll = *screen->scrollView();
+    auto& last = *screen->repeatPasswdTextField();
+    ASSERT_TRUE(f.driver.tap(last));
+    f.driver.advance(1);
+    const ui::Rect shown = f.driver.visibleRect(last);
+    EXPECT_EQ(shown.size, last.bounds().size) << "the whole field shows above the keys";
+    EXPECT_LE(shown.maxY(), ui::Keyboard::shared().frame().y());
+
+    d.type(QStringLiteral("x"));
+    f.driver.advance(1);
+    EXPECT_EQ(last.text(), QStringLiteral("x"));
+    EXPECT_EQ(ViewFrame::height(scroll),
+              ViewFrame::height(*screen->view()) - ui::Keyboard::kHardwareBarHeight)
+        << "laid out above the thin bar that stands for the keys";
+    EXPECT_EQ(f.driver.visibleRect(*screen->signUpButton()).size, screen->signUpButton()->bounds().size);
+    EXPECT_TRUE(last.isFirstResponder());
 }
 
 // The countdown reads the app's clock: the test moves it exactly, one second at a time.

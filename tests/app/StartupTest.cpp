@@ -149,6 +149,7 @@ TEST_F(StartupTest, TheNextStartRemovesTheCopiesThatKilledWritesLeftBesideTheirF
     auto app = std::make_unique<App>(service.baseUrl());
     app->signIn("1001", token, {{"nick_name", "邮海拾贝"}});
     const QString settings = platform::UserDefaults::standard().filePath();
+    platform::Sandbox::finishWrites();
     const QByteArray signedIn = platform::Sandbox::read(settings).value_or(QByteArray());
     // The user record with its token, as the settings file holds it.
     const QByteArray record =
@@ -171,6 +172,27 @@ TEST_F(StartupTest, TheNextStartRemovesTheCopiesThatKilledWritesLeftBesideTheirF
         << "the signed-in record stays in " << filesHolding(record).join(' ').toStdString();
     EXPECT_TRUE(testing_support::pumpUntil([&] { return filesHolding("of a killed write").isEmpty(); }));
     EXPECT_TRUE(platform::Sandbox::fileExists(settings)) << "the settings themselves stay";
+}
+
+TEST_F(StartupTest, NothingTheAppMakesInItsHomeIsOpenToOtherUsers) {
+    App app(service.baseUrl());
+    ASSERT_TRUE(app.runUntil([&] { return app.showsBoardRows(); }));
+    app.finishRequests();
+    app.settle(2);
+    platform::Sandbox::finishWrites();
+    QStringList folders, open;
+    QDirIterator it(testing_support::home(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isDir()) folders << entry.fileName();
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                            QFile::WriteOther | QFile::ExeOther;
+        if (entry.permissions() & others) open << entry.filePath();
+    }
+    for (const char* folder : {"Library", "Preferences", "AppCache", "PushKit", "inbox", ".openssl_rsa"})
+        EXPECT_TRUE(folders.contains(folder)) << folder;
+    EXPECT_TRUE(open.isEmpty()) << open.join(' ').toStdString();
 }
 
 TEST_F(StartupTest, BelowVersionEightNoCategoryIsRegistered) {

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QUrlQuery>
 
+#include <optional>
+
 using namespace content_test;
 
 namespace {
@@ -33,6 +35,28 @@ FakeReply picture(int width, int height) {
     reply.contentType = "image/png";
     reply.body = bytes;
     return reply;
+}
+
+// A record's page titled `title`, `paragraphs` long, ending with a related link to `related` when given.
+QByteArray recordPage(const QString& title, int paragraphs, const QString& related = {}) {
+    QString body = "<html><head><title>" + title + "</title></head><body><h2>正文开始</h2>";
+    for (int i = 0; i < paragraphs; ++i) body += "<p>第" + QString::number(i) + "段：邮票的齿孔与刷色。</p>";
+    if (!related.isEmpty())
+        body += "<hr><h4>相关阅读</h4><ul><li><a href='" + related + "'>下一篇</a></li></ul>";
+    return (body + "</body></html>").toUtf8();
+}
+
+// A point of the window over a link of the page, found where the page shows on screen.
+std::optional<ui::Point> linkOnScreen(ui::WebView& web) {
+    const ui::ScrollView& page = web.scrollView();
+    for (double y = 64; y < 560; y += 2)
+        for (double x = 8; x < 300; x += 4) {
+            const ui::Point at = page.convertPointFromWindow({x, y});
+            const ui::Point below = page.convertPointFromWindow({x, y + 4});
+            if (page.bounds().contains(at) && !web.linkAt(at).isEmpty() && !web.linkAt(below).isEmpty())
+                return ui::Point{x, y + 2};
+        }
+    return std::nullopt;
 }
 
 class ContentPageTest : public ContentFixture {
@@ -125,6 +149,54 @@ TEST_F(ContentPageTest, AnArticlesWebViewTakesThePagesWholeHeightInsideAScrollVi
     EXPECT_FALSE(web.scrollView().canScrollVertically()) << "the page scrolls with the outer scroll view";
     EXPECT_TRUE(page->scrollView()->canScrollVertically());
     EXPECT_EQ(web.backgroundColor(), ui::Color::rgb(246, 244, 234));
+}
+
+TEST_F(ContentPageTest, ARelatedLinkOpensTheOtherPageAtItsTopUnderItsOwnTitle) {
+    for (const Kind* kind : bothKinds()) {
+        SCOPED_TRACE(kind->name);
+        const QString related = kind->pagePath + "?id=2&udid=udid-7&user_id=";
+        for (const int otherLength : {10, 120}) {  // shorter and longer than the page it is reached from
+            SCOPED_TRACE(otherLength);
+            service.on(kind->pagePath, [&](const RecordedRequest& asked) {
+                return asked.queryValue("id") == "2" ? html(recordPage("另一篇的标题", otherLength))
+                                                     : html(recordPage("这一篇的标题", 60, related));
+            });
+            auto page = open(*kind, 1, "这一篇");
+            ASSERT_TRUE(runUntil([&] { return !page->webView()->isLoading(); }));
+            idle(0.5);
+            auto article = std::dynamic_pointer_cast<TopicDetailViewController>(page);
+            ui::ScrollView& scrolled = article ? *article->scrollView() : page->webView()->scrollView();
+            scrolled.setContentOffset(scrolled.maximumContentOffset());
+            driver.step();
+
+            const std::optional<ui::Point> link = linkOnScreen(*page->webView());
+            ASSERT_TRUE(link) << "the related link shows at the page's end";
+            const std::size_t asked = service.countTo(kind->pagePath);
+            driver.tapAt(*link);
+            ASSERT_TRUE(runUntil([&] {
+                return service.countTo(kind->pagePath) == asked + 1 && !page->webView()->isLoading();
+            }));
+            idle(0.5);
+            EXPECT_EQ(service.requestsTo(kind->pagePath).back().queryValue("id"), "2");
+            EXPECT_TRUE(
+                page->webView()->shownText().contains("第" + QString::number(otherLength - 1) + "段"));
+            EXPECT_EQ(scrolled.contentOffset(), scrolled.minimumContentOffset())
+                << "the page starts at its top";
+            EXPECT_EQ(page->webView()->scrollView().contentOffset(), (ui::Point{0, 0}));
+            EXPECT_EQ(page->title(), "另一篇的标题");
+            EXPECT_TRUE(driver.viewWithText("另一篇的标题")) << "the bar shows the page's own title";
+            EXPECT_FALSE(driver.viewWithText("这一篇")) << "not the title of the page before";
+            if (article) {
+                EXPECT_EQ(page->webView()->frame().height(),
+                          page->webView()->scrollView().contentSize().height);
+                EXPECT_EQ(article->scrollView()->contentSize().height,
+                          page->webView()->frame().maxY() + TopicDetailViewController::kBottomMargin)
+                    << "the outer scroll view ends with the other page";
+            }
+            centre->popViewController(false);
+            idle(0.5);
+        }
+    }
 }
 
 TEST_F(ContentPageTest, AnAnnouncementsWebViewFillsTheScreenAndScrollsByItself) {

@@ -2,6 +2,7 @@
 // between all posts and followed users' posts, "发表", the titles, and where the touches of a row
 // lead.
 #include "FeedFixture.h"
+#include "support/Desk.h"
 
 #include "community/CommentLst.h"
 #include "community/DynamicViewController.h"
@@ -9,6 +10,7 @@
 #include "list/CoreArchive.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Snapshot.h"
 #include "views/ViewFrame.h"
 
 using community_test::FakeReply;
@@ -102,21 +104,39 @@ TEST_F(FeedsTest, EachListAsksItsPathWithItsOwnIdsAndStoresItsLastRefresh) {
     }
 }
 
-TEST_F(FeedsTest, TheFeedLoadsTheNextPageWhenScrolledToItsEnd) {
+TEST_F(FeedsTest, TheFeedLoadsTheNextPageWhenScrolledToItsEndByTheFingerOrTheWheel) {
     service.on("/topic/dongtai", [](const RecordedRequest& r) {
         const int page = r.queryValue("page_flag").value_or("1").toInt();
         return feedPage(page == 1 ? posts(10) : posts(4, 11));
     });
-    auto feed = showFeed();
-    ASSERT_TRUE(runUntil([&] { return feed->dataList().size() == 10; }));
-    settle();
-    for (int i = 0; i < 12 && service.countTo("/topic/dongtai") < 2; ++i) {
-        driver.drag({160, 500}, {160, 100});
-        settle(1);
+    struct Case {
+        const char* name;
+        std::function<void(const desk::Desk&)> scroll;  // one stroke towards the end
+    };
+    const Case cases[] = {
+        {"a drag",
+         [&](const desk::Desk&) {
+             driver.drag({160, 500}, {160, 100});
+             settle(1);
+         }},
+        {"the wheel",
+         [&](const desk::Desk& d) {
+             d.wheel({160, 300}, {0, -120 * 3});
+             settle(0.1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        auto feed = showFeed();
+        ASSERT_TRUE(runUntil([&] { return feed->dataList().size() == 10; }));
+        settle();
+        const desk::Desk d(delegate->window());
+        for (int i = 0; i < 40 && service.countTo("/topic/dongtai") < 2; ++i) c.scroll(d);
+        ASSERT_TRUE(runUntil([&] { return feed->dataList().size() == 14; }));
+        EXPECT_EQ(service.requestsTo("/topic/dongtai")[1].queryValue("page_flag"), "2");
+        EXPECT_EQ(titles(*feed).back(), "第14条动态");
     }
-    ASSERT_TRUE(runUntil([&] { return feed->dataList().size() == 14; }));
-    EXPECT_EQ(service.requestsTo("/topic/dongtai")[1].queryValue("page_flag"), "2");
-    EXPECT_EQ(titles(*feed).back(), "第14条动态");
 }
 
 TEST_F(FeedsTest, TheSwitchIsRefusedWhileTheFirstPageLoadsAndTakenOnceItCameBack) {
@@ -265,6 +285,28 @@ TEST_F(FeedsTest, ARowsTouchAreasOpenTheirScreensAndTheRestOfTheRowNothing) {
     EXPECT_EQ(itemDetail->stock()->market_id(), "21");
     EXPECT_EQ(itemDetail->stock()->stock_code(), "801004");
     EXPECT_EQ(itemDetail->stock()->stock_name(), "澄江邮币卡交易中心-丹顶鹤舞整版票");
+}
+
+// The feed's title is its switch: back from a post's detail, the bar shows the switch alone again.
+TEST_F(FeedsTest, BackFromAPostsDetailTheBarShowsTheSwitchAsBefore) {
+    service.on("/topic/getTopicInfo", FakeReply::envelope(QJsonObject{{"topic", post(6004, "回调到位了")}}));
+    service.on("/topic/getCommentList", feedPage({}, "data_news_list"));
+    service.on("/topic/dongtai", feedPage(QJsonArray{post(6004, "回调到位了")}));
+    auto feed = showFeed();
+    ASSERT_TRUE(runUntil([&] { return shownCells(*feed->tableView()).size() == 1; }));
+    settle();
+    ui::NavigationBar& bar = centre->navigationBar();
+    const QImage before = ui::snapshot(bar);
+
+    ASSERT_TRUE(driver.tap(*shownCells(*feed->tableView()).at(0)->titleLabel()));
+    settle(1);
+    ASSERT_EQ(driver.navigationStack(),
+              (QStringList{"DynamicViewController", "DynamicDetailViewController"}));
+    ASSERT_TRUE(driver.tap(*bar.backButtonView()));
+    settle(1);
+    ASSERT_EQ(driver.navigationStack(), QStringList{"DynamicViewController"});
+    EXPECT_FALSE(driver.textsIn(bar).contains("讨论详情")) << driver.textsIn(bar).join(" | ").toStdString();
+    EXPECT_TRUE(ui::snapshot(bar) == before) << "the bar looks as it did before the post opened";
 }
 
 TEST_F(FeedsTest, AnItemsCommentShowsNoBoxInTheItemsListAndItsRowIsShorter) {

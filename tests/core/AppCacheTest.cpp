@@ -8,11 +8,17 @@
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QJsonArray>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -51,6 +57,18 @@ QString cacheFile(const QString& name) {
     return AppCache::cacheDirectory() + "/" + name;
 }
 
+// The writes asked for so far have ended, and their answers have reached the store.
+void writesLand() {
+    platform::Sandbox::finishWrites();
+    testing_support::pumpEvents();
+}
+
+// The file's identity on disk: every atomic replace gives the path a new one. 0 when there is none.
+ino_t inodeOf(const QString& path) {
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 }  // namespace
 
 TEST(AppCacheVersion, WipesOnlyWhenTheBundleNumberRises) {
@@ -66,6 +84,8 @@ TEST(AppCacheVersion, WipesOnlyWhenTheBundleNumberRises) {
         {{"3", true, 3.0}, {"2.5", false, 3.0}, {"12", true, 12.0}},
     };
     for (const auto& table : tables) {
+        // The last table's writes land before its installation goes.
+        platform::Sandbox::finishWrites();
         platform::Sandbox::removeItem(platform::Sandbox::home());
         for (const Step& step : table) {
             restartAt(step.version);
@@ -184,6 +204,8 @@ TEST(AppCacheMemory, TenNamesInMemoryTheLeastRecentGoesToDisk) {
 
     AppCache::dataForFile("b");  // a read makes "b" the most recent, so "a" is now the oldest
     AppCache::cacheData("eleventh", "k");
+    EXPECT_EQ(AppCache::memoryCacheNames().size(), 11) << "the oldest stays until its file holds it";
+    writesLand();
     EXPECT_EQ(AppCache::memoryCacheNames().size(), 10);
     EXPECT_FALSE(AppCache::memoryCacheNames().contains("a"));
     EXPECT_EQ(platform::Sandbox::read(cacheFile("a")), std::optional<QByteArray>("again"));
@@ -199,6 +221,7 @@ TEST(AppCacheMemory, FlushesOnBackgroundMemoryWarningAndTermination) {
         AppCache::cacheSearchUserHistoryItems({entry("邮票"), entry(name)});
         EXPECT_FALSE(AppCache::memoryCacheNames().isEmpty());
         platform::NotificationCenter::defaultCenter().post(name);
+        writesLand();
         EXPECT_TRUE(AppCache::memoryCacheNames().isEmpty()) << name.toStdString();
 
         // A fresh start reads what the flush wrote.
@@ -216,19 +239,100 @@ TEST(AppCacheMemory, AFailedWriteKeepsTheListInMemoryForTheNextFlush) {
     // A folder in the file's place makes every write of that file fail.
     ASSERT_TRUE(platform::Sandbox::createDirectory(cacheFile(AppCache::kMarketFile) + "/blocker"));
     AppCache::saveMemoryCacheToDisk();
+    writesLand();
     EXPECT_EQ(AppCache::memoryCacheNames(), QStringList{AppCache::kMarketFile});
     // The market list is now the least recent of eleven names and cannot be written: it stays.
     for (int i = 0; i < 10; ++i) AppCache::cacheData("x", QString("n%1").arg(i));
+    writesLand();
     EXPECT_EQ(AppCache::memoryCacheNames().size(), 11);
     EXPECT_EQ(AppCache::memoryCacheNames().back(), AppCache::kMarketFile);
     EXPECT_EQ(AppCache::getMarketArray()->size(), 2u);
 
     ASSERT_TRUE(platform::Sandbox::removeItem(cacheFile(AppCache::kMarketFile)));
     AppCache::saveMemoryCacheToDisk();
+    writesLand();
     EXPECT_TRUE(AppCache::memoryCacheNames().isEmpty());
     platform::resetAll();
     ASSERT_TRUE(AppCache::getMarketArray());
     EXPECT_EQ(AppCache::getMarketArray()->size(), 2u);
+}
+
+TEST(AppCacheMemory, AStoredListIsOnDiskASecondLaterSoACrashLosesLittle) {
+    AppCache::cacheSearchStockHistoryItems({entry("熊猫")});
+    testing_support::advance(platform::Seconds(0.5));
+    writesLand();
+    EXPECT_FALSE(QFile::exists(cacheFile(AppCache::kSearchStockHistoryFile))) << "a burst of changes waits";
+    testing_support::advance(platform::Seconds(0.5));
+    writesLand();
+    EXPECT_TRUE(QFile::exists(cacheFile(AppCache::kSearchStockHistoryFile)));
+    EXPECT_EQ(AppCache::memoryCacheNames(), QStringList{AppCache::kSearchStockHistoryFile})
+        << "reads stay in memory";
+
+    platform::resetAll();  // a crash: nothing flushed
+    const auto history = AppCache::getSearchStockHistoryArray();
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->size(), 1u);
+    EXPECT_EQ(history->at(0)->name(), "熊猫");
+}
+
+TEST(AppCacheMemory, OnlyAChangeIsWritten) {
+    const QString file = cacheFile(AppCache::kMarketFile);
+    auto market = std::make_shared<MarketModel>();
+    market->setMarket_id("21");
+    AppCache::cacheMarketItems({market});
+    AppCache::saveMemoryCacheToDisk();
+    writesLand();
+    const ino_t written = inodeOf(file);
+    ASSERT_NE(written, 0u);
+
+    // The next start receives the same list: the file holds it already.
+    platform::resetAll();
+    AppCache::cacheMarketItems({market});
+    testing_support::advance(platform::Seconds(2));
+    AppCache::saveMemoryCacheToDisk();
+    writesLand();
+    EXPECT_EQ(inodeOf(file), written);
+
+    market->setMarket_id("22");
+    AppCache::cacheMarketItems({market});
+    AppCache::saveMemoryCacheToDisk();
+    writesLand();
+    EXPECT_NE(inodeOf(file), written);
+}
+
+TEST(AppCacheWipe, AListOnItsWayToDiskDoesNotComeBackAfterTheSignOut) {
+    // The writer busy with another file, while the list's write waits behind it.
+    std::atomic<bool> released{false};
+    platform::Sandbox::writeSoon(platform::Sandbox::tmp() + "/held", [&]() -> std::optional<QByteArray> {
+        while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return QByteArray("held");
+    });
+    AppCache::cacheSearchUserHistoryItems({entry("甲")});
+    AppCache::saveMemoryCacheToDisk();
+    AppCache::clearCache();
+    released = true;
+    writesLand();
+    EXPECT_FALSE(QFile::exists(cacheFile(AppCache::kSearchUserHistoryFile)));
+    EXPECT_FALSE(AppCache::getSearchUserHistoryArray());
+}
+
+TEST(AppCacheWipe, SignOutRemovesTheSettingsSetAsideAsUnreadable) {
+    core_test::signIn("tok-aside-3391");
+    platform::Sandbox::finishWrites();
+    auto& defaults = platform::UserDefaults::standard();
+    // A settings file cut short: the record with the token is in it, but it no longer reads.
+    const QByteArray whole = platform::Sandbox::read(defaults.filePath()).value_or(QByteArray());
+    const QByteArray record = defaults.dataForKey(AppCache::kUserInfoKey)->toBase64();
+    ASSERT_TRUE(whole.contains(record));
+    ASSERT_TRUE(platform::Sandbox::writeAtomically(defaults.filePath(),
+                                                   whole.left(whole.indexOf(record) + record.size())));
+    platform::resetAll();
+    EXPECT_EQ(AppCache::getToken(), "");
+    ASSERT_TRUE(
+        platform::Sandbox::read(defaults.unreadableCopyPath()).value_or(QByteArray()).contains(record));
+
+    AppUtils::sharedAppUtilsInstance().appLogoutAction();
+    EXPECT_FALSE(QFile::exists(defaults.unreadableCopyPath()));
 }
 
 TEST(AppCacheLists, EachReadIsANewListAndBadBytesGiveNothing) {

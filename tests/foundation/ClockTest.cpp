@@ -44,6 +44,19 @@ TEST(VirtualClock, ManySmallStepsAddUpExactly) {
     EXPECT_TRUE(fired);
 }
 
+TEST(VirtualClock, TellsHowLongUntilTheEarliestWorkFallsDue) {
+    EXPECT_FALSE(virtualClock().untilNextDue()) << "nothing scheduled";
+    platform::dispatchAfter(Seconds(2), [] {});
+    auto soon = platform::Timer::scheduled(Seconds(0.5), platform::Repeat::Once, [](platform::Timer&) {});
+    EXPECT_DOUBLE_EQ(virtualClock().untilNextDue()->count(), 0.5);
+    virtualClock().advance(Seconds(0.2));
+    EXPECT_DOUBLE_EQ(virtualClock().untilNextDue()->count(), 0.3);
+    soon.reset();
+    EXPECT_DOUBLE_EQ(virtualClock().untilNextDue()->count(), 1.8) << "a cancelled timer is not waited for";
+    virtualClock().advance(Seconds(*virtualClock().untilNextDue()));
+    EXPECT_FALSE(virtualClock().untilNextDue()) << "moving by it runs the work";
+}
+
 TEST(Timer, RepeatsUntilInvalidatedAndStopsWithItsHandle) {
     int ticks = 0;
     auto timer = platform::Timer::scheduled(1s, platform::Repeat::Forever, [&](platform::Timer& t) {

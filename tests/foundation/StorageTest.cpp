@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 using platform::Sandbox;
@@ -23,6 +27,38 @@ namespace {
 void restartProcess() {
     platform::resetAll();
 }
+
+// The file's identity on disk: every atomic replace gives the path a new one. 0 when there is none.
+ino_t inodeOf(const QString& path) {
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// Keeps the writer busy with a write whose bytes wait until release(), so that a test sees what the
+// writes asked for meanwhile do.
+class HeldWriter {
+  public:
+    explicit HeldWriter(const QString& path) {
+        Sandbox::writeSoon(path, [this]() -> std::optional<QByteArray> {
+            while (!released_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return QByteArray("held");
+        });
+    }
+    // The held write reads the flag until it ends.
+    ~HeldWriter() {
+        release();
+        Sandbox::finishWrites();
+    }
+    void release() { released_ = true; }
+
+  private:
+    std::atomic<bool> released_{false};
+};
 }  // namespace
 
 TEST(UserDefaults, TypedValuesSurviveARestart) {
@@ -65,6 +101,54 @@ TEST(UserDefaults, ACorruptFileReadsAsEmptyAndIsKeptAsideWithAConsoleLine) {
     EXPECT_EQ(UserDefaults::standard().stringForKey("k"), QStringLiteral("v"));
 }
 
+TEST(UserDefaults, ASetReturnsBeforeTheDiskAndTheWriterWritesItSoon) {
+    auto& d = UserDefaults::standard();
+    d.setString("before", "1");
+    Sandbox::finishWrites();
+    HeldWriter held(Sandbox::caches() + "/held");
+    d.setString("token", "tok-7");
+    EXPECT_EQ(d.stringForKey("token"), QStringLiteral("tok-7"));
+    EXPECT_FALSE(Sandbox::read(d.filePath())->contains("tok-7")) << "the caller did not wait for the disk";
+    held.release();
+    Sandbox::finishWrites();
+    EXPECT_TRUE(Sandbox::read(d.filePath())->contains("tok-7"));
+}
+
+TEST(UserDefaults, OnlyAChangeIsWrittenAndTheLastChangeWins) {
+    auto& d = UserDefaults::standard();
+    for (int i = 0; i < 200; ++i) d.setInteger("n", i);
+    Sandbox::finishWrites();
+    const ino_t written = inodeOf(d.filePath());
+    ASSERT_NE(written, 0u);
+    d.setInteger("n", 199);
+    d.removeObjectForKey("absent");
+    EXPECT_TRUE(d.synchronize());
+    Sandbox::finishWrites();
+    EXPECT_EQ(inodeOf(d.filePath()), written) << "what is held already is not written again";
+    restartProcess();
+    EXPECT_EQ(d.integerForKey("n"), 199) << "an earlier value never overwrites a later one";
+}
+
+TEST(UserDefaults, AFailedWriteIsReportedAndWrittenAgainOnSynchronize) {
+    auto& d = UserDefaults::standard();
+    // A folder in the file's place makes every write of the file fail.
+    ASSERT_TRUE(Sandbox::createDirectory(d.filePath() + "/blocker"));
+    QStringList lines;
+    platform::setLogSink([&](const QString& line) { lines << line; });
+    d.setString("k", "v");
+    Sandbox::finishWrites();
+    platform::setLogSink(nullptr);
+    EXPECT_FALSE(d.synchronize());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("could not write")) << lines[0].toStdString();
+    ASSERT_TRUE(Sandbox::removeItem(d.filePath()));
+    d.synchronize();
+    Sandbox::finishWrites();
+    EXPECT_TRUE(d.synchronize());
+    restartProcess();
+    EXPECT_EQ(d.stringForKey("k"), QStringLiteral("v"));
+}
+
 TEST(UserDefaults, AWriterKilledMidWriteNeverLeavesATornFile) {
     const QString home = testing_support::home();
     const QString defaultsPath = UserDefaults::standard().filePath();
@@ -74,7 +158,7 @@ TEST(UserDefaults, AWriterKilledMidWriteNeverLeavesATornFile) {
     for (int round = 0; round < 25; ++round) {
         Sandbox::removeItem(defaultsPath);
         QProcess writer;
-        writer.start(QStringLiteral(DEFAULTS_WRITER), {home});
+        writer.start(testing_support::besideProgram(DEFAULTS_WRITER), {home});
         ASSERT_TRUE(writer.waitForStarted());
         // Kill it at a random moment once it is writing.
         ASSERT_TRUE(testing_support::pumpUntil([&] { return Sandbox::fileExists(defaultsPath); },
@@ -109,6 +193,43 @@ TEST(Sandbox, ASweepForLeftoversBesideWritesInProgressTakesNoneOfTheirFiles) {
     writer.join();
     EXPECT_EQ(failed, 0) << "of 100 writes, beside " << sweeps << " sweeps";
     EXPECT_EQ(Sandbox::contentsOfDirectory(folder), (QStringList{"f0", "f1", "f2"}));
+}
+
+TEST(Sandbox, TheWriterKeepsTheOrderAndAWaitingWriteTakesTheNewerBytes) {
+    const QString a = Sandbox::caches() + "/a", b = Sandbox::caches() + "/b";
+    std::mutex mutex;
+    QStringList told;
+    auto tell = [&](const QString& what) {
+        return [&, what](bool written) {
+            std::lock_guard lock(mutex);
+            told << what + (written ? "" : " failed");
+        };
+    };
+    {
+        HeldWriter held(Sandbox::caches() + "/held");
+        Sandbox::writeSoon(b, QByteArray("b1"), tell("b1"));
+        Sandbox::writeSoon(a, QByteArray("a2"), tell("a2"));
+        Sandbox::writeSoon(b, QByteArray("b2"), tell("b2"));
+        Sandbox::writeSoon(Sandbox::tmp() + "/gone/c", QByteArray("c"), tell("c"));
+        Sandbox::cancelWrites(Sandbox::tmp() + "/gone");
+    }
+    Sandbox::finishWrites();
+    EXPECT_EQ(told, (QStringList{"b2", "a2"})) << "b2 took b1's place in the queue; c was dropped";
+    EXPECT_EQ(Sandbox::read(a), QByteArray("a2"));
+    EXPECT_EQ(Sandbox::read(b), QByteArray("b2"));
+    EXPECT_FALSE(Sandbox::fileExists(Sandbox::tmp() + "/gone/c"));
+}
+
+TEST(Sandbox, FoldersTheAppMakesAreItsOwnAlone) {
+    ASSERT_TRUE(Sandbox::createDirectory(Sandbox::caches() + "/one/two"));
+    ASSERT_TRUE(Sandbox::writeAtomically(Sandbox::documents() + "/three/file", "x"));
+    for (const char* folder : {"/Library", "/Library/Caches", "/Library/Caches/one",
+                               "/Library/Caches/one/two", "/Documents", "/Documents/three"})
+        EXPECT_EQ(modeOf(Sandbox::home() + folder), 0700u) << folder;
+    EXPECT_EQ(modeOf(Sandbox::documents() + "/three/file"), 0600u);
+    EXPECT_TRUE(Sandbox::createDirectory(Sandbox::caches() + "/one")) << "a folder already there counts";
+    ASSERT_TRUE(Sandbox::writeAtomically(Sandbox::tmp() + "/plain", "x"));
+    EXPECT_FALSE(Sandbox::createDirectory(Sandbox::tmp() + "/plain/below")) << "a file in the way";
 }
 
 // --- keyed archives ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/kits/ImagePickerController.h"
 #include "platform/kits/ImagePickerScreens.h"
 #include "platform/ui/TextField.h"
+#include "support/Desk.h"
 #include "support/TestEnvironment.h"
 #include "support/TestImages.h"
 #include "support/UiDriver.h"
@@ -163,6 +164,30 @@ TEST_F(ImagePickerControllerTest, TheCameraTakesTheFileChosenInItsSheet) {
     // Tests hand the shot in directly.
     picker->takePicture(ui::Image::fromQImage(testing_support::markedImage(8, 6)));
     EXPECT_EQ(recorder->picks.size(), 2u);
+}
+
+TEST_F(ImagePickerControllerTest, TheCamerasSheetTakesReturnAndEscapeAsAnAlertDoes) {
+    const QString offered = placePhoto("IMG_0004.JPG");
+    desk::Desk d(window);
+    auto picker = present(ImagePickerSourceType::Camera);
+    auto camera = std::dynamic_pointer_cast<kits::CameraViewController>(picker->topViewController());
+    ASSERT_TRUE(camera);
+    struct Case {
+        int key;
+        std::size_t picks;
+    };
+    for (const Case& c : {Case{Qt::Key_Escape, 0}, Case{Qt::Key_Return, 1}}) {
+        if (ui::Alert::showing().empty()) camera->openSheet();
+        advance(platform::Seconds(1));
+        auto sheet = std::dynamic_pointer_cast<kits::FieldSheet>(ui::Alert::topmost());
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(driver.tap(*sheet->field())) << "keys go to the sheet while its field is edited";
+        d.key(c.key);
+        advance(platform::Seconds(1));
+        EXPECT_TRUE(ui::Alert::showing().empty()) << c.key;
+        EXPECT_EQ(recorder->picks.size(), c.picks) << c.key;
+        EXPECT_EQ(recorder->cancels, 0) << "only the sheet closed";
+    }
 }
 
 TEST_F(ImagePickerControllerTest, ARefusedCameraShowsItsNoticeAndAsksNothing) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "support/Desk.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
 
@@ -151,4 +152,27 @@ TEST_F(QQLoginKitTest, InTheWindowTheSheetAsksForTheNicknameToSignInWith) {
     EXPECT_EQ(recorder->events, QStringList{"cancelled"});
     EXPECT_EQ(kit->accessToken(), firstToken) << "a cancelled attempt keeps the earlier sign-in";
     EXPECT_TRUE(ui::Alert::showing().empty());
+}
+
+TEST_F(QQLoginKitTest, TheSheetTakesReturnAndEscapeAsAnAlertDoes) {
+    auto window = std::make_shared<ui::Window>();
+    desk::Desk d(window);
+    testing_support::UiDriver driver(window.get());
+    struct Case {
+        int key;
+        QString heard;
+    };
+    for (const Case& c : {Case{Qt::Key_Escape, "cancelled"}, Case{Qt::Key_Return, "login"}}) {
+        recorder->events.clear();
+        ASSERT_TRUE(kit->authorize(kPermissions));
+        advance(platform::Seconds(0.2));
+        auto sheet = std::dynamic_pointer_cast<kits::QQLoginSheet>(ui::Alert::topmost());
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(driver.tap(*sheet->nicknameField()));
+        d.key(c.key);
+        advance(platform::Seconds(0.3));
+        EXPECT_EQ(recorder->events, QStringList{c.heard}) << c.key;
+        EXPECT_TRUE(ui::Alert::showing().empty());
+    }
+    EXPECT_EQ(kit->openId(), kit->sampleIdentity().openId) << "Return signed in the sample user";
 }

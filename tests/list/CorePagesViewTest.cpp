@@ -7,6 +7,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Window.h"
+#include "support/Desk.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
 
@@ -293,6 +294,42 @@ TEST_F(CorePagesViewTest, TheStripKeepsTheSelectedTabInViewOnlyWhenItsTabsAreWid
     wait(1);
     EXPECT_DOUBLE_EQ(strip.contentOffset().x, strip.contentSize().width - strip.bounds().width());
     EXPECT_EQ(pages->scrollView()->contentOffset().x, width() * 6);
+}
+
+TEST_F(CorePagesViewTest, TheWheelTurnsThePagesAsASwipeDoesAndAnUpAndDownTurnMovesTheStrip) {
+    show({"邮票鉴赏", "钱币收藏", "卡品世界", "入门指南", "市场观察", "藏家故事", "拍卖快讯"});
+    desk::Desk d(window);
+    const auto& area = *pages->scrollView();
+    struct Case {
+        int notches;  // sideways: negative towards the next page, 40 points a notch
+        std::size_t page;
+    };
+    for (const Case& c : {Case{-1, 0}, Case{-2, 1}, Case{1, 1}, Case{3, 0}}) {
+        SCOPED_TRACE(c.notches);
+        d.wheel({160, 300}, {120 * c.notches, 0});
+        settle();
+        EXPECT_TRUE(inArea(0) && inArea(1)) << "both pages show while the wheel turns";
+        wait(ui::ScrollView::kWheelRestDelay);
+        wait(1);
+        EXPECT_EQ(area.contentOffset().x, width() * double(c.page)) << "at rest on a page";
+        EXPECT_EQ(pages->page(), c.page);
+        EXPECT_TRUE(inArea(c.page));
+    }
+    // Single notches each caught settling back add up to a page.
+    for (int i = 0; i < 2; ++i) {
+        d.wheel({160, 300}, {-120, 0});
+        wait(ui::ScrollView::kWheelRestDelay + 0.05);
+    }
+    wait(1);
+    EXPECT_EQ(area.contentOffset().x, width());
+
+    // The strip's tabs are wider than it: a turn up or down over it moves them.
+    auto& strip = *pages->pagesBarView();
+    d.wheel({160, 30}, {0, -120});
+    EXPECT_EQ(strip.contentOffset().x, 40);
+    EXPECT_EQ(area.contentOffset().x, width()) << "the pages stay";
+    d.wheel({160, 30}, {0, 120 * 2});
+    EXPECT_EQ(strip.contentOffset().x, 0);
 }
 
 TEST_F(CorePagesViewTest, TheFirstScrollAfterAChangeOfWidthIsIgnoredUnlessTheWidthWas600) {

@@ -157,24 +157,14 @@ struct MarketFixture : ::testing::Test {
         return FakeReply::envelope(QJsonObject{{"list", sortedPage(items, r)}});
     }
 
-    // Runs the app until `done` holds: the event loop in real time for the service's replies, the
-    // virtual clock a frame at a time for animations and delayed work.
+    // Runs the app until `done` holds: the virtual clock a frame at a time for animations and delayed
+    // work, the event loop in real time while a reply is on its way.
     static bool runUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            if (testing_support::pumpUntil(done, std::chrono::milliseconds(10))) return true;
-            testing_support::advance(platform::Seconds(ui::Automation::kFrame));
-        }
-        return done();
+        return testing_support::runFramesUntil(
+            done, frames, [] { testing_support::advance(platform::Seconds(ui::Automation::kFrame)); });
     }
     // Lets time pass, on the virtual clock and a little in real time for replies on their way.
-    static void idle(double seconds) {
-        const int frames = int(seconds / ui::Automation::kFrame);
-        for (int i = 0; i < frames; ++i) {
-            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(1));
-            testing_support::advance(platform::Seconds(ui::Automation::kFrame));
-        }
-        testing_support::pumpEvents();
-    }
+    static void idle(double seconds) { testing_support::idleFrames(seconds); }
 
     // The app's frame with `screen` at the root of the drawer's centre.
     void installInDrawer(const std::shared_ptr<ui::ViewController>& screen) {

@@ -10,6 +10,7 @@
 #include "market/StockDetailViewController.h"
 #include "market/StockTableViewCell.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Snapshot.h"
 #include "support/CommaDecimalLocale.h"
 
 using market_test::FakeReply;
@@ -176,6 +177,27 @@ TEST_F(DetailFixture, ARowOfTheBoardOpensItsDetailWithTheQuotePanelAndBothCharts
                   (Items{{"stock_code", "801004"}, {"market_id", "21"}, {"udid", "UDID-7"}}))
             << path;
     }
+}
+
+// The board's title is a view of its own (the market picker): coming back from an item shows it alone,
+// with nothing of the item's title left drawn in the bar.
+TEST_F(DetailFixture, BackFromAnItemTheBarShowsTheBoardsTitleAsBefore) {
+    auto board = showBoard();
+    ASSERT_TRUE(showsRows(*board, {"牡丹富贵小版张", "戊戌狗年纪念币", "熊猫嬉竹明信片", "丹顶鹤舞整版票",
+                                   "二十四节气纪念币"}));
+    idle(1.5);
+    ui::NavigationBar& bar = centre->navigationBar();
+    const QImage before = ui::snapshot(bar);
+
+    ASSERT_TRUE(driver.tapShown("丹顶鹤舞整版票"));
+    ASSERT_TRUE(runUntil([&] { return driver.navigationStack().size() == 2; }));
+    idle(ui::kTransitionDuration);
+    ASSERT_TRUE(driver.tap(*bar.backButtonView()));
+    idle(1);
+    ASSERT_EQ(driver.navigationStack(), QStringList{"BoardViewController"});
+    EXPECT_FALSE(driver.textsIn(bar).contains("丹顶鹤舞整版票"))
+        << driver.textsIn(bar).join(" | ").toStdString();
+    EXPECT_TRUE(ui::snapshot(bar) == before) << "the bar looks as it did before the item opened";
 }
 
 // A user whose locale writes decimal commas sees the service's numbers as the service wrote them.

@@ -44,7 +44,7 @@ struct Composer {
     void tapFace(int tag) { tapFaceKeyboard(app.driver, bar(), tag); }
 };
 
-TEST(EditorView, ThePlaceholderShowsExactlyWhileTheTextIsEmpty) {
+TEST(EditorView, ThePlaceholderShowsExactlyWhileTheTextIsEmptyAndNothingIsComposed) {
     Composer c;
     const auto& hint = c.editor->placeHolderLabel();
     EXPECT_EQ(hint->text(), QStringLiteral("发表点什么..."));
@@ -55,6 +55,11 @@ TEST(EditorView, ThePlaceholderShowsExactlyWhileTheTextIsEmpty) {
     c.app.driver.type(QStringLiteral("好"));
     EXPECT_TRUE(hint->isHidden());
     c.app.driver.backspace();
+    EXPECT_FALSE(hint->isHidden());
+    // Text an input method composes covers it as typed text does, until it is dropped.
+    c.app.driver.window()->sendMarkedText(QStringLiteral("hao"), 3);
+    EXPECT_TRUE(hint->isHidden()) << "under the text being composed";
+    c.app.driver.window()->sendMarkedText(QString(), 0);
     EXPECT_FALSE(hint->isHidden());
     c.text().setText(QStringLiteral("回复@藏友："));
     EXPECT_TRUE(hint->isHidden()) << "a text a screen sets hides it too";
@@ -121,6 +126,25 @@ TEST(EditorView, TheTextViewEndsAtTheBarsTopWhereverTheBarIs) {
     c.openFaces();
     c.tapFace(1);
     EXPECT_EQ(c.bar().frame().height(), 246) << "the hidden line's length never grows the bar";
+}
+
+TEST(EditorView, EscapePutsTheKeyboardAndTheFaceKeyboardAway) {
+    Composer c;
+    c.edit();
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    EXPECT_TRUE(c.app.driver.window()->sendKey(ui::WindowKey::Escape));
+    c.app.settle();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(c.bar().frame().height(), 46);
+
+    c.openFaces();
+    ASSERT_TRUE(c.bar().activityButtomView());
+    EXPECT_TRUE(c.app.driver.window()->sendKey(ui::WindowKey::Escape));
+    c.app.settle();
+    EXPECT_EQ(c.bar().activityButtomView(), nullptr);
+    EXPECT_FALSE(c.bar().faceButton()->isSelected());
+    EXPECT_EQ(c.bar().frame().height(), 46);
+    EXPECT_EQ(c.text().frame().height(), c.app.view().bounds().height() - 46);
 }
 
 TEST(EditorView, TheFaceKeyboardsDeleteTakesAWholeNameBeforeTheCaret) {

@@ -1,5 +1,6 @@
 #include "richtext/VeskEmojHelper.h"
 #include "richtext/chat/Emoji.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ struct UnicodeNames {
 
 UnicodeNames readUnicodeNames() {
     UnicodeNames out;
-    QFile file(QStringLiteral(VANTOREL_UNICODE_NAMES));
+    QFile file(testing_support::besideProgram(VANTOREL_UNICODE_NAMES));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
     QTextStream in(&file);
     out.version = in.readLine().section(u' ', 1);
@@ -95,7 +96,8 @@ TEST(Emoji, TextCodesAndEmojiConvertBothWays) {
 
 TEST(EmojiEmoticons, EveryOperationIsNamedAfterItsCharactersUnicodeName) {
     const UnicodeNames unicode = readUnicodeNames();
-    ASSERT_FALSE(unicode.names.isEmpty()) << "no Unicode names at " << VANTOREL_UNICODE_NAMES;
+    ASSERT_FALSE(unicode.names.isEmpty())
+        << "no Unicode names at " << testing_support::besideProgram(VANTOREL_UNICODE_NAMES).toStdString();
     ASSERT_GE(QVersionNumber::fromString(unicode.version), QVersionNumber(6, 1))
         << "the block's characters have names from Unicode 6.1 on";
 

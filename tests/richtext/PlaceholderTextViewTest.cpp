@@ -53,6 +53,10 @@ TEST(PlaceholderTextView, TheHintShowsExactlyWhileTheTextIsEmptyAndRedrawsOnlyOn
     EXPECT_FALSE(showsHint(*view));
     view->setText(QString());
     EXPECT_TRUE(showsHint(*view)) << "an emptied text shows the hint at once";
+    view->setMarkedText(QStringLiteral("hao"), 3);
+    EXPECT_FALSE(showsHint(*view)) << "text being composed covers it";
+    view->unmarkText();
+    EXPECT_TRUE(showsHint(*view));
     EXPECT_EQ(view->font().pointSize(), 16);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SampleServiceProgramTest, PrintsItsAddressServesAndStopsCleanlyOnSigterm) {
     QProcess program;
-    program.start(QStringLiteral(SAMPLE_SERVICE_PROGRAM), {"--port", "0"});
+    program.start(testing_support::besideProgram(SAMPLE_SERVICE_PROGRAM), {"--port", "0"});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(testing_support::pumpUntil([&] { return program.canReadLine(); }, std::chrono::seconds(30)))
         << program.readAllStandardError().toStdString();
@@ -34,7 +34,7 @@ TEST(SampleServiceProgramTest, PrintsItsAddressServesAndStopsCleanlyOnSigterm) {
 
 TEST(SampleServiceProgramTest, RefusesABadPort) {
     QProcess program;
-    program.start(QStringLiteral(SAMPLE_SERVICE_PROGRAM), {"--port", "70000"});
+    program.start(testing_support::besideProgram(SAMPLE_SERVICE_PROGRAM), {"--port", "70000"});
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 2);
 }

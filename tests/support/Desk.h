@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -49,6 +50,14 @@ struct Desk {
     void type(const QString& text) const {
         for (QChar c : text)
             key(c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown), {}, QString(c));
+    }
+
+    // The wheel turned over a point: a notch is 120 eighths of a degree, negative when turned towards
+    // the user (down the content) or to the right.
+    void wheel(ui::Point at, QPoint angle) const {
+        QWheelEvent event(at.toQt(), at.toQt(), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        send(event);
     }
 
     void mouse(QEvent::Type type, ui::Point at, Qt::MouseButton button = Qt::LeftButton) const {

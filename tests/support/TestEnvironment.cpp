@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "platform/foundation/Http.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +19,7 @@ namespace testing_support {
 namespace {
 std::shared_ptr<platform::VirtualClock> currentClock;
 std::unique_ptr<QTemporaryDir> currentHome;
+bool requestsSent = false;
 }  // namespace
 
 // Gives each test the state of a fresh installation.
@@ -30,6 +33,7 @@ class FreshStart : public ::testing::EmptyTestEventListener {
         platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        if (!platform::HttpClient::shared().sentRequests().empty()) requestsSent = true;
         platform::resetAll();
         pumpEvents();
         platform::Clock::install(nullptr);
@@ -40,6 +44,10 @@ class FreshStart : public ::testing::EmptyTestEventListener {
 
 ::testing::TestEventListener* makeFreshStartListener() {
     return new FreshStart;
+}
+
+bool anyRequestSent() {
+    return requestsSent;
 }
 
 platform::VirtualClock& virtualClock() {
@@ -67,6 +75,10 @@ void pumpEvents() {
         // Objects handed to deleteLater() (aborted replies, timers) go now, not at a loop that never runs.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+QString besideProgram(const QString& relative) {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + relative);
 }
 
 void advance(platform::Seconds by) {

@@ -19,6 +19,9 @@ namespace testing_support {
 // The listener that gives each test a fresh home, fresh shared state and a virtual clock.
 ::testing::TestEventListener* makeFreshStartListener();
 
+// Whether a test of this run has sent a request.
+bool anyRequestSent();
+
 // The virtual clock installed for the running test.
 platform::VirtualClock& virtualClock();
 
@@ -35,5 +38,9 @@ void pumpEvents();
 
 // Advances the virtual clock and runs what the due work queued on the event loop.
 void advance(platform::Seconds by);
+
+// A path given from the running program's folder (as the build names other programs and files to a
+// test), made whole.
+QString besideProgram(const QString& relative);
 
 }  // namespace testing_support

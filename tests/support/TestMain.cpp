@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     const int status = RUN_ALL_TESTS();
     // The network stack finishes the requests the last tests cancelled in its own thread; the
     // application must outlive that, or what those requests held is never freed.
-    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    if (testing_support::anyRequestSent())
+        testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(50));
     return status;
 }

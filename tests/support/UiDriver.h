@@ -13,6 +13,33 @@
 
 namespace testing_support {
 
+// How long a frame of a test waits in real time at most for a reply or background work on its way:
+// runUntil gives the network this long before each frame, idle a little less.
+inline constexpr std::chrono::milliseconds kUntilWait{10};
+inline constexpr std::chrono::milliseconds kIdleWait{5};
+
+// Runs `frame` until `done` holds, each time after running the event loop while a reply or
+// background work is on its way (kUntilWait at most). When nothing is on its way, no real time
+// passes. False when `frames` frames passed first.
+inline bool runFramesUntil(const std::function<bool()>& done, int frames,
+                           const std::function<void()>& frame) {
+    for (int i = 0; i < frames; ++i) {
+        if (ui::Automation::awaitOutside(done, kUntilWait)) return true;
+        frame();
+    }
+    return done();
+}
+
+// Lets `seconds` pass on the virtual clock a frame at a time, each after running the event loop while
+// a reply or background work is on its way (kIdleWait at most).
+inline void idleFrames(double seconds) {
+    for (int i = 0; i < int(seconds / ui::Automation::kFrame); ++i) {
+        ui::Automation::awaitOutside([] { return false; }, kIdleWait);
+        testing_support::advance(platform::Seconds(ui::Automation::kFrame));
+    }
+    testing_support::pumpEvents();
+}
+
 class UiDriver : public ui::Automation {
   public:
     using ui::Automation::Automation;
@@ -34,26 +61,20 @@ class UiDriver : public ui::Automation {
         return reached;
     }
 
-    // Runs the app until `done` holds: the event loop in real time for the service's replies, the
-    // virtual clock a frame at a time for animations and delayed work. False when `frames` frames
-    // passed first.
+    // Runs the app until `done` holds: the virtual clock two frames at a time for animations and
+    // delayed work, and before each, the event loop in real time while a reply or background work is
+    // on its way. False when `frames` frames passed first.
     bool runUntil(const std::function<bool()>& done, int frames = 400) const {
-        for (int i = 0; i < frames; ++i) {
-            if (testing_support::pumpUntil(done, std::chrono::milliseconds(10))) return true;
+        return runFramesUntil(done, frames, [this] {
             testing_support::advance(platform::Seconds(kFrame));
             step();
-        }
-        return done();
+        });
     }
 
     // Lets `seconds` pass on the virtual clock a frame at a time, and a little in real time for
     // replies on their way, then draws the screen once.
     void idle(double seconds) const {
-        for (int i = 0; i < int(seconds / kFrame); ++i) {
-            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(1));
-            testing_support::advance(platform::Seconds(kFrame));
-        }
-        testing_support::pumpEvents();
+        idleFrames(seconds);
         step();
     }
 

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <optional>
+
 using namespace ui;
 using testing_support::FakeReply;
 using testing_support::pumpUntil;
@@ -86,7 +88,8 @@ TEST_F(ImageViewTest, ShowsThePlaceholderThenTheImageAndKeepsItInMemoryAndOnDisk
     ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results[0].source, ImageSource::Network);
     EXPECT_EQ(colorOf(view->image()), QColor(Qt::red));
-    EXPECT_TRUE(QFile::exists(cache.diskPath(url("/avatar/1.png"))));
+    EXPECT_TRUE(pumpUntil([&] { return QFile::exists(cache.diskPath(url("/avatar/1.png"))); }))
+        << "written in the background";
     EXPECT_TRUE(
         cache.diskPath(url("/avatar/1.png")).startsWith(platform::Sandbox::caches() + "/ImageCache/"));
 
@@ -99,16 +102,47 @@ TEST_F(ImageViewTest, ShowsThePlaceholderThenTheImageAndKeepsItInMemoryAndOnDisk
     EXPECT_EQ(results[0].source, ImageSource::Memory);
     EXPECT_EQ(colorOf(cell->image()), QColor(Qt::red));
 
-    // After the memory is emptied, from disk; the service is asked only once in all.
+    // After the memory is emptied, from disk, read and decoded in the background meanwhile the
+    // placeholder shows; the service is asked only once in all.
     cache.clearMemory();
     EXPECT_EQ(cache.memoryCount(), 0u);
     results.clear();
     cell->setImageWithURL(url("/avatar/1.png"), placeholder,
                           [&](const ImageLoadResult& r) { results.push_back(r); });
+    EXPECT_EQ(cell->image(), placeholder);
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].source, ImageSource::Disk);
+    EXPECT_EQ(colorOf(cell->image()), QColor(Qt::red));
+    EXPECT_EQ(cache.memoryCount(), 1u);
     EXPECT_EQ(service.countTo("/avatar/1.png"), 1u);
     EXPECT_EQ(cache.clearMemoryCalls(), 1);
+}
+
+TEST_F(ImageViewTest, APictureAskedNoWiderIsDecodedSoAndOnlyTheWholeOneIsKeptInMemory) {
+    FakeReply photo = imageReply(Qt::blue);
+    photo.body = png(Qt::blue, 1200, 800);
+    service.on("/photo.png", photo);
+    auto load = [&](int maxPixelWidth) {
+        std::optional<ImageLoadResult> result;
+        cache.loadImage(url("/photo.png"), [&](const ImageLoadResult& r) { result = r; }, {maxPixelWidth});
+        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }));
+        return result.value_or(ImageLoadResult{});
+    };
+
+    const ImageLoadResult reduced = load(300);
+    EXPECT_EQ(reduced.source, ImageSource::Network);
+    EXPECT_EQ(reduced.image.pixels().width(), 300);
+    EXPECT_EQ(reduced.image.size(), (Size{1200, 800})) << "the same size in points";
+    EXPECT_EQ(colorOf(reduced.image), QColor(Qt::blue));
+    EXPECT_EQ(cache.memoryCount(), 0u) << "the caller's own";
+
+    const ImageLoadResult whole = load(0);
+    EXPECT_EQ(whole.source, ImageSource::Disk) << "the disk keeps what came";
+    EXPECT_EQ(whole.image.pixels().width(), 1200);
+    EXPECT_EQ(cache.memoryCount(), 1u);
+    EXPECT_EQ(load(300).source, ImageSource::Memory) << "a whole picture in memory serves a narrower ask";
+    EXPECT_EQ(service.countTo("/photo.png"), 1u);
 }
 
 TEST_F(ImageViewTest, ALateImageNeverLandsOnAViewThatMovedOn) {

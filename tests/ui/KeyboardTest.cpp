@@ -1,8 +1,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "support/Desk.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +187,59 @@ TEST(Keyboard, AnInputThatGoesWhileEditingTakesTheKeyboardWithIt) {
     EXPECT_FALSE(Keyboard::shared().isVisible());
     EXPECT_EQ(Responder::firstResponder(), nullptr);
     EXPECT_EQ(listener.take().back().name, kKeyboardWillHideNotification);
+}
+
+TEST(Keyboard, GoesDownLookingAsItDidWhileUp) {
+    KeysUp up;
+    up.view->setReturnKeyType(ReturnKeyType::Send);
+    up.view->setKeyboardAppearance(KeyboardAppearance::Dark);
+    ASSERT_TRUE(Keyboard::shared().view());
+    const QImage shown = snapshot(*Keyboard::shared().view());
+    ASSERT_TRUE(up.view->resignFirstResponder());
+    advance(platform::Seconds(0.1));
+    ASSERT_TRUE(Keyboard::shared().view()) << "on its way down";
+    EXPECT_TRUE(snapshot(*Keyboard::shared().view()) == shown) << "the same keys, \"发送\" among them";
+}
+
+TEST(Keyboard, TypingOnTheDesktopsKeyboardSendsTheDrawnKeysDownUntilTheBarsKeyBringsThemBack) {
+    Listener listener;
+    desk::Desk d;
+    auto first = std::make_shared<TextField>(Rect{10, 100, 300, 40});
+    auto second = std::make_shared<TextField>(Rect{10, 200, 300, 40});
+    d.window->addSubview(first);
+    d.window->addSubview(second);
+    ASSERT_TRUE(first->becomeFirstResponder());
+    advance(platform::Seconds(0.3));
+    listener.take();
+
+    // A thin bar stays in the keys' place, and screens hear of it as of any change of the keyboard.
+    const QRectF bar(0, 568 - 30, 320, 30);
+    d.type(QStringLiteral("a"));
+    EXPECT_EQ(first->text(), QStringLiteral("a"));
+    EXPECT_EQ(listener.take(), (std::vector<Posted>{note(kKeyboardWillChangeFrameNotification, kUp, bar),
+                                                    note(kKeyboardWillShowNotification, kUp, bar)}));
+    advance(platform::Seconds(0.3));
+    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(bar));
+    EXPECT_TRUE(Keyboard::shared().keyFrame("q").isEmpty());
+    EXPECT_FALSE(Keyboard::shared().keyFrame("⌨").isEmpty());
+
+    // Another field keeps them down.
+    d.key(Qt::Key_Tab);
+    EXPECT_TRUE(second->isFirstResponder());
+    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(bar));
+    listener.take();
+
+    // The bar's key brings them back up, and the next key typed sends them down again.
+    const Rect show = Keyboard::shared().keyFrame("⌨");
+    d.window->sendTouch(Touch::Phase::Began, show.center());
+    d.window->sendTouch(Touch::Phase::Ended, show.center());
+    EXPECT_EQ(listener.take(), (std::vector<Posted>{note(kKeyboardWillChangeFrameNotification, bar, kUp),
+                                                    note(kKeyboardWillShowNotification, bar, kUp)}));
+    advance(platform::Seconds(0.3));
+    EXPECT_FALSE(Keyboard::shared().keyFrame("q").isEmpty());
+    d.type(QStringLiteral("b"));
+    EXPECT_EQ(second->text(), QStringLiteral("b"));
+    EXPECT_EQ(Keyboard::shared().frame(), Rect::fromQt(bar));
 }
 
 namespace {

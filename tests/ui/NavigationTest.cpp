@@ -226,6 +226,33 @@ TEST(Navigation, TheBarShowsTheTopItemAndABackButtonToTheScreenBelow) {
     EXPECT_FALSE(detail->view()->window());
 }
 
+TEST(Navigation, TheTitleStaysCentredAndALongBackTitleGivesWayToIt) {
+    struct Case {
+        QString below, title, backShown;
+        bool centred;  // a title too wide for the middle keeps clear of the back button instead
+    };
+    for (const Case& c :
+         {Case{"行情", "详情", "行情", true}, Case{"澄江邮币卡所", "丹顶鹤舞整版票", "返回", true},
+          Case{"澄江邮币卡所", "二十四节气纪念币小版张", "返回", false}}) {
+        SCOPED_TRACE(c.title.toStdString());
+        auto root = std::make_shared<ViewController>();
+        root->setTitle(c.below);
+        auto nav = std::make_shared<NavigationController>(root);
+        auto window = fixtures::showInWindow(nav);
+        auto detail = std::make_shared<ViewController>();
+        detail->setTitle(c.title);
+        nav->pushViewController(detail, false);
+        window->layoutIfNeeded();
+        NavigationBar& bar = nav->navigationBar();
+        ASSERT_TRUE(bar.backButtonView());
+        EXPECT_EQ(bar.backButtonView()->currentTitle(), c.backShown);
+        if (c.centred) {
+            EXPECT_NEAR(bar.titleViewShown()->frame().center().x, 160, 0.5);
+        }
+        EXPECT_LE(bar.backButtonView()->frame().maxX(), bar.titleViewShown()->frame().x());
+    }
+}
+
 TEST(Navigation, BarItemsAndTheBackButtonAreButtonsInTheBarsTintThatFadeWhilePressed) {
     auto root = std::make_shared<ViewController>();
     root->setTitle(QStringLiteral("行情"));

@@ -190,6 +190,73 @@ TEST(TextEditing, DeleteCutCopyAndPasteGoThroughTheDelegateAndSecureTextStaysOff
     EXPECT_EQ(field->text(), QStringLiteral(" 收藏stamp2026"));
 }
 
+TEST(TextEditing, CtrlZTakesBackARunOfTypingOrDeletingAndCtrlShiftZMakesItAgain) {
+    Desk d;
+    auto field = std::make_shared<TextField>(Rect{10, 60, 300, 40});
+    auto recorder = std::make_shared<FieldRecorder>();
+    field->setDelegate(recorder);
+    auto view = std::make_shared<TextView>(Rect{10, 120, 300, 200});
+    d.window->addSubview(field);
+    d.window->addSubview(view);
+    const auto undo = [&d] { d.key(Qt::Key_Z, Qt::ControlModifier); };
+    const auto redo = [&d] { d.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); };
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    d.type(QStringLiteral("stamp card"));
+    d.key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("stamp ")) << "Ctrl+Backspace takes the word";
+    d.key(Qt::Key_Home);
+    d.key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral(" ")) << "Ctrl+Delete takes the word after the caret";
+    recorder->take();
+    undo();
+    EXPECT_EQ(field->text(), QStringLiteral("stamp "));
+    undo();
+    EXPECT_EQ(field->text(), QStringLiteral("stamp card"));
+    EXPECT_EQ(recorder->take(), (QStringList{"should 0,0 \"stamp\"", "should 6,0 \"card\""}))
+        << "each step back goes the typed path";
+    undo();
+    EXPECT_EQ(field->text(), QString()) << "the typing was one step";
+    undo();
+    EXPECT_EQ(field->text(), QString());
+    redo();
+    redo();
+    EXPECT_EQ(field->text(), QStringLiteral("stamp "));
+    d.type(QStringLiteral("s"));
+    redo();
+    EXPECT_EQ(field->text(), QStringLiteral("stamp s")) << "a new change leaves nothing to make again";
+    field->setText(QStringLiteral("邮票"));
+    undo();
+    EXPECT_EQ(field->text(), QStringLiteral("邮票")) << "text set from code cannot be taken back";
+
+    // In a text view a line's end closes a step, and runs of Backspace are a step each.
+    ASSERT_TRUE(view->becomeFirstResponder());
+    d.type(QStringLiteral("第一行"));
+    d.key(Qt::Key_Return);
+    d.type(QStringLiteral("第二行"));
+    d.key(Qt::Key_Backspace);
+    d.key(Qt::Key_Backspace);
+    EXPECT_EQ(view->text(), QStringLiteral("第一行\n第"));
+    undo();
+    EXPECT_EQ(view->text(), QStringLiteral("第一行\n第二行"));
+    undo();
+    EXPECT_EQ(view->text(), QStringLiteral("第一行\n"));
+    undo();
+    EXPECT_EQ(view->text(), QString());
+}
+
+TEST(TextEditing, EscapeEndsTheEditingAndTheKeyboardGoesDown) {
+    Desk d;
+    auto field = std::make_shared<TextField>(Rect{10, 60, 300, 40});
+    d.window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    advance(platform::Seconds(0.3));
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    d.key(Qt::Key_Escape);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+}
+
 TEST(TextEditing, TheMouseSelectsWhereItDragsAndDoubleClicksAndTheMiddleButtonPastesTheSelection) {
     Desk d;
     // The fields stand in a form that scrolls, as the sign-in form does.

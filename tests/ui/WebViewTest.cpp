@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -213,6 +212,79 @@ TEST(WebView, PicturesWiderThanThePageAreDrawnAsWideAsThePageAndKeepTheirShape) 
     EXPECT_EQ(service.countTo("/wide.png"), 1u) << "the image cache keeps the picture";
 }
 
+// Pages a hostile service could send, each of which once hung the layout for minutes or overflowed its
+// thread's stack: each shows within bounds, its text kept, and the program goes on.
+TEST(WebView, HostilePagesShowWithinBounds) {
+    auto nestedTables = [](int depth) {
+        return QByteArray("<table><tr><td>").repeated(depth) + "最里层" +
+               QByteArray("</td></tr></table>").repeated(depth);
+    };
+    struct Case {
+        const char* title;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"tables nested forty deep in 1.3 KB", nestedTables(40)},
+        {"tables nested three thousand deep", nestedTables(3000)},
+        {"ten thousand unclosed blocks", QByteArray("<div>").repeated(10000) + "最里层"},
+        {"ten thousand unclosed inline elements", QByteArray("<font><b>").repeated(5000) + "最里层"},
+        {"a paragraph of nine megabytes",
+         "<p>" + QByteArray("很长的段落 ").repeated(9 << 20 >> 4) + "</p>最里层"},
+        {"a word of a megabyte", "<p>" + QByteArray("a").repeated(1 << 20) + "</p>最里层"},
+    };
+    FakeService service;
+    auto window = std::make_shared<Window>();
+    auto web = std::make_shared<WebView>(Rect{0, 64, 320, 504});
+    window->addSubview(web);
+    auto recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.title);
+        const QString path = QString("/hostile/%1").arg(i);
+        service.on(path, html(c.body));
+        recorder->seen.clear();
+        web->loadRequest(QUrl(service.baseUrl().toString() + path));
+        ASSERT_TRUE(pumpUntil([&] { return !web->isLoading(); }, std::chrono::seconds(120)));
+        EXPECT_EQ(recorder->seen.last(), "finish");
+        EXPECT_TRUE(web->shownText().endsWith("最里层")) << "the text after it is there";
+        EXPECT_LT(web->shownText().size(), 64 * 1024) << "what is shown is bounded";
+        ScrollView& page = web->scrollView();
+        page.setContentOffset(page.maximumContentOffset());
+        EXPECT_GT(inkOf(snapshot(*web, 1.0)), 100) << "the page's end is drawn";
+    }
+}
+
+// The deadline of a layout, on the app's clock: a page not laid out by then fails as timed out, the
+// page before it stays, and the layout given up never shows.
+TEST(WebView, APageNotLaidOutByItsDeadlineFailsAsTimedOutAndThePageBeforeStays) {
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 400});
+    auto recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
+    web->loadHTMLString("<p>第一页</p>", QUrl("http://127.0.0.1:1/first"));
+    ASSERT_TRUE(pageShown(*web));
+
+    web->loadHTMLString("<p>第二页</p>" + QString("<p>很长的一页，一段又一段。</p>").repeated(3000),
+                        QUrl("http://127.0.0.1:1/second"));
+    ASSERT_TRUE(pumpUntil([&] { return recorder->seen.count("start") == 2; }));
+    testing_support::advance(platform::Seconds(WebView::kLayoutDeadline - 1));
+    EXPECT_TRUE(web->isLoading()) << "not yet";
+    testing_support::advance(platform::Seconds(2));
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(recorder->seen.last(), "fail -1001");
+    EXPECT_EQ(recorder->lastError.failingURL, QUrl("http://127.0.0.1:1/second"));
+    // Whatever the given-up layout had done comes to nothing.
+    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(web->shownText(), "第一页");
+    EXPECT_EQ(web->url(), QUrl("http://127.0.0.1:1/first"));
+    EXPECT_EQ(recorder->seen.count("finish"), 1);
+
+    // The view lays out again as before.
+    web->loadHTMLString("<p>第三页</p>");
+    ASSERT_TRUE(pageShown(*web));
+    EXPECT_EQ(web->shownText(), "第三页");
+}
+
 TEST(WebView, OnlyHttpAndHttpsAreLoadedAndNothingElseBreaksThePage) {
     // A picture on this machine the page must never show.
     const QString local = testing_support::home() + "/secret.png";
@@ -261,9 +333,8 @@ TEST(WebView, ALoadStoppedWhileItsPageIsLaidOutShowsNothingAndReportsNothing) {
     web->loadHTMLString(longPage);
     ASSERT_TRUE(pumpUntil([&] { return recorder->seen.count("start") == 4; }));
     web->stopLoading();
-    // The stopped layout ends, and what it sends back arrives.
-    QThreadPool::globalInstance()->waitForDone();
-    testing_support::pumpEvents();
+    // The stopped layout gives up, and nothing of it ever arrives.
+    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(recorder->seen.count("finish"), 2);
     EXPECT_EQ(web->shownText(), "第三页");
 }

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 using testing_support::FakeService;
 
 namespace {
@@ -19,15 +21,20 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun runProgram(const QStringList& arguments, const QString& home,
-                      std::chrono::milliseconds deadline = std::chrono::milliseconds(60'000)) {
-    QProcess program;
+// Starts the program offscreen with its home at `home`.
+void startProgram(QProcess& program, const QStringList& arguments, const QString& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VANTOREL_HOME", home);
     env.remove("VANTOREL_BASE_URL");
     program.setProcessEnvironment(env);
-    program.start(VANTOREL_PROGRAM, arguments);
+    program.start(testing_support::besideProgram(VANTOREL_PROGRAM), arguments);
+}
+
+ProgramRun runProgram(const QStringList& arguments, const QString& home,
+                      std::chrono::milliseconds deadline = std::chrono::milliseconds(60'000)) {
+    QProcess program;
+    startProgram(program, arguments, home);
     ProgramRun run;
     // The event loop keeps running meanwhile, so that the test's service answers the program.
     if (!testing_support::pumpUntil([&] { return program.state() == QProcess::NotRunning; }, deadline)) {
@@ -101,6 +108,48 @@ TEST(Program, RefusesWhatItCannotUse) {
     }
 }
 
+// Ended by SIGTERM (kill, a desktop logout) or SIGINT (Ctrl+C), the program quits in its usual
+// order: what the user stored in memory, a search's history, is there at the next start.
+TEST(Program, ASignalQuitsInOrderAndWhatTheUserStoredIsThereAtTheNextStart) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        FakeService service;
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        const QStringList base{"--base-url", service.baseUrl().toString()};
+        QProcess program;
+        startProgram(program,
+                     base + QStringList{"--walk", writeWalk(dir, "search.walk",
+                                                            "tap \"🔍\"\nwait 1s\ntap class:SearchBar\n"
+                                                            "type \"熊猫\"\nreturn\nwait 60s\n")},
+                     home);
+        // The search has gone out, so its history is stored: the signal comes at once, long before the
+        // memory store would write it by itself.
+        const bool searched = testing_support::pumpUntil(
+            [&] {
+                for (const auto& request : service.requestsTo("/market/marketStockPrice"))
+                    if (request.queryValue("stock_name") == QStringLiteral("熊猫")) return true;
+                return program.state() == QProcess::NotRunning;
+            },
+            std::chrono::milliseconds(60'000));
+        ASSERT_TRUE(searched && program.state() == QProcess::Running)
+            << program.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return program.state() == QProcess::NotRunning; },
+                                               std::chrono::milliseconds(30'000)));
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "not ended by the signal itself";
+        EXPECT_TRUE(err.contains("the walk was stopped")) << err.toStdString();
+
+        const ProgramRun next =
+            runProgram(base + QStringList{"--walk", writeWalk(dir, "history.walk",
+                                                              "tap \"🔍\"\nwait 1s\ntap class:SearchBar\n"
+                                                              "wait text \"熊猫\" 5s\n")},
+                       home);
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    }
+}
+
 TEST(Program, OffscreenWithoutAWalkStartsAndEnds) {
     FakeService service;
     QTemporaryDir dir;
@@ -134,7 +183,7 @@ TEST_P(ProjectWalk, PassesAgainstTheSampleServiceAndWritesEveryShot) {
     QTemporaryDir dir;
     const QString outbox = dir.filePath("sms-outbox");
     service.setSmsOutbox(sample::SampleService::outboxFile(outbox));
-    const QString walk = QString(VANTOREL_WALKS) + "/" + GetParam();
+    const QString walk = testing_support::besideProgram(VANTOREL_WALKS) + "/" + GetParam();
     const auto shots = shotsOf(walk);
     ASSERT_FALSE(shots.empty());
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Http.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Label.h"
@@ -233,6 +234,34 @@ TEST_F(WalkRunner, AWaitForARequestCountsWhatLeftSinceTheLastAction) {
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->line, 3);
     EXPECT_FALSE(walkThrough("tap \"Go\"\nwait text \"Going\"\nwait request /ping 0.1s"));
+
+    // One that leaves when an earlier reply comes in, while the walk waits for it.
+    platform::HttpRequest first;
+    first.url = service.baseUrl().resolved(QUrl("/ping"));
+    platform::HttpClient::shared().send(first, [this](const platform::HttpResponse&) {
+        platform::HttpRequest then;
+        then.url = service.baseUrl().resolved(QUrl("/then"));
+        platform::HttpClient::shared().send(then, {});
+    });
+    failure = walkThrough("wait request /then 1s");
+    EXPECT_FALSE(failure) << failure->message().toStdString();
+}
+
+// On the virtual clock a shot waits for running animations to end and no longer, whatever moment they
+// began at: the clock's seconds since 1970 round, and at some moments an animation's end lies a hair
+// past the moment its last work ran.
+TEST_F(WalkRunner, AShotComesOnceAnimationsHaveEndedNotAtItsDeadline) {
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        testing_support::virtualClock().advance(platform::Seconds(0.001234567));
+        const double start = platform::Clock::current().now();
+        ui::Animation::animate(0.15, [this] { screen->status->setAlpha(screen->status->alpha() / 2); });
+        const auto failure = walkThrough("shot settled");
+        ASSERT_FALSE(failure) << failure->message().toStdString();
+        const double waited = platform::Clock::current().now() - start;
+        EXPECT_GE(waited, 0.15 - 1e-6);
+        EXPECT_LT(waited, 0.15 + 2 * ui::Automation::kFrame);
+    }
 }
 
 TEST_F(WalkRunner, AStoppedWalkFailsAtTheStepItWasIn) {

@@ -1,6 +1,6 @@
 #include "tools/sample-service/SampleData.h"
 
-#include <BuildConfig.h>
+#include "platform/foundation/Bundle.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +85,7 @@ std::optional<MarketRecord> readMarket(const QJsonObject& object) {
 }  // namespace
 
 QString SampleData::defaultFolder() {
-    return QString::fromUtf8(buildconfig::kResourcesDir) + QStringLiteral("/sample");
+    return platform::Bundle::projectResourcePath() + QStringLiteral("/sample");
 }
 
 std::optional<SampleData> SampleData::load(const QString& folder, QString* error) {

@@ -3,40 +3,14 @@
 // it "sends" go to stderr, which stands in for the phone, and with --sms-outbox FILE also to the end
 // of that file as "<phone> <code>" lines, which the app's walks read. With --push-inbox DIR it can send
 // the app a news push (GET /sample/sendNewsPush?id=N).
+#include "platform/foundation/TerminationSignals.h"
 #include "tools/sample-service/SampleService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 
-#include <sys/socket.h>
-#include <unistd.h>
-#include <csignal>
 #include <cstdio>
-
-namespace {
-
-// Written by the signal handler, read by the event loop: the only safe way out of a handler.
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char byte = 1;
-    if (::write(signalPipe[0], &byte, 1) < 0) {
-        // Nothing can be done about it inside a signal handler.
-    }
-}
-
-bool catchTerminationSignals() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return false;
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -69,12 +43,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sample-service: --port takes a number from 0 to 65535\n");
         return 2;
     }
-    if (!catchTerminationSignals()) {
+    const platform::TerminationSignals termination([](int) { QCoreApplication::quit(); });
+    if (!termination.isCatching()) {
         std::fprintf(stderr, "sample-service: cannot catch SIGTERM and SIGINT\n");
         return 1;
     }
-    QSocketNotifier signalNotifier(signalPipe[1], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
 
     const QString outboxPath = parser.value(outboxOption);
     sample::SampleService service;
@@ -91,8 +64,5 @@ int main(int argc, char** argv) {
     }
     QTextStream(stdout) << service.baseUrl().toString() << Qt::endl;
 
-    const int status = app.exec();
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
-    return status;
+    return app.exec();
 }

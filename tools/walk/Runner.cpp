@@ -8,8 +8,9 @@
 #include "platform/ui/Window.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 namespace walk {
 
@@ -18,10 +19,9 @@ namespace {
 constexpr int kShownTexts = 6;
 // A shot waits this long at most for running animations to end, so that it shows a screen at rest.
 constexpr double kSettleSeconds = 2.0;
-
-bool onVirtualClock() {
-    return dynamic_cast<platform::VirtualClock*>(&platform::Clock::current()) != nullptr;
-}
+// Below this a wait counts as over: the clock's seconds since 1970 resolve no finer than a fraction of
+// a microsecond.
+constexpr double kTimeResolution = 1e-6;
 
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -106,12 +106,8 @@ QString Runner::perform(const Step& step) {
             driver_.fling(step.from, step.to);
             return {};
         case Kind::Pause:
-            if (onVirtualClock()) {
-                ui::Automation::advance(step.seconds);
-                window->layoutIfNeeded();
-                return {};
-            }
             waitUntil([] { return false; }, step.seconds);
+            window->layoutIfNeeded();
             return {};
         case Kind::WaitText:
             if (waitUntil([&] { return driver_.viewWithText(step.text) != nullptr; }, step.seconds))
@@ -165,23 +161,35 @@ QString Runner::needsFocus() const {
 
 bool Runner::waitUntil(const std::function<bool()>& done, double seconds) {
     const double deadline = platform::Clock::current().now() + seconds;
+    // Asked once it holds, a wait for a request would count that request as seen already.
+    bool met = false;
+    const std::function<bool()> holds = [&] { return met || (met = done()); };
     while (!stopped_) {
-        if (done()) return true;
-        if (platform::Clock::current().now() >= deadline) return false;
-        frame();
+        if (holds()) return true;
+        const double left = deadline - platform::Clock::current().now();
+        if (left < kTimeResolution) return false;
+        frame(holds, left);
     }
     return false;
 }
 
-void Runner::frame() {
-    if (onVirtualClock()) {
-        // A virtual clock stands still while the network answers in real time, so each of its frames
-        // lasts a real frame too.
-        QEventLoop loop;
-        QTimer::singleShot(int(ui::Automation::kFrame * 1000), &loop, &QEventLoop::quit);
-        loop.exec();
+void Runner::frame(const std::function<bool()>& done, double upTo) {
+    auto* clock = dynamic_cast<platform::VirtualClock*>(&platform::Clock::current());
+    if (!clock) {
+        driver_.step();
+        return;
     }
-    driver_.step();
+    // A virtual clock follows real time, a frame at a time, only while something is on its way from
+    // outside it (the network, background work); otherwise nothing but the passing of time itself can
+    // happen before the next work it holds falls due, so it moves straight there, and by a frame when
+    // it holds none (an animation counts as running until its end has passed).
+    const auto realFrame = std::chrono::milliseconds(int(ui::Automation::kFrame * 1000));
+    if (ui::Automation::awaitOutside(done, realFrame)) return;
+    double by = ui::Automation::kFrame;
+    if (!ui::Automation::outsideWorkPending())
+        by = clock->untilNextDue().value_or(platform::Seconds(by)).count();
+    if (ui::Window* w = driver_.window()) w->layoutIfNeeded();
+    ui::Automation::advance(std::min(by, upTo));
 }
 
 QString Runner::onScreen() const {

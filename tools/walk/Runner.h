@@ -45,7 +45,9 @@ class Runner {
     QString needsFocus() const;
     // Runs frames until `done` holds; false when the deadline passed or the walk was stopped.
     bool waitUntil(const std::function<bool()>& done, double seconds);
-    void frame();
+    // Moves the app on by a frame, or on a virtual clock with nothing on its way from outside, to the
+    // next work it holds; never by more than `upTo` seconds.
+    void frame(const std::function<bool()>& done, double upTo);
     // A few of the texts on screen, for a failure to show what was there instead.
     QString onScreen() const;
 

@@ -1,0 +1,210 @@
+// An article with twelve photos (1600 × 1200 JPEG each) opened from the app's frame in the desktop
+// window at scale 2, served over loopback: the worst frame while the page and its photos come in and
+// while the page is then scrolled to its end and back (goal: none over 16.7 ms), and the resident
+// memory with the page open above the app's figure before it opened (goal: at most 80 MB). A frame
+// is either one step of the window (the clock a frame on and the painting of what changed) or the
+// longest the main thread went without turning its event loop while the replies came in; beside it,
+// the processor time the main thread spent in the worst frame of each part (on a machine shared with
+// other work a frame can wait for the processor). Alone in its program, so that the memory is the
+// page's.
+#include "bench/support/AppInWindow.h"
+#include "bench/support/Resident.h"
+#include "community/TopicDetailViewController.h"
+#include "core/models/ContentModels.h"
+#include "platform/ui/ImageCache.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <ctime>
+
+namespace {
+
+constexpr int kPhotos = 12;
+constexpr double kGoalMemoryMb = 80;
+
+// A photo-like picture: gradients under grain, so that it compresses as a photo does.
+QByteArray photo(int index) {
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 1600, 1200);
+    sky.setColorAt(0, QColor::fromHsv(index * 30 % 360, 120, 230));
+    sky.setColorAt(1, QColor::fromHsv((index * 30 + 140) % 360, 200, 90));
+    painter.fillRect(image.rect(), sky);
+    painter.end();
+    QRandomGenerator grain(quint32(index + 1));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = int(grain.bounded(24)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
+                           std::clamp(qBlue(p) + n, 0, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+QByteArray articlePage() {
+    const QString paragraph = QStringLiteral(
+        "这一版邮票以传统工笔画为底本，设计者在方寸之间保留了原作的笔意与设色。票面的齿孔、背胶和刷色都经过了"
+        "细致的比对，收藏者可以借助放大镜观察线条的起止，判断版次与印刷批次的差异。");
+    QString body = QStringLiteral("<h2>方寸之间：十二枚邮票的故事</h2>\n");
+    for (int i = 1; i <= kPhotos; ++i) {
+        body += QStringLiteral(
+                    "<h3>第%1枚</h3>\n<p align=\"center\"><img src=\"/pictures/photo-%1.jpg\"></p>\n"
+                    "<p align=\"center\"><font color=\"#8c8c8c\" size=\"2\">图%1</font></p>\n")
+                    .arg(i);
+        for (int p = 0; p < 3; ++p) body += QStringLiteral("<p>%1</p>\n").arg(paragraph.repeated(2));
+    }
+    return QStringLiteral(
+               "<html><head><meta charset=\"utf-8\"><title>方寸之间</title></head><body>%1</body></html>")
+        .arg(body)
+        .toUtf8();
+}
+
+struct ArticleInWindow : bench_support::AppInWindow {
+    std::shared_ptr<CommonViewController> root = std::make_shared<CommonViewController>();
+
+    ArticleInWindow() {
+        testing_support::FakeReply page;
+        page.contentType = "text/html";
+        page.body = articlePage();
+        service.on("/article/getArticleInfo", page);
+        for (int i = 1; i <= kPhotos; ++i) {
+            testing_support::FakeReply picture;
+            picture.contentType = "image/jpeg";
+            picture.body = photo(i);
+            service.on(QStringLiteral("/pictures/photo-%1.jpg").arg(i), picture);
+        }
+        show(root);
+        for (int i = 0; i < 60; ++i) frame();
+    }
+
+    std::shared_ptr<TopicDetailViewController> open() {
+        auto model = std::make_shared<NewsListModel>();
+        model->setHostID(1);
+        model->setTitle(QStringLiteral("方寸之间"));
+        auto screen = std::make_shared<TopicDetailViewController>();
+        screen->setNewsModel(model);
+        root->navigationController()->pushViewController(screen, false);
+        return screen;
+    }
+};
+
+// The longest gap between two turns of the main thread's event loop while it is being watched, and
+// the most processor time the main thread spent between two turns.
+class Turns {
+  public:
+    Turns() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            worstMs_ = std::max(worstMs_, double(sinceTurn_.nsecsElapsed()) / 1e6);
+            const double cpu = cpuMs();
+            worstCpuMs_ = std::max(worstCpuMs_, cpu - cpuAtTurn_);
+            cpuAtTurn_ = cpu;
+            sinceTurn_.restart();
+        });
+    }
+    void start() {
+        sinceTurn_.start();
+        cpuAtTurn_ = cpuMs();
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+    double worstMs() const { return worstMs_; }
+    double worstCpuMs() const { return worstCpuMs_; }
+
+  private:
+    static double cpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    QTimer timer_;
+    QElapsedTimer sinceTurn_;
+    double worstMs_ = 0;
+    double cpuAtTurn_ = 0;
+    double worstCpuMs_ = 0;
+};
+
+void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
+    ArticleInWindow app;
+    bench_support::Frames loading, scrolling;
+    double idleMb = 0, openMb = 0, worstTurnMs = 0, worstTurnCpuMs = 0, pageHeight = 0;
+    std::size_t photosShown = 0;
+    for (auto _ : state) {
+        idleMb = bench_support::residentMb();
+        Turns turns;
+        turns.start();
+        auto screen = app.open();
+        ui::WebView* web = nullptr;
+        bool loaded = false;
+        for (int i = 0; i < 3000 && !loaded; ++i) {
+            app.frame(loading);
+            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(2));
+            web = screen->webView().get();
+            loaded = web && !web->isLoading() && app.service.requests().size() > std::size_t(kPhotos);
+        }
+        if (!loaded) {
+            state.SkipWithError("the article did not load");
+            return;
+        }
+        for (int i = 0; i < 30; ++i) app.frame(loading);
+        pageHeight = web->frame().height();
+
+        // A finger's pace through the page to its end and back, 60 points a frame.
+        ui::ScrollView& outer = *screen->scrollView();
+        const double end = outer.contentSize().height - outer.bounds().height();
+        for (double y = 0; y <= end; y += 60) app.frame(scrolling, [&] { outer.setContentOffset({0, y}); });
+        for (double y = end; y >= 0; y -= 60) app.frame(scrolling, [&] { outer.setContentOffset({0, y}); });
+        turns.stop();
+        worstTurnMs = turns.worstMs();
+        worstTurnCpuMs = turns.worstCpuMs();
+        openMb = bench_support::residentMb();
+        photosShown = ui::ImageCache::shared().downloads().size();
+    }
+    loading.report(state);
+    const double worstLoadingFrame = state.counters["worst_frame_ms"];
+    const double worstLoadingCpu = state.counters["worst_cpu_ms"];
+    scrolling.report(state);
+    const double worstScrollingFrame = state.counters["worst_frame_ms"];
+    const double worstScrollingCpu = state.counters["worst_cpu_ms"];
+    // Only the figures of the whole run stand: the ones of each part are named below.
+    for (const char* part :
+         {"frame_ms", "median_ms", "share_of_budget", "frames", "over_budget", "worst_cpu_ms"})
+        state.counters.erase(part);
+    const double worst = std::max({worstLoadingFrame, worstScrollingFrame, worstTurnMs});
+    state.counters["worst_loading_frame_ms"] = worstLoadingFrame;
+    state.counters["worst_scrolling_frame_ms"] = worstScrollingFrame;
+    state.counters["worst_turn_ms"] = worstTurnMs;
+    state.counters["worst_turn_cpu_ms"] = worstTurnCpuMs;
+    state.counters["worst_loading_cpu_ms"] = worstLoadingCpu;
+    state.counters["worst_scrolling_cpu_ms"] = worstScrollingCpu;
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["frame_met"] = worst <= bench_support::kFrameBudgetMs ? 1 : 0;
+    state.counters["idle_mb"] = idleMb;
+    state.counters["open_mb"] = openMb;
+    state.counters["above_idle_mb"] = openMb - idleMb;
+    state.counters["goal_above_idle_mb"] = kGoalMemoryMb;
+    state.counters["memory_met"] = openMb - idleMb <= kGoalMemoryMb ? 1 : 0;
+    state.counters["met"] = state.counters["frame_met"] && state.counters["memory_met"] ? 1 : 0;
+    state.counters["page_height_pt"] = pageHeight;
+    state.counters["photos_fetched"] = double(photosShown);
+}
+BENCHMARK(BM_ArticleWithTwelvePhotosInWindowAtScale2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
