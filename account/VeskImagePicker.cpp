@@ -13,6 +13,15 @@
 
 #include <algorithm>
 
+namespace {
+// The platform's picker, whose bars take the app's red look: its status bar is light on them, as on
+// every other screen of the app.
+class AppImagePickerController final : public kits::ImagePickerController {
+  public:
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
+};
+}  // namespace
+
 VeskImagePicker::VeskImagePicker(std::weak_ptr<VeskImagePickerDelegate> delegate)
     : delegate_(std::move(delegate)) {}
 
@@ -32,7 +41,7 @@ void VeskImagePicker::executeInViewController(const std::shared_ptr<ui::ViewCont
     std::shared_ptr<ui::ViewController> picker;
     const auto self = shared_from_this();
     const auto platformPicker = [&](kits::ImagePickerSourceType source, bool editing) {
-        auto made = std::make_shared<kits::ImagePickerController>();
+        auto made = std::make_shared<AppImagePickerController>();
         made->setSourceType(source);
         made->setDelegate(std::weak_ptr<kits::ImagePickerControllerDelegate>(self));
         made->setAllowsEditing(editing);
