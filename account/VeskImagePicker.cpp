@@ -13,15 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-// The platform's picker, whose bars take the app's red look: its status bar is light on them, as on
-// every other screen of the app.
-class AppImagePickerController final : public kits::ImagePickerController {
-  public:
-    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
-};
-}  // namespace
-
 VeskImagePicker::VeskImagePicker(std::weak_ptr<VeskImagePickerDelegate> delegate)
     : delegate_(std::move(delegate)) {}
 
@@ -41,7 +32,9 @@ void VeskImagePicker::executeInViewController(const std::shared_ptr<ui::ViewCont
     std::shared_ptr<ui::ViewController> picker;
     const auto self = shared_from_this();
     const auto platformPicker = [&](kits::ImagePickerSourceType source, bool editing) {
-        auto made = std::make_shared<AppImagePickerController>();
+        auto made = std::make_shared<kits::ImagePickerController>();
+        // Its bars take the app's red look: the status bar over them is light, as on every screen.
+        made->setPreferredStatusBarStyle(ui::StatusBarStyle::LightContent);
         made->setSourceType(source);
         made->setDelegate(std::weak_ptr<kits::ImagePickerControllerDelegate>(self));
         made->setAllowsEditing(editing);

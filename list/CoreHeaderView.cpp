@@ -17,6 +17,7 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kRingTop = 10;
 constexpr double kLabelTop = 50;
 constexpr double kLabelHeight = 20;
+const QString kRefreshingMessage = QStringLiteral("正在刷新中");
 }  // namespace
 
 // --- the animations ---------------------------------------------------------------------------------
@@ -189,7 +190,7 @@ void CoreHeaderView::setMessage(const QString& text) {
 }
 
 void CoreHeaderView::showRefreshing() {
-    message_ = QStringLiteral("正在刷新中");
+    message_ = kRefreshingMessage;
     messageLabel_->setText(message_);
     if (!showView_->isRefreshing()) showView_->setRefreshing(true);
 }
@@ -239,10 +240,15 @@ void CoreHeaderView::refreshStart(HeaderState from) {
     // A refresh that starts cancels the end of the one before.
     ++refreshGeneration_;
     actionPending_ = true;
-    // Nobody pulled: the header comes into view refreshing, never asking to be pulled.
-    if (from == HeaderState::Normal) showRefreshing();
     auto scroll = scrollView();
     if (!scroll) return;
+    // Nobody pulled: the header comes into view saying it refreshes, its ring full, never asking to
+    // be pulled; the ring turns once the header stands open.
+    if (from == HeaderState::Normal && window()) {
+        message_ = kRefreshingMessage;
+        messageLabel_->setText(message_);
+        showView_->setProgress(1);
+    }
     std::weak_ptr<ui::View> weak = weak_from_this();
     ui::AnimationOptions options;
     options.curve = ui::CurveEaseOut;
