@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
+
 namespace platform {
 
 bool isMainThread() {
@@ -19,8 +21,17 @@ void dispatchGlobal(std::function<void()> fn) {
     QThreadPool::globalInstance()->start(std::move(fn));
 }
 
+namespace {
+std::atomic<int> ticketsHeld{0};
+}  // namespace
+
 bool globalWorkPending() {
-    return QThreadPool::globalInstance()->activeThreadCount() > 0;
+    return QThreadPool::globalInstance()->activeThreadCount() > 0 || ticketsHeld.load() > 0;
+}
+
+std::shared_ptr<void> backgroundWorkTicket() {
+    ++ticketsHeld;
+    return std::shared_ptr<void>(nullptr, [](void*) { --ticketsHeld; });
 }
 
 void dispatchAfter(Seconds delay, std::function<void()> fn) {

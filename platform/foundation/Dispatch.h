@@ -17,8 +17,13 @@ void dispatchMain(std::function<void()> fn);
 
 // Runs `fn` on a worker thread of the shared pool.
 void dispatchGlobal(std::function<void()> fn);
-// Whether work handed to dispatchGlobal is still running or waiting for a worker.
+// Whether background work is still running or waiting for a worker: work handed to dispatchGlobal,
+// or work on a queue of its own while a ticket of it is held.
 bool globalWorkPending();
+// A ticket that counts as pending background work for as long as a copy of it lives: a queue other
+// than the global one hands it to each job it runs, so that a test or walk on the virtual clock
+// waits for that job in real time instead of skipping past it.
+std::shared_ptr<void> backgroundWorkTicket();
 
 // Runs `fn` on the main thread once `delay` has passed on the clock. Callable from any thread.
 void dispatchAfter(Seconds delay, std::function<void()> fn);

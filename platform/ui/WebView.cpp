@@ -657,11 +657,13 @@ void WebView::layOut() {
         platform::Seconds(kLayoutDeadline), platform::Repeat::Once, [weak, job](platform::Timer&) {
             if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->layoutExpired(job);
         });
-    layoutQueue().start([weak, job, page, width, pictures = std::move(pictures), main, ticket] {
+    // Counts as background work until the laid-out page is handed to the main thread.
+    auto busy = platform::backgroundWorkTicket();
+    layoutQueue().start([weak, job, page, width, pictures = std::move(pictures), main, ticket, busy] {
         auto laidOut = page->layOut(width, pictures, main, *ticket);
         if (!laidOut) return;  // given up
         laidOut->page = page;
-        platform::dispatchMain([weak, job, laidOut = std::move(laidOut)]() mutable {
+        platform::dispatchMain([weak, job, laidOut = std::move(laidOut), busy]() mutable {
             if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
                 self->laidOut(job, std::move(laidOut));
         });
