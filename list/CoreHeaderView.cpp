@@ -242,13 +242,9 @@ void CoreHeaderView::refreshStart(HeaderState from) {
     actionPending_ = true;
     auto scroll = scrollView();
     if (!scroll) return;
-    // Nobody pulled: the header comes into view saying it refreshes, its ring full, never asking to
-    // be pulled; the ring turns once the header stands open.
-    if (from == HeaderState::Normal && window()) {
-        message_ = kRefreshingMessage;
-        messageLabel_->setText(message_);
-        showView_->setProgress(1);
-    }
+    // Nobody pulled: the header comes into view refreshing, its ring turning, never asking to be
+    // pulled.
+    if (from == HeaderState::Normal && window()) showRefreshing();
     std::weak_ptr<ui::View> weak = weak_from_this();
     ui::AnimationOptions options;
     options.curve = ui::CurveEaseOut;

@@ -1,7 +1,7 @@
 // The pull-down header of a list: it sits above the first row, follows the pull with a grey ring that
 // closes between 40 and 80 points, starts a refresh when let go beyond 80, holds the list open with a
 // turning ring while the page loads, shows the outcome for a moment and slides away. A refresh the
-// list starts by itself shows "正在刷新中" and the full ring from its first frame. Owned by the
+// list starts by itself shows "正在刷新中" and the turning ring from its first frame. Owned by the
 // scroll view it is in; the delegate is held weakly; main thread only.
 #pragma once
 

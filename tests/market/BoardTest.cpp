@@ -164,7 +164,7 @@ TEST_F(MarketFixture, TheColumnHeaderStaysOnTheRowsWhileTheRefreshHeaderOpensAnd
 }
 
 // The board refreshes by itself when it first shows, after a sort and after a market pick: frame by
-// frame, its refresh header shows the full ring and "正在刷新中", then the outcome, and never asks
+// frame, its refresh header shows the turning ring and "正在刷新中", then the outcome, and never asks
 // to be pulled.
 TEST_F(MarketFixture, ARefreshNobodyPulledShowsOnlyTheRefreshingStateAndItsOutcome) {
     std::shared_ptr<BoardViewController> board;
@@ -182,7 +182,7 @@ TEST_F(MarketFixture, ARefreshNobodyPulledShowsOnlyTheRefreshingStateAndItsOutco
             if (texts.isEmpty() || texts.back() != header->messageLabel()->text())
                 texts << header->messageLabel()->text();
             if (header->state() == HeaderState::Refreshing) {
-                EXPECT_EQ(header->showView()->progress(), 1.0) << "a full ring, frame " << frame;
+                EXPECT_TRUE(header->showView()->isRefreshing()) << "frame " << frame;
             }
         }
         return texts;
