@@ -1,11 +1,11 @@
 #include "account/RegisterViewController.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "account/AccountForm.h"
 #include "account/AfterSignIn.h"
 #include "core/APIOperation.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "core/RESTError.h"
 #include "core/StringRegular.h"
 #include "frame/LumoProgressHUD.h"

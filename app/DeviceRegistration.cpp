@@ -1,10 +1,10 @@
 #include "app/DeviceRegistration.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"

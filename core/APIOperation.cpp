@@ -2,6 +2,7 @@
 
 #include "core/AppUtils.h"
 #include "core/Envelope.h"
+#include "platform/foundation/MainThread.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -91,12 +92,14 @@ void handleNotSent(const FieldKey& key, const APIOperation::Reply& completion) {
 }  // namespace
 
 void APIOperation::tokenFailed(const QString& errorText) {
+    platform::assertMainThread();
     if (errorText == QStringLiteral("token缺失") || errorText == QStringLiteral("缺失userId或deviceId") ||
         errorText == QStringLiteral("token不正确"))
         AppUtils::sharedAppUtilsInstance().appLogoutAction();
 }
 
 void APIOperation::sendRequest(ServiceRequest request, Reply reply) {
+    platform::assertMainThread();
     request.timeout = platform::Seconds(kTimeoutSeconds);
     request.kind = platform::ReplyKind::ServiceReply;
     ServiceRoad::send(request, [reply = std::move(reply)](const platform::HttpResponse& response,

@@ -1,10 +1,11 @@
 #include "core/ServiceRoad.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "core/AppCache.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ QByteArray shown(const std::vector<Item>& items) {
 }  // namespace
 
 ServiceRoad::Departure ServiceRoad::depart(const ServiceRequest& request) {
+    platform::assertMainThread();
     Departure d{{}, {FieldKey::current(), {}}, {}};
     const FieldKey& key = d.departed.key;
     const Stored stored;
@@ -132,6 +134,7 @@ ServiceRoad::Departure ServiceRoad::depart(const ServiceRequest& request) {
 }
 
 std::shared_ptr<platform::HttpTask> ServiceRoad::send(const ServiceRequest& request, Completion completion) {
+    platform::assertMainThread();
     Departure d = depart(request);
     if (d.departed.unsealed) {
         platform::log(d.logLine +
@@ -152,5 +155,6 @@ std::shared_ptr<platform::HttpTask> ServiceRoad::send(const ServiceRequest& requ
 }
 
 QUrl ServiceRoad::url(const ServiceRequest& request) {
+    platform::assertMainThread();
     return platform::HttpClient::addressOf(depart(request).http);
 }

@@ -1,7 +1,7 @@
 // Painting the 1000-row table screen at scale 2, against the 16.7 ms budget of a 60 Hz frame: a frame
 // that brings a whole new screenful of rows (every cell gets new Chinese text and draws it afresh), and
 // a frame that only puts the cached rows together again.
-#include "ui/ThousandRowsScreen.h"
+#include "tests/ui/ThousandRowsScreen.h"
 
 #include "bench/support/FrameBudget.h"
 #include "platform/ui/Snapshot.h"

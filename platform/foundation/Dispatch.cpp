@@ -1,5 +1,7 @@
 #include "Dispatch.h"
 
+#include "MainThread.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
@@ -43,6 +45,7 @@ void dispatchAfter(Seconds delay, std::function<void()> fn) {
 }
 
 std::shared_ptr<Timer> Timer::scheduled(Seconds interval, Repeat repeat, std::function<void(Timer&)> fn) {
+    platform::assertMainThread();
     std::shared_ptr<Timer> timer(new Timer(interval, repeat, std::move(fn)));
     timer->arm();
     return timer;
@@ -56,6 +59,7 @@ Timer::~Timer() {
 }
 
 void Timer::invalidate() {
+    platform::assertMainThread();
     if (!valid_) return;
     valid_ = false;
     if (auto clock = clock_.lock(); clock && pending_) clock->cancel(pending_);

@@ -1,6 +1,7 @@
 #include "Http.h"
 
 #include "Dispatch.h"
+#include "MainThread.h"
 #include "Reset.h"
 
 #include <QCoreApplication>
@@ -1082,6 +1083,7 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
 }
 
 void HttpClient::cancelAll() {
+    platform::assertMainThread();
     auto active = registry().active;
     for (const auto& task : active) task->cancel();
     registry().deadlines.clear();
@@ -1090,10 +1092,12 @@ void HttpClient::cancelAll() {
 }
 
 std::size_t HttpClient::inFlight() const {
+    platform::assertMainThread();
     return registry().active.size();
 }
 
 const std::deque<SentRequest>& HttpClient::sentRequests() const {
+    platform::assertMainThread();
     return registry().sent;
 }
 

@@ -7,24 +7,26 @@
 
 namespace platform {
 
+// What logging holds is never destroyed, so that a line logged while the program ends (by a
+// destructor, or by a worker the end does not wait for) is still masked and written.
 namespace {
 std::mutex& sinkMutex() {
-    static std::mutex m;
-    return m;
+    static auto* const m = new std::mutex;
+    return *m;
 }
 std::function<void(const QString&)>& sink() {
-    static std::function<void(const QString&)> s;
-    return s;
+    static auto* const s = new std::function<void(const QString&)>;
+    return *s;
 }
 }  // namespace
 
 QString maskSecrets(const QString& line) {
     // key=value (query and form), "key":"value" or "key":123 (JSON), key: value and key = value.
-    static const QRegularExpression pattern(
+    static const QRegularExpression* const pattern = new QRegularExpression(
         QStringLiteral(R"((\b(?:token|password|passwd)\b)("?\s*[=:]\s*"?)([^&"\s,;}\]]+))"),
         QRegularExpression::CaseInsensitiveOption);
     QString masked = line;
-    masked.replace(pattern, QStringLiteral("\\1\\2***"));
+    masked.replace(*pattern, QStringLiteral("\\1\\2***"));
     return masked;
 }
 

@@ -1,5 +1,6 @@
 #include "NotificationCenter.h"
 
+#include "MainThread.h"
 #include "Reset.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ void NotificationCenter::prune() {
 }
 
 void NotificationCenter::post(const QString& name, const void* sender, const QVariantMap& userInfo) {
+    platform::assertMainThread();
     prune();
     // Observers may add or remove observations while being told; deliver to those present now and
     // still present (and alive) at their turn.

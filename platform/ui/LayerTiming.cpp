@@ -4,6 +4,7 @@
 #include "View.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/MainThread.h"
 
 #include <cmath>
 
@@ -111,18 +112,21 @@ double Layer::convertTime(double time, const Layer* fromLayer) const {
 }
 
 void Layer::setSpeed(double speed) {
+    platform::assertMainThread();
     if (speed == speed_) return;
     speed_ = speed;
     timingChanged();
 }
 
 void Layer::setTimeOffset(double offset) {
+    platform::assertMainThread();
     if (offset == timeOffset_) return;
     timeOffset_ = offset;
     timingChanged();
 }
 
 void Layer::setBeginTime(double time) {
+    platform::assertMainThread();
     if (time == beginTime_) return;
     beginTime_ = time;
     timingChanged();
@@ -131,6 +135,7 @@ void Layer::setBeginTime(double time) {
 // --- animations -------------------------------------------------------------------------------------
 
 void Layer::addAnimation(const LayerAnimation& animation, const QString& key) {
+    platform::assertMainThread();
     auto copy = animation.copy();
     // As on the platform, an animation without a begin time begins at the layer's time of now.
     if (copy->beginTime == 0) copy->beginTime = localTime(currentMediaTime());
@@ -148,11 +153,13 @@ std::shared_ptr<const LayerAnimation> Layer::animationForKey(const QString& key)
 }
 
 void Layer::removeAnimationForKey(const QString& key) {
+    platform::assertMainThread();
     if (std::erase_if(animations_, [&](const AnimationEntry& e) { return !key.isEmpty() && e.key == key; }))
         timingChanged();
 }
 
 void Layer::removeAllAnimations() {
+    platform::assertMainThread();
     if (animations_.empty()) return;
     animations_.clear();
     timingChanged();

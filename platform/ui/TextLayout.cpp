@@ -1,5 +1,7 @@
 #include "TextLayout.h"
 
+#include "QtLineBreaks.h"
+
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
@@ -575,13 +577,15 @@ bool standsAlone(char16_t c) {
 
 // Whether a line may begin at `c` after `previous`, by the main rules of line breaking for the
 // scripts the simple typesetter sets: after spaces, on either side of an ideograph, after a hyphen
-// or a slash before a letter; never before a closing mark or after an opening one.
+// or a slash before a letter, after a question or exclamation mark before a letter or digit (a
+// link's query: "topic?" then "id=7"); never before a closing mark or after an opening one.
 bool mayBreakBetween(char16_t previous, char16_t c) {
     const bool space = isBlank(c), previousSpace = isBlank(previous);
     if (space) return false;
     if (previousSpace) return true;
     if (neverBeginsLine(c) || neverEndsLine(previous)) return false;
     if (standsAlone(previous) || standsAlone(c)) return true;
+    if (previous == u'?' || previous == u'!') return QChar::isLetterOrNumber(c);
     return (previous == u'-' || previous == u'/') && QChar::isLetter(c);
 }
 
@@ -703,6 +707,17 @@ struct Metrics {
     double ascent = 0, descent = 0;
 };
 
+// The end of the paragraph that begins at `start` (before its line end) and where the next begins.
+std::pair<int, int> paragraphFrom(const QString& s, int start) {
+    const int size = int(s.size());
+    int end = start;
+    while (end < size && !isParagraphEnd(s[end])) ++end;
+    int next = end;
+    if (next < size)
+        next += (s[next] == QChar('\r') && next + 1 < size && s[next + 1] == QChar('\n')) ? 2 : 1;
+    return {end, next};
+}
+
 // The runs of one line: its range cut by the spans, placed by the line's carets.
 void fillRuns(TextLine& line, const AttributedString& text, const SetLine& set, Metrics& metrics) {
     auto add = [&](TextRange range, const TextAttributes& attributes, int from, int to, bool token) {
@@ -764,11 +779,7 @@ TextFrame TextFrame::make(const AttributedString& text, const Rect& rect, int ma
     int shownEnd = 0;
     bool full = false;
     for (int paragraphStart = 0; paragraphStart < size && !full;) {
-        int paragraphEnd = paragraphStart;
-        while (paragraphEnd < size && !isParagraphEnd(s[paragraphEnd])) ++paragraphEnd;
-        int next = paragraphEnd;
-        if (next < size)
-            next += (s[next] == QChar('\r') && next + 1 < size && s[next + 1] == QChar('\n')) ? 2 : 1;
+        const auto [paragraphEnd, next] = paragraphFrom(s, paragraphStart);
 
         const ParagraphStyle style = paragraphOf(text.attributesAt(paragraphStart));
         const TextRange paragraph{paragraphStart, paragraphEnd - paragraphStart};
@@ -837,6 +848,20 @@ TextFrame TextFrame::make(const AttributedString& text, const Rect& rect, int ma
     frame.visible_ = {0, shownEnd};
     frame.layouts_ = std::move(layouts);
     return frame;
+}
+
+std::vector<TextRange> qtLineRanges(const AttributedString& text, double width) {
+    std::vector<TextRange> ranges;
+    QtLayouts layouts;
+    const QString& s = text.string();
+    for (int start = 0; start < int(s.size());) {
+        const auto [end, next] = paragraphFrom(s, start);
+        const bool charWrap = paragraphOf(text.attributesAt(start)).lineBreakMode == LineBreakMode::CharWrap;
+        for (const SetLine& line : wrapWithQt(text, {start, end - start}, width, charWrap, layouts))
+            ranges.push_back(line.range);
+        start = next;
+    }
+    return ranges;
 }
 
 Size TextFrame::suggestedSize(const AttributedString& text, Size constraints, int maxLines,

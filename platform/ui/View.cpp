@@ -7,6 +7,7 @@
 #include "Window.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainThread.h"
 
 #include <QImage>
 #include <QPainter>
@@ -63,6 +64,7 @@ QPainterPath roundedPath(const Rect& r, double radius) {
 // --- Layer ------------------------------------------------------------------------------------------
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {
+    platform::assertMainThread();
     if (!layer) return;
     layer->removeFromSuperlayer();
     layer->superlayer_ = this;
@@ -71,6 +73,7 @@ void Layer::addSublayer(std::shared_ptr<Layer> layer) {
 }
 
 void Layer::removeFromSuperlayer() {
+    platform::assertMainThread();
     if (!superlayer_) return;
     Layer* parent = superlayer_;
     superlayer_ = nullptr;
@@ -85,6 +88,7 @@ View* Layer::view() const {
 }
 
 void Layer::changed() {
+    platform::assertMainThread();
     if (View* v = view()) v->setNeedsRepaint();
 }
 
@@ -141,6 +145,7 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
+    platform::assertMainThread();
     Rect b = bounds_;
     Point c{frame.midX(), frame.midY()};
     if (transform_.isIdentity()) b.size = frame.size;
@@ -164,6 +169,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+    platform::assertMainThread();
     if (bounds == bounds_) return;
     PropertyAnimation from;
     from.fromRect = presentationBounds();
@@ -180,6 +186,7 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+    platform::assertMainThread();
     if (center == center_) return;
     PropertyAnimation from;
     from.fromRect = {presentationFrame().center(), Size{}};
@@ -190,6 +197,7 @@ void View::setCenter(Point center) {
 }
 
 void View::setTransform(const AffineTransform& t) {
+    platform::assertMainThread();
     if (t == transform_) return;
     PropertyAnimation from;
     from.fromTransform = transform_;
@@ -202,6 +210,7 @@ void View::setTransform(const AffineTransform& t) {
 }
 
 void View::setBackgroundColor(Color color) {
+    platform::assertMainThread();
     if (color == backgroundColor_) return;
     PropertyAnimation from;
     from.fromColor = backgroundColor_;
@@ -211,6 +220,7 @@ void View::setBackgroundColor(Color color) {
 }
 
 void View::setAlpha(double alpha) {
+    platform::assertMainThread();
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha == alpha_) return;
     PropertyAnimation from;
@@ -221,6 +231,7 @@ void View::setAlpha(double alpha) {
 }
 
 void View::setHidden(bool hidden) {
+    platform::assertMainThread();
     if (hidden == hidden_) return;
     hidden_ = hidden;
     if (superview_) superview_->setNeedsRepaint();
@@ -228,6 +239,7 @@ void View::setHidden(bool hidden) {
 }
 
 void View::setContentMode(ContentMode mode) {
+    platform::assertMainThread();
     contentMode_ = mode;
     setNeedsDisplay();
 }
@@ -239,6 +251,7 @@ Color View::tintColor() const {
 }
 
 void View::setTintColor(std::optional<Color> color) {
+    platform::assertMainThread();
     tintColor_ = color;
     setNeedsDisplay();
 }
@@ -330,10 +343,12 @@ void View::moveToWindow(Window* oldWindow, Window* newWindow) {
 }
 
 void View::addSubview(const ViewPtr& view) {
+    platform::assertMainThread();
     insertSubview(view, subviews_.size());
 }
 
 void View::insertSubview(const ViewPtr& view, std::size_t index) {
+    platform::assertMainThread();
     if (!view || view.get() == this) return;
     ViewPtr keep = view;
     if (view->superview_ == this) {
@@ -356,18 +371,21 @@ void View::insertSubview(const ViewPtr& view, std::size_t index) {
 }
 
 void View::insertSubviewBelow(const ViewPtr& view, const View* sibling) {
+    platform::assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [sibling](const ViewPtr& v) { return v.get() == sibling; });
     insertSubview(view, it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()));
 }
 
 void View::insertSubviewAbove(const ViewPtr& view, const View* sibling) {
+    platform::assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [sibling](const ViewPtr& v) { return v.get() == sibling; });
     insertSubview(view, it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()) + 1);
 }
 
 void View::removeFromSuperview() {
+    platform::assertMainThread();
     View* parent = superview_;
     if (!parent) return;
     ViewPtr keep = shared_from_this();
@@ -384,6 +402,7 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const View* view) {
+    platform::assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [view](const ViewPtr& v) { return v.get() == view; });
     if (it == subviews_.end()) return;
@@ -394,6 +413,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+    platform::assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [view](const ViewPtr& v) { return v.get() == view; });
     if (it == subviews_.end()) return;
@@ -461,6 +481,7 @@ void View::resizeSubviews(Size oldSize) {
 }
 
 void View::setNeedsLayout() {
+    platform::assertMainThread();
     needsLayout_ = true;
 }
 
@@ -485,12 +506,14 @@ void View::sizeToFit() {
 // --- drawing ----------------------------------------------------------------------------------------
 
 void View::setNeedsDisplay() {
+    platform::assertMainThread();
     needsDisplay_ = true;
     drawsContent_ = true;
     setNeedsRepaint();
 }
 
 void View::setNeedsRepaint() {
+    platform::assertMainThread();
     // A picture of this view or of one around it shows it as it was: each is made again.
     for (View* v = this; v; v = v->superview_) v->rasterDirty_ = true;
     if (Window* w = window()) w->invalidate(convertRectTo(bounds_, nullptr).insetBy(-2, -2));
@@ -880,6 +903,7 @@ Responder* View::nextResponder() const {
 }
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    platform::assertMainThread();
     if (!recognizer) return;
     if (View* old = recognizer->view(); old && old != this) old->removeGestureRecognizer(recognizer.get());
     if (std::find(gestures_.begin(), gestures_.end(), recognizer) == gestures_.end())
@@ -888,6 +912,7 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    platform::assertMainThread();
     auto it = std::find_if(gestures_.begin(), gestures_.end(),
                            [recognizer](const auto& g) { return g.get() == recognizer; });
     if (it == gestures_.end()) return;

@@ -4,8 +4,8 @@
 #include "SignInFrame.h"
 #include "support/Desk.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "account/RegisterViewController.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Log.h"

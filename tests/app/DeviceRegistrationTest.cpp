@@ -1,9 +1,9 @@
 #include "AppFixture.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "app/DeviceRegistration.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "core/ServiceConfig.h"
 #include "core/_Des.h"
 #include "core/models/LocalUserInfoModelClass.h"

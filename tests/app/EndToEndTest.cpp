@@ -3,8 +3,8 @@
 // once a day.
 #include "AppFixture.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "account/LoginViewController.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Sandbox.h"
 #include "tools/sample-service/SampleService.h"

@@ -19,6 +19,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <functional>
+#include <thread>
+
 using testing_support::FakeReply;
 using testing_support::FakeService;
 using Items = std::vector<std::pair<QString, QString>>;
@@ -313,4 +316,24 @@ TEST_F(APIOperationTest, TheAvatarUploadEscapesTheValuesInItsAddressAndTheLogMas
         EXPECT_FALSE(line.contains("t+k/=&x")) << line.toStdString();
         EXPECT_FALSE(line.contains("t%2Bk")) << line.toStdString();
     }
+}
+
+// The road to the service is held to the main thread in debug builds: a request sent from a worker
+// stops the program at once, naming the entry it came in by.
+using ServiceRoadDeathTest = APIOperationTest;
+
+TEST_F(ServiceRoadDeathTest, ARequestFromAnotherThreadStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a release build compiles the check out";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto fromWorker = [](std::function<void()> call) { std::thread(std::move(call)).join(); };
+    EXPECT_DEATH(fromWorker([] {
+                     APIOperation::send(testing_support::endpointAt("/t"), {},
+                                        [](const QJsonValue&, const std::optional<RESTError>&) {});
+                 }),
+                 "APIOperation::sendRequest.* is called off the main thread");
+    EXPECT_DEATH(fromWorker([] { ServiceRoad::url(ServiceRequest{QStringLiteral("/t")}); }),
+                 "ServiceRoad::url.* is called off the main thread");
+#endif
 }

@@ -1,8 +1,8 @@
 #include "CoreTestSupport.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reset.h"

@@ -1,7 +1,7 @@
 #include "CoreTestSupport.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "core/AppUtils.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "core/_Des.h"
 #include "platform/foundation/Sandbox.h"
 

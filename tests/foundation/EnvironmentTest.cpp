@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 using platform::PlistValue;
@@ -171,6 +172,24 @@ TEST(Log, NeverPrintsATokenOrAPassword) {
     platform::setLogSink(nullptr);
     ASSERT_EQ(lines.size(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i], QString::fromUtf8(cases[i].masked));
+}
+
+// A line logged while the program ends, after logging's own state would have gone (a destructor's,
+// a worker's that the end does not wait for), is still masked and written.
+TEST(LogDeathTest, ALineLoggedAsTheProgramEndsIsStillMasked) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct LogsAtTheEnd {
+        ~LogsAtTheEnd() { platform::log(QStringLiteral("GET /user/info?udid=9&token=abc123")); }
+    };
+    EXPECT_EXIT(
+        {
+            // Made before logging's state is first used, so gone after it.
+            static LogsAtTheEnd logsLast;
+            platform::setLogSink(nullptr);
+            platform::log(QStringLiteral("first"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "token=\\*\\*\\*");
 }
 
 namespace {

@@ -1,11 +1,11 @@
 #include "SampleTestSupport.h"
 
-#include "Libs/OpenSSLRSAWrapper.h"
 #include "app/DeviceRegistration.h"
 #include "core/APIOperation.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
+#include "core/OpenSSLRSAWrapper.h"
 #include "core/_Des.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Sandbox.h"

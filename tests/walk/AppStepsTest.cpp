@@ -2,9 +2,9 @@
 #include "account/BrelAssetsPickerController.h"
 #include "app/program/SamplePhotos.h"
 #include "app/program/WalkSteps.h"
-#include "frame/DrawerFixture.h"
 #include "platform/kits/PhotoLibrary.h"
 #include "platform/ui/TextField.h"
+#include "tests/frame/DrawerFixture.h"
 #include "tools/walk/Runner.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The gallery step: screens of views no app screen places yet, over whatever the walk shows.
 #include "app/program/WalkSteps.h"
-#include "frame/DrawerFixture.h"
+#include "tests/frame/DrawerFixture.h"
 #include "tools/walk/Runner.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
-#include "ui/ThousandRowsScreen.h"
+#include "tests/ui/ThousandRowsScreen.h"
 
 #include <QApplication>
 #include <QDir>

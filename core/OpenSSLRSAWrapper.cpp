@@ -1,4 +1,4 @@
-#include "Libs/OpenSSLRSAWrapper.h"
+#include "core/OpenSSLRSAWrapper.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
