@@ -46,6 +46,15 @@ constexpr double kIconSide = 14;
 // The room above and below the description's two lines, within its row's separators.
 constexpr double kDescMargin = 10;
 
+// The description's lines from the top of its area: the first one level with the caption beside it
+// (a one-line row's middle), at most two of them.
+void fitDescription(ui::Label& label, const ui::View& area) {
+    const double line = label.font().lineHeight();
+    const double height = std::min(label.sizeThatFits({label.frame().width(), 0}).height, 2 * line);
+    label.setFrame(
+        {label.frame().x(), ViewFrame::top(area) + (44 - line) / 2, label.frame().width(), height});
+}
+
 bool isAtLeastOne(const QString& text) {
     return NumberText::integerValue(text) >= 1;
 }
@@ -584,6 +593,7 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
                                : QStringLiteral("您还没有填写个人简介"));
         desc->setTextColor(kValueColor);
     }
+    fitDescription(*desc, *descOpView());
 }
 
 void PersonInfoViewController::showPublicChoice(const QString& value) {
@@ -842,6 +852,7 @@ void PersonInfoViewController::updateUserData() {
             else {
                 self->descLabel()->setText(text);
                 self->descLabel()->setTextColor(kRed);
+                fitDescription(*self->descLabel(), *self->descOpView());
             }
         });
 }
