@@ -12,8 +12,10 @@ namespace TextFrameCache {
 
 namespace {
 
-// About a feed's worth of rows, each a few kilobytes.
-constexpr std::size_t kCapacity = 1024;
+// A few feeds' worth of rows with their quotes, each a few kilobytes. Rows are drawn in the order
+// they were measured; were the texts of one list more than the cache holds, each would evict the
+// next one due, and every row would be set again as it comes in.
+constexpr std::size_t kCapacity = 4096;
 
 struct Entry {
     ui::AttributedString text;

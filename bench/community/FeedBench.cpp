@@ -1,7 +1,7 @@
 // Every frame of the collectors' feed in the desktop window at scale 2 while a finger flings it
-// through its thousand posts with faces, links, avatars and quoted boxes, against a goal of 8 ms a
-// frame (the worst frame counts), aiming for a mean of 4 ms. Rows come in new as the list runs on
-// and fill themselves from their posts; avatars come from the image cache.
+// through its thousand posts with faces, links, avatars and quoted boxes, against a goal of 8 ms for
+// the worst frame and 4 ms for the 99th percentile (not the mean). Rows come in new as the list runs
+// on and fill themselves from their posts; avatars come from the image cache.
 #include "FeedInWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -9,9 +9,6 @@
 namespace {
 
 using bench_community::FeedInWindow;
-
-constexpr double kGoalMs = 8;
-constexpr double kAimMs = 4;
 
 void BM_FeedFlingThrough1000PostsInWindowAtScale2(benchmark::State& state) {
     FeedInWindow f;
@@ -40,9 +37,7 @@ void BM_FeedFlingThrough1000PostsInWindowAtScale2(benchmark::State& state) {
             }
         }
     }
-    frames.report(state, kGoalMs);
-    state.counters["aim_ms"] = kAimMs;
-    state.counters["mean_met_aim"] = state.counters["frame_ms"] <= kAimMs ? 1 : 0;
+    frames.report(state, bench_support::kFlingWorstGoalMs, bench_support::kFlingP99GoalMs);
     state.counters["rows"] = double(f.feed->dataList().size());
 }
 BENCHMARK(BM_FeedFlingThrough1000PostsInWindowAtScale2)

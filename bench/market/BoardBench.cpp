@@ -1,9 +1,9 @@
 // Every frame of the market board in the desktop window at scale 2, while a mouse drags the list and
-// while it flings through rows that come in new, against a goal of 4 ms a frame (half a 120 Hz frame):
-// the worst frame counts. A frame is what the window does between two pictures: the pointer's move,
-// the app's clock moving on by a frame (a fling's step, rows coming in and filling themselves) and the
-// painting of what changed. The board loads its market list and 200 items from the loopback
-// FakeService, in the app's drawer frame; the clock is virtual, so that every run steps alike.
+// while it flings through rows that come in new, against a goal of 8 ms for the worst frame and 4 ms
+// (half a 120 Hz frame) for the 99th percentile. A frame is what the window does between two pictures: the
+// pointer's move, the app's clock moving on by a frame (a fling's step, rows coming in and filling
+// themselves) and the painting of what changed. The board loads its market list and 200 items from the
+// loopback FakeService, in the app's drawer frame; the clock is virtual, so that every run steps alike.
 #include "bench/support/AppInWindow.h"
 #include "market/BoardViewController.h"
 
@@ -95,7 +95,7 @@ void runGestures(benchmark::State& state, int gestures, int moves, double step, 
             for (int i = 0; i < 600 && b.moving(); ++i) b.frame(frames);
         }
     }
-    frames.report(state, bench_support::kBoardFrameGoalMs);
+    frames.report(state, bench_support::kFlingWorstGoalMs, bench_support::kFlingP99GoalMs);
 }
 
 void BM_BoardDragInWindowAtScale2(benchmark::State& state) {

@@ -1,13 +1,16 @@
 // How a frame benchmark measures and reports against its budget: the mean frame, the worst frame
-// (which is what a person sees stutter), the median, how many frames missed the budget and whether
-// every frame kept to it, as counters of the benchmark. Frames timed with start() and stop() also
-// report the processor time the main thread spent in the worst of them: on a machine shared with
-// other work, a frame that waited for the processor shows in its wall time and not in that.
+// (which is what a person sees stutter), the median and the 99th percentile, how many frames missed
+// the budget and whether every frame kept to it (and, when given, whether the 99th percentile kept to
+// its goal), as counters of the benchmark; "in_window" is 1 when the run drew in a real window. Frames
+// timed with start() and stop() also report the processor time the main thread spent in the worst of
+// them and at the 99th percentile: on a machine shared with other work, a frame that waited for the
+// processor shows in its wall time and not in that.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <ctime>
@@ -17,8 +20,10 @@ namespace bench_support {
 
 // A frame at 60 Hz.
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
-// What a frame of the board may take: about half a frame at 120 Hz.
-constexpr double kBoardFrameGoalMs = 4.0;
+// What the worst frame of a list flung through new rows may take (about a frame at 120 Hz), and what
+// 99 frames in 100 may take.
+constexpr double kFlingWorstGoalMs = 8.0;
+constexpr double kFlingP99GoalMs = 4.0;
 
 // The frames of one benchmark, each measured around the frame's own work only.
 class Frames {
@@ -31,11 +36,12 @@ class Frames {
     }
     void stop() {
         ms_.push_back(double(timer_.nsecsElapsed()) / 1e6);
-        worstCpuMs_ = std::max(worstCpuMs_, cpuMs() - cpuStart_);
+        cpu_.push_back(cpuMs() - cpuStart_);
     }
     std::size_t count() const { return ms_.size(); }
 
-    void report(benchmark::State& state, double budgetMs = kFrameBudgetMs) const {
+    // `budgetMs` bounds every frame; a positive `p99GoalMs` bounds the 99th percentile as well.
+    void report(benchmark::State& state, double budgetMs = kFrameBudgetMs, double p99GoalMs = 0) const {
         if (ms_.empty()) return;
         std::vector<double> sorted = ms_;
         std::sort(sorted.begin(), sorted.end());
@@ -50,11 +56,28 @@ class Frames {
         state.counters["share_of_budget"] = mean / budgetMs;
         state.counters["frames"] = double(sorted.size());
         state.counters["over_budget"] = double(over);
-        state.counters["met"] = over == 0 ? 1 : 0;
-        if (worstCpuMs_ > 0) state.counters["worst_cpu_ms"] = worstCpuMs_;
+        const double p99 = percentile99(sorted);
+        state.counters["p99_ms"] = p99;
+        bool met = over == 0;
+        if (p99GoalMs > 0) {
+            state.counters["p99_goal_ms"] = p99GoalMs;
+            state.counters["p99_met"] = p99 <= p99GoalMs ? 1 : 0;
+            met = met && p99 <= p99GoalMs;
+        }
+        state.counters["met"] = met ? 1 : 0;
+        state.counters["in_window"] = QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 1;
+        if (!cpu_.empty()) {
+            std::vector<double> cpu = cpu_;
+            std::sort(cpu.begin(), cpu.end());
+            state.counters["worst_cpu_ms"] = cpu.back();
+            state.counters["p99_cpu_ms"] = percentile99(cpu);
+        }
     }
 
   private:
+    static double percentile99(const std::vector<double>& sorted) {
+        return sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    }
     static double cpuMs() {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -62,8 +85,8 @@ class Frames {
     }
     QElapsedTimer timer_;
     double cpuStart_ = 0;
-    double worstCpuMs_ = 0;
     std::vector<double> ms_;
+    std::vector<double> cpu_;  // of the frames timed with start() and stop()
 };
 
 }  // namespace bench_support

@@ -1,5 +1,7 @@
 // Measuring 1000 multi-line Chinese texts as labels do (sizeThatFits at a cell's width), against the
 // 16.7 ms a frame has at 60 frames a second: how many such texts a screen may measure in one frame.
+// Every pass measures texts not measured before, by labels made for it (outside the timing), so that
+// what counts is laying a text out, not finding a label's layout kept from the pass before.
 #include "platform/ui/Label.h"
 
 #include <benchmark/benchmark.h>
@@ -16,8 +18,9 @@ constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr int kTexts = 1000;
 
 // Comment-like texts of 20 to 160 characters: Chinese phrases with numbers, Latin words and the odd
-// line break, different for every label so nothing is measured twice in a frame.
-std::vector<std::shared_ptr<ui::Label>> makeLabels() {
+// line break, different for every label so nothing is measured twice in a frame; each `pass` draws
+// other texts.
+std::vector<std::shared_ptr<ui::Label>> makeLabels(std::uint32_t pass) {
     const QStringList phrases = {
         QStringLiteral("上海邮币卡交易中心今日成交活跃"),
         QStringLiteral("多个藏品涨停"),
@@ -35,7 +38,7 @@ std::vector<std::shared_ptr<ui::Label>> makeLabels() {
         QStringLiteral("\n"),
     };
     std::vector<std::shared_ptr<ui::Label>> labels;
-    std::uint32_t seed = 12345;
+    std::uint32_t seed = 12345 + pass * 7919u;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
@@ -58,9 +61,12 @@ std::vector<std::shared_ptr<ui::Label>> makeLabels() {
 }
 
 void BM_LabelSizeThatFits_1000ChineseTexts(benchmark::State& state) {
-    const auto labels = makeLabels();
     double elapsedMs = 0;
+    std::uint32_t pass = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const auto labels = makeLabels(pass++);
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         double height = 0;
         for (const auto& label : labels) height += label->sizeThatFits({300, 0}).height;

@@ -471,6 +471,9 @@ struct LineSource {
     // of the token's end.
     std::vector<double> carets;
     int start = 0;  // the string index of carets[0]
+    // The text of each run of such a line, shaped by Qt when it is first drawn and kept for every
+    // later drawing (null for runs not drawn as text).
+    mutable std::vector<std::shared_ptr<QTextLayout>> shapedRuns;
 
     // The x of the caret before a string index of the line (the token's indices follow its end).
     double x(int index) const {
@@ -910,10 +913,32 @@ int TextFrame::indexAt(Point point) const {
 
 namespace {
 
+// The text of a run as Qt shapes it, made once: drawing its one line draws what painting the string
+// at that place would draw, pixel for pixel, without shaping the text again each time.
+const QTextLayout& shapedRun(const LineSource& ref, std::size_t index, const TextRun& run, const QString& s,
+                             const QFont& font) {
+    if (ref.shapedRuns.size() <= index) ref.shapedRuns.resize(index + 1);
+    std::shared_ptr<QTextLayout>& layout = ref.shapedRuns[index];
+    if (!layout) {
+        layout = std::make_shared<QTextLayout>(
+            run.isTruncationToken ? kTruncationToken : s.mid(run.range.location, run.range.length), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        layout->createLine();
+        layout->endLayout();
+    }
+    return *layout;
+}
+
 // Draws a line set from advances: each run in its font and colours at its place, then the lines
 // under it.
-void drawSimpleLine(QPainter& painter, const TextLine& line, const QString& s, Point origin) {
-    for (const auto& run : line.runs) {
+void drawSimpleLine(QPainter& painter, const TextLine& line, const LineSource& ref, const QString& s,
+                    Point origin) {
+    for (std::size_t r = 0; r < line.runs.size(); ++r) {
+        const TextRun& run = line.runs[r];
         const Rect box{origin.x + run.x, origin.y - line.ascent, run.width, line.ascent + line.descent};
         if (const Color* bg = attributeValue<Color>(run.attributes, kBackgroundColorAttribute))
             painter.fillRect(box.toQt(), bg->toQt());
@@ -921,11 +946,9 @@ void drawSimpleLine(QPainter& painter, const TextLine& line, const QString& s, P
         FontGlyphs& glyphs = glyphsFor(fontOf(run.attributes));
         const Color* color = attributeValue<Color>(run.attributes, kForegroundColorAttribute);
         const QColor ink = color ? color->toQt() : QColor(Qt::black);
-        painter.setFont(glyphs.qfont());
         painter.setPen(ink);
-        const QString shown =
-            run.isTruncationToken ? kTruncationToken : s.mid(run.range.location, run.range.length);
-        painter.drawText(QPointF(origin.x + run.x, origin.y), shown);
+        const QTextLine shaped = shapedRun(ref, r, run, s, glyphs.qfont()).lineAt(0);
+        if (shaped.isValid()) shaped.draw(&painter, QPointF(origin.x + run.x, origin.y - shaped.ascent()));
         if (const int* u = attributeValue<int>(run.attributes, kUnderlineStyleAttribute); u && *u != 0) {
             const QFontMetricsF& m = glyphs.metrics();
             QPen pen(ink, std::max(0.5, m.lineWidth()));
@@ -952,7 +975,7 @@ void TextFrame::draw(QPainter& painter) const {
             const QPointF at(origin.x, origin.y - qline.ascent());
             qline.draw(&painter, at - qline.position());
         } else {
-            drawSimpleLine(painter, line, layouts_->text, origin);
+            drawSimpleLine(painter, line, ref, layouts_->text, origin);
         }
         for (const auto& run : line.runs) {
             const RunDelegatePtr d = delegateOf(run.attributes);

@@ -302,4 +302,27 @@ TEST_F(RichLabel, ARowMeasuredByOneLabelAndDrawnByAnotherIsLaidOutOnce) {
     EXPECT_EQ(TextFrameCache::framesSet() - before, 1u);
 }
 
+TEST(TextFrameCacheUse, AThousandRowsMeasuredAndThenDrawnWithTheirQuotesAreEachLaidOutOnce) {
+    // A feed's heights are measured at once; then a fling draws each row's text and, on some rows,
+    // a quote measured only then. Neither the way down nor the way back up sets a text again.
+    constexpr int kRows = 1000;
+    const auto text = [](const QString& kind, int i) {
+        return ui::AttributedString(QStringLiteral("%1 %2 今天的成交很活跃").arg(kind).arg(i));
+    };
+    const std::size_t before = TextFrameCache::framesSet();
+    for (int i = 0; i < kRows; ++i) TextFrameCache::frame(text("row", i), 260, 0);
+    int quotes = 0;
+    for (const bool down : {true, false}) {
+        for (int k = 0; k < kRows; ++k) {
+            const int i = down ? k : kRows - 1 - k;
+            TextFrameCache::frame(text("row", i), 260, 0);
+            if (i % 5 == 0) {
+                TextFrameCache::frame(text("quote", i), 240, 1);
+                quotes += down ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(TextFrameCache::framesSet() - before, std::size_t(kRows + quotes));
+}
+
 }  // namespace

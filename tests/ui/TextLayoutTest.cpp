@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
+
 using namespace ui;
 
 namespace {
@@ -166,4 +168,44 @@ TEST(TextFrame, PointsMapToStringIndicesAndImagesDrawInTheirBoxes) {
     painter.end();
     EXPECT_EQ(canvas.pixelColor(int(faceX + 12), int(line.origin.y - 10)), QColor(Qt::red));
     EXPECT_EQ(canvas.pixelColor(int(faceX + 12), int(line.origin.y + 10)), QColor(Qt::white));
+}
+
+TEST(TextFrame, LinesDrawAsPaintingTheirRunsDoesEveryTimeAtAnyPlaceAndScale) {
+    // Two colours make two runs a line; the text wraps over lines of ideographs, Latin and digits.
+    AttributedString s(QStringLiteral("上海邮币卡交易中心今日成交活跃 AVAWa To. 12345，"), withFont(13));
+    s.append(QStringLiteral("www.example.com/关注"),
+             {{kFontAttribute, Font(13)}, {kForegroundColorAttribute, Color::rgb(69, 121, 251)}});
+    s.append(QStringLiteral("，多个藏品涨停，请各位藏友注意风险。"), withFont(13));
+    const TextFrame frame = TextFrame::make(s, {0, 0, 150, 0});
+    ASSERT_GT(frame.lines().size(), 2u);
+
+    auto canvas = [](double scale, double dx, double dy, const std::function<void(QPainter&)>& paint) {
+        QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        painter.translate(dx, dy);
+        paint(painter);
+        return image;
+    };
+    for (const double scale : {1.0, 2.0, 3.0}) {
+        for (const double offset : {0.0, 0.3, 0.0078125, 0.1234}) {
+            const QImage expected = canvas(scale, offset, offset * 3, [&](QPainter& painter) {
+                for (const TextLine& line : frame.lines()) {
+                    for (const TextRun& run : line.runs) {
+                        const Color* color = attributeValue<Color>(run.attributes, kForegroundColorAttribute);
+                        painter.setFont(Font(13).toQt());
+                        painter.setPen(color ? color->toQt() : QColor(Qt::black));
+                        painter.drawText(QPointF(line.origin.x + run.x, line.origin.y),
+                                         s.string().mid(run.range.location, run.range.length));
+                    }
+                }
+            });
+            for (int time = 0; time < 2; ++time)
+                EXPECT_EQ(canvas(scale, offset, offset * 3, [&](QPainter& painter) { frame.draw(painter); }),
+                          expected)
+                    << "scale " << scale << ", offset " << offset << ", drawing " << time + 1;
+        }
+    }
 }
