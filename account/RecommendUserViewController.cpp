@@ -107,7 +107,7 @@ void RecommendUserViewController::searchUserByName(const QString& name) {
     isSearchResult_ = true;
     searchName_ = name;
     config();
-    setDataList(std::nullopt);
+    listModel()->clearRows();
     reloadData();
     reloadDataWithheaderViewStateRefresh();
     searchedSinceAppearance_ = true;
@@ -144,7 +144,7 @@ void RecommendUserViewController::atAllAction() {
             if (!screen) return;
             // From the first page: every row shown may now be followed, and the pages loaded after
             // the first would otherwise be replaced by the last.
-            screen->reloadFromFirstPage();
+            screen->listModel()->reloadFromFirstPage();
         });
 }
 

@@ -43,7 +43,7 @@ void UserListVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPa
 
 void UserListVC::openRow(CoreLTVC& screen, ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, true);
-    const auto& rows = screen.dataList();
+    const auto& rows = screen.listModel()->rows();
     if (path.row < 0 || std::size_t(path.row) >= rows.size()) return;
     const auto user = std::dynamic_pointer_cast<UserModel>(rows[std::size_t(path.row)]);
     // A row without an id has no profile to show.

@@ -10,9 +10,7 @@ class AnnounceListVC : public ContentListVC<AnounceModel> {
     static inline const QString kListId = QStringLiteral("AnnounceListVC");
 
   protected:
-    const ListEndpoint<api::SortItems, AnounceModel>& listEndpoint() const override {
-        return api::getNewsList;
-    }
+    const api::ContentList<AnounceModel>& listEndpoint() const override { return api::getNewsList; }
     CellClass cellClass() const override;
     QString listId() const override { return kListId; }
     QString pictureOf(const AnounceModel& row) const override { return row.icon(); }

@@ -57,10 +57,10 @@ class ContentListVC : public CoreLTVC {
 
     // The banner of a page, a refused one too: shown (with its record's title and picture) when the
     // page names a top record, left as it stands when it does not.
-    void dealWithResponseData(const QJsonValue& reply) override {
-        const api::TopRecord<Row> top = api::readTopRecord<Row>(reply);
-        if (!top.present) return;
-        topArticle_ = top.record;
+    void listModelDidReceivePage(const ListPage& page) override {
+        const api::TopRecord<Row>* top = listEndpoint().sideOf(page);
+        if (!top || !top->present) return;
+        topArticle_ = top->record;
         tableView()->setTableHeaderView(topNewView());
         topTitleLabel()->setText(topArticle_ ? topArticle_->title() : QString());
         topImageView_->setImageWithURL(QUrl(topArticle_ ? pictureOf(*topArticle_) : QString()),
@@ -111,13 +111,13 @@ class ContentListVC : public CoreLTVC {
 
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override {
         table.deselectRowAtIndexPath(path, true);
-        const auto& rows = dataList();
+        const auto& rows = listModel()->rows();
         if (path.row < 0 || std::size_t(path.row) >= rows.size()) return;
         if (auto row = std::dynamic_pointer_cast<Row>(rows[std::size_t(path.row)])) open(row);
     }
 
   protected:
-    virtual const ListEndpoint<api::SortItems, Row>& listEndpoint() const = 0;
+    virtual const api::ContentList<Row>& listEndpoint() const = 0;
     virtual CellClass cellClass() const = 0;
     // The refresh throttle's key, shared by every tab of the kind.
     virtual QString listId() const = 0;

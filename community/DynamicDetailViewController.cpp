@@ -108,7 +108,7 @@ void DynamicDetailViewController::postArrived(const std::shared_ptr<DynamicModel
     if (dynamicModel_) return;
     dynamicModel_ = post;
     setUpSubViews();
-    reloadDataDerectly();
+    listModel()->loadCurrentPage();
 }
 
 void DynamicDetailViewController::setUpSubViews() {
@@ -275,7 +275,7 @@ void DynamicDetailViewController::fillHeader() {
 // --- the table -----------------------------------------------------------------------------------------
 
 std::shared_ptr<CommentModel> DynamicDetailViewController::commentAt(const ui::IndexPath& path) const {
-    const auto& rows = dataList();
+    const auto& rows = listModel()->rows();
     if (path.row < 0 || std::size_t(path.row) >= rows.size()) return nullptr;
     return std::dynamic_pointer_cast<CommentModel>(rows[std::size_t(path.row)]);
 }
@@ -319,20 +319,20 @@ void DynamicDetailViewController::didSendText(const QString& text) {
     // The bar has emptied its line; the text stays in it until the service has the comment.
     const QString shown = VeskEmojHelper::decodeEmojCodeToChineseWithText(text);
     putLine(shown);
-    if (sendingComment_) return;
+    if (sending_.isUnderWay()) return;
     if (isBlank(text)) {
         showPromptAlert(kEmptyComment);
         return;
     }
     if (!dynamicModel_) return;
-    sendingComment_ = true;
+    sending_.begin();
     std::weak_ptr<DynamicDetailViewController> weak = self();
     const DynamicModel& p = *dynamicModel_;
     APIOperation::send(api::commentAddOnPost,
                        {QString::number(p.hostID()), p.title(), AppCache::getUserId(), text},
                        [weak, shown](const reading::Nothing&, const std::optional<RESTError>& error) {
                            auto me = weak.lock();
-                           if (me) me->sendingComment_ = false;
+                           if (me) me->sending_.end();
                            if (error) {
                                AppUtils::sharedAppUtilsInstance().showHint(error->hintText());
                                return;
@@ -343,7 +343,7 @@ void DynamicDetailViewController::didSendText(const QString& text) {
                                me->putLine(QString());
                            // The comments from the first page again; a page still on its way
                            // for the rows shown before is dropped, so none shows twice.
-                           me->reloadFromFirstPage();
+                           me->listModel()->reloadFromFirstPage();
                        });
 }
 
@@ -389,16 +389,12 @@ void DynamicDetailViewController::deleteComment(const QString& commentId, const 
                            if (!me) return;
                            // The row is found by the comment's id now: the rows may have changed
                            // since the confirmation was asked for.
-                           Models rows = me->dataList();
-                           const auto gone = std::find_if(rows.begin(), rows.end(), [&](const auto& row) {
-                               auto comment = std::dynamic_pointer_cast<CommentModel>(row);
-                               return comment && QString::number(comment->hostID()) == commentId;
+                           const auto index = me->listModel()->removeRow([&](const CoreListCommonModel& row) {
+                               return dynamic_cast<const CommentModel*>(&row) &&
+                                      QString::number(row.hostID()) == commentId;
                            });
-                           if (gone == rows.end()) return;
-                           const int index = int(gone - rows.begin());
-                           rows.erase(gone);
-                           me->setDataList(rows);
-                           me->tableView()->deleteRowsAtIndexPaths({ui::IndexPath{0, index}},
+                           if (!index) return;
+                           me->tableView()->deleteRowsAtIndexPaths({ui::IndexPath{0, int(*index)}},
                                                                    ui::TableViewRowAnimation::Automatic);
                            me->reloadData();
                        });

@@ -119,7 +119,8 @@ class DynamicDetailViewController : public CoreLTVC,
     std::shared_ptr<DynamicModel> dynamicModel_;
     std::shared_ptr<RichEditToolBar> editToolBar_;
     bool isReply_ = false;
-    bool sendingComment_ = false;
+    // The comment on its way.
+    OneAtATime sending_;
     // The deletes on their way, by comment id.
     OneAtATime deleting_;
 

@@ -25,7 +25,7 @@ void DynamicListVC::configurePostList(LTConfigModel& c, const QString& lid) {
 }
 
 std::shared_ptr<DynamicModel> DynamicListVC::postAt(const ui::IndexPath& path) const {
-    const auto& rows = dataList();
+    const auto& rows = listModel()->rows();
     if (path.row < 0 || std::size_t(path.row) >= rows.size()) return nullptr;
     return std::dynamic_pointer_cast<DynamicModel>(rows[std::size_t(path.row)]);
 }

@@ -67,8 +67,8 @@ void DynamicViewController::exchangeViews() {
         return;
     }
     config();
-    setDataList(std::nullopt);
-    setPage(1);
+    listModel()->clearRows();
+    listModel()->setPage(1);
     removeFooterRefreshControl();
     reloadData();
     isRefreshing_ = true;
@@ -98,6 +98,6 @@ void DynamicViewController::headerViewDidEndRefresh() {
     isRefreshing_ = false;
 }
 
-void DynamicViewController::dealWithResponseData(const QJsonValue&) {
+void DynamicViewController::listModelDidReceivePage(const ListPage&) {
     isRefreshing_ = false;
 }

@@ -38,7 +38,7 @@ class DynamicViewController : public DynamicListVC, public AddDynamicDelegate, p
     void reloadDynamicData() override;
     void headerViewDidEndRefresh() override;
     // Every page that comes back ends the refresh that asked for it, a refused one too.
-    void dealWithResponseData(const QJsonValue& reply) override;
+    void listModelDidReceivePage(const ListPage& page) override;
 
     bool isRefreshing() const { return isRefreshing_; }
     const std::shared_ptr<ui::SegmentedControl>& segmentControl() const { return segmentControl_; }

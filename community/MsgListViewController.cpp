@@ -63,7 +63,7 @@ void MsgListViewController::config() {
 }
 
 std::shared_ptr<MsgModel> MsgListViewController::messageAt(int row) const {
-    const auto& rows = dataList();
+    const auto& rows = listModel()->rows();
     if (row < 0 || std::size_t(row) >= rows.size()) return nullptr;
     return std::dynamic_pointer_cast<MsgModel>(rows[std::size_t(row)]);
 }
@@ -134,7 +134,7 @@ void MsgListViewController::readMsg(const std::shared_ptr<MsgModel>& message) {
                                showError(error);
                                return;
                            }
-                           if (auto list = weak.lock()) list->reloadFromFirstPage();
+                           if (auto list = weak.lock()) list->listModel()->reloadFromFirstPage();
                        });
 }
 
@@ -154,15 +154,11 @@ void MsgListViewController::deleteMsg(const std::shared_ptr<MsgModel>& message) 
                            if (!list) return;
                            // The rows may have changed while the request was out: the message is looked for
                            // by its id.
-                           Models rows = list->dataList();
-                           const auto found = std::find_if(rows.begin(), rows.end(), [id](const auto& row) {
-                               return std::dynamic_pointer_cast<MsgModel>(row) && row->hostID() == id;
+                           const auto row = list->listModel()->removeRow([id](const CoreListCommonModel& m) {
+                               return dynamic_cast<const MsgModel*>(&m) && m.hostID() == id;
                            });
-                           if (found == rows.end()) return;
-                           const int row = int(found - rows.begin());
-                           rows.erase(found);
-                           list->setDataList(rows);
-                           list->tableView()->deleteRowsAtIndexPaths({ui::IndexPath{0, row}},
+                           if (!row) return;
+                           list->tableView()->deleteRowsAtIndexPaths({ui::IndexPath{0, int(*row)}},
                                                                      ui::TableViewRowAnimation::Automatic);
                        });
 }
@@ -180,7 +176,7 @@ void MsgListViewController::allReadAction() {
                                return;
                            }
                            LumoProgressHUD::showSuccessWithStatus(QStringLiteral("全部已读设置成功"));
-                           if (auto list = weak.lock()) list->reloadFromFirstPage();
+                           if (auto list = weak.lock()) list->listModel()->reloadFromFirstPage();
                        });
 }
 

@@ -10,9 +10,7 @@ class NewsListTVC : public ContentListVC<NewsListModel> {
     static inline const QString kListId = QStringLiteral("NewsListTVC");
 
   protected:
-    const ListEndpoint<api::SortItems, NewsListModel>& listEndpoint() const override {
-        return api::getArticleList;
-    }
+    const api::ContentList<NewsListModel>& listEndpoint() const override { return api::getArticleList; }
     CellClass cellClass() const override;
     QString listId() const override { return kListId; }
     QString pictureOf(const NewsListModel& row) const override { return row.img(); }

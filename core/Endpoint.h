@@ -2,10 +2,11 @@
 // parameters in wire order, each made from the call's arguments, a constant or what the road fills in
 // as the request leaves; and the reading of the reply's payload into the app's records. Four kinds of
 // endpoint: a request with a reply and an upload (both sent by the request entry points,
-// APIOperation), a paged list (the list framework) and a page that a web view shows. Descriptions are
-// constants; any thread may read them.
+// APIOperation), a paged list (the list framework, whose pages are read by a PageReader) and a page
+// that a web view shows. Descriptions are constants; any thread may read them.
 #pragma once
 
+#include "core/Envelope.h"
 #include "core/FieldKey.h"
 #include "core/ServiceRoad.h"
 #include "core/models/CoreListCommonModel.h"
@@ -18,7 +19,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <any>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -180,14 +183,67 @@ struct UploadEndpoint {
     }
 };
 
-// A paged list of the service: the path, the list's fixed parameters and the row model its pages
-// are read into. The list framework adds the paging and the token (LTConfigModel::setSource).
-template <class Args, class Row>
+// One page of a paged list as its endpoint's reader reads the reply: whether the service accepted
+// it, the text of a refusal, the rows made into records, and what else the page says (its side data,
+// which the endpoint types: ListEndpoint::sideOf). Read on the list's worker, applied on the main
+// thread.
+struct ListPage {
+    using Models = CoreListCommonModel::Models;
+    // What an accepted page brought: rows; no rows (no row array, or an empty one); or rows that
+    // cannot be shown (an element that is no object), which the log explains.
+    enum class Content { NoRows, Rows, Unusable };
+
+    bool accepted = false;
+    std::optional<QString> errorText;  // the envelope's "error", read from every page
+    Content content = Content::NoRows;
+    Models rows;
+    std::any side;  // read from every page, a refused one too
+};
+
+// How the pages of one list endpoint are read, without the row type: where the rows stand in the
+// payload, the record each row becomes, and the page's side data. Made by ListEndpoint::reader();
+// copied freely; read() runs on any thread and uses nothing but the reply it is given.
+class PageReader {
+  public:
+    // The row array of a page's payload ("data"); anything else is a page without rows.
+    using Rows = std::function<QJsonValue(const QJsonValue& data)>;
+    // The side data of a page's payload, whatever it holds.
+    using Side = std::function<std::any(const QJsonValue& data)>;
+
+    PageReader(RowModelClass rowClass, Rows rows, Side side)
+        : rowClass_(std::move(rowClass)), rows_(std::move(rows)), side_(std::move(side)) {}
+
+    const RowModelClass& rowClass() const { return rowClass_; }
+    // The decoded reply of a page (any JSON value) through the envelope: the side data, and for an
+    // accepted page its rows mapped to the row class and checked.
+    ListPage read(const QJsonValue& reply) const;
+
+  private:
+    RowModelClass rowClass_;
+    Rows rows_;
+    Side side_;
+};
+
+// The side data of a list whose endpoint reads none.
+struct NoSideData {};
+
+// A paged list of the service: the path, the list's fixed parameters, where a page's rows stand and
+// the row model they are read into, and the side data a page carries besides its rows. The list
+// framework adds the paging and the token (LTConfigModel::setSource).
+template <class Args, class Row, class Side = NoSideData>
 struct ListEndpoint {
     QString path;
     std::vector<FieldSpec<Args>> fields;
+    PageReader::Rows rows;
+    std::function<Side(const QJsonValue& data)> side = {};
 
-    RowModelClass rows() const { return RowModelClass::of<Row>(); }
+    PageReader reader() const {
+        PageReader::Side readSide;
+        if (side) readSide = [read = side](const QJsonValue& data) { return std::any(read(data)); };
+        return PageReader(RowModelClass::of<Row>(), rows, std::move(readSide));
+    }
+    // The side data this endpoint's reader read from the page; null for a page it did not read.
+    static const Side* sideOf(const ListPage& page) { return std::any_cast<Side>(&page.side); }
 };
 
 // A page of the service that a web view shows: its address with the parameters.
@@ -247,6 +303,14 @@ std::function<std::shared_ptr<T>(const Payload&)> record(const char* key) {
         return JSONModel::initWithDictionary<T>(value.toObject());
     };
 }
+
+// The rows of a list page: the value under the first of the keys that the payload holds (a key that
+// is there wins even when it holds no rows); nothing when the payload is no object.
+PageReader::Rows rowsUnder(std::initializer_list<const char*> keys);
+
+// The rows of a list page carried as a JSON document in the text under a key, parsed again (UTF-8);
+// nothing when the key holds no text, or a text that is no JSON array.
+PageReader::Rows rowsInText(const char* key);
 
 // The text form of the value under a key (a number reads as its digits); none when it is absent or
 // null.

@@ -9,7 +9,8 @@
 // for a page a web view shows. Parameters are param::text, param::sealed, param::serviceSealed (the
 // service's RSA key), param::fixed and param::deviceId; readers are reading::records, reading::record,
 // reading::text and reading::nothing, or a function of the reply's own (declared here, written in
-// Endpoints.cpp).
+// Endpoints.cpp). A list's rows are read with reading::rowsUnder or reading::rowsInText, and what a
+// page carries besides its rows by a function of the list's own (readTopRecord).
 #pragma once
 
 #include "core/Endpoint.h"
@@ -61,13 +62,18 @@ inline const Endpoint<DeviceDescription, Registration> appInit{
 inline const Endpoint<NoArguments, reading::Records<MarketModel>> allMarketPrice{
     "/market/allMarketPrice", {param::deviceId("udid")}, reading::records<MarketModel>("all_market_price")};
 
+// The rows of every list of items: a market's and the search's come under "market_price", the
+// watch-list's under "list".
+inline const PageReader::Rows itemRows = reading::rowsUnder({"market_price", "list"});
+
 struct MarketItems {
     QString market_id, sort_str, orderby;
 };
 inline const ListEndpoint<MarketItems, StockModel> marketStockPrice{
     "/market/marketStockPrice",
     {param::text("market_id", &MarketItems::market_id), param::text("sort_str", &MarketItems::sort_str),
-     param::text("orderby", &MarketItems::orderby)}};
+     param::text("orderby", &MarketItems::orderby)},
+    itemRows};
 
 struct ItemQuote {
     QString market_id, stock_code;
@@ -94,7 +100,8 @@ struct WatchList {
 inline const ListEndpoint<WatchList, StockModel> collectStockList{
     "/user/collectStockList",
     {param::text("user_id_query", &WatchList::user_id_query), param::text("sort_str", &WatchList::sort_str),
-     param::text("orderby", &WatchList::orderby)}};
+     param::text("orderby", &WatchList::orderby)},
+    itemRows};
 
 // The whole watch-list at once: one page of up to 100 items.
 struct WholeWatchList {
@@ -126,7 +133,8 @@ struct ItemSearch {
 inline const ListEndpoint<ItemSearch, StockModel> searchStockPrice{
     marketStockPrice.path,
     {param::text("stock_name", &ItemSearch::stock_name), param::text("sort_str", &ItemSearch::sort_str),
-     param::text("orderby", &ItemSearch::orderby)}};
+     param::text("orderby", &ItemSearch::orderby)},
+    itemRows};
 
 // The beginner's help topics, in the service's order.
 inline const Endpoint<NoArguments, reading::Records<HelpModel>> getNewUserHelpList{
@@ -214,22 +222,30 @@ inline const Endpoint<PasswordChange, reading::Nothing> editPassword{
 
 // --- the community: posts and likes ---------------------------------------------------------------
 
+// The rows of every list of posts: "dongtai_list", else "data_news_list" (an item's discussion).
+inline const PageReader::Rows postRows = reading::rowsUnder({"dongtai_list", "data_news_list"});
+
 // All posts, newest first.
-inline const ListEndpoint<NoArguments, DynamicModel> dongtai{"/topic/dongtai", {param::deviceId("udid")}};
+inline const ListEndpoint<NoArguments, DynamicModel> dongtai{
+    "/topic/dongtai", {param::deviceId("udid")}, postRows};
 
 // The posts of the users whom `user_id` follows.
 struct FollowedPosts {
     QString user_id;
 };
 inline const ListEndpoint<FollowedPosts, DynamicModel> dongtaiMyAt{
-    "/topic/dongtaiMyAt", {param::deviceId("udid"), param::text("user_id", &FollowedPosts::user_id)}};
+    "/topic/dongtaiMyAt",
+    {param::deviceId("udid"), param::text("user_id", &FollowedPosts::user_id)},
+    postRows};
 
 // The posts of one user.
 struct UserPosts {
     QString topic_user_id;
 };
 inline const ListEndpoint<UserPosts, DynamicModel> userDongtai{
-    "/topic/userDongtai", {param::deviceId("udid"), param::text("topic_user_id", &UserPosts::topic_user_id)}};
+    "/topic/userDongtai",
+    {param::deviceId("udid"), param::text("topic_user_id", &UserPosts::topic_user_id)},
+    postRows};
 
 // The discussion of an item: `obj_id` is the item's market id and code joined by "-".
 struct ItemComments {
@@ -237,8 +253,8 @@ struct ItemComments {
 };
 inline const ListEndpoint<ItemComments, DynamicModel> getCommentList{
     "/topic/getCommentList",
-    {param::deviceId("udid"), param::text("obj_id", &ItemComments::obj_id),
-     param::fixed("obj_sort_id", "1")}};
+    {param::deviceId("udid"), param::text("obj_id", &ItemComments::obj_id), param::fixed("obj_sort_id", "1")},
+    postRows};
 
 // A like of the post `topic_id` by `user_id`.
 struct PostLike {
@@ -266,8 +282,8 @@ struct PostComments {
 };
 inline const ListEndpoint<PostComments, CommentModel> getPostCommentList{
     getCommentList.path,
-    {param::deviceId("udid"), param::text("obj_id", &PostComments::obj_id),
-     param::fixed("obj_sort_id", "3")}};
+    {param::deviceId("udid"), param::text("obj_id", &PostComments::obj_id), param::fixed("obj_sort_id", "3")},
+    reading::rowsUnder({"data_news_list"})};
 
 // A new post of `user_id`: its text with face codes.
 struct NewPost {
@@ -339,27 +355,18 @@ inline const Endpoint<NoArguments, reading::Records<TopicModel>> getAllArticleSo
 inline const Endpoint<NoArguments, reading::Records<TopicModel>> getAllNewsSort{
     "/news/getAllNewsSort", getAllArticleSort.fields, reading::records<TopicModel>("sort_list")};
 
-// The articles, or the announcements, of one sort; a page may carry its sort's top one
-// (readTopRecord).
-struct SortItems {
-    QString sort_id;
-};
-inline const ListEndpoint<SortItems, NewsListModel> getArticleList{
-    "/article/getArticleList", {param::deviceId("udid"), param::text("sort_id", &SortItems::sort_id)}};
-inline const ListEndpoint<SortItems, AnounceModel> getNewsList{"/news/getNewsList", getArticleList.fields};
-
 // What a list page says of its banner: nothing (the key is missing or holds no text, so a banner
 // already shown stays), or a banner with the record of "data_article_top", a JSON document carried as
-// text; the record is null when the text does not parse into an object.
+// text; the record is null when the text does not parse into an object. Read from every page, a
+// refused one too.
 template <class Row>
 struct TopRecord {
     bool present = false;
     std::shared_ptr<Row> record;
 };
 template <class Row>
-TopRecord<Row> readTopRecord(const QJsonValue& page) {
-    const QJsonValue top =
-        page.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("data_article_top"));
+TopRecord<Row> readTopRecord(const QJsonValue& data) {
+    const QJsonValue top = data.toObject().value(QStringLiteral("data_article_top"));
     if (!top.isString() || top.toString().isEmpty()) return {};
     const std::optional<QJsonObject> object = reading::jsonObjectOf(top.toString());
     if (!object) return {true, nullptr};
@@ -367,6 +374,21 @@ TopRecord<Row> readTopRecord(const QJsonValue& page) {
     record->setKeyValues(*object);
     return {true, record};
 }
+
+// The articles, or the announcements, of one sort; a page may carry its sort's top one, the banner.
+struct SortItems {
+    QString sort_id;
+};
+template <class Row>
+using ContentList = ListEndpoint<SortItems, Row, TopRecord<Row>>;
+inline const ContentList<NewsListModel> getArticleList{
+    "/article/getArticleList",
+    {param::deviceId("udid"), param::text("sort_id", &SortItems::sort_id)},
+    reading::rowsUnder({"data_article_list"}),
+    &readTopRecord<NewsListModel>};
+inline const ContentList<AnounceModel> getNewsList{"/news/getNewsList", getArticleList.fields,
+                                                   reading::rowsUnder({"data_news_list"}),
+                                                   &readTopRecord<AnounceModel>};
 
 // The page of one article, and of one announcement: "id" the record's id, "user_id" the signed-in
 // user's ("" when nobody is).
@@ -463,6 +485,9 @@ inline const UploadEndpoint<AvatarUpload, std::optional<QString>> uploadIcon{
 
 // --- people: follows, fans, recommended users and the user search -------------------------------------
 
+// The rows of every list of users: "user_list", else "fans_list".
+inline const PageReader::Rows userRows = reading::rowsUnder({"user_list", "fans_list"});
+
 // The users whom `user_id_query` follows, or that user's fans. "is_at" of each row says whether the
 // signed-in `user_id` follows that row's user; it is left out when nobody is signed in.
 struct UserRelations {
@@ -472,16 +497,19 @@ struct UserRelations {
 inline const ListEndpoint<UserRelations, UserModel> getAtUserList{
     "/user/getAtUserList",
     {param::text("user_id_query", &UserRelations::user_id_query),
-     param::optionalText("user_id", &UserRelations::user_id)}};
+     param::optionalText("user_id", &UserRelations::user_id)},
+    userRows};
 inline const ListEndpoint<UserRelations, UserModel> getUserFansList{"/user/getUserFansList",
-                                                                    getAtUserList.fields};
+                                                                    getAtUserList.fields, userRows};
 
 // The users the service recommends to `user_id`.
 struct Recommendations {
     QString user_id;
 };
 inline const ListEndpoint<Recommendations, UserModel> getCheckUserList{
-    "/user/getCheckUserList", {param::deviceId("udid"), param::text("user_id", &Recommendations::user_id)}};
+    "/user/getCheckUserList",
+    {param::deviceId("udid"), param::text("user_id", &Recommendations::user_id)},
+    userRows};
 
 // The users whose nickname holds `name`, as the signed-in `user_id` sees them.
 struct UserSearch {
@@ -489,7 +517,8 @@ struct UserSearch {
 };
 inline const ListEndpoint<UserSearch, UserModel> queryUserByName{
     "/user/queryUserByName",
-    {param::text("user_id", &UserSearch::user_id), param::sealed("name", &UserSearch::name)}};
+    {param::text("user_id", &UserSearch::user_id), param::sealed("name", &UserSearch::name)},
+    userRows};
 
 // The signed-in `user_id` follows every user recommended to them; the reply carries their new number
 // of followed users.
@@ -501,12 +530,15 @@ inline const Endpoint<FollowAll, std::optional<QString>> atAllCheckUser{
 
 // --- private messages -----------------------------------------------------------------------------
 
-// The messages and notices the service holds for `user_id`, in the service's order.
+// The messages and notices the service holds for `user_id`, in the service's order; a page carries
+// its rows as a JSON document in the text "message_list".
 struct MessageBox {
     QString user_id;
 };
 inline const ListEndpoint<MessageBox, MsgModel> getMessageList{
-    "/message/getMessageList", {param::deviceId("udid"), param::text("user_id", &MessageBox::user_id)}};
+    "/message/getMessageList",
+    {param::deviceId("udid"), param::text("user_id", &MessageBox::user_id)},
+    reading::rowsInText("message_list")};
 
 // One message of `user_id`, by its id: marked read, or deleted.
 struct OneMessage {

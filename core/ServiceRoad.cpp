@@ -114,11 +114,8 @@ ServiceRoad::Departure ServiceRoad::depart(const ServiceRequest& request) {
             break;
         case RequestBody::Multipart:
             http.method = platform::HttpMethod::Post;
-            for (const Item& item : parameters)
-                http.parts.push_back(
-                    {item.key, item.value.toUtf8(), QString(), QString(), request.textDisposition});
+            for (const Item& item : parameters) http.parts.push_back({item.key, item.value.toUtf8()});
             http.parts.insert(http.parts.end(), request.files.begin(), request.files.end());
-            http.boundary = request.boundary;
             break;
     }
 

@@ -50,8 +50,6 @@ struct ServiceRequest {
     RequestFields parameters;  // after the address in a GET; the body of a POST
     RequestBody body = RequestBody::Query;
     std::vector<platform::HttpPart> files;
-    QByteArray boundary;                       // of a multipart body; the client makes one when empty
-    QByteArray textDisposition = "form-data";  // of the multipart body's text parts
     Credentials credentials = Credentials::None;
     platform::Seconds timeout{60};
     platform::ReplyKind kind = platform::ReplyKind::ServiceReply;

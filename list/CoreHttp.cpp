@@ -4,13 +4,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Reset.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMimeDatabase>
 #include <QStringDecoder>
 
 #include <cstdint>
@@ -44,10 +41,6 @@ QString failureLine(CoreHttpError code, qint32 status, const QString& address) {
         case CoreHttpError::NotJSON:
             return QStringLiteral("网络请求错误日志（code=6）：JSON数据解析时出错。\n 请求URL=%1")
                 .arg(address);
-        case CoreHttpError::NothingToUpload:
-            return QStringLiteral(
-                       "网络请求错误日志（code=6）：POST数据全部为空，没有普通参数，没有文件。\n 请求URL=%1")
-                .arg(address);
         case CoreHttpError::NoConnectivity:
             break;
     }
@@ -61,7 +54,7 @@ QString failureLine(CoreHttpError code, qint32 status, const QString& address) {
 class WaitingBlocks {
   public:
     struct Blocks {
-        CoreHttp::SuccessBlock success;
+        std::function<void(const void*)> success;
         CoreHttp::ErrorBlock error;
     };
 
@@ -98,21 +91,28 @@ class WaitingBlocks {
 };
 
 // Sends the request and hands its outcome to one of the two blocks on the main thread; the reply's
-// bytes are turned into JSON off the main thread first, as the page may be large. The worker gets
-// the bytes and the request's number, never the blocks.
-void send(const ServiceRequest& request, CoreHttp::SuccessBlock success, CoreHttp::ErrorBlock errorBlock) {
+// bytes are turned into JSON and then by the reader off the main thread first, as the page may be
+// large. The worker gets the bytes, the reader and the request's number, never the blocks.
+void send(const ServiceRequest& request, std::function<std::shared_ptr<const void>(const QJsonValue&)> read,
+          std::function<void(const void*)> success, CoreHttp::ErrorBlock errorBlock) {
     ServiceRoad::send(
-        request, [success = std::move(success), errorBlock = std::move(errorBlock)](
+        request, [read = std::move(read), success = std::move(success), errorBlock = std::move(errorBlock)](
                      const platform::HttpResponse& response, const ServiceRoad::Departed& departed) {
             setNetworkActivity(false);
             const std::uint64_t id = WaitingBlocks::keep({success, errorBlock});
-            platform::dispatchGlobal([response, address = departed.shownAddress, id] {
-                auto outcome = CoreHttp::disposeUrlString(response);
+            platform::dispatchGlobal([response, read, address = departed.shownAddress, id] {
+                using Outcome = std::variant<std::shared_ptr<const void>, CoreHttpError>;
+                const auto decoded = CoreHttp::disposeUrlString(response);
+                Outcome outcome;
+                if (const auto* value = std::get_if<QJsonValue>(&decoded))
+                    outcome = read(*value);
+                else
+                    outcome = std::get<CoreHttpError>(decoded);
                 platform::dispatchMain([outcome = std::move(outcome), status = response.status, address, id] {
                     const std::optional<WaitingBlocks::Blocks> blocks = WaitingBlocks::take(id);
                     if (!blocks) return;
-                    if (const auto* value = std::get_if<QJsonValue>(&outcome)) {
-                        if (blocks->success) blocks->success(*value);
+                    if (const auto* value = std::get_if<std::shared_ptr<const void>>(&outcome)) {
+                        if (blocks->success) blocks->success(value->get());
                         return;
                     }
                     const CoreHttpError code = std::get<CoreHttpError>(outcome);
@@ -154,8 +154,14 @@ bool CoreHttp::requestBeforeCheckNetWorkWithErrorBlock(ErrorBlock errorBlock) {
 }
 
 void CoreHttp::request(const ServiceRequest& page, SuccessBlock success, ErrorBlock errorBlock) {
+    request<QJsonValue>(
+        page, [](const QJsonValue& reply) { return reply; }, std::move(success), std::move(errorBlock));
+}
+
+void CoreHttp::requestRead(const ServiceRequest& page, ErasedReader read, ErasedSuccess success,
+                           ErrorBlock errorBlock) {
     if (!requestBeforeCheckNetWorkWithErrorBlock(errorBlock)) return;
-    send(page, std::move(success), std::move(errorBlock));
+    send(page, std::move(read), std::move(success), std::move(errorBlock));
 }
 
 std::variant<QJsonValue, CoreHttpError> CoreHttp::disposeUrlString(const platform::HttpResponse& response) {
@@ -173,114 +179,4 @@ std::variant<QJsonValue, CoreHttpError> CoreHttp::disposeUrlString(const platfor
     const QJsonValue value = doc.array().at(0);
     if (value.isUndefined()) return CoreHttpError::NotJSON;
     return value;
-}
-
-void CoreHttp::uploadUrl(const ServiceRequest& address, const std::optional<platform::Params>& params,
-                         const std::optional<UploadFiles>& files, SuccessBlock success,
-                         ErrorBlock errorBlock) {
-    if (!requestBeforeCheckNetWorkWithErrorBlock(errorBlock)) return;
-    ServiceRequest upload = address;
-    upload.body = RequestBody::Multipart;
-    upload.boundary = "boundary";
-    upload.textDisposition = "application/octet-stream";
-    upload.timeout = platform::Seconds(kUploadTimeout);
-    upload.parameters.clear();
-    upload.files.clear();
-    if (!params || params->isEmpty()) {
-        platform::log(QStringLiteral("上传文件普通参数为空，请检查！"));
-    } else {
-        for (const auto& [key, value] : *params)
-            upload.parameters.push_back({key, value, RequestField::Kind::Text});
-    }
-    if (!files || files->empty()) {
-        platform::log(QStringLiteral("上传文件的文件列表为空，请检查！"));
-    } else {
-        for (std::size_t i = 0; i < files->size(); ++i) {
-            const auto& file = (*files)[i];
-            if (!file) {
-                platform::log(QStringLiteral(
-                    "Warnning:上传文件列表数组里面装的不是UploadFile类实例，您放的是nil类实例"));
-                break;
-            }
-            platform::log(QStringLiteral("file:%1").arg(file->description()));
-            if (file->name().isEmpty() || file->mimeType().isEmpty() || file->data().isEmpty())
-                platform::log(QStringLiteral("Warnning:上传文件列表数据第%1个文件信息不完整,文件信息为:%2!")
-                                  .arg(i)
-                                  .arg(file->description()));
-            upload.files.push_back({file->key(), file->data(), file->name(), file->mimeType()});
-        }
-    }
-    if (upload.parameters.empty() && upload.files.empty()) {
-        setNetworkActivity(false);
-        if (errorBlock) platform::dispatchMain([errorBlock] { errorBlock(CoreHttpError::NothingToUpload); });
-        platform::log(failureLine(CoreHttpError::NothingToUpload, 0,
-                                  ServiceRoad::depart(address).departed.shownAddress));
-        return;
-    }
-    send(upload, std::move(success), std::move(errorBlock));
-}
-
-// --- upload files -----------------------------------------------------------------
-
-std::shared_ptr<UploadFile> UploadFile::fileWithKey(const QString& key, const QUrl& url) {
-    auto file = std::make_shared<UploadFile>();
-    if (url.isEmpty()) {
-        platform::log(QStringLiteral("初始化文件时传入了一个空的本地URL资源地址，请检查！"));
-        return file;
-    }
-    file->key_ = key;
-    file->url_ = url;
-    file->name_ = QFileInfo(url.path()).fileName();
-    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
-    file->mimeType_ = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
-    file->data_ = platform::Sandbox::read(path).value_or(QByteArray());
-    return file;
-}
-
-std::shared_ptr<UploadFile> UploadFile::fileWithKey(const QString& key, const QByteArray& data,
-                                                    const QString& name) {
-    auto file = std::make_shared<UploadFile>();
-    file->key_ = key;
-    file->data_ = data;
-    file->name_ = name;
-    file->mimeType_ = DataMimeType::mimeType(data);
-    return file;
-}
-
-std::shared_ptr<UploadFile> UploadFile::fileWithKey(const QString& key, const QByteArray& data,
-                                                    const QString& mimeType, const QString& name) {
-    auto file = fileWithKey(key, data, name);
-    file->mimeType_ = mimeType;
-    return file;
-}
-
-QString UploadFile::key() const {
-    if (key_.isEmpty()) key_ = QStringLiteral("file[]");
-    return key_;
-}
-
-QString UploadFile::description() const {
-    return QStringLiteral("key=%1,name=%2,mimeType=%3").arg(key(), name_, mimeType_);
-}
-
-QString DataMimeType::mimeType(const QByteArray& data) {
-    if (!data.isEmpty()) {
-        switch (static_cast<unsigned char>(data.at(0))) {
-            case 0xFF:
-                return QStringLiteral("image/jpeg");
-            case 0x89:
-                return QStringLiteral("image/png");
-            case 0x47:
-                return QStringLiteral("image/gif");
-            case 0x49:
-            case 0x4D:
-                return QStringLiteral("image/tiff");
-            default:
-                break;
-        }
-    }
-    platform::log(QStringLiteral(
-        "Warnning:请注意，根据NSData获取图片的MimeType的时候出现错误：没有获取到值，框架默认‘image/"
-        "jpeg’替换！"));
-    return QStringLiteral("image/jpeg");
 }

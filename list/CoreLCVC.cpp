@@ -21,7 +21,7 @@ void CoreLCVC::reloadData() {
 }
 
 int CoreLCVC::numberOfItemsInSection(ui::CollectionView&, int) {
-    return int(dataList().size());
+    return int(listModel()->rows().size());
 }
 
 std::shared_ptr<ui::CollectionViewCell> CoreLCVC::cellForItemAtIndexPath(ui::CollectionView& view,

@@ -1,23 +1,17 @@
 #include "list/CoreListVC.h"
 
 #include "core/AppUtils.h"
-#include "core/Envelope.h"
-#include "list/CoreArchive.h"
 #include "list/CoreViewNetWorkStausManager.h"
 #include "list/ListImages.h"
 #include "list/ScrollViewRefresh.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Window.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 namespace {
 
-using RequestType = CoreListVC::RequestType;
+using Kind = ListChange::Kind;
+using Request = ListChange::Request;
 
 const QString kLoadingMsg = QStringLiteral("数据加载中");
 const QString kLoadingSubMsg = QStringLiteral("请稍等，即将努力请求数据哦");
@@ -38,8 +32,13 @@ std::weak_ptr<CoreListVC> CoreListVC::weakSelf() {
     return self();
 }
 
+void CoreListVC::bindModel() {
+    listModel_->setDelegate(std::weak_ptr<ListModelDelegate>(self()));
+}
+
 void CoreListVC::viewDidLoad() {
     CommonViewController::viewDidLoad();
+    bindModel();
     vcPrepare();
 }
 
@@ -51,31 +50,28 @@ void CoreListVC::vcPrepare() {
 }
 
 void CoreListVC::setConfigModel(std::shared_ptr<LTConfigModel> config) {
-    configModel_ = std::move(config);
-    ++configGeneration_;
+    bindModel();
+    listModel_->setConfig(std::move(config));
     workBegin();
 }
 
 void CoreListVC::workBegin() {
-    if (!configModel_) return;
-    if (canSetupHeaderRefreshControl()) {
-        std::weak_ptr<CoreListVC> weak = weakSelf();
-        ScrollViewRefresh::addHeaderWithTarget(
-            scrollView(), weak,
-            [weak](CoreRefreshView&) {
-                if (auto list = weak.lock()) list->headerRefreshAction();
-            },
-            configModel_->customeEndStatusMsg());
-    }
-    page_ = configModel_->pageStartValue();
+    if (!canSetupHeaderRefreshControl()) return;
+    std::weak_ptr<CoreListVC> weak = weakSelf();
+    ScrollViewRefresh::addHeaderWithTarget(
+        scrollView(), weak,
+        [weak](CoreRefreshView&) {
+            if (auto list = weak.lock()) list->headerRefreshAction();
+        },
+        configModel()->customeEndStatusMsg());
 }
 
 bool CoreListVC::canSetupHeaderRefreshControl() const {
-    return configModel_ && configModel_->allowsHeader();
+    return configModel() && configModel()->allowsHeader();
 }
 
 bool CoreListVC::canSetupFooterRefreshControl() const {
-    return configModel_ && configModel_->allowsFooter();
+    return configModel() && configModel()->allowsFooter();
 }
 
 double CoreListVC::scrollH() {
@@ -88,67 +84,37 @@ void CoreListVC::viewDidAppear(bool animated) {
     CommonViewController::viewDidAppear(animated);
     // A screen that has not configured its list yet has nothing to load: it waits for what the
     // list depends on, under the loading overlay.
-    if (!configModel_) {
-        if (!hasData_) showLoadingOverlay();
+    if (!configModel()) {
+        if (!listModel_->hasRows()) showLoadingOverlay();
         return;
     }
-    const QString lid = configModel_->lid();
-    if (lid.isEmpty()) {
-        triggerTopRefreshAction();
-    } else {
-        const double now = platform::Clock::current().now();
-        const double last = CoreArchive::floatForKey(lid);
-        if (now - last >= configModel_->cycle() || !hasData_) {
-            triggerTopRefreshAction();
-            CoreArchive::setFloat(now, lid);
-        }
-    }
-    if (!configModel_->removeBackToTopBtn() && oringinalOffset_ == ui::Point{})
+    if (listModel_->claimRefresh()) triggerTopRefreshAction();
+    if (!configModel()->removeBackToTopBtn() && oringinalOffset_ == ui::Point{})
         oringinalOffset_ = scrollView()->contentOffset();
 }
 
 // --- starting loads -----------------------------------------------------------------------------
 
 void CoreListVC::triggerTopRefreshAction() {
-    if (!configModel_) return;
+    if (!configModel()) return;
     if (canSetupHeaderRefreshControl()) {
         // The pair starts the header's refresh from whatever state it is in.
         ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Normal);
         ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Refreshing);
     } else {
-        tempPage_ = page_;
-        requestWithRequestType(RequestType::FirstPage);
+        listModel_->loadCurrentPage();
     }
-    if (!hasData_) showLoadingOverlay();
+    if (!listModel_->hasRows()) showLoadingOverlay();
 }
 
 void CoreListVC::headerRefreshAction() {
-    if (!configModel_) return;
-    if (!hasData_) showLoadingOverlay();
-    tempPage_ = page_;
-    page_ = configModel_->pageStartValue();
-    requestWithRequestType(RequestType::FirstPage);
+    if (!configModel()) return;
+    if (!listModel_->hasRows()) showLoadingOverlay();
+    listModel_->loadFirstPage();
 }
 
 void CoreListVC::footerRefreshAction() {
-    if (!configModel_) return;
-    page_ += 1;
-    requestWithRequestType(RequestType::NextPage);
-}
-
-void CoreListVC::requestWithRequestType(RequestType type) {
-    if (!configModel_) return;
-    currentType_ = type;
-    if (type == RequestType::NextPage) lastNextPageGeneration_ = configGeneration_;
-    const std::optional<ServiceRequest> page = configModel_->pageRequest(page_);
-    if (!page) return;
-    // The blocks keep the controller until they have run; each outcome names the configuration its
-    // request was made under.
-    auto list = self();
-    const std::uint64_t generation = configGeneration_;
-    CoreHttp::request(
-        *page, [list, type, generation](const QJsonValue& reply) { list->replied(generation, reply, type); },
-        [list, type, generation](CoreHttpError code) { list->failed(generation, code, type); });
+    listModel_->loadNextPage();
 }
 
 void CoreListVC::reloadDataWithheaderViewStateRefresh() {
@@ -170,41 +136,28 @@ void CoreListVC::reloadDataWithheaderViewStateRefresh() {
     });
 }
 
-void CoreListVC::reloadDataDerectly() {
-    tempPage_ = page_;
-    requestWithRequestType(RequestType::FirstPage);
-}
-
-void CoreListVC::reloadFromFirstPage() {
-    if (!configModel_) return;
-    ++configGeneration_;
-    rememberedFirstPage_.reset();
-    tempPage_ = page_;
-    page_ = configModel_->pageStartValue();
-    requestWithRequestType(RequestType::FirstPage);
-}
-
 // --- overlays -----------------------------------------------------------------------------------
 
 void CoreListVC::showOverlay(qint32 type, const QString& msg, const QString& subMsg,
                              std::function<void()> retry) {
     CoreViewNetWorkStausManager::show(view(), type, msg, subMsg,
-                                      configModel_->CoreViewNetWorkStausManagerOffsetY(), std::move(retry),
+                                      configModel()->CoreViewNetWorkStausManagerOffsetY(), std::move(retry),
                                       scrollView());
 }
 
 void CoreListVC::showLoadingOverlay() {
-    const bool quiet = configModel_ && configModel_->hiddenNetWorkStausManager();
-    const double offsetY = configModel_ ? configModel_->CoreViewNetWorkStausManagerOffsetY() : 0;
+    const auto& config = configModel();
+    const bool quiet = config && config->hiddenNetWorkStausManager();
+    const double offsetY = config ? config->CoreViewNetWorkStausManagerOffsetY() : 0;
     CoreViewNetWorkStausManager::show(view(), quiet ? CMView::Plain : CMView::Loading,
                                       quiet ? QString() : kLoadingMsg, quiet ? QString() : kLoadingSubMsg,
                                       offsetY, {}, scrollView());
 }
 
 void CoreListVC::showRefusalOverlay() {
-    const bool quiet = configModel_->hiddenNetWorkStausManager();
+    const bool quiet = configModel()->hiddenNetWorkStausManager();
     QString subMsg = quiet ? QString() : kNoDataSubMsg;
-    if (!configModel_->customNoResultMsg().isEmpty()) subMsg = configModel_->customNoResultMsg();
+    if (!configModel()->customNoResultMsg().isEmpty()) subMsg = configModel()->customNoResultMsg();
     std::function<void()> retry;
     if (!quiet) {
         std::weak_ptr<CoreListVC> weak = weakSelf();
@@ -215,167 +168,107 @@ void CoreListVC::showRefusalOverlay() {
     showOverlay(CMView::Failed, quiet ? QString() : kNoDataMsg, subMsg, std::move(retry));
 }
 
-// --- replies of earlier configurations -----------------------------------------------------------
-
-void CoreListVC::replied(std::uint64_t generation, const QJsonValue& reply, RequestType type) {
-    if (isStale(generation, type)) return;
-    success(reply, type);
+void CoreListVC::showNoDataOverlay() {
+    if (configModel()->hiddenNetWorkStausManager()) return;
+    std::weak_ptr<CoreListVC> weak = weakSelf();
+    showOverlay(CMView::Failed, kNoDataMsg, kNoDataSubMsg, [weak] {
+        if (auto list = weak.lock()) list->reloadDataWithheaderViewStateRefresh();
+    });
 }
 
-void CoreListVC::failed(std::uint64_t generation, CoreHttpError code, RequestType type) {
-    if (isStale(generation, type)) return;
-    error(code, type);
+void CoreListVC::showNetworkOverlay(Request request) {
+    std::weak_ptr<CoreListVC> weak = weakSelf();
+    showOverlay(CMView::Failed, kNetworkMsg, kNetworkSubMsg, [weak, request] {
+        auto list = weak.lock();
+        if (!list) return;
+        list->listModel_->requestPage(request);
+        if (!list->listModel_->hasRows()) list->showLoadingOverlay();
+    });
 }
 
-bool CoreListVC::isStale(std::uint64_t generation, RequestType type) {
-    if (generation == configGeneration_) return false;
-    platform::log(QStringLiteral("list: a reply made under an earlier configuration was dropped"));
-    // The footer waited for that page; unless the new list has a page of its own on the way, it is
-    // ready to load again.
-    if (type == RequestType::NextPage && footerInstalled_ && lastNextPageGeneration_ != configGeneration_)
-        ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
-    return true;
-}
-
-// --- outcomes -----------------------------------------------------------------------------------
-
-void CoreListVC::success(const QJsonValue& reply, RequestType type) {
-    dealWithResponseData(reply);
-    if (!configModel_) return;
-    if (!Envelope::read(reply).accepted()) {
-        refused(reply, type);
-        return;
-    }
-    const RowModelClass* modelClass = configModel_->ModelClass() ? &*configModel_->ModelClass() : nullptr;
-    const QJsonValue rows = modelClass ? modelClass->modelPrepare(reply) : QJsonValue();
-    const bool empty = !rows.isArray() || rows.toArray().isEmpty();
-    if (empty && modelClass) {
-        if (type == RequestType::NextPage) {
-            page_ -= 1;
-            ScrollViewRefresh::footerSetState(scrollView(), FooterState::AllLoaded);
-            platform::log(QStringLiteral("底部刷新结束，没有更多数据了。"));
-            return;
-        }
-        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
-        platform::log(
-            QStringLiteral("顶部刷新没有任何数据，可能是列表没有任何数据或者page起始页设置有问题。"));
-        if (!configModel_->hiddenNetWorkStausManager()) {
-            std::weak_ptr<CoreListVC> weak = weakSelf();
-            showOverlay(CMView::Failed, kNoDataMsg, kNoDataSubMsg, [weak] {
-                if (auto list = weak.lock()) list->reloadDataWithheaderViewStateRefresh();
-            });
-        }
-        if (footerInstalled_) removeFooterRefreshControl();
-        // The overlay stays: it is inserted on a later turn than the dismissal that this causes.
-        setDataList(std::nullopt);
-        reloadData();
-        return;
-    }
-
-    QString mappingError = QStringLiteral("没有配置行模型");
-    const std::optional<Models> models =
-        modelClass ? modelClass->objectArrayWithKeyValuesArray(rows.toArray(), &mappingError) : std::nullopt;
-    if (!models) {
-        platform::log(QStringLiteral("字典数组转模型数组时出现错误：%1").arg(mappingError));
-        unusable(type);
-        return;
-    }
-    if (!modelClass->check(*models)) {
-        platform::log(QStringLiteral("模型数组校验失败，请检查！"));
-        unusable(type);
-        return;
-    }
+void CoreListVC::dismissOverlay() {
     CoreViewNetWorkStausManager::dismiss(view());
+}
 
-    Models shown;
-    if (type == RequestType::FirstPage) {
-        if (!hasData_) {
-            const double h = scrollH();
-            const double r = configModel_->rowHeight() * double(models->size());
-            if (canSetupFooterRefreshControl() && !footerInstalled_ && r >= h)
-                addFooterRefreshControl();
-            else if (footerInstalled_ && r < h)
-                removeFooterRefreshControl();
-        }
-        if (CoreListCommonModel::ListModel(*models, rememberedFirstPage_)) {
-            page_ = tempPage_;
+// --- what the model tells -----------------------------------------------------------------------
+
+void CoreListVC::listModelDidChange(const ListChange& change) {
+    const bool first = change.request == Request::FirstPage;
+    switch (change.kind) {
+        case Kind::NewFirstPage:
+        case Kind::SameFirstPage:
+            dismissOverlay();
+            if (!change.hadRows) fitFooterTo(change.pageRows);
+            if (change.kind == Kind::SameFirstPage) {
+                ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
+                return;
+            }
+            ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NewData);
+            // New first rows: whatever the footer said of the old pages (everything loaded, say) no
+            // longer holds, so it is ready to load the next page again.
+            if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
+            reloadData();
+            return;
+        case Kind::NextPage:
+            dismissOverlay();
+            ScrollViewRefresh::footerSetState(scrollView(), FooterState::PageShown);
+            reloadData();
+            return;
+        case Kind::NoRows:
             ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
+            showNoDataOverlay();
+            if (footerInstalled_) removeFooterRefreshControl();
+            // The overlay just shown stays: it is inserted on a later turn than this dismissal.
+            dismissOverlay();
+            reloadData();
+            return;
+        case Kind::NoMoreRows:
+            ScrollViewRefresh::footerSetState(scrollView(), FooterState::AllLoaded);
+            return;
+        case Kind::Refused: {
+            const QString text = change.errorText.value_or(QString());
+            if (!text.isEmpty()) AppUtils::sharedAppUtilsInstance().showHint(text);
+            if (first)
+                ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
+            else
+                ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
+            showRefusalOverlay();
             return;
         }
-        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NewData);
-        // New first rows: whatever the footer said of the old pages (everything loaded, say) no
-        // longer holds, so it is ready to load the next page again.
-        if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
-        shown = *models;
-    } else {
-        shown = dataList_;
-        shown.insert(shown.end(), models->begin(), models->end());
-        ScrollViewRefresh::footerSetState(scrollView(), FooterState::PageShown);
+        case Kind::Unusable:
+            // A page that could not be used: the header and footer show a failure, so the list can be
+            // pulled and loaded again; a list without rows would otherwise wait under the loading
+            // overlay for good.
+            if (first)
+                ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Failed);
+            else
+                ScrollViewRefresh::footerSetState(scrollView(), FooterState::Failed);
+            if (!change.hadRows) showRefusalOverlay();
+            return;
+        case Kind::Failed:
+            if (!change.hadRows) showNetworkOverlay(change.request);
+            if (first)
+                ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Failed);
+            else
+                ScrollViewRefresh::footerSetState(scrollView(), FooterState::Failed);
+            if (errorBlock_) errorBlock_(change.code);
+            return;
+        case Kind::Dropped:
+            if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
+            return;
+        case Kind::Edited:
+            dismissOverlay();
+            return;
     }
-    setDataList(shown);
-    reloadData();
 }
 
-void CoreListVC::refused(const QJsonValue& reply, RequestType type) {
-    const QString text = Envelope::read(reply).errorText().value_or(QString());
-    if (!text.isEmpty()) AppUtils::sharedAppUtilsInstance().showHint(text);
-    if (type == RequestType::FirstPage) {
-        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
-        page_ = tempPage_;
-    } else {
-        // The refused page is asked again by the next load-more.
-        page_ -= 1;
-        ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
-    }
-    showRefusalOverlay();
-}
-
-void CoreListVC::unusable(RequestType type) {
-    if (type == RequestType::FirstPage) {
-        page_ = tempPage_;
-        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Failed);
-    } else {
-        page_ -= 1;
-        ScrollViewRefresh::footerSetState(scrollView(), FooterState::Failed);
-    }
-    // A list without rows would otherwise wait under the loading overlay for good.
-    if (!hasData_) showRefusalOverlay();
-}
-
-void CoreListVC::error(CoreHttpError code, RequestType type) {
-    if (!configModel_) return;
-    if (type == RequestType::NextPage)
-        page_ -= 1;
-    else
-        page_ = tempPage_;  // a failed header refresh leaves paging where it stood
-    if (!hasData_) {
-        std::weak_ptr<CoreListVC> weak = weakSelf();
-        showOverlay(CMView::Failed, kNetworkMsg, kNetworkSubMsg, [weak, type] {
-            auto list = weak.lock();
-            if (!list) return;
-            list->requestWithRequestType(type);
-            if (!list->hasData_) list->showLoadingOverlay();
-        });
-    }
-    if (type == RequestType::FirstPage)
-        ScrollViewRefresh::headerSetState(scrollView(), HeaderState::Failed);
-    else
-        ScrollViewRefresh::footerSetState(scrollView(), FooterState::Failed);
-    if (errorBlock_) errorBlock_(code);
-}
-
-void CoreListVC::setDataList(const std::optional<Models>& rows) {
-    dataList_ = rows.value_or(Models{});
-    setHasData(!dataList_.empty());
-    if (dataList_.empty())
-        rememberedFirstPage_.reset();
-    else if (currentType_ != RequestType::NextPage)
-        rememberedFirstPage_ = dataList_;
-}
-
-void CoreListVC::setHasData(bool hasData) {
-    hasData_ = hasData;
-    CoreViewNetWorkStausManager::dismiss(view());
+void CoreListVC::fitFooterTo(std::size_t rows) {
+    const double h = scrollH();
+    const double r = configModel()->rowHeight() * double(rows);
+    if (canSetupFooterRefreshControl() && !footerInstalled_ && r >= h)
+        addFooterRefreshControl();
+    else if (footerInstalled_ && r < h)
+        removeFooterRefreshControl();
 }
 
 void CoreListVC::addFooterRefreshControl() {
@@ -392,15 +285,17 @@ void CoreListVC::removeFooterRefreshControl() {
 }
 
 std::optional<CoreListVC::CellRow> CoreListVC::cellRowAt(int index) const {
-    if (!configModel_ || !configModel_->ViewForCellClass()) return std::nullopt;
-    if (index < 0 || std::size_t(index) >= dataList_.size()) return std::nullopt;
-    return CellRow{&*configModel_->ViewForCellClass(), dataList_[std::size_t(index)]};
+    const auto& config = configModel();
+    if (!config || !config->ViewForCellClass()) return std::nullopt;
+    const Models& rows = listModel_->rows();
+    if (index < 0 || std::size_t(index) >= rows.size()) return std::nullopt;
+    return CellRow{&*config->ViewForCellClass(), rows[std::size_t(index)]};
 }
 
 // --- back to top --------------------------------------------------------------------------------
 
 void CoreListVC::scrollViewDidScroll(ui::ScrollView& scroll) {
-    if (!configModel_ || configModel_->removeBackToTopBtn()) return;
+    if (!configModel() || configModel()->removeBackToTopBtn()) return;
     setIsHideBackTopBtn(scroll.contentOffset().y < kBackToTopOffset);
 }
 
@@ -472,7 +367,7 @@ void CoreLTVC::reloadData() {
 }
 
 int CoreLTVC::numberOfRowsInSection(ui::TableView&, int) {
-    return int(dataList().size());
+    return int(listModel()->rows().size());
 }
 
 std::shared_ptr<ui::TableViewCell> CoreLTVC::cellForRowAtIndexPath(ui::TableView& table,

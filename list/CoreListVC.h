@@ -1,12 +1,12 @@
 // The base screen of every paged list of the service. A list screen fills an LTConfigModel and hands
-// it over; from then on the controller installs the pull-down header, refreshes the list when its
-// screen comes into view (unless the same list id refreshed less than a cycle ago), asks the record
-// for each page's request (the paging and the signed-in user's token with the list's parameters),
-// loads it through CoreHttp, maps the rows, tells a refreshed first page that brings nothing new,
-// appends next pages, installs or removes the load-more footer, sets the header's and footer's
-// outcomes, shows the status overlay and offers a back-to-top button. CoreLTVC shows the rows in a
-// plain table, CoreLCVC (CoreLCVC.h) in a collection view. Held by shared_ptr like every screen; all
-// of its work runs on the main thread.
+// it over; the list's state and its loading live in its model (ListModel: rows, paging, the pages on
+// their way, the refresh times), which the screen asks to load and which tells the screen what
+// changed. The screen draws: it installs the pull-down header, refreshes the list when it comes into
+// view and the model says the list is due, installs or removes the load-more footer, sets the
+// header's and footer's outcomes, shows the status overlay, redraws the rows and offers a back-to-top
+// button. CoreLTVC shows the rows in a plain table, CoreLCVC (CoreLCVC.h) in a collection view. Held
+// by shared_ptr like every screen; the model holds it weakly; all of its work runs on the main
+// thread.
 #pragma once
 
 #include "core/models/CoreListCommonModel.h"
@@ -15,24 +15,23 @@
 #include "list/CoreHeaderView.h"
 #include "list/CoreHttp.h"
 #include "list/LTConfigModel.h"
+#include "list/ListModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 
-#include <QJsonValue>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class CoreListVC : public CommonViewController,
                    public virtual ui::ScrollViewDelegate,
-                   public CoreHeaderViewDelegate {
+                   public CoreHeaderViewDelegate,
+                   public ListModelDelegate {
   public:
     using Models = CoreListCommonModel::Models;
-    // What a request asks for.
-    enum class RequestType : qint32 { FirstPage = 0, NextPage = 1 };
+    using Request = ListModel::Request;
     static constexpr double kBackToTopOffset = 800;
 
     CoreListVC() = default;
@@ -43,26 +42,14 @@ class CoreListVC : public CommonViewController,
     // The refresh throttle, then the offset that back-to-top returns to.
     void viewDidAppear(bool animated) override;
 
-    const std::shared_ptr<LTConfigModel>& configModel() const { return configModel_; }
-    // Stores the record, installs the header when the record allows one and sets the page counter
-    // to the first page. Sends nothing. Replies to requests made under an earlier record are dropped
-    // when they arrive: they belong to another list (another market, another order).
+    // The list's state: its rows, its paging and its loads.
+    const std::shared_ptr<ListModel>& listModel() const { return listModel_; }
+
+    const std::shared_ptr<LTConfigModel>& configModel() const { return listModel_->config(); }
+    // Hands the record to the model as the list's new source and installs the header when the
+    // record allows one. Sends nothing.
     void setConfigModel(std::shared_ptr<LTConfigModel> config);
     virtual void workBegin();
-
-    const Models& dataList() const { return dataList_; }
-    // Shows these rows (nothing: none); remembers a non-empty first page for the equality test, and
-    // forgets the remembered page when the list is emptied, so that the same rows arriving again
-    // are shown.
-    void setDataList(const std::optional<Models>& rows);
-    bool hasData() const { return hasData_; }
-    void setHasData(bool hasData);
-
-    qint64 page() const { return page_; }
-    void setPage(qint64 page) { page_ = page; }
-    qint64 tempPage() const { return tempPage_; }
-    RequestType currentType() const { return currentType_; }
-    const std::optional<Models>& headerRefreshDataListModelArray() const { return rememberedFirstPage_; }
 
     // The list's scroll view: each flavour gives its own.
     virtual std::shared_ptr<ui::ScrollView> scrollView() = 0;
@@ -76,30 +63,20 @@ class CoreListVC : public CommonViewController,
     bool alreadySetupFooterRefreshControl() const { return footerInstalled_; }
 
     // --- starting loads ---
+    // A refresh through the header when the list has one, else the page the counter holds at once.
     void triggerTopRefreshAction();
+    // The header's action: the first page.
     void headerRefreshAction();
+    // The footer's action: the next page.
     void footerRefreshAction();
-    // Asks for the page the counter holds: the record's page request, sent through CoreHttp.
-    void requestWithRequestType(RequestType type);
     // A header refresh from the start page. While the header is busy with a refresh whose request
     // has gone out (loading, or showing its outcome), the first page is requested at once instead,
     // so that a list configured anew always receives its own rows.
     void reloadDataWithheaderViewStateRefresh();
-    // A first-page request for the page the counter holds, without the header.
-    void reloadDataDerectly();
-    // The start page asked for again, without the header, as a refresh whose rows replace every row
-    // shown even when they equal the first page shown before: after a change on the service (a
-    // message marked read) the list shows the service's rows from the start, and the next load-more
-    // asks for the page after them. Pages still on their way for the rows shown before are dropped.
-    // A refusal or failure leaves the rows and the paging as they were.
-    void reloadFromFirstPage();
 
-    // --- outcomes ---
-    void success(const QJsonValue& reply, RequestType type);
-    void error(CoreHttpError code, RequestType type);
-    // Sees every reply first, a refused one too; the base does nothing.
-    virtual void dealWithResponseData(const QJsonValue&) {}
-    // Shows dataList; each flavour redraws its own view.
+    // --- what the model tells ---
+    void listModelDidChange(const ListChange& change) override;
+    // Shows the model's rows; each flavour redraws its own view.
     virtual void reloadData() {}
 
     void addFooterRefreshControl();
@@ -126,33 +103,25 @@ class CoreListVC : public CommonViewController,
 
   private:
     std::shared_ptr<CoreListVC> self();
-    // Hands an outcome on unless its request was made under an earlier configuration.
-    void replied(std::uint64_t generation, const QJsonValue& reply, RequestType type);
-    void failed(std::uint64_t generation, CoreHttpError code, RequestType type);
-    bool isStale(std::uint64_t generation, RequestType type);
+    // The model tells this screen; made to hold it as soon as the screen is held.
+    void bindModel();
     void showLoadingOverlay();
     void showOverlay(qint32 type, const QString& msg, const QString& subMsg, std::function<void()> retry);
     // The overlay of a page the list cannot show: "暂无数据" with the retry of a header refresh
     // (empty texts and no retry on a quiet list).
     void showRefusalOverlay();
-    void refused(const QJsonValue& reply, RequestType type);
-    // A page that could not be used: the header and footer show a failure and paging stays where it
-    // was, so the list can be pulled and loaded again; an empty list shows the refusal overlay.
-    void unusable(RequestType type);
+    // The overlay of a first page without rows, unless the list is quiet.
+    void showNoDataOverlay();
+    // The overlay of a failed load on a list without rows, whose tap asks for the page again.
+    void showNetworkOverlay(Request request);
+    // Whether the first page's rows fill the view decides whether a load-more footer belongs below
+    // them.
+    void fitFooterTo(std::size_t rows);
+    void dismissOverlay();
 
-    std::shared_ptr<LTConfigModel> configModel_;
-    // Counts the configurations handed over and the reloads from the first page; each request
-    // carries the one it was made under.
-    std::uint64_t configGeneration_ = 0;
-    std::uint64_t lastNextPageGeneration_ = 0;
-    Models dataList_;
-    qint64 page_ = 0;
-    qint64 tempPage_ = 0;
+    std::shared_ptr<ListModel> listModel_ = std::make_shared<ListModel>();
     ErrorBlock errorBlock_;
-    bool hasData_ = false;
     bool footerInstalled_ = false;
-    std::optional<Models> rememberedFirstPage_;
-    RequestType currentType_ = RequestType::FirstPage;
     std::shared_ptr<ui::Button> backTopBtn_;
     bool isHideBackTopBtn_ = false;
     ui::Point oringinalOffset_;

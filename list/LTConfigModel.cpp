@@ -17,10 +17,10 @@ void LTConfigModel::modelPrepare() {
     rowHeight_ = 44.0;
 }
 
-void LTConfigModel::setSource(const QString& path, RequestFields params, RowModelClass rows) {
+void LTConfigModel::setSource(const QString& path, RequestFields params, PageReader reader) {
     path_ = path;
     params_ = std::move(params);
-    modelClass_ = std::move(rows);
+    reader_ = std::move(reader);
     for (const RequestField& field : params_) {
         if (field.key == QLatin1String("p") || field.key == QLatin1String("page") ||
             field.key == QLatin1String("pagesize") || field.key == QLatin1String("pageSize")) {

@@ -1,8 +1,10 @@
 // The configuration record of one paged list: where its pages come from (the list endpoint with its
-// fixed parameters, GET or POST, paging names, first page and size), what a row is (the endpoint's
-// row model and the cell class), how it refreshes (header, footer, throttle by list id and cycle) and
-// how its overlay and back-to-top button behave. A list screen fills a new record and hands it to its
-// controller, which asks it for each page's request. Plain object, main thread.
+// fixed parameters, GET or POST, paging names, first page and size), how a page is read (the
+// endpoint's page reader: where the rows stand, the row model, the side data), how a row is drawn
+// (the cell class), how it refreshes (header, footer, throttle by list id and cycle) and how its
+// overlay and back-to-top button behave. A list screen fills a new record and hands it to its
+// controller; the list's model (ListModel) asks it for each page's request and reader. Plain object,
+// made and changed on the main thread.
 #pragma once
 
 #include "core/Endpoint.h"
@@ -31,17 +33,17 @@ class LTConfigModel {
     void modelPrepare();
 
     // Where the pages come from: the list endpoint with the arguments of its fixed parameters; the
-    // endpoint's row model becomes the list's.
-    template <class Args, class Row>
-    void setSource(const ListEndpoint<Args, Row>& endpoint, const std::type_identity_t<Args>& args) {
-        setSource(endpoint.path, fieldsOf(endpoint.fields, args), endpoint.rows());
+    // endpoint's reader reads the list's pages.
+    template <class Args, class Row, class Side>
+    void setSource(const ListEndpoint<Args, Row, Side>& endpoint, const std::type_identity_t<Args>& args) {
+        setSource(endpoint.path, fieldsOf(endpoint.fields, args), endpoint.reader());
     }
     // The same from the pieces. Paging names among the parameters' keys ("p", "page", "pagesize",
-    // "pageSize") only earn a warning in the log, since the controller adds the paging itself.
-    void setSource(const QString& path, RequestFields params, RowModelClass rows);
+    // "pageSize") only earn a warning in the log, since the list adds the paging itself.
+    void setSource(const QString& path, RequestFields params, PageReader reader);
     const QString& path() const { return path_; }
     const RequestFields& params() const { return params_; }
-    const std::optional<RowModelClass>& ModelClass() const { return modelClass_; }
+    const std::optional<PageReader>& reader() const { return reader_; }
 
     // The request of one page: the paging (page size, the token when someone is signed in, the page
     // number) in the address, then the fixed parameters (in the address of a GET, the body of a
@@ -97,7 +99,7 @@ class LTConfigModel {
   private:
     QString path_;
     RequestFields params_;
-    std::optional<RowModelClass> modelClass_;
+    std::optional<PageReader> reader_;
     QString customeEndStatusMsg_;
     QString customNoResultMsg_;
     double overlayOffsetY_ = 0;

@@ -17,7 +17,7 @@ void showSignedOut(CoreListVC& list) {
     list.setConfigModel(nullptr);
     ScrollViewRefresh::removeHeader(list.scrollView());
     list.removeFooterRefreshControl();
-    list.setDataList(std::nullopt);
+    list.listModel()->clearRows();
     list.reloadData();
     CoreViewNetWorkStausManager::show(list.view(), CMView::Failed, kSignedOutMsg, kSignedOutSubMsg, 0, [] {
         if (auto app = AppDelegate::shared()) app->showLoginVC();
@@ -32,7 +32,7 @@ bool prepareToAppear(CoreListVC& list, const QString& listedUserId,
         return false;
     }
     if (*userId != listedUserId || !list.configModel()) {
-        list.setDataList(std::nullopt);
+        list.listModel()->clearRows();
         list.reloadData();
         listUser(*userId);
     }

@@ -117,7 +117,7 @@ void BoardViewController::marketListArrived(const reading::Records<MarketModel>&
     if (isMarketMode())
         naviTitleLabel()->setText(selectedMarket_ ? selectedMarket_->market_name() : QString());
     if (hasNoMarketToList()) {
-        setDataList(std::nullopt);
+        listModel()->clearRows();
         reloadData();
         return;
     }
@@ -140,7 +140,7 @@ void BoardViewController::config() {
     } else {
         // The rows of the earlier order go at once, cells and all; the watch-list pages, so it
         // starts over.
-        setDataList(std::nullopt);
+        listModel()->clearRows();
         reloadData();
         c->setSource(api::collectStockList, api::WatchList{userIdQuery_, sortByString_, sortOrder_});
         c->setRefreshControlType(RefreshControls::HeaderAndFooter);

@@ -157,7 +157,7 @@ std::shared_ptr<ui::Button> StockDetailViewController::makeMenuButton(
 void StockDetailViewController::openRow(CoreListVC& list, ui::TableView& table, const ui::IndexPath& path,
                                         std::weak_ptr<StockDetailVCDelegate> delegate) {
     table.deselectRowAtIndexPath(path, true);
-    const auto& rows = list.dataList();
+    const auto& rows = list.listModel()->rows();
     if (path.row < 0 || std::size_t(path.row) >= rows.size()) return;
     auto detail = std::make_shared<StockDetailViewController>();
     detail->setDelegate(std::move(delegate));
@@ -391,13 +391,13 @@ void StockDetailViewController::fetchCommentNum() {
 }
 
 std::shared_ptr<DynamicModel> StockDetailViewController::postAt(const ui::IndexPath& path) const {
-    const auto& rows = dataList();
+    const auto& rows = listModel()->rows();
     if (path.row < 0 || std::size_t(path.row) >= rows.size()) return nullptr;
     return std::dynamic_pointer_cast<DynamicModel>(rows[std::size_t(path.row)]);
 }
 
 int StockDetailViewController::numberOfRowsInSection(ui::TableView&, int) {
-    return int(dataList().size()) + 1;
+    return int(listModel()->rows().size()) + 1;
 }
 
 std::shared_ptr<ui::TableViewCell> StockDetailViewController::cellForRowAtIndexPath(
@@ -418,7 +418,8 @@ std::shared_ptr<ui::TableViewCell> StockDetailViewController::cellForRowAtIndexP
         selected->setBackgroundColor(kPageBackground);
         tip->setSelectedBackgroundView(selected);
     }
-    if (auto label = tip->tipLabel()) label->setText(dataList().empty() ? kNoDiscussion : kMoreDiscussion);
+    if (auto label = tip->tipLabel())
+        label->setText(listModel()->rows().empty() ? kNoDiscussion : kMoreDiscussion);
     return tip;
 }
 
@@ -429,8 +430,8 @@ double StockDetailViewController::heightForRowAtIndexPath(ui::TableView&, const 
 
 void StockDetailViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, true);
-    const bool tipRow = path.row == int(dataList().size());
-    if (tipRow && !dataList().empty()) showCommentAction();
+    const bool tipRow = path.row == int(listModel()->rows().size());
+    if (tipRow && !listModel()->rows().empty()) showCommentAction();
 }
 
 void StockDetailViewController::showCommentAction() {
@@ -470,8 +471,8 @@ void StockDetailViewController::commentOnStockAction() {
 }
 
 void StockDetailViewController::reloadCommentData() {
-    setPage(1);
-    reloadDataDerectly();
+    listModel()->setPage(1);
+    listModel()->loadCurrentPage();
 }
 
 QString StockDetailViewController::shareText(const StockModel& s, const QString& link) {

@@ -41,10 +41,10 @@ void StockResultViewController::showSearchStockVC() {
 
 void StockResultViewController::searchStockByName(const QString& name) {
     stockName_ = name;
-    setDataList(std::nullopt);
+    listModel()->clearRows();
     reloadData();
     config();
-    reloadDataDerectly();
+    listModel()->loadCurrentPage();
     searchedAt_ = platform::Clock::current().now();
 }
 

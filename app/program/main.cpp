@@ -182,5 +182,8 @@ int main(int argc, char** argv) {
     host.reset();
     window->setRootViewController(nullptr);
     stopApplication();
+    // Work still due on a walk's clock (an animation's end that holds screens) is let go of now,
+    // while what those screens use is alive, not among the program's static objects at its exit.
+    platform::Clock::installReal();
     return status;
 }

@@ -52,7 +52,8 @@ struct DetailInWindow : bench_support::AppInWindow {
         detail->setDynamicId(QStringLiteral("100001"));
         show(detail);
         filled = runUntil([&] {
-            return detail->dataList().size() == std::size_t(kComments) && !table().visibleCells().empty();
+            return detail->listModel()->rows().size() == std::size_t(kComments) &&
+                   !table().visibleCells().empty();
         });
         // The first page's refresh comes to rest and the avatars on screen have come in.
         for (int i = 0; i < 120; ++i) {
@@ -93,7 +94,7 @@ void BM_DetailFlingThrough200CommentsInWindowAtScale2(benchmark::State& state) {
         }
     }
     frames.report(state, bench_support::kFlingWorstGoalMs, bench_support::kFlingP99GoalMs);
-    state.counters["rows"] = double(d.detail->dataList().size());
+    state.counters["rows"] = double(d.detail->listModel()->rows().size());
 }
 BENCHMARK(BM_DetailFlingThrough200CommentsInWindowAtScale2)
     ->Unit(benchmark::kMillisecond)

@@ -38,7 +38,7 @@ void BM_FeedFlingThrough1000PostsInWindowAtScale2(benchmark::State& state) {
         }
     }
     frames.report(state, bench_support::kFlingWorstGoalMs, bench_support::kFlingP99GoalMs);
-    state.counters["rows"] = double(f.feed->dataList().size());
+    state.counters["rows"] = double(f.feed->listModel()->rows().size());
 }
 BENCHMARK(BM_FeedFlingThrough1000PostsInWindowAtScale2)
     ->Unit(benchmark::kMillisecond)

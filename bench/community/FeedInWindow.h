@@ -20,7 +20,8 @@ struct FeedInWindow : bench_support::AppInWindow {
         serveFeed(service);
         show(feed);
         filled = runUntil([&] {
-            return feed->dataList().size() == std::size_t(kPosts) && table().visibleCells().size() > 2;
+            return feed->listModel()->rows().size() == std::size_t(kPosts) &&
+                   table().visibleCells().size() > 2;
         });
         // The first page's refresh comes to rest and the avatars on screen have come in.
         for (int i = 0; i < 120; ++i) {

@@ -1,7 +1,8 @@
 // A first page of 500 item rows, as the market board receives it, against the 16.7 ms budget of a
-// 60 Hz frame: mapping the reply's rows into row models (with the page check and the comparison with
-// the page shown before), and the whole first-page handling of a table list screen on a window, from
-// the decoded reply to the laid-out table with its visible cells filled.
+// 60 Hz frame: reading the reply's rows into row models (with the page check, as the list's worker
+// does, and the comparison with the page shown before), and the whole first-page handling of a table
+// list screen on a window, from the decoded reply through the endpoint's reader and the list's model
+// to the laid-out table with its visible cells filled.
 #include "bench/support/FrameBudget.h"
 #include "core/Endpoints.h"
 #include "core/models/StockModel.h"
@@ -54,7 +55,7 @@ class BoardList : public CoreLTVC {};
 
 void BM_MapPageOf500Rows(benchmark::State& state) {
     platform::setLogSink([](const QString&) {});
-    const auto stocks = RowModelClass::of<StockModel>();
+    const PageReader stocks = api::marketStockPrice.reader();
     const QJsonObject replies[2] = {page(0), page(1)};
     std::optional<CoreListCommonModel::Models> shown;
     bench_support::Frames frames;
@@ -63,13 +64,11 @@ void BM_MapPageOf500Rows(benchmark::State& state) {
         const QJsonObject& reply = replies[round++ % 2];
         QElapsedTimer timer;
         timer.start();
-        QString error;
-        const auto models =
-            stocks.objectArrayWithKeyValuesArray(stocks.modelPrepare(reply).toArray(), &error);
-        const bool usable = models && stocks.check(*models);
-        const bool same = usable && CoreListCommonModel::ListModel(*models, shown);
+        const ListPage read = stocks.read(reply);
+        const bool usable = read.content == ListPage::Content::Rows;
+        const bool same = usable && CoreListCommonModel::ListModel(read.rows, shown);
         benchmark::DoNotOptimize(same);
-        shown = models;
+        shown = read.rows;
         frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
     frames.report(state);
@@ -90,19 +89,21 @@ void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
     screen->setConfigModel(config);
     testing_support::pumpEvents();
     const QJsonObject replies[2] = {page(0), page(1)};
+    const PageReader reader = *config->reader();
     bench_support::Frames frames;
     int round = 0;
     for (auto _ : state) {
         const QJsonObject& reply = replies[round++ % 2];
         QElapsedTimer timer;
         timer.start();
-        screen->success(reply, CoreListVC::RequestType::FirstPage);
+        screen->listModel()->applyPage(reader.read(reply), ListModel::Request::FirstPage);
         window->layoutIfNeeded();
         // The cells fill themselves on the next turn of the main queue.
         testing_support::pumpEvents();
         frames.add(double(timer.nsecsElapsed()) / 1e6);
     }
-    if (screen->dataList().size() != std::size_t(kRows)) state.SkipWithError("the rows were not shown");
+    if (screen->listModel()->rows().size() != std::size_t(kRows))
+        state.SkipWithError("the rows were not shown");
     frames.report(state);
     window->setRootViewController(nullptr);
 }

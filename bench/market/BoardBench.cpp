@@ -55,7 +55,8 @@ struct BoardInWindow : bench_support::AppInWindow {
         service.on("/market/marketStockPrice", FakeReply::envelope(QJsonObject{{"market_price", items()}}));
         show(board);
         filled = runUntil([&] {
-            return board->dataList().size() == std::size_t(kItems) && table().visibleCells().size() > 5;
+            return board->listModel()->rows().size() == std::size_t(kItems) &&
+                   table().visibleCells().size() > 5;
         });
         // The first page's refresh comes to rest and every row on screen has filled itself.
         for (int i = 0; i < 120; ++i) frame();

@@ -1,7 +1,8 @@
 // The records of the featured articles and the exchanges' announcements: a sort of either (the tab it
 // makes), an article row and an announcement row. An article and an announcement are twins: the same
 // list, banner and page, each with its own keys. Every field holds the text the service sent. Plain
-// objects owned by the screen or list that made them; main thread.
+// objects owned by the screen or list that made them (a list's on its worker); used on the main
+// thread.
 #pragma once
 
 #include "core/models/CoreListCommonModel.h"
@@ -35,9 +36,6 @@ class NewsListModel : public CoreListCommonModel {
   public:
     QString className() const override { return QStringLiteral("NewsListModel"); }
 
-    // The rows of one page: "data_article_list" inside the reply's "data".
-    static QJsonValue modelPrepare(const QJsonValue& reply);
-
     VT_MODEL_TEXT_FIELD(img, setImg, 0)
     VT_MODEL_TEXT_FIELD(sort_id, setSort_id, 1)
     VT_MODEL_TEXT_FIELD(title, setTitle, 2)
@@ -62,9 +60,6 @@ class NewsListModel : public CoreListCommonModel {
 class AnounceModel : public CoreListCommonModel {
   public:
     QString className() const override { return QStringLiteral("AnounceModel"); }
-
-    // The rows of one page: "data_news_list" inside the reply's "data".
-    static QJsonValue modelPrepare(const QJsonValue& reply);
 
     VT_MODEL_TEXT_FIELD(icon, setIcon, 0)
     VT_MODEL_TEXT_FIELD(sort_id, setSort_id, 1)

@@ -1,8 +1,9 @@
 // Base of the row models of the paged lists: the service's "id" of a row becomes the integer hostID
 // when the list mapping builds the row; every other mapped property takes the key of its own name.
-// The class-level operations (picking the rows out of a reply, checking a mapped page, telling two
-// pages apart) travel with a row class through RowModelClass. Plain objects held by shared_ptr; the
-// list framework maps pages on the main thread.
+// The class-level operations (checking a mapped page, telling two pages apart) travel with a row
+// class through RowModelClass; where a page's rows stand is the list endpoint's business
+// (core/Endpoints.h). Plain objects held by shared_ptr: a list's endpoint reader makes them on the
+// list's worker, and from then on they are used on the main thread.
 #pragma once
 
 #include "core/models/JSONModel.h"
@@ -28,10 +29,6 @@ class CoreListCommonModel : public JSONModel {
 
     // The mapper's key replacements, property name → dictionary key: hostID comes from "id".
     static const std::map<QString, QString>& replacedKeyFromPropertyName();
-
-    // The row array of a decoded list reply; the base hands the reply back unchanged. Every row
-    // model has its own.
-    static QJsonValue modelPrepare(const QJsonValue& reply) { return reply; }
 
     // A new array ordered by hostID, smallest first; rows with equal ids keep their order.
     static Models modelArrayAsc(const Models& models);
@@ -68,14 +65,12 @@ class RowModelClass {
         RowModelClass c;
         c.name_ = T().className();
         c.make_ = [] { return std::make_shared<T>(); };
-        c.prepare_ = [](const QJsonValue& reply) { return T::modelPrepare(reply); };
         c.isKind_ = [](const CoreListCommonModel* m) { return dynamic_cast<const T*>(m) != nullptr; };
         return c;
     }
 
     QString name() const { return name_; }
     std::shared_ptr<CoreListCommonModel> make() const { return make_(); }
-    QJsonValue modelPrepare(const QJsonValue& reply) const { return prepare_(reply); }
     // An instance of this class or of a subclass.
     bool isKindOf(const CoreListCommonModel& model) const { return isKind_(&model); }
 
@@ -90,6 +85,5 @@ class RowModelClass {
     RowModelClass() = default;
     QString name_;
     std::function<std::shared_ptr<CoreListCommonModel>()> make_;
-    std::function<QJsonValue(const QJsonValue&)> prepare_;
     std::function<bool(const CoreListCommonModel*)> isKind_;
 };

@@ -2,8 +2,8 @@
 // an item's discussion and of a user's posts, drawn by the post cell. It may point at one object (an
 // item or another post) by `obj_sort_id` and `obj_id`. Every field holds the text the service sent;
 // counts are read through their leading integer. CommentModel is a comment under a post, the same
-// record picked from another key of the reply. Plain objects owned by the list that loaded them;
-// main thread.
+// record picked from another key of the reply. Plain objects owned by the list that loaded them,
+// made on its worker and used on the main thread.
 #pragma once
 
 #include "core/models/CoreListCommonModel.h"
@@ -15,10 +15,6 @@ class DynamicModel : public CoreListCommonModel {
     static inline const QString ObjSortTopic = QStringLiteral("3");
 
     QString className() const override { return QStringLiteral("DynamicModel"); }
-
-    // The row array of a list reply: "dongtai_list" of the reply's "data" when that key is there
-    // (even empty), else its "data_news_list"; nothing when "data" is no object.
-    static QJsonValue modelPrepare(const QJsonValue& reply);
 
     VT_MODEL_TEXT_FIELD(type, setType, 0)
     VT_MODEL_TEXT_FIELD(title, setTitle, 1)
@@ -67,8 +63,4 @@ class DynamicModel : public CoreListCommonModel {
 class CommentModel : public DynamicModel {
   public:
     QString className() const override { return QStringLiteral("CommentModel"); }
-
-    // The array under "data_news_list" of the reply's "data" when the reply is an object; otherwise
-    // nothing.
-    static QJsonValue modelPrepare(const QJsonValue& reply);
 };

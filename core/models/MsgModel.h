@@ -1,7 +1,8 @@
 // One private message or notice of the signed-in user's message list: its sender as the row shows
 // them, the text (face codes and a quote chain joined by "\n//@"), the web page a notice links to,
 // and whether it has been read. Every field holds the text the service sent; the service's "id" is
-// the message id (hostID). Plain objects owned by the list that loaded them; main thread.
+// the message id (hostID). Plain objects owned by the list that loaded them, made on its worker and
+// used on the main thread.
 #pragma once
 
 #include "core/models/CoreListCommonModel.h"
@@ -13,11 +14,6 @@ class MsgModel : public CoreListCommonModel {
     static inline const QString kUnread = QStringLiteral("0");
 
     QString className() const override { return QStringLiteral("MsgModel"); }
-
-    // The row array of a list reply: the reply's "data" carries its rows as a JSON document in the
-    // text "message_list", parsed here. A missing text, one that does not parse or one that is no
-    // array gives no rows.
-    static QJsonValue modelPrepare(const QJsonValue& reply);
 
     VT_MODEL_TEXT_FIELD(user_id, setUser_id, 0)
     VT_MODEL_TEXT_FIELD(user_id_from, setUser_id_from, 1)

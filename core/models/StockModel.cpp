@@ -1,12 +1,5 @@
 #include "core/models/StockModel.h"
 
-QJsonValue StockModel::modelPrepare(const QJsonValue& reply) {
-    const QJsonObject data = reply.toObject().value(QStringLiteral("data")).toObject();
-    const QJsonValue rows = data.value(QStringLiteral("market_price"));
-    if (!rows.isUndefined()) return rows;
-    return data.value(QStringLiteral("list"));
-}
-
 void StockModel::setValue(const QJsonValue& value, const QString& key) {
     JSONModel::setValue(value, key == QLatin1String("id") ? QStringLiteral("stock_id") : key);
 }

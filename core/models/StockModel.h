@@ -1,6 +1,7 @@
 // One quoted item: a row of the market board, the watch-list and the item search, the subject of the
 // item detail and an entry of the cached watch-list. Identified by (market_id, stock_code). Every
-// field holds the text the service sent; nothing is parsed here. Main thread.
+// field holds the text the service sent; nothing is parsed here. A list's rows are made on its
+// worker; every record is used on the main thread.
 #pragma once
 
 #include "core/models/CoreListCommonModel.h"
@@ -8,10 +9,6 @@
 class StockModel : public CoreListCommonModel {
   public:
     QString className() const override { return QStringLiteral("StockModel"); }
-
-    // The row array of a list reply: "market_price" inside "data"; only when that is absent, "list".
-    // Undefined when neither is there.
-    static QJsonValue modelPrepare(const QJsonValue& reply);
 
     // "id" fills stock_id; every other key goes to the base.
     void setValue(const QJsonValue& value, const QString& key) override;

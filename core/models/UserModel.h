@@ -1,6 +1,7 @@
 // One user as the lists of users show it (follows, fans, recommended users, search results): name,
 // avatar, counts, self-description and whether the signed-in user follows them. Every field holds
-// the text the service sent. Plain objects owned by the list that loaded them; main thread.
+// the text the service sent. Plain objects owned by the list that loaded them, made on its worker
+// and used on the main thread.
 #pragma once
 
 #include "core/models/CoreListCommonModel.h"
@@ -8,9 +9,6 @@
 class UserModel : public CoreListCommonModel {
   public:
     QString className() const override { return QStringLiteral("UserModel"); }
-
-    // The row array of a list reply: "user_list" of the reply's "data", else its "fans_list".
-    static QJsonValue modelPrepare(const QJsonValue& reply);
 
     VT_MODEL_TEXT_FIELD(user_id, setUser_id, 0)
     VT_MODEL_TEXT_FIELD(nick_name, setNick_name, 1)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -35,8 +36,13 @@ Clock& Clock::current() {
 }
 
 void Clock::install(std::shared_ptr<Clock> clock) {
-    std::lock_guard lock(clockMutex());
-    installedClock() = std::move(clock);
+    std::shared_ptr<Clock> old;
+    {
+        std::lock_guard lock(clockMutex());
+        old = std::exchange(installedClock(), std::move(clock));
+    }
+    // The old clock's due work is let go of here, outside the lock: what it holds may ask for the
+    // clock as it goes.
 }
 
 void Clock::installReal() {

@@ -95,53 +95,28 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 }
 
 void CollectionView::registerCell(const QString& identifier, CellFactory factory) {
-    cellFactories_[identifier] = std::move(factory);
+    cells_.registerFactory(identifier, [factory = std::move(factory)](const QString&) { return factory(); });
 }
 
 void CollectionView::registerSupplementaryView(CollectionElementKind kind, const QString& identifier,
                                                SupplementaryFactory factory) {
-    supplementaryFactories_[{int(kind), identifier}] = std::move(factory);
+    supplementaryViews_[int(kind)].registerFactory(
+        identifier, [factory = std::move(factory)](const QString&) { return factory(); });
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
     const QString& identifier, const IndexPath& path) {
-    if (auto it = reusableCells_.find(identifier); it != reusableCells_.end() && !it->second.empty()) {
-        auto cell = it->second.back();
-        it->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    std::shared_ptr<CollectionViewCell> cell;
-    if (auto it = cellFactories_.find(identifier); it != cellFactories_.end() && it->second)
-        cell = it->second();
-    if (!cell) {
-        platform::log(QStringLiteral("CollectionView: no cell is registered as \"%1\" (for %2)")
-                          .arg(identifier, describe(path)));
-        cell = std::make_shared<CollectionViewCell>();
-    }
+    auto cell = cells_.dequeueOrPlain(identifier, QStringLiteral("CollectionView"), QStringLiteral("cell"),
+                                      describe(path));
     cell->reuseIdentifier_ = identifier;
     return cell;
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(
     CollectionElementKind kind, const QString& identifier, const IndexPath& path) {
-    const std::pair<int, QString> key{int(kind), identifier};
-    if (auto it = reusableSupplementary_.find(key);
-        it != reusableSupplementary_.end() && !it->second.empty()) {
-        auto view = it->second.back();
-        it->second.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    std::shared_ptr<CollectionReusableView> view;
-    if (auto it = supplementaryFactories_.find(key); it != supplementaryFactories_.end() && it->second)
-        view = it->second();
-    if (!view) {
-        platform::log(QStringLiteral("CollectionView: no view is registered as \"%1\" (for section %2)")
-                          .arg(identifier)
-                          .arg(path.section));
-        view = std::make_shared<CollectionReusableView>();
-    }
+    auto view = supplementaryViews_[int(kind)].dequeueOrPlain(identifier, QStringLiteral("CollectionView"),
+                                                              QStringLiteral("view"),
+                                                              QStringLiteral("section %1").arg(path.section));
     view->reuseIdentifier_ = identifier;
     return view;
 }
@@ -163,10 +138,8 @@ void CollectionView::reloadData() {
     loaded_ = true;
     for (auto& [path, cell] : visible_) enqueue(cell);
     visible_.clear();
-    for (auto& [key, view] : supplementary_) {
-        view->removeFromSuperview();
-        reusableSupplementary_[{key.first, view->reuseIdentifier()}].push_back(view);
-    }
+    for (auto& [key, view] : supplementary_)
+        supplementaryViews_[key.first].enqueue(view, view->reuseIdentifier());
     supplementary_.clear();
     selected_.clear();
     auto source = dataSource();
@@ -272,9 +245,7 @@ void CollectionView::layoutSubviews() {
 }
 
 void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
-    cell->removeFromSuperview();
-    cell->setHighlighted(false);
-    if (!cell->reuseIdentifier().isEmpty()) reusableCells_[cell->reuseIdentifier()].push_back(cell);
+    cells_.enqueue(cell, cell->reuseIdentifier());
 }
 
 void CollectionView::tile(const Rect& area) {
@@ -338,8 +309,7 @@ void CollectionView::tile(const Rect& area) {
             const bool shown = frame.height() > 0 && frame.intersects(area);
             if (!shown) {
                 if (it != supplementary_.end()) {
-                    it->second->removeFromSuperview();
-                    reusableSupplementary_[{key.first, it->second->reuseIdentifier()}].push_back(it->second);
+                    supplementaryViews_[key.first].enqueue(it->second, it->second->reuseIdentifier());
                     supplementary_.erase(it);
                 }
                 continue;

@@ -6,6 +6,7 @@
 // thread only.
 #pragma once
 
+#include "ReusePool.h"
 #include "ScrollView.h"
 
 #include <QString>
@@ -166,7 +167,7 @@ class CollectionView : public ScrollView {
     void registerSupplementaryView(CollectionElementKind kind, const QString& identifier,
                                    SupplementaryFactory factory);
     // A cell for the item: one to reuse, else a new one from the registered factory. An identifier
-    // never registered is reported and gives a plain cell.
+    // never registered is reported and gives a plain cell (ReusePool).
     std::shared_ptr<CollectionViewCell> dequeueReusableCellWithReuseIdentifier(const QString& identifier,
                                                                                const IndexPath& path);
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(CollectionElementKind kind,
@@ -226,11 +227,8 @@ class CollectionView : public ScrollView {
     std::shared_ptr<CollectionViewFlowLayout> layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> delegate_;
-    std::map<QString, CellFactory> cellFactories_;
-    std::map<std::pair<int, QString>, SupplementaryFactory> supplementaryFactories_;
-    std::map<QString, std::vector<std::shared_ptr<CollectionViewCell>>> reusableCells_;
-    std::map<std::pair<int, QString>, std::vector<std::shared_ptr<CollectionReusableView>>>
-        reusableSupplementary_;
+    ReusePool<CollectionViewCell> cells_;
+    std::map<int, ReusePool<CollectionReusableView>> supplementaryViews_;  // by kind
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
 

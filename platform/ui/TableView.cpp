@@ -247,25 +247,15 @@ bool TableView::isValid(const IndexPath& p) const {
 // --- cells ------------------------------------------------------------------------------------------
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const QString& identifier) {
-    if (auto it = reusable_.find(identifier); it != reusable_.end() && !it->second.empty()) {
-        auto cell = it->second.back();
-        it->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    if (auto it = factories_.find(identifier); it != factories_.end() && it->second)
-        return it->second(identifier);
-    return nullptr;
+    return cells_.dequeue(identifier);
 }
 
 void TableView::registerCell(const QString& identifier, CellFactory factory) {
-    factories_[identifier] = std::move(factory);
+    cells_.registerFactory(identifier, std::move(factory));
 }
 
 std::size_t TableView::reusableCellCount() const {
-    std::size_t n = 0;
-    for (const auto& [id, cells] : reusable_) n += cells.size();
-    return n;
+    return cells_.size();
 }
 
 std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& path) {
@@ -300,10 +290,7 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
 }
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
-    cell->removeFromSuperview();
-    Animation::performWithoutAnimation([&] { cell->setAlpha(1); });
-    cell->setHighlighted(false);
-    if (!cell->reuseIdentifier().isEmpty()) reusable_[cell->reuseIdentifier()].push_back(cell);
+    cells_.enqueue(cell, cell->reuseIdentifier());
 }
 
 std::size_t TableView::cellInsertionIndex() const {

@@ -5,6 +5,7 @@
 // data source and delegate are held weakly. Main thread only.
 #pragma once
 
+#include "ReusePool.h"
 #include "ScrollView.h"
 #include "TableViewCell.h"
 
@@ -101,7 +102,7 @@ class TableView : public ScrollView {
     int numberOfRowsInSection(int section) const;
 
     // A cell to reuse with this identifier, ready for its new row; else a new one from the factory
-    // registered for it; else null.
+    // registered for it; else null, and the data source makes the cell itself (ReusePool).
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const QString& identifier);
     using CellFactory = std::function<std::shared_ptr<TableViewCell>(const QString& identifier)>;
     void registerCell(const QString& identifier, CellFactory factory);
@@ -214,8 +215,7 @@ class TableView : public ScrollView {
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<int, ViewPtr> headers_;
     std::map<int, ViewPtr> footers_;
-    std::map<QString, std::vector<std::shared_ptr<TableViewCell>>> reusable_;
-    std::map<QString, CellFactory> factories_;
+    ReusePool<TableViewCell> cells_;
     std::set<IndexPath> selected_;
     ViewPtr fillerSeparators_;
     int updateDepth_ = 0;

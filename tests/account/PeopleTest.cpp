@@ -103,7 +103,7 @@ class PeopleTest : public ::testing::Test {
         std::shared_ptr<T> list;
         EXPECT_TRUE(f.driver.runUntil([&] {
             list = top<T>();
-            return list && list->dataList().size() == rows;
+            return list && list->listModel()->rows().size() == rows;
         })) << "a list of "
             << rows << " rows on top";
         return list;
@@ -151,7 +151,7 @@ class PeopleTest : public ::testing::Test {
     }
     static QStringList rowNames(const CoreListVC& list) {
         QStringList names;
-        for (const auto& row : list.dataList())
+        for (const auto& row : list.listModel()->rows())
             if (auto user = std::dynamic_pointer_cast<UserModel>(row)) names << user->nick_name();
         return names;
     }
@@ -230,7 +230,8 @@ TEST_F(PeopleTest, FollowsAndFansAskTenAPageForTheProfilesUserWithTheViewerAndAR
         EXPECT_EQ(list->tableView()->rowHeight(), 70);
 
         list->footerRefreshAction();
-        ASSERT_TRUE(f.driver.runUntil([&] { return list->dataList().size() == 20; })) << "page two appended";
+        ASSERT_TRUE(f.driver.runUntil([&] { return list->listModel()->rows().size() == 20; }))
+            << "page two appended";
         EXPECT_EQ(service.requestsTo(c.path).back().queryValue("page_flag"), "2");
 
         // The viewer's own row opens the viewer as another user.
@@ -278,14 +279,14 @@ TEST_F(PeopleTest, ASearchListsTheUsersFoundByTheSealedNameUnderItsTitleFromAnEm
     search("邮 友&1");
     EXPECT_EQ(list->title(), "搜索用户");
     EXPECT_TRUE(list->isSearchResult());
-    EXPECT_TRUE(list->dataList().empty()) << "the recommended rows go at once";
+    EXPECT_TRUE(list->listModel()->rows().empty()) << "the recommended rows go at once";
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
     f.driver.step();
     auto header = ScrollViewRefresh::header(*list->tableView());
     ASSERT_TRUE(header);
     EXPECT_EQ(header->state(), HeaderState::Refreshing) << "the pull-down animation runs";
 
-    ASSERT_TRUE(f.driver.runUntil([&] { return list->dataList().size() == 3; }));
+    ASSERT_TRUE(f.driver.runUntil([&] { return list->listModel()->rows().size() == 3; }));
     settle(1);
     ASSERT_EQ(service.countTo("/user/queryUserByName"), 1u) << "one request a search";
     const RecordedRequest r = service.requestsTo("/user/queryUserByName")[0];
@@ -317,7 +318,7 @@ TEST_F(PeopleTest, ASearchTypedWhileTheFirstRecommendedPageLoadsEndsWithTheSearc
     ASSERT_TRUE(f.driver.runUntil([&] { return service.countTo("/user/getCheckUserList") == 1; }));
     openInput(*list);
     search("搜");
-    ASSERT_TRUE(f.driver.runUntil([&] { return list->dataList().size() == 3; }));
+    ASSERT_TRUE(f.driver.runUntil([&] { return list->listModel()->rows().size() == 3; }));
     // Long after the recommended page has come back.
     settle(3);
     EXPECT_EQ(list->title(), "搜索用户");
@@ -339,7 +340,7 @@ TEST_F(PeopleTest, FollowAllStoresTheNewCountShowsSuccessAndReloadsFromTheFirstP
     auto list = openRecommended();
     ASSERT_TRUE(list);
     list->footerRefreshAction();
-    ASSERT_TRUE(f.driver.runUntil([&] { return list->dataList().size() == 20; }));
+    ASSERT_TRUE(f.driver.runUntil([&] { return list->listModel()->rows().size() == 20; }));
     service.clearRequests();
 
     ASSERT_TRUE(f.driver.tap(*list->menuButton()));
@@ -352,11 +353,12 @@ TEST_F(PeopleTest, FollowAllStoresTheNewCountShowsSuccessAndReloadsFromTheFirstP
     ASSERT_TRUE(f.driver.runUntil([&] { return service.countTo("/user/getCheckUserList") == 1; }));
     EXPECT_EQ(service.requestsTo("/user/getCheckUserList")[0].queryValue("page_flag"), "1")
         << "from the first page, not the page the counter reached";
-    ASSERT_TRUE(f.driver.runUntil([&] { return list->dataList().size() == 10; }));
+    ASSERT_TRUE(f.driver.runUntil([&] { return list->listModel()->rows().size() == 10; }));
     EXPECT_EQ(rowNames(*list).first(), "推荐0");
-    EXPECT_EQ(std::dynamic_pointer_cast<UserModel>(list->dataList()[0])->is_at(), "1") << "rows now followed";
+    EXPECT_EQ(std::dynamic_pointer_cast<UserModel>(list->listModel()->rows()[0])->is_at(), "1")
+        << "rows now followed";
     list->footerRefreshAction();
-    ASSERT_TRUE(f.driver.runUntil([&] { return list->dataList().size() == 20; }));
+    ASSERT_TRUE(f.driver.runUntil([&] { return list->listModel()->rows().size() == 20; }));
     EXPECT_EQ(service.requestsTo("/user/getCheckUserList").back().queryValue("page_flag"), "2");
 }
 
@@ -429,7 +431,7 @@ TEST_F(PeopleTest, TheBarFloatsOverTheBottomAndTheListsLastRowEndsAboveIt) {
     // Every page loaded, the list scrolled to its very end: the last row is above the bar.
     for (std::size_t rows : {20u, 25u}) {
         list->footerRefreshAction();
-        ASSERT_TRUE(f.driver.runUntil([&] { return list->dataList().size() == rows; }));
+        ASSERT_TRUE(f.driver.runUntil([&] { return list->listModel()->rows().size() == rows; }));
     }
     settle(1.5);
     auto table = list->tableView();

@@ -7,6 +7,7 @@
 #include "account/UserCell.h"
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
+#include "core/Endpoints.h"
 #include "core/models/UserModel.h"
 #include "frame/AppDelegate.h"
 #include "frame/AppFrame.h"
@@ -55,7 +56,8 @@ TEST(UserRowsTest, TheUsersComeFromUserListElseFromFansList) {
     };
     const auto users = RowModelClass::of<UserModel>();
     for (const auto& c : cases) {
-        const QJsonValue rows = users.modelPrepare(QJsonDocument::fromJson(c.reply).object());
+        const QJsonValue rows =
+            api::getAtUserList.rows(Envelope::read(QJsonDocument::fromJson(c.reply).object()).data);
         EXPECT_EQ(rows.toArray().size(), c.rows) << c.reply;
         QString error;
         const auto mapped = users.objectArrayWithKeyValuesArray(rows.toArray(), &error);

@@ -27,7 +27,7 @@ class ComposerTest : public FeedFixture {
                    feedPage(QJsonArray{post(6004, "回调到位了", {{"nick_name", "卡友阿明"}})}));
         feed = std::make_shared<DynamicViewController>();
         installInDrawer(feed);
-        ASSERT_TRUE(runUntil([&] { return feed->dataList().size() == 1; }));
+        ASSERT_TRUE(runUntil([&] { return feed->listModel()->rows().size() == 1; }));
         settle();
     }
 

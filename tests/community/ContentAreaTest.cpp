@@ -49,7 +49,7 @@ TEST_F(ContentAreaTest, SortsBecomeTabsAndEachTabAsksForItsOwnSort) {
         EXPECT_EQ(first.queryValue("page_flag"), "1");
         EXPECT_EQ(first.queryValue("udid"), "udid-7");
         EXPECT_EQ(first.queryValue("sort_id"), "101");
-        ASSERT_TRUE(runUntil([&] { return tab(*area, 0)->dataList().size() == 3; }));
+        ASSERT_TRUE(runUntil([&] { return tab(*area, 0)->listModel()->rows().size() == 3; }));
         EXPECT_EQ(tab(*area, 0)->configModel()->lid(), kind->listId);
         EXPECT_EQ(tab(*area, 0)->tableView()->rowHeight(), 67);
 
@@ -132,7 +132,7 @@ TEST_F(ContentAreaTest, TheBannerShowsTheTopRecordOfAPageAndALaterPageReplacesIt
         nextTop = topText(firstTop);
         auto area = openArea(*kind);
         auto list = tab(*area, 0);
-        ASSERT_TRUE(runUntil([&] { return list->dataList().size() == 10; }));
+        ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == 10; }));
         Banner banner = kind->banner(*list);
         EXPECT_TRUE(banner.shown);
         EXPECT_EQ(banner.title, "置顶一");
@@ -141,7 +141,7 @@ TEST_F(ContentAreaTest, TheBannerShowsTheTopRecordOfAPageAndALaterPageReplacesIt
 
         // The next page names no top record: the banner stays.
         list->footerRefreshAction();
-        ASSERT_TRUE(runUntil([&] { return list->dataList().size() == 15; }));
+        ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == 15; }));
         EXPECT_EQ(kind->banner(*list).title, "置顶一");
 
         // A refresh whose first page names another top record replaces the banner's title and picture.
@@ -184,7 +184,7 @@ TEST_F(ContentAreaTest, AFirstPageWithoutATopRecordHasNoBannerAndOneThatDoesNotP
             });
             auto area = openArea(*kind);
             auto list = tab(*area, 0);
-            ASSERT_TRUE(runUntil([&] { return list->dataList().size() == 3; }));
+            ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == 3; }));
             const Banner banner = kind->banner(*list);
             EXPECT_EQ(banner.shown, c.shown);
             if (!c.shown) {
@@ -213,7 +213,7 @@ TEST_F(ContentAreaTest, ARowShowsThePictureTitleSortAndDateAndOpensItsPage) {
         service.on(kind->pagePath, FakeReply{FakeReply::Mode::Answer, 200, "text/html", "<p>正文</p>"});
         auto area = openArea(*kind);
         auto list = tab(*area, 0);
-        ASSERT_TRUE(runUntil([&] { return list->dataList().size() == 2; }));
+        ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == 2; }));
         idle(0.2);
         auto first = cell(*list, 0);
         ASSERT_TRUE(first);
@@ -243,9 +243,9 @@ TEST_F(ContentAreaTest, ATabFilledLessThanFiveMinutesAgoIsNotAskedAgainAndTheTwo
         return listPage(announcements(), rows(announcements(), 3), std::nullopt);
     });
     auto area = openArea(articles());
-    ASSERT_TRUE(runUntil([&] { return tab(*area, 0)->dataList().size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return tab(*area, 0)->listModel()->rows().size() == 3; }));
     ASSERT_TRUE(driver.tapShown("乙"));
-    ASSERT_TRUE(runUntil([&] { return tab(*area, 1)->dataList().size() == 3; }))
+    ASSERT_TRUE(runUntil([&] { return tab(*area, 1)->listModel()->rows().size() == 3; }))
         << "a tab without rows loads whatever the throttle says";
     idle(1);
     ASSERT_TRUE(driver.tapShown("甲"));

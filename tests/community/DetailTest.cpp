@@ -52,7 +52,7 @@ class DetailTest : public FeedFixture {
         settle(1);
     }
     bool loaded() {
-        return runUntil([&] { return detail->dataList().size() == 2; });
+        return runUntil([&] { return detail->listModel()->rows().size() == 2; });
     }
     std::vector<std::shared_ptr<CommentCell>> rows() {
         std::vector<std::shared_ptr<CommentCell>> cells;
@@ -212,7 +212,7 @@ TEST_F(DetailTest, ACommentSentWhileAPageLoadsListsEveryCommentOnceAndPagingGoes
         return FakeReply::envelope(QJsonObject{});
     });
     open();
-    ASSERT_TRUE(runUntil([&] { return detail->dataList().size() == 10; }));
+    ASSERT_TRUE(runUntil([&] { return detail->listModel()->rows().size() == 10; }));
     settle(1);
     ASSERT_TRUE(detail->alreadySetupFooterRefreshControl());
 
@@ -226,7 +226,7 @@ TEST_F(DetailTest, ACommentSentWhileAPageLoadsListsEveryCommentOnceAndPagingGoes
 
     const auto ids = [&] {
         QStringList shown;
-        for (const auto& row : detail->dataList()) shown << QString::number(row->hostID());
+        for (const auto& row : detail->listModel()->rows()) shown << QString::number(row->hostID());
         return shown;
     };
     QStringList expected{"9100"};
@@ -236,8 +236,9 @@ TEST_F(DetailTest, ACommentSentWhileAPageLoadsListsEveryCommentOnceAndPagingGoes
     // The next load-more asks for the second page, and every comment shows once.
     service.clearRequests();
     detail->footerRefreshAction();
-    ASSERT_TRUE(runUntil(
-        [&] { return service.countTo("/topic/getCommentList") == 1 && detail->dataList().size() == 20; }));
+    ASSERT_TRUE(runUntil([&] {
+        return service.countTo("/topic/getCommentList") == 1 && detail->listModel()->rows().size() == 20;
+    }));
     EXPECT_EQ(service.requestsTo("/topic/getCommentList").at(0).queryValue("page_flag"), "2");
     for (int id = 9016; id > 9006; --id) expected << QString::number(id);
     EXPECT_EQ(ids(), expected);
@@ -265,7 +266,7 @@ TEST_F(DetailTest, DeletingRemovesTheChosenCommentFoundByItsIdWhenTheReplyArrive
     settle(1);
     driver.clickAlert("确认");
     ASSERT_TRUE(runUntil([&] { return toasts().contains("只能删除自己的评论"); }));
-    EXPECT_EQ(detail->dataList().size(), 2u) << "a refused delete leaves the row";
+    EXPECT_EQ(detail->listModel()->rows().size(), 2u) << "a refused delete leaves the row";
     EXPECT_FALSE(LumoProgressHUD::isVisible());
 
     // The rows change under the confirmation: the comment asked about now stands second.
@@ -275,22 +276,22 @@ TEST_F(DetailTest, DeletingRemovesTheChosenCommentFoundByItsIdWhenTheReplyArrive
     auto newcomer = std::make_shared<CommentModel>();
     newcomer->setKeyValues(comment(9000, "1004", "新人", "刚来"));
     CoreListCommonModel::Models changed{newcomer};
-    for (const auto& row : detail->dataList()) changed.push_back(row);
-    detail->setDataList(changed);
+    for (const auto& row : detail->listModel()->rows()) changed.push_back(row);
+    detail->listModel()->setRows(changed);
     driver.clickAlert("确认");
-    ASSERT_TRUE(runUntil([&] { return detail->dataList().size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return detail->listModel()->rows().size() == 2; }));
     const auto request = service.requestsTo("/topic/topicDel").back();
     EXPECT_EQ(request.queryValue("id"), "9001");
     EXPECT_EQ(request.queryValue("user_id"), "1001");
     QStringList left;
-    for (const auto& row : detail->dataList()) left << QString::number(row->hostID());
+    for (const auto& row : detail->listModel()->rows()) left << QString::number(row->hostID());
     EXPECT_EQ(left, (QStringList{"9000", "9002"}));
 
     // A reply for a comment no longer listed removes nothing.
     detail->deleteComment("12345", {0, 0});
     ASSERT_TRUE(runUntil([&] { return !LumoProgressHUD::isVisible(); }));
     settle(1);
-    EXPECT_EQ(detail->dataList().size(), 2u);
+    EXPECT_EQ(detail->listModel()->rows().size(), 2u);
 }
 
 TEST_F(DetailTest, ADeleteConfirmedAgainWhileOnItsWayIsSentOnceAndAfterItsReplyAgain) {
@@ -316,7 +317,7 @@ TEST_F(DetailTest, ADeleteConfirmedAgainWhileOnItsWayIsSentOnceAndAfterItsReplyA
 
     service.on("/topic/topicDel", FakeReply::envelope(QJsonObject{}));
     confirmDelete();
-    ASSERT_TRUE(runUntil([&] { return detail->dataList().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return detail->listModel()->rows().size() == 1; }));
     EXPECT_EQ(service.countTo("/topic/topicDel"), 2u) << "after the refusal the delete goes again";
 }
 

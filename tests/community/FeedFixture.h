@@ -123,7 +123,8 @@ struct FeedFixture : ::testing::Test {
     // The titles of the rows the list holds, in order.
     static QStringList titles(const CoreListVC& list) {
         QStringList out;
-        for (const auto& m : list.dataList()) out << std::static_pointer_cast<DynamicModel>(m)->title();
+        for (const auto& m : list.listModel()->rows())
+            out << std::static_pointer_cast<DynamicModel>(m)->title();
         return out;
     }
     // The post cells on screen, top to bottom, each filled.

@@ -89,7 +89,7 @@ TEST_F(FeedsTest, EachListAsksItsPathWithItsOwnIdsAndStoresItsLastRefresh) {
         auto list = c.make();
         const double shownAt = platform::Clock::current().now();
         installInDrawer(list);
-        ASSERT_TRUE(runUntil([&] { return !list->dataList().empty(); })) << c.name;
+        ASSERT_TRUE(runUntil([&] { return !list->listModel()->rows().empty(); })) << c.name;
         ASSERT_EQ(service.requests().size(), 1u) << c.name;
         const RecordedRequest& r = service.requests()[0];
         EXPECT_EQ(r.path, c.path);
@@ -129,11 +129,11 @@ TEST_F(FeedsTest, TheFeedLoadsTheNextPageWhenScrolledToItsEndByTheFingerOrTheWhe
         SCOPED_TRACE(c.name);
         service.clearRequests();
         auto feed = showFeed();
-        ASSERT_TRUE(runUntil([&] { return feed->dataList().size() == 10; }));
+        ASSERT_TRUE(runUntil([&] { return feed->listModel()->rows().size() == 10; }));
         settle();
         const desk::Desk d(delegate->window());
         for (int i = 0; i < 40 && service.countTo("/topic/dongtai") < 2; ++i) c.scroll(d);
-        ASSERT_TRUE(runUntil([&] { return feed->dataList().size() == 14; }));
+        ASSERT_TRUE(runUntil([&] { return feed->listModel()->rows().size() == 14; }));
         EXPECT_EQ(service.requestsTo("/topic/dongtai")[1].queryValue("page_flag"), "2");
         EXPECT_EQ(titles(*feed).back(), "第14条动态");
     }
@@ -151,13 +151,13 @@ TEST_F(FeedsTest, TheSwitchIsRefusedWhileTheFirstPageLoadsAndTakenOnceItCameBack
     ASSERT_TRUE(runUntil([&] { return service.countTo("/topic/dongtai") == 1; }));
     tapSegment(*feed, DynamicViewController::FollowedPosts);
     EXPECT_EQ(feed->segmentControl()->selectedSegmentIndex(), DynamicViewController::AllPosts);
-    ASSERT_TRUE(runUntil([&] { return feed->dataList().size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return feed->listModel()->rows().size() == 3; }));
     settle();
     EXPECT_EQ(service.countTo("/topic/dongtaiMyAt"), 0u) << "the refused touch loaded nothing";
 
     tapSegment(*feed, DynamicViewController::FollowedPosts);
     EXPECT_EQ(feed->segmentControl()->selectedSegmentIndex(), DynamicViewController::FollowedPosts);
-    EXPECT_TRUE(feed->dataList().empty()) << "the other list starts empty";
+    EXPECT_TRUE(feed->listModel()->rows().empty()) << "the other list starts empty";
     EXPECT_TRUE(feed->isRefreshing());
     ASSERT_TRUE(runUntil([&] { return titles(*feed) == QStringList{"第50条动态", "第51条动态"}; }));
     const RecordedRequest r = service.requestsTo("/topic/dongtaiMyAt").at(0);

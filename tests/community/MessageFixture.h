@@ -58,14 +58,15 @@ struct MessageFixture : FeedFixture {
         signIn("1001", "tok-1");
         auto list = std::make_shared<MsgListViewController>();
         installInDrawer(list);
-        EXPECT_TRUE(runUntil([&] { return list->dataList().size() == rows; }));
+        EXPECT_TRUE(runUntil([&] { return list->listModel()->rows().size() == rows; }));
         settle();
         return list;
     }
 
     static QStringList contents(const CoreListVC& list) {
         QStringList out;
-        for (const auto& m : list.dataList()) out << std::static_pointer_cast<MsgModel>(m)->content();
+        for (const auto& m : list.listModel()->rows())
+            out << std::static_pointer_cast<MsgModel>(m)->content();
         return out;
     }
     // The message cells on screen, top to bottom.

@@ -4,6 +4,7 @@
 
 #include "community/AddMsgViewController.h"
 #include "community/RowTextLabel.h"
+#include "core/Endpoints.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/VTWebViewController.h"
 #include "views/ViewFrame.h"
@@ -36,7 +37,7 @@ TEST_F(MessagesTest, RowsComeFromTheDocumentInTheMessageListTextAndABadOneGivesN
         QJsonObject data;
         if (!c.listValue.isUndefined()) data.insert("message_list", c.listValue);
         const QJsonObject reply{{"code", "0"}, {"data", data}};
-        const QJsonValue rows = MsgModel::modelPrepare(reply);
+        const QJsonValue rows = api::getMessageList.rows(Envelope::read(reply).data);
         EXPECT_EQ(rows.toArray().size(), c.rows) << c.name;
         EXPECT_EQ(rows.isArray(), c.rows > 0) << c.name;
 
@@ -47,7 +48,7 @@ TEST_F(MessagesTest, RowsComeFromTheDocumentInTheMessageListTextAndABadOneGivesN
         installInDrawer(list);
         ASSERT_TRUE(runUntil([&] { return service.countTo("/message/getMessageList") == 1; })) << c.name;
         settle();
-        EXPECT_EQ(qsizetype(list->dataList().size()), c.rows) << c.name;
+        EXPECT_EQ(qsizetype(list->listModel()->rows().size()), c.rows) << c.name;
     }
 }
 
@@ -152,7 +153,7 @@ TEST_F(MessagesTest, MarkingReadAsksTheListFromItsFirstPageAgain) {
         driver.drag({160, 500}, {160, 100});
         settle(1);
     }
-    ASSERT_TRUE(runUntil([&] { return list->dataList().size() == 15; }));
+    ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == 15; }));
     list->tableView()->setContentOffset({0, 0});
     settle(1);
 
@@ -165,9 +166,9 @@ TEST_F(MessagesTest, MarkingReadAsksTheListFromItsFirstPageAgain) {
     EXPECT_EQ(read.queryValue("user_id"), "1001");
     EXPECT_EQ(read.queryValue("id"), "1");
     EXPECT_EQ(service.requests()[1].queryValue("page_flag"), "1") << "asked from the first page";
-    ASSERT_TRUE(runUntil([&] { return list->dataList().size() == 10; }))
+    ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == 10; }))
         << "the first page's rows stand in place of the pages shown";
-    EXPECT_TRUE(std::static_pointer_cast<MsgModel>(list->dataList()[0])->isRead());
+    EXPECT_TRUE(std::static_pointer_cast<MsgModel>(list->listModel()->rows()[0])->isRead());
     settle();
     EXPECT_FALSE(cell->isShowingUtilityButtons());
 
@@ -177,7 +178,7 @@ TEST_F(MessagesTest, MarkingReadAsksTheListFromItsFirstPageAgain) {
         driver.drag({160, 500}, {160, 100});
         settle(1);
     }
-    ASSERT_TRUE(runUntil([&] { return list->dataList().size() == 15; }));
+    ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == 15; }));
     EXPECT_EQ(service.requestsTo("/message/getMessageList").at(0).queryValue("page_flag"), "2");
 }
 
@@ -207,7 +208,7 @@ TEST_F(MessagesTest, AllReadTellsItsSuccessAndAsksTheFirstPageAgainAndARefusalCh
         if (c.reloads) {
             EXPECT_EQ(service.requestsTo("/message/getMessageList")[0].queryValue("page_flag"), "1");
         }
-        EXPECT_EQ(list->dataList().size(), 3u) << c.name;
+        EXPECT_EQ(list->listModel()->rows().size(), 3u) << c.name;
     }
 }
 
@@ -231,7 +232,7 @@ TEST_F(MessagesTest, DeleteRemovesTheChosenMessageByItsIdWhenTheServiceConfirms)
     // A refresh lands first and puts the message elsewhere.
     rows = QJsonArray{message(9, "新消息"), message(2, "第2条消息"), message(1, "第1条消息"),
                       message(3, "第3条消息")};
-    list->reloadDataDerectly();
+    list->listModel()->loadCurrentPage();
     ASSERT_TRUE(runUntil([&] { return contents(*list).first() == "新消息"; }));
     service.clearRequests();
     ASSERT_TRUE(runUntil([&] { return LumoProgressHUD::sharedView().text() == "删除成功"; }));
@@ -243,11 +244,11 @@ TEST_F(MessagesTest, DeleteRemovesTheChosenMessageByItsIdWhenTheServiceConfirms)
 
     // Confirmed for a message that is no longer shown: no row leaves.
     service.on("/message/del", FakeReply::envelope(QJsonObject()));
-    list->deleteMsg(std::static_pointer_cast<MsgModel>(list->dataList()[1]));
+    list->deleteMsg(std::static_pointer_cast<MsgModel>(list->listModel()->rows()[1]));
     rows = QJsonArray{message(9, "新消息")};
-    list->reloadDataDerectly();
-    ASSERT_TRUE(
-        runUntil([&] { return service.countTo("/message/del") == 1 && list->dataList().size() == 1; }));
+    list->listModel()->loadCurrentPage();
+    ASSERT_TRUE(runUntil(
+        [&] { return service.countTo("/message/del") == 1 && list->listModel()->rows().size() == 1; }));
     settle(3);
     EXPECT_EQ(contents(*list), QStringList{"新消息"});
 }

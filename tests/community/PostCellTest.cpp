@@ -170,7 +170,7 @@ TEST_F(LikeTest, ALikeSendsThePostAndShowsOneMoreForEachSuccess) {
     ASSERT_EQ(service.countTo("/user/loveTopicAdd"), 2u) << "each tap sends its own like";
     EXPECT_EQ(service.requestsTo("/user/loveTopicAdd")[0].query,
               (Items{{"user_id", "1001"}, {"topic_id", "6012"}, {"udid", "udid-9"}, {"token", "tok-1"}}));
-    EXPECT_EQ(std::static_pointer_cast<DynamicModel>(feed->dataList()[0])->love_num(), "7")
+    EXPECT_EQ(std::static_pointer_cast<DynamicModel>(feed->listModel()->rows()[0])->love_num(), "7")
         << "the list's own record counts the likes";
 }
 
@@ -183,8 +183,8 @@ TEST_F(LikeTest, ACellShowingAnotherPostWhenTheLikeReturnsKeepsShowingItsOwn) {
     });
     auto feed = showFeed();
     auto cell = firstCell(*feed);
-    const auto liked = std::static_pointer_cast<DynamicModel>(feed->dataList()[0]);
-    const auto other = std::static_pointer_cast<DynamicModel>(feed->dataList()[1]);
+    const auto liked = std::static_pointer_cast<DynamicModel>(feed->listModel()->rows()[0]);
+    const auto other = std::static_pointer_cast<DynamicModel>(feed->listModel()->rows()[1]);
     ASSERT_TRUE(driver.tap(*cell->upView()));
     // The table hands the cell another row before the answer comes.
     cell->setModel(other);

@@ -4,6 +4,7 @@
 
 #include "community/DynamicDetailViewController.h"
 #include "community/ObjectReference.h"
+#include "core/Endpoints.h"
 #include "market/StockDetailViewController.h"
 
 #include <QJsonDocument>
@@ -12,20 +13,16 @@ using community_test::FeedFixture;
 
 namespace {
 
-QStringList mappedTitles(const RowModelClass& rows, const char* reply) {
-    const QJsonValue picked = rows.modelPrepare(QJsonDocument::fromJson(reply).object());
+QStringList mappedTitles(const PageReader& reader, const char* reply) {
     QStringList out;
-    if (!picked.isArray()) return out;
-    QString error;
-    for (const auto& m :
-         rows.objectArrayWithKeyValuesArray(picked.toArray(), &error).value_or(CoreListCommonModel::Models{}))
+    for (const auto& m : reader.read(QJsonDocument::fromJson(reply).object()).rows)
         out << std::static_pointer_cast<DynamicModel>(m)->title();
     return out;
 }
 
 TEST(PostRowsTest, TheFirstKeyOfTheReplyHoldsThePostsAndCommentsHaveTheirOwn) {
-    const auto posts = RowModelClass::of<DynamicModel>();
-    const auto comments = RowModelClass::of<CommentModel>();
+    const PageReader posts = api::dongtai.reader();
+    const PageReader comments = api::getPostCommentList.reader();
     const struct {
         const char* reply;
         QStringList posts, comments;
@@ -43,7 +40,7 @@ TEST(PostRowsTest, TheFirstKeyOfTheReplyHoldsThePostsAndCommentsHaveTheirOwn) {
         EXPECT_EQ(mappedTitles(posts, c.reply), c.posts) << c.reply;
         EXPECT_EQ(mappedTitles(comments, c.reply), c.comments) << c.reply;
     }
-    EXPECT_FALSE(comments.modelPrepare(QJsonArray{QJsonObject{{"title", "a"}}}).isArray())
+    EXPECT_EQ(comments.read(QJsonArray{QJsonObject{{"title", "a"}}}).content, ListPage::Content::NoRows)
         << "a reply that is no object holds no comments";
 }
 

@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 
 #include "core/AppCache.h"
+#include "core/Endpoints.h"
 #include "core/models/CoreModels.h"
 #include "core/models/HistoryUserModel.h"
 #include "core/models/LocalUserInfoModelClass.h"
@@ -146,7 +147,7 @@ TEST(StockRecord, IdFillsStockIdAndArchiveAndCopyCarryAllSeventeenFields) {
     }
 }
 
-TEST(StockRecord, ModelPrepareTakesMarketPriceBeforeList) {
+TEST(StockRecord, ItemListsTakeMarketPriceBeforeList) {
     struct Case {
         const char* reply;
         const char* expected;  // JSON of the result, or "" for nothing
@@ -158,12 +159,17 @@ TEST(StockRecord, ModelPrepareTakesMarketPriceBeforeList) {
         {R"({"code": "0"})", ""},
     };
     for (const Case& c : cases) {
-        const QJsonValue rows = StockModel::modelPrepare(QJsonDocument::fromJson(c.reply).object());
-        if (QByteArray(c.expected).isEmpty()) {
-            EXPECT_TRUE(rows.isUndefined()) << c.reply;
-        } else {
-            EXPECT_EQ(QJsonDocument(rows.toArray()).toJson(QJsonDocument::Compact), QByteArray(c.expected))
-                << c.reply;
+        const QJsonValue data = Envelope::read(QJsonDocument::fromJson(c.reply).object()).data;
+        for (const auto& itemRows :
+             {api::marketStockPrice.rows, api::collectStockList.rows, api::searchStockPrice.rows}) {
+            const QJsonValue rows = itemRows(data);
+            if (QByteArray(c.expected).isEmpty()) {
+                EXPECT_TRUE(rows.isUndefined()) << c.reply;
+            } else {
+                EXPECT_EQ(QJsonDocument(rows.toArray()).toJson(QJsonDocument::Compact),
+                          QByteArray(c.expected))
+                    << c.reply;
+            }
         }
     }
 }

@@ -25,14 +25,15 @@ TEST_F(CollectionList, OneSectionOfTheListsRowsEachCellByItsClassNameFilledFromI
     auto cell = std::dynamic_pointer_cast<StockItemCell>(screen->cellForItemAtIndexPath(*view, {0, 2}));
     ASSERT_TRUE(cell) << "a cell of the row class the screen registered";
     EXPECT_EQ(cell->reuseIdentifier(), "StockItemCell");
-    EXPECT_EQ(cell->model(), screen->dataList()[2]);
+    EXPECT_EQ(cell->model(), screen->listModel()->rows()[2]);
     EXPECT_EQ(cell->fills, 1) << "filled at once";
     EXPECT_EQ(cell->label->text(), "熊猫金币第3号  10.75");
     EXPECT_EQ(cell->indexPath(), ui::IndexPath{}) << "the collection flavour sets no index path";
 
     // Rows set and reloaded: the view shows them from the next turn of the main queue on.
-    const CoreListVC::Models five(screen->dataList().begin(), screen->dataList().begin() + 5);
-    screen->setDataList(five);
+    const CoreListVC::Models five(screen->listModel()->rows().begin(),
+                                  screen->listModel()->rows().begin() + 5);
+    screen->listModel()->setRows(five);
     screen->reloadData();
     EXPECT_EQ(view->numberOfItemsInSection(0), 20);
     EXPECT_FALSE(std::dynamic_pointer_cast<StockItemCell>(screen->cellForItemAtIndexPath(*view, {0, 12})))
@@ -64,7 +65,7 @@ TEST_F(CollectionList, PagesLikeATableUntilAnEmptyPageEndsTheList) {
     waitOutcomes(3);
     EXPECT_EQ(requestedPages(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(footer()->messageLabel()->text(), "数据已全部加载");
-    EXPECT_EQ(screen->page(), 2);
+    EXPECT_EQ(screen->listModel()->page(), 2);
     EXPECT_EQ(grid()->numberOfItemsInSection(0), 40);
 }
 

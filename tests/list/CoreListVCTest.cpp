@@ -28,7 +28,7 @@ TEST_F(ListScreenFixture, TheFirstPageCarriesThePagingAndTheTokenAndFillsTheTabl
                                                          {"market_id", "3"},
                                                          {"sort_str", "stockCode"},
                                                          {"orderby", "ASC"}}));
-    ASSERT_EQ(screen->dataList().size(), 20u);
+    ASSERT_EQ(screen->listModel()->rows().size(), 20u);
     EXPECT_EQ(shownNames().front(), "熊猫金币第1号");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 20);
     auto cell = table()->cellForRowAtIndexPath({0, 2});
@@ -54,7 +54,7 @@ TEST_F(ListScreenFixture, LoadMoreAppendsPagesUntilAnEmptyOneEndsTheList) {
     flingPastTheEnd();
     waitOutcomes(2);
     EXPECT_EQ(requestedPages(), (std::vector<int>{1, 2}));
-    ASSERT_EQ(screen->dataList().size(), 40u);
+    ASSERT_EQ(screen->listModel()->rows().size(), 40u);
     EXPECT_EQ(shownNames().back(), "熊猫金币第40号");
     EXPECT_EQ(footer()->messageLabel()->text(), "数据正在展示中");
     advance(CoreFooterView::kShownDuration);
@@ -64,8 +64,8 @@ TEST_F(ListScreenFixture, LoadMoreAppendsPagesUntilAnEmptyOneEndsTheList) {
     waitOutcomes(3);
     EXPECT_EQ(requestedPages(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(footer()->messageLabel()->text(), "数据已全部加载");
-    EXPECT_EQ(screen->page(), 2) << "the empty page is not asked again";
-    EXPECT_EQ(screen->dataList().size(), 40u);
+    EXPECT_EQ(screen->listModel()->page(), 2) << "the empty page is not asked again";
+    EXPECT_EQ(screen->listModel()->rows().size(), 40u);
     flingPastTheEnd();
     advance(1);
     EXPECT_EQ(service.countTo(kPath), 3u) << "the end of the list stays";
@@ -86,7 +86,7 @@ TEST_F(ListScreenFixture, ARefusedPageShowsTheServicesTextAndTheRetryOverlay) {
     ASSERT_TRUE(driver.tap(*overlay()));
     advance(CoreHeaderView::kStartDuration);
     waitOutcomes(2);
-    EXPECT_EQ(screen->dataList().size(), 20u);
+    EXPECT_EQ(screen->listModel()->rows().size(), 20u);
     EXPECT_FALSE(overlay());
 }
 
@@ -110,7 +110,7 @@ TEST_F(ListScreenFixture, AnEmptyFirstPageShowsTheNoDataOverlayUnlessQuiet) {
         screen->quiet = quiet;
         lastPage = 0;
         showAndLoad();
-        EXPECT_TRUE(screen->dataList().empty());
+        EXPECT_TRUE(screen->listModel()->rows().empty());
         if (quiet)
             EXPECT_FALSE(overlay());
         else
@@ -151,7 +151,7 @@ TEST_F(ListScreenFixture, AFailedLoadShowsTheNetworkOverlayAndATapSendsItAgain) 
     waitOutcomes(2);
     ASSERT_EQ(service.countTo(kPath), 1u);
     EXPECT_EQ(service.requestsTo(kPath)[0].queryValue("page_flag"), "1");
-    EXPECT_EQ(screen->dataList().size(), 20u);
+    EXPECT_EQ(screen->listModel()->rows().size(), 20u);
     EXPECT_FALSE(overlay());
 }
 
@@ -161,7 +161,7 @@ TEST_F(ListScreenFixture, AFailureOverShownRowsOnlyTellsTheHeaderAndKeepsPaging)
     advance(CoreFooterView::kInsetDelay);
     flingPastTheEnd();
     waitOutcomes(2);
-    EXPECT_EQ(screen->page(), 2);
+    EXPECT_EQ(screen->listModel()->page(), 2);
 
     service.on(kPath, FakeReply::drop());
     advance(2);
@@ -169,8 +169,8 @@ TEST_F(ListScreenFixture, AFailureOverShownRowsOnlyTellsTheHeaderAndKeepsPaging)
     waitOutcomes(3);
     EXPECT_FALSE(overlay()) << "rows are shown: no overlay";
     EXPECT_EQ(header()->messageLabel()->text(), "刷新失败");
-    EXPECT_EQ(screen->page(), 2) << "the failed refresh put paging back";
-    EXPECT_EQ(screen->dataList().size(), 40u);
+    EXPECT_EQ(screen->listModel()->page(), 2) << "the failed refresh put paging back";
+    EXPECT_EQ(screen->listModel()->rows().size(), 40u);
 
     // The next load-more asks the third page, so no row is shown twice.
     service.on(kPath, [this](const testing_support::RecordedRequest& r) { return page(r); });
@@ -178,7 +178,7 @@ TEST_F(ListScreenFixture, AFailureOverShownRowsOnlyTellsTheHeaderAndKeepsPaging)
     flingPastTheEnd();
     waitOutcomes(4);
     EXPECT_EQ(requestedPages().back(), 3);
-    EXPECT_EQ(screen->dataList().size(), 60u);
+    EXPECT_EQ(screen->listModel()->rows().size(), 60u);
     EXPECT_EQ(shownNames().removeDuplicates(), 0);
 }
 
@@ -194,8 +194,8 @@ TEST_F(ListScreenFixture, TheSameFirstPageChangesNothingButANewOrderReplacesTheR
     pullToRefresh();
     waitOutcomes(3);
     EXPECT_EQ(header()->messageLabel()->text(), "没有新数据");
-    EXPECT_EQ(screen->dataList().size(), 40u);
-    EXPECT_EQ(screen->page(), 2);
+    EXPECT_EQ(screen->listModel()->rows().size(), 40u);
+    EXPECT_EQ(screen->listModel()->page(), 2);
     advance(2);
 
     // The same rows sorted the other way: a new first page.
@@ -212,9 +212,9 @@ TEST_F(ListScreenFixture, TheSameFirstPageChangesNothingButANewOrderReplacesTheR
     pullToRefresh();
     waitOutcomes(4);
     EXPECT_EQ(header()->messageLabel()->text(), "刷新成功");
-    ASSERT_EQ(screen->dataList().size(), 20u) << "the footer pages went with the old rows";
+    ASSERT_EQ(screen->listModel()->rows().size(), 20u) << "the footer pages went with the old rows";
     EXPECT_EQ(shownNames().front(), "熊猫金币第20号");
-    EXPECT_EQ(screen->page(), 1);
+    EXPECT_EQ(screen->listModel()->page(), 1);
     EXPECT_EQ(footer()->state(), FooterState::Normal) << "ready to load the second page of the new order";
 }
 
@@ -303,7 +303,7 @@ TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsEndInTheRetryOverlayAn
     pullToRefresh();
     waitOutcomes(before + 1);
     EXPECT_EQ(service.countTo(kPath), 4u) << "the pull through the overlay asked again";
-    EXPECT_EQ(screen->dataList().size(), 20u);
+    EXPECT_EQ(screen->listModel()->rows().size(), 20u);
     EXPECT_FALSE(overlay());
 }
 
@@ -324,7 +324,7 @@ TEST_F(ListScreenFixture, AParameterNamedAsThePagingIsSentBesideItNotInItsPlace)
                                                          {"page_flag", "9"},
                                                          {"token", "mine"}}));
     EXPECT_TRUE(console.contains("the parameter \"page_flag\" is in the list's address too"));
-    EXPECT_EQ(screen->dataList().size(), 20u) << "the list's own first page";
+    EXPECT_EQ(screen->listModel()->rows().size(), 20u) << "the list's own first page";
 }
 
 namespace {
@@ -348,7 +348,7 @@ TEST_F(ListScreenFixture, NoRowBeyondTheListAndNoRequestWithoutAConfiguration) {
     auto bare = std::make_shared<Unconfigured>();
     window->setRootViewController(bare);
     bare->triggerTopRefreshAction();
-    bare->reloadDataDerectly();
+    bare->listModel()->loadCurrentPage();
     advance(2);
     EXPECT_EQ(service.countTo(kPath), 1u);
     // It waits for what its list depends on under the loading overlay.
@@ -454,5 +454,5 @@ TEST_F(ListScreenFixture, TheFingerPullsTheHeaderAndFlingsTheFooterAsTheUserDoes
     waitOutcomes(3);
     EXPECT_EQ(requestedPages().back(), 2);
     EXPECT_EQ(footer()->messageLabel()->text(), "数据正在展示中");
-    EXPECT_EQ(screen->dataList().size(), 40u);
+    EXPECT_EQ(screen->listModel()->rows().size(), 40u);
 }

@@ -3,6 +3,7 @@
 #include "core/models/CoreModels.h"
 #include "core/models/StockModel.h"
 #include "list/LTConfigModel.h"
+#include "list/ListModel.h"
 #include "platform/foundation/KeyedArchive.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST(ConfigRecord, DefaultsAndAPageSizeNeverBelowTen) {
     EXPECT_EQ(config.pageStartValue(), 1);
     EXPECT_EQ(config.rowHeight(), 44.0);
     EXPECT_TRUE(config.lid().isEmpty());
-    EXPECT_FALSE(config.ModelClass());
+    EXPECT_FALSE(config.reader());
 
     for (auto [given, read] :
          {std::pair<qint64, qint64>{5, 10}, {10, 10}, {20, 20}, {0, 10}, {-3, 10}, {9, 10}}) {
@@ -57,10 +58,11 @@ TEST(ConfigRecord, PagingNamesInTheParametersOnlyEarnAWarning) {
     for (const Case& c : cases) {
         ConsoleCapture console;
         LTConfigModel config;
-        config.setSource("/news/getNewsList",
-                         {{QString::fromLatin1(c.key), "2", RequestField::Kind::Text},
-                          {"market_id", "3", RequestField::Kind::Text}},
-                         RowModelClass::of<NewsRowModel>());
+        config.setSource(
+            "/news/getNewsList",
+            {{QString::fromLatin1(c.key), "2", RequestField::Kind::Text},
+             {"market_id", "3", RequestField::Kind::Text}},
+            PageReader(RowModelClass::of<NewsRowModel>(), reading::rowsUnder({"news_list"}), {}));
         EXPECT_EQ(console.contains("参数中请不要带入page信息"), c.warns) << c.key;
         ASSERT_EQ(config.params().size(), 2u);
         EXPECT_EQ(config.params()[0].value, "2") << "stored unchanged";
@@ -191,4 +193,77 @@ TEST(ListCell, FillsOnALaterTurnFromTheModelItHoldsThen) {
     EXPECT_EQ(cell->filledWith, (QStringList{"第二", "第二"}));
     EXPECT_EQ(cell->textLabel()->text(), "第二");
     EXPECT_EQ(cell->indexPath(), (ui::IndexPath{0, 3}));
+}
+
+namespace {
+
+struct Told : ListModelDelegate {
+    std::vector<ListChange> changes;
+    void listModelDidChange(const ListChange& change) override { changes.push_back(change); }
+};
+
+ListPage accepted(CoreListCommonModel::Models models, ListPage::Content content = ListPage::Content::Rows) {
+    ListPage page;
+    page.accepted = true;
+    page.content = content;
+    page.rows = std::move(models);
+    return page;
+}
+
+std::vector<qint64> ids(const CoreListCommonModel::Models& models) {
+    std::vector<qint64> out;
+    for (const auto& m : models) out.push_back(m->hostID());
+    return out;
+}
+
+}  // namespace
+
+// The model alone, without a screen: each page's outcome changes its rows and its page counter and
+// tells the delegate what happened.
+TEST(ListModelPages, EachOutcomeChangesTheRowsAndThePagingAndIsTold) {
+    using Kind = ListChange::Kind;
+    using Request = ListChange::Request;
+    ListPage refused;
+    refused.errorText = QStringLiteral("服务繁忙");
+    const struct Step {
+        const char* name;
+        qint64 pageBefore;  // the counter as the request left
+        ListPage page;
+        Request request;
+        Kind told;
+        std::vector<qint64> rows;
+        qint64 pageAfter;
+    } steps[] = {
+        // clang-format off
+        {"a first page", 1, accepted(rows({row(1, "a"), row(2, "b")})), Request::FirstPage,
+         Kind::NewFirstPage, {1, 2}, 1},
+        {"a later page is appended", 2, accepted(rows({row(3, "c")})), Request::NextPage,
+         Kind::NextPage, {1, 2, 3}, 2},
+        {"a later page without rows ends the list", 3, accepted({}, ListPage::Content::NoRows), Request::NextPage,
+         Kind::NoMoreRows, {1, 2, 3}, 2},
+        {"a refused later page is asked again next", 3, refused, Request::NextPage,
+         Kind::Refused, {1, 2, 3}, 2},
+        {"an unusable later page is asked again next", 3, accepted({}, ListPage::Content::Unusable), Request::NextPage,
+         Kind::Unusable, {1, 2, 3}, 2},
+        {"a first page without rows empties the list", 1, accepted({}, ListPage::Content::NoRows), Request::FirstPage,
+         Kind::NoRows, {}, 1},
+        // clang-format on
+    };
+    auto model = std::make_shared<ListModel>();
+    auto told = std::make_shared<Told>();
+    model->setDelegate(told);
+    model->setConfig(std::make_shared<LTConfigModel>());
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const bool hadRows = model->hasRows();
+        model->setPage(s.pageBefore);
+        told->changes.clear();
+        model->applyPage(s.page, s.request);
+        ASSERT_EQ(told->changes.size(), 1u);
+        EXPECT_EQ(told->changes[0].kind, s.told);
+        EXPECT_EQ(told->changes[0].hadRows, hadRows);
+        EXPECT_EQ(ids(model->rows()), s.rows);
+        EXPECT_EQ(model->page(), s.pageAfter);
+        EXPECT_EQ(told->changes[0].errorText, s.page.errorText);
+    }
 }

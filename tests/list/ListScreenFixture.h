@@ -82,7 +82,8 @@ class MarketListScreen : public Flavour {
             platform::Params params{{"market_id", marketId}, {"sort_str", "stockCode"}, {"orderby", "ASC"}};
             for (const auto& [key, value] : extraParameters) params.append(key, value);
             c->setSource(
-                ListEndpoint<platform::Params, StockModel>{api::marketStockPrice.path, {param::eachPair()}},
+                ListEndpoint<platform::Params, StockModel>{
+                    api::marketStockPrice.path, {param::eachPair()}, api::itemRows},
                 params);
         }
         c->setViewForCellClass(cellClass());
@@ -95,7 +96,7 @@ class MarketListScreen : public Flavour {
         c->setCustomNoResultMsg(customNoResultMsg);
         this->setConfigModel(c);
     }
-    void dealWithResponseData(const QJsonValue&) override { ++replies; }
+    void listModelDidReceivePage(const ListPage&) override { ++replies; }
     int outcomes() const { return replies + failures; }
 
   private:
@@ -244,7 +245,7 @@ struct MarketListFixture : ::testing::Test {
     }
     QStringList shownNames() const {
         QStringList names;
-        for (const auto& m : screen->dataList())
+        for (const auto& m : screen->listModel()->rows())
             names << std::static_pointer_cast<StockModel>(m)->stock_name();
         return names;
     }

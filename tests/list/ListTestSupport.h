@@ -44,13 +44,10 @@ class ConsoleCapture {
     std::shared_ptr<State> state_;
 };
 
-// A row with two text fields, listed under "news_list" of the reply's "data".
+// A row with two text fields.
 class NewsRowModel : public CoreListCommonModel {
   public:
     QString className() const override { return QStringLiteral("NewsRowModel"); }
-    static QJsonValue modelPrepare(const QJsonValue& reply) {
-        return reply.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("news_list"));
-    }
     VT_MODEL_TEXT_FIELD(title, setTitle, 0)
     VT_MODEL_TEXT_FIELD(price, setPrice, 1)
     const std::vector<QString>& propertyNames() const override {

@@ -258,7 +258,7 @@ TEST_F(MarketFixture, AMarketWithoutItemsEmptiesTheBoardAndTheMarketBeforeShowsI
     };
     pick(QStringLiteral("云栖文交所"));
     ASSERT_TRUE(runUntil([&] { return listRequests() == 2 && overlayOn(*board->view()); }));
-    EXPECT_TRUE(board->dataList().empty());
+    EXPECT_TRUE(board->listModel()->rows().empty());
     idle(1.5);
     pick(QStringLiteral("澄江邮币卡"));
     ASSERT_TRUE(runUntil([&] { return listRequests() == 3; }));
@@ -428,7 +428,7 @@ TEST_F(MarketFixture, TheOwnWatchListInTheDrawerPagesByTwentyAndNamesEachRowsMar
                              QStringLiteral("自选藏品第%1号").arg(i + 1), QString::number(10 + i),
                              QString::number(i - 12), i % 2 ? "21" : "22"});
     auto board = showOwnWatchList("9");
-    ASSERT_TRUE(runUntil([&] { return board->dataList().size() == 20; }));
+    ASSERT_TRUE(runUntil([&] { return board->listModel()->rows().size() == 20; }));
     EXPECT_EQ(board->title(), "自选藏品");
     EXPECT_FALSE(board->navigationItem().titleView()) << "no market title view";
     EXPECT_TRUE(board->navigationItem().leftBarButtonItem()) << "the drawer button";
@@ -451,8 +451,8 @@ TEST_F(MarketFixture, TheOwnWatchListInTheDrawerPagesByTwentyAndNamesEachRowsMar
     // A sort drops the rows at once and starts over from the first page.
     idle(1.5);
     ASSERT_TRUE(driver.tapShown("涨跌幅"));
-    EXPECT_TRUE(board->dataList().empty());
-    ASSERT_TRUE(runUntil([&] { return board->dataList().size() == 20; }));
+    EXPECT_TRUE(board->listModel()->rows().empty());
+    ASSERT_TRUE(runUntil([&] { return board->listModel()->rows().size() == 20; }));
     EXPECT_EQ(listNames(*board).front(), "自选藏品第25号");
     EXPECT_EQ(lastListRequest().queryValue("page_flag"), "1");
 }

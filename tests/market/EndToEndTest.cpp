@@ -51,7 +51,7 @@ struct SampleBoard : market_test::MarketFixture {
 
     static QList<double> shownPrices(BoardViewController& board) {
         QList<double> prices;
-        for (const auto& m : board.dataList())
+        for (const auto& m : board.listModel()->rows())
             prices << std::static_pointer_cast<StockModel>(m)->price_curr().toDouble();
         return prices;
     }
@@ -62,7 +62,7 @@ struct SampleBoard : market_test::MarketFixture {
 TEST_F(SampleBoard, BrowseSortPickOpenAnItemAndWatchIt) {
     auto board = showBoard();
     ASSERT_TRUE(runUntil([&] {
-        return board->dataList().size() == 20 && shownNames(*board).size() == 20 &&
+        return board->listModel()->rows().size() == 20 && shownNames(*board).size() == 20 &&
                !shownNames(*board).front().isEmpty();
     }));
     EXPECT_TRUE(driver.viewWithText("澄江邮币卡交易中心"));
@@ -83,8 +83,8 @@ TEST_F(SampleBoard, BrowseSortPickOpenAnItemAndWatchIt) {
     EXPECT_DOUBLE_EQ(board->cascadeTableView()->frame().height(), 4 * 44);
     ASSERT_TRUE(driver.tapShown("云栖文化艺术品交易所"));
     ASSERT_TRUE(runUntil([&] {
-        return board->dataList().size() == 20 &&
-               std::static_pointer_cast<StockModel>(board->dataList().front())->market_name() ==
+        return board->listModel()->rows().size() == 20 &&
+               std::static_pointer_cast<StockModel>(board->listModel()->rows().front())->market_name() ==
                    "云栖文化艺术品交易所";
     }));
     const auto prices = shownPrices(*board);
@@ -92,7 +92,7 @@ TEST_F(SampleBoard, BrowseSortPickOpenAnItemAndWatchIt) {
     idle(1.5);
 
     // Signed out, the watch-list button asks for a sign-in, which ends back on the board.
-    auto first = std::static_pointer_cast<StockModel>(board->dataList().front());
+    auto first = std::static_pointer_cast<StockModel>(board->listModel()->rows().front());
     ASSERT_TRUE(runUntil([&] { return shownNames(*board).front() == first->stock_name(); }));
     auto detail = openDetail(first->stock_name());
     ASSERT_TRUE(detail);

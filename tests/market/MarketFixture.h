@@ -214,7 +214,8 @@ struct MarketFixture : ::testing::Test {
     }
     static QStringList listNames(const CoreListVC& list) {
         QStringList names;
-        for (const auto& m : list.dataList()) names << std::static_pointer_cast<StockModel>(m)->stock_name();
+        for (const auto& m : list.listModel()->rows())
+            names << std::static_pointer_cast<StockModel>(m)->stock_name();
         return names;
     }
     // Runs until the board shows the rows `names` in its cells, with no overlay over them.

@@ -48,7 +48,7 @@ class SearchTest : public MarketFixture {
     // The board, its search button tapped: the results screen with the input over it, at rest.
     std::shared_ptr<StockResultViewController> openSearch() {
         auto board = showBoard();
-        EXPECT_TRUE(runUntil([&] { return board->dataList().size() == 5; }));
+        EXPECT_TRUE(runUntil([&] { return board->listModel()->rows().size() == 5; }));
         service.clearRequests();
         EXPECT_TRUE(driver.tapShown("🔍"));
         std::shared_ptr<StockResultViewController> results;
@@ -149,7 +149,7 @@ TEST_F(SearchTest, AnEmptyWordBringsTheAlertAndNothingIsSearchedOrStored) {
 TEST_F(SearchTest, TwentyFiveMatchesAcrossMarketsShowTenRowsEachNamingItsMarketAndNoMore) {
     auto results = openSearch();
     search("纪念钞");
-    ASSERT_TRUE(runUntil([&] { return results->dataList().size() == 10; }));
+    ASSERT_TRUE(runUntil([&] { return results->listModel()->rows().size() == 10; }));
     idle(1);
     ASSERT_EQ(searches(), 1u) << "one request a search";
     EXPECT_EQ(service.requestsTo("/market/marketStockPrice")[0].query, (Items{{"req_num", "10"},
@@ -203,13 +203,13 @@ TEST_F(SearchTest, TheWordReachesTheServiceIntactWhateverItHolds) {
 TEST_F(SearchTest, AnEmptyResultLeavesTheTableEmptyWithoutAnOverlay) {
     auto results = openSearch();
     search("纪念钞");
-    ASSERT_TRUE(runUntil([&] { return results->dataList().size() == 10; }));
+    ASSERT_TRUE(runUntil([&] { return results->listModel()->rows().size() == 10; }));
     ASSERT_TRUE(driver.tap(*results->rightBarButton()));
     ASSERT_TRUE(runUntil([&] { return input() && !input()->isBeingPresented(); }));
     search("没有这种藏品");
     ASSERT_TRUE(runUntil([&] { return searches() == 2; }));
     idle(1.5);
-    EXPECT_TRUE(results->dataList().empty()) << "the earlier rows went";
+    EXPECT_TRUE(results->listModel()->rows().empty()) << "the earlier rows went";
     EXPECT_EQ(results->tableView()->numberOfRowsInSection(0), 0);
     EXPECT_FALSE(overlayOn(*results->view()));
     EXPECT_TRUE(toasts().isEmpty());

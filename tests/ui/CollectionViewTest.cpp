@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace ui;
 using testing_support::advance;
 
@@ -115,6 +117,30 @@ TEST_F(CollectionFixture, OnlyVisibleItemsHaveCellsWhichAreReused) {
     platform::setLogSink({});
     EXPECT_NE(plain, nullptr);
     ASSERT_EQ(log.size(), 1u);
+}
+
+TEST_F(CollectionFixture, AReusedCellOrHeaderComesBackOpaqueAndUnhighlighted) {
+    grid->reloadData();
+    std::set<const View*> faded;
+    for (const auto& cell : grid->visibleCells()) {
+        cell->setAlpha(0.2);
+        cell->setHighlighted(true);
+        faded.insert(cell.get());
+    }
+    auto header = grid->supplementaryViewForSection(CollectionElementKind::SectionHeader, 0);
+    ASSERT_TRUE(header);
+    header->setAlpha(0);
+    const int made = tiles->cellsMade;
+
+    grid->reloadData();
+    EXPECT_EQ(tiles->cellsMade, made) << "every cell was reused";
+    for (const auto& cell : grid->visibleCells()) {
+        EXPECT_TRUE(faded.count(cell.get()));
+        EXPECT_EQ(cell->alpha(), 1);
+        EXPECT_FALSE(cell->isHighlighted());
+    }
+    EXPECT_EQ(grid->supplementaryViewForSection(CollectionElementKind::SectionHeader, 0), header);
+    EXPECT_EQ(header->alpha(), 1);
 }
 
 TEST_F(CollectionFixture, TapsSelectOneItemOrToggleSeveral) {
