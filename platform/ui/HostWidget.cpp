@@ -31,6 +31,9 @@ constexpr double kDesktopPixelsPerInch = 96;
 constexpr double kOpeningShareOfScreen = 0.65;
 // ...and never taller than this share of it.
 constexpr double kLargestShareOfScreen = 0.9;
+// Below this zoom the phone is drawn at it into a picture that is then shrunk: text a fraction of a
+// pixel high is not for the glyph caches, which draw it through pictures they cannot make.
+constexpr double kLeastDrawnZoom = 0.25;
 // Zooms move in half steps, so that a phone opens at a clean size.
 double halfSteps(double zoom) {
     return std::floor(zoom * 2) / 2;
@@ -142,9 +145,22 @@ void HostWidget::paintEvent(QPaintEvent* event) {
     const QRegion around = event->region() - QRegion(phone.toAlignedRect());
     for (const QRect& r : around) painter.fillRect(r, Qt::black);
     painter.setClipRegion(event->region() & phone.toAlignedRect());
-    painter.translate(phone.topLeft());
-    painter.scale(zoom(), zoom());
-    window_->renderAll(painter);
+    if (const double z = zoom(); z < kLeastDrawnZoom) {
+        const Rect b = window_->bounds();
+        QImage picture(int(std::ceil(b.width() * kLeastDrawnZoom)),
+                       int(std::ceil(b.height() * kLeastDrawnZoom)), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter small(&picture);
+        small.setRenderHints(painter.renderHints());
+        small.scale(kLeastDrawnZoom, kLeastDrawnZoom);
+        window_->renderAll(small);
+        small.end();
+        painter.drawImage(phone, picture);
+    } else {
+        painter.translate(phone.topLeft());
+        painter.scale(z, z);
+        window_->renderAll(painter);
+    }
     window_->takeDirtyRect();
     if (Animation::anyRunning() && !frameTimer_.isActive()) frameTimer_.start();
 }

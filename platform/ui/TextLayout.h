@@ -191,6 +191,12 @@ struct TextLine {
 };
 
 // Text laid out in a rectangle: the lines that fit it (and the line limit), ready to draw and query.
+// Two typesetters make it. Text of the scripts that need no shaping beyond advances and pair kerning
+// (CJK, Latin, Greek, Cyrillic, the BMP's punctuation and symbols) is set from advances cached per
+// font and drawn run by run at those positions; anything else goes through QTextLayout. The fast one
+// breaks lines where Qt's line breaking does (a test holds them to each other on the app's texts) but
+// for two rules of its own: a link breaks after a slash before a letter, and Chinese quotation marks
+// are set like brackets.
 class TextFrame {
   public:
     TextFrame() = default;

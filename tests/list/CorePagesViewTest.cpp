@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -330,6 +331,40 @@ TEST_F(CorePagesViewTest, TheWheelTurnsThePagesAsASwipeDoesAndAnUpAndDownTurnMov
     EXPECT_EQ(area.contentOffset().x, width()) << "the pages stay";
     d.wheel({160, 30}, {0, 120 * 2});
     EXPECT_EQ(strip.contentOffset().x, 0);
+}
+
+// A trackpad's sideways swipe comes as many small moves in pixels: the pages follow it, and once it
+// stops they rest on the page it went furthest towards, never between two.
+TEST_F(CorePagesViewTest, ATrackpadsSidewaysSwipeRestsOnAPage) {
+    show({"邮票鉴赏", "钱币收藏", "卡品世界", "入门指南"});
+    desk::Desk d(window);
+    const auto& area = *pages->scrollView();
+    const auto swipe = [&](int moves, int pixels) {
+        for (int i = 0; i < moves; ++i) {
+            const QPointF at(160, 300);
+            QWheelEvent e(at, at, QPoint(pixels, 0), QPoint(pixels * 8, 0), Qt::NoButton, Qt::NoModifier,
+                          i == 0 ? Qt::ScrollBegin : Qt::ScrollUpdate, false);
+            d.send(e);
+            wait(1.0 / 60);
+        }
+        QWheelEvent end(QPointF(160, 300), QPointF(160, 300), QPoint(), QPoint(), Qt::NoButton,
+                        Qt::NoModifier, Qt::ScrollEnd, false);
+        d.send(end);
+    };
+    struct Case {
+        const char* name;
+        int moves, pixels;
+        std::size_t page;
+    };
+    for (const Case& c : {Case{"most of a page on", 20, -12, 1}, Case{"a little back", 3, 10, 1},
+                          Case{"on again", 30, -12, 2}}) {
+        SCOPED_TRACE(c.name);
+        swipe(c.moves, c.pixels);
+        wait(ui::ScrollView::kWheelRestDelay);
+        wait(1);
+        EXPECT_EQ(area.contentOffset().x, width() * double(c.page)) << "at rest on a page";
+        EXPECT_EQ(pages->page(), c.page);
+    }
 }
 
 TEST_F(CorePagesViewTest, TheFirstScrollAfterAChangeOfWidthIsIgnoredUnlessTheWidthWas600) {
