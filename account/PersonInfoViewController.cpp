@@ -19,6 +19,9 @@
 #include <QImage>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using Self = PersonInfoViewController;
@@ -31,6 +34,17 @@ constexpr double kHeaderHeight = 96;
 constexpr double kValueLeft = 98;
 constexpr double kIconLeft = 80;
 constexpr double kIconSide = 14;
+// The room above and below the description's two lines, within its row's separators.
+constexpr double kDescMargin = 10;
+
+// The description's lines from the top of its area: the first one level with the caption beside it
+// (a one-line row's middle), at most two of them.
+void fitDescription(ui::Label& label, const ui::View& area) {
+    const double line = label.font().lineHeight();
+    const double height = std::min(label.sizeThatFits({label.frame().width(), 0}).height, 2 * line);
+    label.setFrame(
+        {label.frame().x(), ViewFrame::top(area) + (44 - line) / 2, label.frame().width(), height});
+}
 
 bool isAtLeastOne(const QString& text) {
     return NumberText::integerValue(text) >= 1;
@@ -286,21 +300,24 @@ void PersonInfoViewController::setUpViews() {
     tags->addSubview(tagText);
     tagLabel_ = tagText;
 
-    auto desc = addRow(108);
+    // The description's area holds its two lines clear of the separator under it.
+    const double descHeight =
+        std::max(44.0, std::ceil(2 * ui::Font::systemFont(14).lineHeight() + 2 * kDescMargin));
+    auto desc = addRow(descHeight + 64);
     infoViews_[9] = desc;
     caption(*desc, QStringLiteral("个人简介"));
-    auto descArea = std::make_shared<ui::View>(ui::Rect{kIconLeft, 0, width - kIconLeft - 8, 44});
+    auto descArea = std::make_shared<ui::View>(ui::Rect{kIconLeft, 0, width - kIconLeft - 8, descHeight});
     descArea->setTag(kDescAreaTag);
     desc->addSubview(descArea);
     descOpView_ = descArea;
     auto descMark = makeIcon({kIconLeft, 15, kIconSide, kIconSide}, kModifyImage);
     desc->addSubview(descMark);
     modifyIcons_[3] = descMark;
-    auto descText = makeLabel({kValueLeft, 0, width - kValueLeft - 10, 44}, 14, kValueColor);
+    auto descText = makeLabel({kValueLeft, 0, width - kValueLeft - 10, descHeight}, 14, kValueColor);
     descText->setNumberOfLines(2);
     desc->addSubview(descText);
     descLabel_ = descText;
-    auto logout = std::make_shared<ui::Button>(ui::Rect{20, 56, width - 40, 40});
+    auto logout = std::make_shared<ui::Button>(ui::Rect{20, descHeight + 12, width - 40, 40});
     logout->setTitle(QStringLiteral("退出登录"), ui::ControlStateNormal);
     logout->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
     logout->titleLabel()->setFont(ui::Font::boldSystemFont(16));
@@ -400,7 +417,9 @@ void PersonInfoViewController::prepareViewsAndData() {
         ViewFrame::setTop(*infoView(8), ViewFrame::bottom(*infoView(7)));
         ViewFrame::setTop(*infoView(9), ViewFrame::bottom(*infoView(8)));
         ViewFrame::setHeight(*infoView(9), ViewFrame::height(*infoView(7)));
-        ViewFrame::setHeight(*infoView(10), ViewFrame::height(*infoView(7)));
+        // The description keeps the height its two lines need.
+        ViewFrame::setHeight(*infoView(10),
+                             std::max(ViewFrame::height(*infoView(7)), ViewFrame::height(*descLabel())));
 
         for (const auto& button : {addressButton(), contactNameButton(), contactPhoneButton()})
             button->setTitle(QString(), ui::ControlStateNormal);
@@ -525,6 +544,7 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
                               : QStringLiteral("您还没有填写个人简介"));
         desc->setTextColor(kValueColor);
     }
+    fitDescription(*desc, *descOpView());
 }
 
 void PersonInfoViewController::showPublicChoice(const QString& value) {
@@ -554,6 +574,7 @@ void PersonInfoViewController::fieldChanged(api::ProfileField field, const QStri
         case api::ProfileField::Desc:
             descLabel()->setText(text);
             descLabel()->setTextColor(kRed);
+            fitDescription(*descLabel(), *descOpView());
             break;
     }
 }

@@ -34,6 +34,8 @@ void VeskImagePicker::executeInViewController(const std::shared_ptr<ui::ViewCont
     const auto self = shared_from_this();
     const auto platformPicker = [&](kits::ImagePickerSourceType source, bool editing) {
         auto made = std::make_shared<kits::ImagePickerController>();
+        // Its bars take the app's red look: the status bar over them is light, as on every screen.
+        made->setPreferredStatusBarStyle(ui::StatusBarStyle::LightContent);
         made->setSourceType(source);
         made->setDelegate(std::weak_ptr<kits::ImagePickerControllerDelegate>(self));
         made->setAllowsEditing(editing);

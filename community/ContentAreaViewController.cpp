@@ -44,6 +44,7 @@ void ContentAreaViewController::loadPageView() {
     marker->setImage(ui::Image::named(kMarkerImage));
     markerView_->addSubview(marker);
     container->insertSubviewAbove(markerView_, container->pagesBarView().get());
+    container->pagesBarView()->setMoreIndicator(markerView_);
 
     container->setFrame(view()->bounds());
     container->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);

@@ -5,9 +5,11 @@
 #include "core/AppCache.h"
 #include "core/AppUtils.h"
 #include "core/Endpoints.h"
+#include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/VTWebViewController.h"
+#include "list/SignedInList.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -38,9 +40,18 @@ void MsgListViewController::viewDidLoad() {
     });
 }
 
+void MsgListViewController::viewDidAppear(bool animated) {
+    if (!SignedInList::prepareToAppear(*this, listedUserId_, [this](const QString&) { config(); })) {
+        CommonViewController::viewDidAppear(animated);
+        return;
+    }
+    CoreLTVC::viewDidAppear(animated);
+}
+
 void MsgListViewController::config() {
+    listedUserId_ = AppCache::getUserId();
     auto c = std::make_shared<LTConfigModel>();
-    c->setSource(api::getMessageList, {AppCache::getUserId()});
+    c->setSource(api::getMessageList, {listedUserId_});
     c->setHttpMethod(ListHttpMethod::Get);
     c->setViewForCellClass(CellClass::of<MsgCell>());
     c->setLid(kListId);
@@ -153,6 +164,10 @@ void MsgListViewController::deleteMsg(const std::shared_ptr<MsgModel>& message) 
 }
 
 void MsgListViewController::allReadAction() {
+    if (!SignedInList::signedInUserId()) {
+        if (auto app = AppDelegate::shared()) app->showLoginVC();
+        return;
+    }
     std::weak_ptr<MsgListViewController> weak = self();
     APIOperation::send(api::messageReadAll, {AppCache::getUserId()},
                        [weak](const reading::Nothing&, const std::optional<RESTError>& error) {

@@ -3,8 +3,9 @@
 // "删除", any other row "删除"; "全部已读" in the bar marks every message read. After a mark the list
 // is asked again from its first page; a deleted row leaves the list when the service confirms it. A
 // row's reply control opens the message composer with a quote of the message, a row that links to a
-// web page opens the page. The side menu makes it only for a signed-in user. Held by its navigation
-// stack; the drawer weakly; main thread only.
+// web page opens the page. The side menu makes it only for a signed-in user; once that user has
+// signed out it shows the signed-out state, and it lists the messages of whoever signs in next.
+// Held by its navigation stack; the drawer weakly; main thread only.
 #pragma once
 
 #include "community/MsgCell.h"
@@ -31,6 +32,8 @@ class MsgListViewController : public CoreLTVC,
     static inline const QString kNoReplyHint = QStringLiteral("该消息无法回复");
 
     void viewDidLoad() override;
+    // Signed out, the list asks for nothing; signed in as another user, it lists that user's.
+    void viewDidAppear(bool animated) override;
     // The list of the signed-in user's messages.
     void config();
 
@@ -53,7 +56,7 @@ class MsgListViewController : public CoreLTVC,
     // the message's id among the rows shown then (no row leaves when it is no longer shown).
     void deleteMsg(const std::shared_ptr<MsgModel>& message);
     // "全部已读": marks every message read on the service, then asks the list again from its first
-    // page.
+    // page; signed out, it opens the sign-in screen.
     void allReadAction();
     // Opens the message composer to the sender of the cell's message with the quote; a notice
     // without a sender, to whom nothing can be sent, says so instead.
@@ -61,5 +64,7 @@ class MsgListViewController : public CoreLTVC,
 
   private:
     std::shared_ptr<MsgListViewController> self();
+    // The user whose messages the list shows.
+    QString listedUserId_;
     std::shared_ptr<MsgModel> messageAt(int row) const;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -16,15 +17,47 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kRingTop = 10;
 constexpr double kLabelTop = 50;
 constexpr double kLabelHeight = 20;
-
-// Rotates the painter about the middle of `rect`.
-void rotateAbout(QPainter& painter, const ui::Rect& rect, double radians) {
-    if (radians == 0) return;
-    painter.translate(rect.midX(), rect.midY());
-    painter.rotate(radians * 180 / kPi);
-    painter.translate(-rect.midX(), -rect.midY());
-}
+const QString kRefreshingMessage = QStringLiteral("正在刷新中");
 }  // namespace
+
+// --- the animations ---------------------------------------------------------------------------------
+
+namespace AnimationCoreRefresh {
+
+ui::BasicAnimation rotationAnim() {
+    ui::BasicAnimation a(QStringLiteral("transform.rotation.z"));
+    a.fromValue = 0.0;
+    a.toValue = -2 * kPi;
+    a.duration = 1.0;
+    a.repeatCount = 1;
+    a.autoreverses = false;
+    a.removedOnCompletion = true;
+    return a;
+}
+
+ui::BasicAnimation rotaAnim(double currentRotation) {
+    ui::BasicAnimation a(QStringLiteral("transform.rotation"));
+    a.fromValue = currentRotation;
+    a.toValue = 2 * kPi;
+    a.duration = 0.8;
+    a.repeatCount = std::numeric_limits<float>::infinity();
+    a.timingFunction = ui::MediaTimingFunction::Linear;
+    a.removedOnCompletion = false;
+    a.fillMode = ui::FillMode::Forwards;
+    return a;
+}
+
+ui::KeyframeAnimation shakeAnim() {
+    ui::KeyframeAnimation a(QStringLiteral("transform.rotation"));
+    a.values = {0.1, 0, -0.1, 0, 0.1, 0, -0.1};
+    a.duration = 0.15;
+    a.repeatCount = 6;
+    a.autoreverses = true;
+    a.removedOnCompletion = true;
+    return a;
+}
+
+}  // namespace AnimationCoreRefresh
 
 // --- the ring ---------------------------------------------------------------------------------------
 
@@ -45,11 +78,14 @@ void CoreHeaderShowView::setRefreshing(bool refreshing) {
     refreshing_ = refreshing;
     if (refreshing) {
         setProgress(1);
-        animations_.addAnimation(AnimationCoreRefresh::rotaAnim(animations_.rotation()),
-                                 QStringLiteral("rotaAnim"));
+        // The turn goes on from where the ring stands now, within one turn.
+        const ui::AffineTransform shown = layer().presentationTransform().affine();
+        double angle = std::atan2(shown.b, shown.a);
+        if (angle < 0) angle += 2 * kPi;
+        layer().addAnimation(AnimationCoreRefresh::rotaAnim(angle), QStringLiteral("rotaAnim"));
     } else {
         setProgress(0.001);
-        animations_.removeAllAnimations();
+        layer().removeAllAnimations();
     }
     setNeedsDisplay();
 }
@@ -74,10 +110,9 @@ double CoreHeaderShowView::startAngle() {
     return startAngle_;
 }
 
-void CoreHeaderShowView::draw(QPainter& painter, const ui::Rect& rect) {
+void CoreHeaderShowView::draw(QPainter& painter, const ui::Rect&) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    rotateAbout(painter, rect, animations_.rotation());
     const double r = radius();
     const QRectF box(centerX() - r, centerY() - r, 2 * r, 2 * r);
     // Angles grow clockwise on screen here; the painter's grow the other way, so they change sign.
@@ -100,13 +135,6 @@ void CoreHeaderShowView::draw(QPainter& painter, const ui::Rect& rect) {
     painter.restore();
 }
 
-void CoreHeaderIconView::draw(QPainter& painter, const ui::Rect& rect) {
-    painter.save();
-    rotateAbout(painter, rect, animations_.rotation());
-    ui::ImageView::draw(painter, rect);
-    painter.restore();
-}
-
 // --- the header -------------------------------------------------------------------------------------
 
 std::shared_ptr<CoreHeaderView> CoreHeaderView::header() {
@@ -124,7 +152,7 @@ void CoreHeaderView::setUp() {
     setBackgroundColor(ui::Color::clear());
     showView_ = std::make_shared<CoreHeaderShowView>();
     addSubview(showView_);
-    iconImageV_ = std::make_shared<CoreHeaderIconView>();
+    iconImageV_ = std::make_shared<ui::ImageView>();
     iconImageV_->setImage(ListImages::headerIcon());
     iconImageV_->setContentMode(ui::ContentMode::ScaleAspectFit);
     iconImageV_->setClipsToBounds(true);
@@ -152,11 +180,19 @@ void CoreHeaderView::layoutSubviews() {
 }
 
 void CoreHeaderView::setMessage(const QString& text) {
+    // The label takes the text on a later turn; whichever hop runs, the text set last stands.
+    message_ = text;
     std::weak_ptr<ui::View> weak = weak_from_this();
-    platform::dispatchMain([weak, text] {
+    platform::dispatchMain([weak] {
         if (auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock()))
-            self->messageLabel_->setText(text);
+            self->messageLabel_->setText(self->message_);
     });
+}
+
+void CoreHeaderView::showRefreshing() {
+    message_ = kRefreshingMessage;
+    messageLabel_->setText(message_);
+    if (!showView_->isRefreshing()) showView_->setRefreshing(true);
 }
 
 void CoreHeaderView::setState(HeaderState state) {
@@ -179,35 +215,36 @@ void CoreHeaderView::setState(HeaderState state) {
             if (old == HeaderState::Normal) setMessage(QStringLiteral("松手立即刷新"));
             return;
         case HeaderState::Refreshing:
-            if (old == HeaderState::Normal || old == HeaderState::ReleaseToRefresh) refreshStart();
+            if (old == HeaderState::Normal || old == HeaderState::ReleaseToRefresh) refreshStart(old);
             return;
         case HeaderState::Failed:
             setMessage(QStringLiteral("刷新失败"));
-            iconImageV_->layerAnimations().addAnimation(AnimationCoreRefresh::shakeAnim(),
-                                                        QStringLiteral("shakeAnim"));
+            iconImageV_->layer().addAnimation(AnimationCoreRefresh::shakeAnim(), QStringLiteral("shakeAnim"));
             endRefreshing(false);
             return;
         case HeaderState::NoNewData:
             setMessage(customeEndStatusMsg_.isEmpty() ? QStringLiteral("没有新数据") : customeEndStatusMsg_);
-            iconImageV_->layerAnimations().addAnimation(AnimationCoreRefresh::shakeAnim(),
-                                                        QStringLiteral("shakeAnim"));
+            iconImageV_->layer().addAnimation(AnimationCoreRefresh::shakeAnim(), QStringLiteral("shakeAnim"));
             endRefreshing(false);
             return;
         case HeaderState::NewData:
             setMessage(QStringLiteral("刷新成功"));
-            iconImageV_->layerAnimations().addAnimation(AnimationCoreRefresh::rotationAnim(),
-                                                        QStringLiteral("rotationAnim"));
+            iconImageV_->layer().addAnimation(AnimationCoreRefresh::rotationAnim(),
+                                              QStringLiteral("rotationAnim"));
             endRefreshing(true);
             return;
     }
 }
 
-void CoreHeaderView::refreshStart() {
+void CoreHeaderView::refreshStart(HeaderState from) {
     // A refresh that starts cancels the end of the one before.
     ++refreshGeneration_;
     actionPending_ = true;
     auto scroll = scrollView();
     if (!scroll) return;
+    // Nobody pulled: the header comes into view refreshing, its ring turning, never asking to be
+    // pulled.
+    if (from == HeaderState::Normal && window()) showRefreshing();
     std::weak_ptr<ui::View> weak = weak_from_this();
     ui::AnimationOptions options;
     options.curve = ui::CurveEaseOut;
@@ -222,8 +259,7 @@ void CoreHeaderView::refreshStart() {
         [weak](bool) {
             auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock());
             if (!self) return;
-            self->setMessage(QStringLiteral("正在刷新中"));
-            self->showView_->setRefreshing(true);
+            self->showRefreshing();
             self->beginRefreshing();
         },
         options);

@@ -1,14 +1,15 @@
 // The pull-down header of a list: it sits above the first row, follows the pull with a grey ring that
 // closes between 40 and 80 points, starts a refresh when let go beyond 80, holds the list open with a
-// turning ring while the page loads, shows the outcome for a moment and slides away. Owned by the
+// turning ring while the page loads, shows the outcome for a moment and slides away. A refresh the
+// list starts by itself shows "正在刷新中" and the turning ring from its first frame. Owned by the
 // scroll view it is in; the delegate is held weakly; main thread only.
 #pragma once
 
-#include "list/CoreRefreshAnimation.h"
 #include "list/CoreRefreshView.h"
 #include "list/LayoutConstraint.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerAnimation.h"
 
 #include <QString>
 
@@ -31,8 +32,18 @@ class CoreHeaderViewDelegate {
     virtual void headerViewDidEndRefresh() {}
 };
 
+// CAAnimation(CoreRefresh): the layer animations of the header; each call makes a new one.
+namespace AnimationCoreRefresh {
+// The icon's one turn against the clock on success.
+ui::BasicAnimation rotationAnim();
+// The ring's endless turn while refreshing, from `currentRotation` on.
+ui::BasicAnimation rotaAnim(double currentRotation = 0);
+// The icon's shake on failure and on no new data.
+ui::KeyframeAnimation shakeAnim();
+}  // namespace AnimationCoreRefresh
+
 // The ring: a grey arc that closes with the progress, and a white segment that circles it while the
-// list refreshes.
+// list refreshes (its layer turns).
 class CoreHeaderShowView : public ui::View {
   public:
     explicit CoreHeaderShowView(ui::Rect frame = {});
@@ -53,27 +64,12 @@ class CoreHeaderShowView : public ui::View {
     double startAngle();
     void setStartAngle(double a) { startAngle_ = a; }
 
-    CoreLayerAnimations& layerAnimations() { return animations_; }
-
     void draw(QPainter& painter, const ui::Rect& rect) override;
-    void didMoveToWindow() override { animations_.ownerWindowChanged(); }
 
   private:
     double progress_ = 0;
     bool refreshing_ = false;
     double centerX_ = 0, centerY_ = 0, radius_ = 0, startAngle_ = 0;
-    CoreLayerAnimations animations_{*this};
-};
-
-// The icon inside the ring; it turns and shakes with its layer's animations.
-class CoreHeaderIconView : public ui::ImageView {
-  public:
-    CoreLayerAnimations& layerAnimations() { return animations_; }
-    void draw(QPainter& painter, const ui::Rect& rect) override;
-    void didMoveToWindow() override { animations_.ownerWindowChanged(); }
-
-  private:
-    CoreLayerAnimations animations_{*this};
 };
 
 class CoreHeaderView : public CoreRefreshView {
@@ -102,7 +98,8 @@ class CoreHeaderView : public CoreRefreshView {
     void setCustomeEndStatusMsg(const QString& msg) { customeEndStatusMsg_ = msg; }
 
     const std::shared_ptr<CoreHeaderShowView>& showView() const { return showView_; }
-    const std::shared_ptr<CoreHeaderIconView>& iconImageV() const { return iconImageV_; }
+    // The icon inside the ring; it turns and shakes with its layer's animations.
+    const std::shared_ptr<ui::ImageView>& iconImageV() const { return iconImageV_; }
     const std::shared_ptr<ui::Label>& messageLabel() const { return messageLabel_; }
     LayoutConstraint& showVWConstraint() { return showVW_; }
     LayoutConstraint& iconImageVMarginConstraint() { return iconMargin_; }
@@ -131,14 +128,18 @@ class CoreHeaderView : public CoreRefreshView {
     void setUp();
     void setMessage(const QString& text);
     void placeAboveContent();
-    void refreshStart();
+    // The inset animation that holds the header in view, from the state the refresh starts in.
+    void refreshStart(HeaderState from);
+    // The refreshing state at once: its text and the turning ring.
+    void showRefreshing();
 
     HeaderState state_ = HeaderState::Normal;
     std::weak_ptr<CoreHeaderViewDelegate> delegate_;
     QString customeEndStatusMsg_;
     std::shared_ptr<CoreHeaderShowView> showView_;
-    std::shared_ptr<CoreHeaderIconView> iconImageV_;
+    std::shared_ptr<ui::ImageView> iconImageV_;
     std::shared_ptr<ui::Label> messageLabel_;
+    QString message_;
     LayoutConstraint showVW_{*this, 32};
     LayoutConstraint iconMargin_{*this, 5};
     ui::Size contentSize_;

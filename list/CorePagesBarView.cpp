@@ -27,21 +27,10 @@ CorePagesBarBtn::CorePagesBarBtn(ui::Rect frame) : ui::Button(frame) {
 namespace PagesViewBarShake {
 
 std::shared_ptr<ui::LayerAnimation> shake() {
-    // The key frames stand evenly apart in time: each step is a move from one value to the next.
-    static const double values[] = {10, -8, 6, -4, 2, -1, 0};
-    constexpr int steps = int(std::size(values)) - 1;
-    auto group = std::make_shared<ui::AnimationGroup>();
-    group->duration = kShakeDuration;
-    group->removedOnCompletion = true;
-    for (int i = 0; i < steps; ++i) {
-        auto step = std::make_shared<ui::BasicAnimation>(QStringLiteral("transform.translation.x"));
-        step->fromValue = values[i];
-        step->toValue = values[i + 1];
-        step->beginTime = kShakeDuration * i / steps;
-        step->duration = kShakeDuration / steps;
-        group->animations.push_back(std::move(step));
-    }
-    return group;
+    auto shake = std::make_shared<ui::KeyframeAnimation>(QStringLiteral("transform.translation.x"));
+    shake->values = {10, -8, 6, -4, 2, -1, 0};
+    shake->duration = kShakeDuration;
+    return shake;
 }
 
 }  // namespace PagesViewBarShake
@@ -101,12 +90,19 @@ void CorePagesBarView::layoutSubviews() {
         right = ViewFrame::right(*button);
     }
     if (!btns_.empty()) setContentSize({ViewFrame::right(*btns_.back()) + kInset, 0});
+    if (auto more = moreIndicator_.lock())
+        more->setHidden(btns_.empty() || contentSize().width <= bounds().width());
     // The first tab is selected once it stands where it belongs, so that the underline starts under
     // it; a tab chosen before the first layout keeps its selection.
     if (first && !hasSelectedFirstBtn_ && !selectedBtn_) {
         hasSelectedFirstBtn_ = true;
         setSelectedBtn(first);
     }
+}
+
+void CorePagesBarView::setMoreIndicator(std::weak_ptr<ui::View> indicator) {
+    moreIndicator_ = std::move(indicator);
+    setNeedsLayout();
 }
 
 void CorePagesBarView::btnClick(CorePagesBarBtn& button) {

@@ -60,6 +60,10 @@ class CorePagesBarView : public ui::ScrollView {
     // The last selection jumped two tabs or more.
     bool pageChangeMax() const { return pageChangeMax_; }
 
+    // A view that tells of tabs beyond the strip's right end: the strip shows it only while its tabs
+    // are wider than it.
+    void setMoreIndicator(std::weak_ptr<ui::View> indicator);
+
     void setSelectedBtn(const std::shared_ptr<CorePagesBarBtn>& button);
     // Scrolls so that the selected tab stands in the middle, as far as the content allows; only when
     // the tabs are wider than the strip.
@@ -83,4 +87,5 @@ class CorePagesBarView : public ui::ScrollView {
     bool hasSelectedFirstBtn_ = false;
     bool pageChangeMax_ = false;
     bool lineShown_ = false;
+    std::weak_ptr<ui::View> moreIndicator_;
 };

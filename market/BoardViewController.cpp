@@ -6,6 +6,7 @@
 #include "core/Endpoints.h"
 #include "frame/Style.h"
 #include "list/LTConfigModel.h"
+#include "list/SignedInList.h"
 #include "market/CascadeTableViewCell.h"
 #include "market/StockDetailViewController.h"
 #include "market/StockResultViewController.h"
@@ -65,12 +66,21 @@ void BoardViewController::viewDidLoad() {
 
 void BoardViewController::viewDidAppear(bool animated) {
     // A market list without markets leaves nothing to load: the board stays an empty list instead of
-    // waiting under the list's loading overlay.
-    if (hasNoMarketToList()) {
+    // waiting under the list's loading overlay. The drawer's watch-list is the signed-in user's.
+    const auto listUser = [this](const QString& userId) {
+        userIdQuery_ = userId;
+        if (marketListLoaded_) config();
+    };
+    if (hasNoMarketToList() ||
+        (followsSignedInUser() && !SignedInList::prepareToAppear(*this, userIdQuery_, listUser))) {
         CommonViewController::viewDidAppear(animated);
         return;
     }
     CoreLTVC::viewDidAppear(animated);
+}
+
+bool BoardViewController::followsSignedInUser() const {
+    return isUserSelfCollect_ && !isCommonStyle_;
 }
 
 bool BoardViewController::hasNoMarketToList() const {
@@ -117,6 +127,10 @@ void BoardViewController::marketListArrived(const reading::Records<MarketModel>&
 // --- the list -------------------------------------------------------------------------------------
 
 void BoardViewController::config() {
+    if (followsSignedInUser() && !SignedInList::signedInUserId()) {
+        SignedInList::showSignedOut(*this);
+        return;
+    }
     auto c = std::make_shared<LTConfigModel>();
     if (isMarketMode()) {
         c->setSource(api::marketStockPrice,

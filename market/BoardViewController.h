@@ -1,8 +1,10 @@
 // The market board, the app's home screen: the quotes of one market's items, or the items of one
 // user's watch-list, under a column header whose taps ask the service for another order. In market
 // mode a title view opens the market picker. It loads the market list once, then builds its list
-// configuration anew for every market pick and sort. Set up by isUserSelfCollect, userIdQuery,
-// isCommonStyle and vcTitle before it is shown. Held by its navigation stack; the drawer is held
+// configuration anew for every market pick and sort. The watch-list in the drawer is the signed-in
+// user's: once that user has signed out it shows the signed-out state, and it lists the watch-list of
+// whoever signs in next. Set up by isUserSelfCollect, userIdQuery, isCommonStyle and vcTitle before
+// it is shown. Held by its navigation stack; the drawer is held
 // weakly; main thread only.
 #pragma once
 
@@ -105,6 +107,8 @@ class BoardViewController : public CoreLTVC,
     std::shared_ptr<ui::Label> makeColumnLabel(double x, Column column);
     bool isMarketMode() const { return !isUserSelfCollect_; }
     bool hasNoMarketToList() const;
+    // The watch-list in the drawer, which lists the signed-in user's own.
+    bool followsSignedInUser() const;
 
     bool isUserSelfCollect_ = false;
     QString userIdQuery_;

@@ -35,6 +35,11 @@ const QString kAddTitle = QStringLiteral("＋自选");
 const QString kRemoveTitle = QStringLiteral("取消自选");
 const QString kListId = QStringLiteral("StockDetailViewController");
 constexpr int kPreviewPageSize = 10;
+// The grid's figures: their font, the smallest it shrinks to, and the room kept around them.
+constexpr double kFigureFontSize = 13;
+constexpr double kSmallestFigureFontSize = 8;
+constexpr double kFigureGap = 4;
+constexpr double kCellMargin = 6;
 
 std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double fontSize, ui::Color colour,
                                      ui::TextAlignment alignment = ui::TextAlignment::Left) {
@@ -97,12 +102,11 @@ void StockDetailViewController::setUpViews() {
         GridCell& cell = cells_[std::size_t(i)];
         // Clear, so the grid's hairlines drawn on the grid itself stay in sight.
         cell.container = std::make_shared<ui::View>(ui::Rect{0, i < 3 ? 0.0 : 32.0, 100, 32});
-        cell.container->setAutoresizesSubviews(true);
         cell.caption = makeLabel({6, 0, 40, 32}, 12, kCaption);
         cell.caption->setText(captions[i]);
         cell.container->addSubview(cell.caption);
-        cell.value = makeLabel({40, 0, 54, 32}, 13, ui::Color::rgb(52, 52, 52), ui::TextAlignment::Right);
-        cell.value->setAutoresizingMask(ui::FlexibleWidth);
+        cell.value =
+            makeLabel({40, 0, 54, 32}, kFigureFontSize, ui::Color::rgb(52, 52, 52), ui::TextAlignment::Right);
         cell.value->setText(QStringLiteral("--"));
         cell.container->addSubview(cell.value);
         priceInfoContainerView_->addSubview(cell.container);
@@ -187,7 +191,10 @@ void StockDetailViewController::prepareViewsAndData() {
     ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLine, Style::kHairline);
 
     const double cellWidth = (w - 16) / 3;
-    for (auto& cell : cells_) ViewFrame::setWidth(*cell.container, cellWidth);
+    for (auto& cell : cells_) {
+        ViewFrame::setWidth(*cell.container, cellWidth);
+        fitFigure(cell);
+    }
     ViewFrame::setLeft(*priceMaxContainerView(), ViewFrame::right(*priceTodayOpenContainerView()));
     ViewFrame::setLeft(*allNumContainerView(), ViewFrame::right(*priceMaxContainerView()));
     ViewFrame::setLeft(*priceMinContainerView(), ViewFrame::right(*priceYesterdayOpenContainerView()));
@@ -258,6 +265,21 @@ void StockDetailViewController::quoteArrived(const std::shared_ptr<StockModel>& 
     loadViewsData();
 }
 
+void StockDetailViewController::fitFigure(const GridCell& cell) {
+    // The figure takes what its caption leaves of the cell, a gap away from the caption's text.
+    const double captionRight = ViewFrame::left(*cell.caption) + cell.caption->sizeThatFits({}).width;
+    const double left = captionRight + kFigureGap;
+    const double width = std::max(0.0, ViewFrame::width(*cell.container) - kCellMargin - left);
+    cell.value->setFrame({left, 0, width, ViewFrame::height(*cell.container)});
+    // A figure too long for it shrinks, half a point at a time, until it fits.
+    double size = kFigureFontSize;
+    cell.value->setFont(ui::Font::systemFont(size));
+    while (size > kSmallestFigureFontSize && cell.value->sizeThatFits({}).width > width) {
+        size -= 0.5;
+        cell.value->setFont(ui::Font::systemFont(size));
+    }
+}
+
 void StockDetailViewController::loadViewsData() {
     const StockModel& s = *stock_;
     currPriceLabel_->setText(s.price_curr());
@@ -270,6 +292,7 @@ void StockDetailViewController::loadViewsData() {
     priceMinLabel()->setText(s.price_min());
     allNumLabel()->setText(s.all_num());
     allMoneyLabel()->setText(QString::number(QuoteText::integerValue(s.all_money())));
+    for (const GridCell& cell : cells_) fitFigure(cell);
 
     const int direction = QuoteText::direction(s);
     const ui::Color colour = direction > 0 ? kRise : (direction < 0 ? kFall : ui::Color::blackColor());

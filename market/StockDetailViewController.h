@@ -148,6 +148,8 @@ class StockDetailViewController : public CoreLTVC,
     QString objectId() const;
     std::shared_ptr<DynamicModel> postAt(const ui::IndexPath& path) const;
     void showCollectState(bool collected);
+    // Places a figure of the grid beside its caption and fits it in: it never reaches the caption.
+    static void fitFigure(const GridCell& cell);
 
     std::shared_ptr<StockModel> stock_;
     std::weak_ptr<StockDetailVCDelegate> delegate_;

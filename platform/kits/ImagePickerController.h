@@ -76,12 +76,17 @@ class ImagePickerController : public ui::NavigationController {
     void cancel();
 
     void viewDidLoad() override;
+    // The status bar's look over the picker: dark by default, light for an app whose bars it has made
+    // dark (the picker's bars take the app's look).
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return statusBarStyle_; }
+    void setPreferredStatusBarStyle(ui::StatusBarStyle style) { statusBarStyle_ = style; }
 
   private:
     void choose(const ui::Image& original, const QUrl& reference);
 
     ImagePickerSourceType source_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;
+    ui::StatusBarStyle statusBarStyle_ = ui::StatusBarStyle::Default;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
     std::shared_ptr<void> associated_;
 };

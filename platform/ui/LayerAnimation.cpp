@@ -92,6 +92,15 @@ std::optional<LayerAnimation::Moment> LayerAnimation::momentAt(double layerTime)
     return Moment{p, cycle};
 }
 
+std::optional<double> KeyframeAnimation::valueAt(double progress) const {
+    if (values.empty()) return std::nullopt;
+    if (values.size() == 1) return values.front();
+    const double position = std::clamp(progress, 0.0, 1.0) * double(values.size() - 1);
+    const std::size_t i = std::min(values.size() - 2, std::size_t(position));
+    const double within = position - double(i);
+    return values[i] + (values[i + 1] - values[i]) * within;
+}
+
 std::shared_ptr<LayerAnimation> AnimationGroup::copy() const {
     auto group = std::make_shared<AnimationGroup>(*this);
     for (auto& animation : group->animations)

@@ -81,6 +81,22 @@ struct BasicAnimation final : LayerAnimation {
     bool cumulative = false;
 };
 
+// Moves one key path that takes a number ("transform.rotation", "opacity", …) through `values`,
+// which stand evenly apart in time, in a straight line from each to the next.
+struct KeyframeAnimation final : LayerAnimation {
+    KeyframeAnimation() = default;
+    explicit KeyframeAnimation(QString path) : keyPath(std::move(path)) {}
+    std::shared_ptr<LayerAnimation> copy() const override {
+        return std::make_shared<KeyframeAnimation>(*this);
+    }
+
+    QString keyPath;
+    std::vector<double> values;
+
+    // The value `progress` (0 to 1) of the way through; none without values.
+    std::optional<double> valueAt(double progress) const;
+};
+
 // Animations that run on the group's clock: their times count from the group's start and they end
 // with it.
 struct AnimationGroup final : LayerAnimation {

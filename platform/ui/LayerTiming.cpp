@@ -25,6 +25,15 @@ const Transform3D* transformOf(const std::optional<AnimationValue>& value) {
     return value ? std::get_if<Transform3D>(&*value) : nullptr;
 }
 
+// The opacity, or the part of the transform that the key path names, at `value`.
+void applyNumber(const QString& keyPath, double value, Presentation& out) {
+    if (keyPath == u"opacity") {
+        out.opacity = value;
+    } else if (const auto t = out.transform.applyingKeyPath(keyPath, value)) {
+        out.transform = *t;
+    }
+}
+
 void applyBasic(const BasicAnimation& a, const LayerAnimation::Moment& at, const Transform3D& modelTransform,
                 double modelOpacity, Presentation& out) {
     const double p = at.progress;
@@ -49,12 +58,7 @@ void applyBasic(const BasicAnimation& a, const LayerAnimation::Moment& at, const
     const double* toNumber = numberOf(a.toValue);
     const double from = fromNumber ? *fromNumber : rest;
     const double to = toNumber ? *toNumber : rest;
-    const double value = from + (to - from) * (p + double(repeats));
-    if (opacity) {
-        out.opacity = value;
-    } else if (const auto t = out.transform.applyingKeyPath(a.keyPath, value)) {
-        out.transform = *t;
-    }
+    applyNumber(a.keyPath, from + (to - from) * (p + double(repeats)), out);
 }
 
 void apply(const LayerAnimation& a, double time, const Transform3D& modelTransform, double modelOpacity,
@@ -63,6 +67,8 @@ void apply(const LayerAnimation& a, double time, const Transform3D& modelTransfo
     if (!at) return;
     if (const auto* basic = dynamic_cast<const BasicAnimation*>(&a)) {
         applyBasic(*basic, *at, modelTransform, modelOpacity, out);
+    } else if (const auto* keyframes = dynamic_cast<const KeyframeAnimation*>(&a)) {
+        if (const auto value = keyframes->valueAt(at->progress)) applyNumber(keyframes->keyPath, *value, out);
     } else if (const auto* group = dynamic_cast<const AnimationGroup*>(&a)) {
         // The members run on the group's time, paced and turned back as the group is.
         const double groupTime = at->progress * (a.duration > 0 ? a.duration : 0.25);

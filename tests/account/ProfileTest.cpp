@@ -279,7 +279,8 @@ TEST_F(ProfileTest, AnotherUsersProfileCollapsesItsEditableRowsAndOffersFollowAn
     for (int row = 3; row <= 10; ++row)
         EXPECT_EQ(ViewFrame::top(*other->infoView(row)), ViewFrame::bottom(*other->infoView(row - 1))) << row;
     EXPECT_EQ(ViewFrame::height(*other->infoView(9)), ViewFrame::height(*other->infoView(7)));
-    EXPECT_EQ(ViewFrame::height(*other->infoView(10)), ViewFrame::height(*other->infoView(7)));
+    EXPECT_GE(ViewFrame::height(*other->infoView(10)), ViewFrame::height(*other->infoView(7)))
+        << "the description keeps room for its two lines";
     EXPECT_EQ(other->scrollView()->contentSize().height, ViewFrame::bottom(*other->infoContainerView()) + 20);
     f.centre->popToRootViewController(false);
 
@@ -290,6 +291,36 @@ TEST_F(ProfileTest, AnotherUsersProfileCollapsesItsEditableRowsAndOffersFollowAn
     EXPECT_TRUE(self->modifyIcon(5)->isHidden());
     EXPECT_TRUE(self->favorButton()->isHidden());
     EXPECT_TRUE(self->logoutButton()->isHidden());
+}
+
+// A description of two lines, on the own profile and on another user's, stands clear of the row's
+// edges: of the separator under it above all.
+TEST_F(ProfileTest, ATwoLineDescriptionStandsClearOfTheSeparatorUnderIt) {
+    const QString twoLines = QStringLiteral("只收全品，邮票钱币卡片都收，欢迎藏友来信交流，周末常在邮市东门");
+    signIn(recordOf("1001", {{"user_desc", twoLines}}));
+    // The text's lines stand in the middle of the label; `area` is what the separator underlines.
+    const auto check = [&](PersonInfoViewController& screen, ui::View& area, const char* mode) {
+        SCOPED_TRACE(mode);
+        f.driver.step();
+        const ui::Label& label = *screen.descLabel();
+        ASSERT_EQ(label.text(), twoLines);
+        const double textHeight = label.sizeThatFits({label.frame().width(), 0}).height;
+        ASSERT_GT(textHeight, 1.5 * label.font().lineHeight()) << "two lines";
+        ui::View& container = *screen.infoContainerView();
+        const ui::Rect text = label.convertRectTo(label.bounds(), &container);
+        const ui::Rect row = area.convertRectTo(area.bounds(), &container);
+        EXPECT_GE(text.midY() - textHeight / 2 - row.minY(), 6) << "room above the first line";
+        EXPECT_GE(row.maxY() - (text.midY() + textHeight / 2), 6) << "room above the separator";
+    };
+    auto own = open();
+    check(*own, *own->descOpView(), "own");
+    EXPECT_GE(ViewFrame::top(*own->logoutButton()), ViewFrame::bottom(*own->descOpView()) + 8);
+    EXPECT_LE(ViewFrame::bottom(*own->logoutButton()), ViewFrame::height(*own->infoView(10)));
+    f.centre->popToRootViewController(false);
+    f.driver.advance(1);
+
+    auto other = openOther(recordOf("1004", {{"user_desc", twoLines}}));
+    check(*other, *other->infoView(10), "another's");
 }
 
 TEST_F(ProfileTest, AnotherUsersRecordIsFetchedOnEveryAppearanceWithTheLoadingHudOnlyTheFirstTime) {

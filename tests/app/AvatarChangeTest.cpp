@@ -8,6 +8,7 @@
 #include "platform/kits/PhotoLibrary.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Snapshot.h"
 #include "support/TestImages.h"
 
 #include <QDir>
@@ -18,6 +19,24 @@ using testing_support::FakeReply;
 using testing_support::FakeService;
 
 namespace {
+
+// The status bar's ink as drawn over the screen on top: how many of its pixels are dark, and how many
+// light.
+struct StatusInk {
+    int dark = 0, light = 0;
+};
+StatusInk statusBarInk(ui::Window& window) {
+    const QImage shot = ui::snapshot(window);
+    const int rows = int(shot.height() * 20 / window.bounds().height());
+    StatusInk ink;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) < 90) ++ink.dark;
+            if (std::min({c.red(), c.green(), c.blue()}) > 220) ++ink.light;
+        }
+    return ink;
+}
 
 TEST(AvatarChange, APhotoOfTheAlbumIsUploadedAndBecomesTheAvatarOfTheProfileAndTheMenu) {
     FakeService service;
@@ -56,10 +75,20 @@ TEST(AvatarChange, APhotoOfTheAlbumIsUploadedAndBecomesTheAvatarOfTheProfileAndT
     ASSERT_TRUE(std::dynamic_pointer_cast<ui::ActionSheet>(ui::Alert::topmost()));
     app.driver.clickAlert("从手机相册选择");
     app.settle();
+    // The picker's bar is the app's red one, and the status bar over it stays light.
+    const auto lightStatusBar = [&](const char* where) {
+        app.driver.step();
+        EXPECT_EQ(app.window->statusBarStyle(), ui::StatusBarStyle::LightContent) << where;
+        const StatusInk ink = statusBarInk(*app.window);
+        EXPECT_EQ(ink.dark, 0) << where;
+        EXPECT_GT(ink.light, 50) << where;
+    };
+    lightStatusBar("the albums");
 
     // The album, its photo, and the square chosen in the move-and-scale step.
     ASSERT_TRUE(app.driver.tapShown("相机胶卷"));
     app.settle();
+    lightStatusBar("an album's photos");
     ASSERT_TRUE(app.driver.tap(*app.driver.viewWithClass("AssetGridCell")));
     app.settle();
     ASSERT_TRUE(app.driver.viewWithText("移动和缩放"));

@@ -67,6 +67,27 @@ TEST_F(ContentAreaTest, SortsBecomeTabsAndEachTabAsksForItsOwnSort) {
     }
 }
 
+TEST_F(ContentAreaTest, TheMarkerAtTheStripsEndShowsOnlyWhileTheTabsAreWiderThanTheStrip) {
+    struct Case {
+        QStringList sorts;
+        bool marker;
+    } cases[] = {
+        {{"邮票", "钱币", "卡片"}, false},
+        {{"澄江邮币卡", "云栖文交所", "北辰收藏品"}, false},       // 295 of 320 points
+        {{"邮票专区", "钱币专区", "卡片专区", "书画专区"}, true},  // 330 points
+        {{"澄江邮币卡", "云栖文交所", "北辰收藏品", "南方文交所", "华夏邮币卡"}, true},
+    };
+    service.on(announcements().listPath, listPage(announcements(), rows(announcements(), 1), std::nullopt));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sorts.join(' ').toStdString());
+        service.on(announcements().sortsPath,
+                   FakeReply::envelope(QJsonObject{{"sort_list", sortList(c.sorts)}}));
+        auto area = openArea(announcements());
+        ASSERT_EQ(tabTitles(*area), c.sorts);
+        EXPECT_EQ(driver.isVisible(*area->markerView()), c.marker);
+    }
+}
+
 TEST_F(ContentAreaTest, WithoutSortsTheAreaHasNoTabsAndAFailureSaysWhy) {
     struct Case {
         const char* title;
@@ -88,7 +109,7 @@ TEST_F(ContentAreaTest, WithoutSortsTheAreaHasNoTabsAndAFailureSaysWhy) {
             EXPECT_TRUE(area->pagesView()->indexDict().empty());
             EXPECT_EQ(toasts(), c.toasts);
             EXPECT_FALSE(LumoProgressHUD::isVisible());
-            EXPECT_TRUE(driver.isVisible(*area->markerView())) << "the marker stands without tabs too";
+            EXPECT_FALSE(driver.isVisible(*area->markerView())) << "no tabs lie beyond the strip";
             // The empty strip and paging area take swipes without harm.
             area->pagesView()->scrollView()->setContentOffset({200, -44});
             testing_support::advance(platform::Seconds(2.5));

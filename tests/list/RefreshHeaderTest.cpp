@@ -60,7 +60,7 @@ TEST_F(HeaderTest, LettingGoPastTheTriggerHoldsTheListOpenAndCallsTheTargetOnce)
     EXPECT_EQ(target->headerActions, 1);
     EXPECT_EQ(text(), "正在刷新中");
     EXPECT_TRUE(h->showView()->isRefreshing());
-    EXPECT_TRUE(h->showView()->layerAnimations().animationForKey("rotaAnim"));
+    EXPECT_TRUE(h->showView()->layer().animationForKey("rotaAnim"));
 
     // While refreshing, pulls and size changes are ignored.
     pullTo(150);
@@ -103,7 +103,7 @@ TEST_F(HeaderTest, OutcomesShowTheirTextThenTheHeaderSlidesAway) {
         auto h = header();
         EXPECT_EQ(h->state(), c.state);
         EXPECT_EQ(text(), QString::fromUtf8(c.text));
-        EXPECT_TRUE(h->iconImageV()->layerAnimations().animationForKey(c.animationKey)) << c.text;
+        EXPECT_TRUE(h->iconImageV()->layer().animationForKey(c.animationKey)) << c.text;
         EXPECT_FALSE(h->showView()->isRefreshing());
         EXPECT_EQ(h->showView()->progress(), 1.0) << "a full grey ring";
         advance(c.pause - 0.005);

@@ -163,6 +163,42 @@ TEST_F(MarketFixture, TheColumnHeaderStaysOnTheRowsWhileTheRefreshHeaderOpensAnd
     EXPECT_EQ(ui::Automation::shownRect(*board->tableHeaderView()).y(), 64) << "back under the bar";
 }
 
+// The board refreshes by itself when it first shows, after a sort and after a market pick: frame by
+// frame, its refresh header shows the turning ring and "正在刷新中", then the outcome, and never asks
+// to be pulled.
+TEST_F(MarketFixture, ARefreshNobodyPulledShowsOnlyTheRefreshingStateAndItsOutcome) {
+    std::shared_ptr<BoardViewController> board;
+    // The header's texts from the action until it is back at rest.
+    const auto watch = [&](const std::function<void()>& act) {
+        act();
+        auto header = ScrollViewRefresh::header(*board->tableView());
+        QStringList texts;
+        for (int frame = 0; frame < 240; ++frame) {
+            idle(ui::Automation::kFrame);
+            if (!header) header = ScrollViewRefresh::header(*board->tableView());
+            if (!header) continue;
+            if (header->state() == HeaderState::Normal && !texts.isEmpty()) break;
+            if (header->state() == HeaderState::Normal) continue;
+            if (texts.isEmpty() || texts.back() != header->messageLabel()->text())
+                texts << header->messageLabel()->text();
+            if (header->state() == HeaderState::Refreshing) {
+                EXPECT_TRUE(header->showView()->isRefreshing()) << "frame " << frame;
+            }
+        }
+        return texts;
+    };
+    const QStringList refreshed = {"正在刷新中", "刷新成功"};
+    EXPECT_EQ(watch([&] { board = showBoard(); }), refreshed) << "the first load";
+    EXPECT_EQ(watch([&] { driver.tapShown("最新价"); }), refreshed) << "a sort";
+    EXPECT_EQ(watch([&] {
+                  driver.tap(*board->naviTitleView());
+                  idle(BoardViewController::kPickerDuration + 0.1);
+                  driver.tapShown("云栖文交所");
+              }),
+              refreshed)
+        << "a market pick";
+}
+
 TEST_F(MarketFixture, TwoSortTapsWhileTheHeaderOpensSendOneRequestInTheLastOrder) {
     auto board = showBoard();
     ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
@@ -233,10 +269,7 @@ TEST_F(MarketFixture, AMarketWithoutItemsEmptiesTheBoardAndTheMarketBeforeShowsI
 // still opens its item.
 TEST_F(MarketFixture, AWatchListSortedIntoTheSameOrderShowsItsRowsAndTheyOpen) {
     watchList = {{"801001", "牡丹富贵小版张", "5.94", "2.35", "21"}};
-    auto board = showBoard([](BoardViewController& b) {
-        b.setIsUserSelfCollect(true);
-        b.setUserIdQuery("9");
-    });
+    auto board = showOwnWatchList("9");
     ASSERT_TRUE(showsRows(*board, {"牡丹富贵小版张"}));
     for (int tap = 1; tap <= 2; ++tap) {
         idle(1.5);
@@ -370,10 +403,7 @@ TEST_F(MarketFixture, AMarketListWithoutMarketsKeepsTheCachedListAndShowsAnEmpty
     // A watch-list lists its user's items without any market.
     delegate->window()->setRootViewController(nullptr);
     watchList = {{"801004", "丹顶鹤舞整版票", "74.43", "9.96", "21"}};
-    auto watch = showBoard([](BoardViewController& b) {
-        b.setIsUserSelfCollect(true);
-        b.setUserIdQuery("9");
-    });
+    auto watch = showOwnWatchList("9");
     ASSERT_TRUE(showsRows(*watch, {"丹顶鹤舞整版票"}));
 }
 
@@ -397,10 +427,7 @@ TEST_F(MarketFixture, TheOwnWatchListInTheDrawerPagesByTwentyAndNamesEachRowsMar
         watchList.push_back({QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')),
                              QStringLiteral("自选藏品第%1号").arg(i + 1), QString::number(10 + i),
                              QString::number(i - 12), i % 2 ? "21" : "22"});
-    auto board = showBoard([](BoardViewController& b) {
-        b.setIsUserSelfCollect(true);
-        b.setUserIdQuery("9");
-    });
+    auto board = showOwnWatchList("9");
     ASSERT_TRUE(runUntil([&] { return board->listModel()->rows().size() == 20; }));
     EXPECT_EQ(board->title(), "自选藏品");
     EXPECT_FALSE(board->navigationItem().titleView()) << "no market title view";
@@ -408,6 +435,7 @@ TEST_F(MarketFixture, TheOwnWatchListInTheDrawerPagesByTwentyAndNamesEachRowsMar
     EXPECT_EQ(service.countTo("/market/marketStockPrice"), 0u);
     ASSERT_EQ(service.countTo("/user/collectStockList"), 1u);
     EXPECT_EQ(service.requestsTo("/user/collectStockList")[0].query, (Items{{"req_num", "20"},
+                                                                            {"token", "TOKEN-9"},
                                                                             {"page_flag", "1"},
                                                                             {"user_id_query", "9"},
                                                                             {"sort_str", "stockCode"},

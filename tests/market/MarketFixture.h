@@ -180,6 +180,18 @@ struct MarketFixture : ::testing::Test {
         return board;
     }
 
+    // The drawer's own watch-list of `userId`, who is signed in.
+    std::shared_ptr<BoardViewController> showOwnWatchList(const QString& userId) {
+        LocalUserInfoModelClass record;
+        record.setUser_id(userId);
+        record.setToken(QStringLiteral("TOKEN-") + userId);
+        AppCache::cacheObject(record, AppCache::kUserInfoKey);
+        return showBoard([&](BoardViewController& b) {
+            b.setIsUserSelfCollect(true);
+            b.setUserIdQuery(userId);
+        });
+    }
+
     std::size_t listRequests() const {
         return service.countTo("/market/marketStockPrice") + service.countTo("/user/collectStockList");
     }

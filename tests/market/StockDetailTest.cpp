@@ -274,6 +274,35 @@ TEST_F(DetailFixture, TheChangeAmountComesFromTheOpeningPriceAndTheSignColoursTh
     }
 }
 
+TEST_F(DetailFixture, EveryFigureOfTheGridShowsWholeAndApartFromItsCaption) {
+    // Turnovers of seven to ten digits, and as many items traded.
+    for (const QString figure : {"123456.78", "1234567", "35888120.50", "98765432", "1234567890"}) {
+        SCOPED_TRACE(figure.toStdString());
+        quote["all_money"] = figure;
+        quote["all_num"] = figure;
+        auto detail = openDetail();
+        ASSERT_TRUE(quoteShown(*detail));
+        for (const auto* label :
+             {&detail->priceTodayOpenLabel(), &detail->priceMaxLabel(), &detail->allNumLabel(),
+              &detail->priceYesterdayLabel(), &detail->priceMinLabel(), &detail->allMoneyLabel()}) {
+            const ui::Label& value = **label;
+            const ui::View& cell = *value.superview();
+            const auto* caption = dynamic_cast<const ui::Label*>(cell.subviews().front().get());
+            ASSERT_TRUE(caption && caption != &value);
+            SCOPED_TRACE(caption->text().toStdString());
+            // Right-aligned: the figure's text ends where its label ends.
+            const double textWidth = value.sizeThatFits({}).width;
+            const double textLeft = value.frame().maxX() - textWidth;
+            const double captionRight = caption->frame().x() + caption->sizeThatFits({}).width;
+            EXPECT_GE(textLeft - captionRight, 3) << value.text().toStdString();
+            EXPECT_LE(textWidth, value.frame().width()) << "shown whole";
+            EXPECT_LE(value.frame().maxX(), cell.frame().width() - 4);
+            EXPECT_GE(value.font().pointSize(), 8);
+        }
+        delegate->window()->setRootViewController(nullptr);
+    }
+}
+
 TEST_F(DetailFixture, TheSetUpLaysTheQuoteAreaOverTheTableAndTheMenuAtTheBottom) {
     auto detail = openDetail(QStringLiteral("澄江邮币卡-丹顶鹤舞整版票"));
     ASSERT_TRUE(quoteShown(*detail));

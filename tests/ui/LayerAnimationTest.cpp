@@ -149,6 +149,37 @@ TEST(LayerAnimation, ALayerRunsOnItsParentsTime) {
         << "one second of the clock is two of the outer layer";
 }
 
+TEST(LayerAnimation, KeyFramesStandEvenlyApartAndAreJoinedByStraightLines) {
+    Layer layer;
+    KeyframeAnimation swing(QStringLiteral("transform.rotation"));
+    swing.values = {0, 1, -1};
+    swing.duration = 2;
+    swing.autoreverses = true;
+    layer.addAnimation(swing, QStringLiteral("swing"));
+    KeyframeAnimation fade(QStringLiteral("opacity"));
+    fade.values = {1, 0.5};
+    fade.duration = 4;
+    layer.addAnimation(fade);
+
+    struct Step {
+        double after;  // seconds since the last step
+        double angle, opacity;
+    } steps[] = {
+        {0.5, 0.5, 0.9375},    {0.5, 1, 0.875},
+        {0.75, -0.5, 0.78125}, {0.375, -0.75, 0.734375},  // on its way back from the last frame
+        {1.375, 0.5, 0.5625},
+    };
+    for (const Step& s : steps) {
+        advance(platform::Seconds(s.after));
+        EXPECT_TRUE(layer.presentationTransform().isNear(Transform3D::rotation(s.angle, 0, 0, 1), 1e-9))
+            << s.angle;
+        EXPECT_NEAR(layer.presentationOpacity(), s.opacity, 1e-9);
+    }
+    advance(platform::Seconds(1));
+    EXPECT_TRUE(layer.animations().empty());
+    EXPECT_EQ(KeyframeAnimation().valueAt(0.5), std::nullopt) << "no values, nothing to show";
+}
+
 TEST(LayerAnimation, TransitionsOfKnownTypesAreInPlayUntilTheyEnd) {
     Layer layer;
     TransitionAnimation push;
