@@ -55,15 +55,10 @@ struct DetailInWindow : bench_support::AppInWindow {
             return detail->listModel()->rows().size() == std::size_t(kComments) &&
                    !table().visibleCells().empty();
         });
-        // The first page's refresh comes to rest and the avatars on screen have come in.
-        for (int i = 0; i < 120; ++i) {
-            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(2));
-            frame();
-        }
+        settle();
     }
 
     ui::TableView& table() const { return *detail->tableView(); }
-    bool moving() const { return AppInWindow::moving(table()); }
 };
 
 void BM_DetailFlingThrough200CommentsInWindowAtScale2(benchmark::State& state) {
@@ -74,24 +69,9 @@ void BM_DetailFlingThrough200CommentsInWindowAtScale2(benchmark::State& state) {
     }
     bench_support::Frames frames;
     for (auto _ : state) {
-        // Down to the last comment, then back up to the post: five quick moves of 60 points,
-        // released while moving, and the list runs on until it rests.
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool down = pass == 0;
-            for (int g = 0; g < 200; ++g) {
-                const double y = d.table().contentOffset().y;
-                const double end = d.table().contentSize().height - d.table().bounds().height();
-                if (down ? y >= end - 1 : y <= 1) break;
-                ui::Point at{160, down ? 400.0 : 120.0};
-                d.frame(frames, [&] { d.window().sendTouch(ui::Touch::Phase::Began, at); });
-                for (int i = 0; i < 5; ++i) {
-                    at.y += down ? -50 : 50;
-                    d.frame(frames, [&] { d.window().sendTouch(ui::Touch::Phase::Moved, at); });
-                }
-                d.frame(frames, [&] { d.window().sendTouch(ui::Touch::Phase::Ended, at); });
-                for (int i = 0; i < 600 && d.moving(); ++i) d.frame(frames);
-            }
-        }
+        // Down to the last comment, then back up: five quick moves, released while moving, and the
+        // list runs on until it rests.
+        d.flingDownAndBack(d.table(), frames, 200, 400, 50);
     }
     frames.report(state, bench_support::kFlingWorstGoalMs, bench_support::kFlingP99GoalMs);
     state.counters["rows"] = double(d.detail->listModel()->rows().size());

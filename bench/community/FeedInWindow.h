@@ -23,15 +23,10 @@ struct FeedInWindow : bench_support::AppInWindow {
             return feed->listModel()->rows().size() == std::size_t(kPosts) &&
                    table().visibleCells().size() > 2;
         });
-        // The first page's refresh comes to rest and the avatars on screen have come in.
-        for (int i = 0; i < 120; ++i) {
-            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(2));
-            frame();
-        }
+        settle();
     }
 
     ui::TableView& table() const { return *feed->tableView(); }
-    bool moving() const { return AppInWindow::moving(table()); }
 };
 
 }  // namespace bench_community

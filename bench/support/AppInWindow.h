@@ -89,6 +89,35 @@ class AppInWindow {
         frame(input);
         frames.stop();
     }
+    // Frames with the service's replies let in between, so that a first page's refresh comes to rest
+    // and the pictures on screen come in.
+    void settle(int frames = 120) {
+        for (int i = 0; i < frames; ++i) {
+            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(2));
+            frame();
+        }
+    }
+    // Flings `table` down to its end, then back up to its top, at most `flings` times each way: a
+    // touch at `startY`, five quick moves of `step` points released while moving, and the list runs
+    // on until it rests. Each frame counts in `frames`.
+    void flingDownAndBack(ui::TableView& table, Frames& frames, int flings, double startY, double step) {
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool down = pass == 0;
+            for (int g = 0; g < flings; ++g) {
+                const double y = table.contentOffset().y;
+                const double end = table.contentSize().height - table.bounds().height();
+                if (down ? y >= end - 1 : y <= 1) break;
+                ui::Point at{160, down ? startY : 120.0};
+                frame(frames, [&] { window().sendTouch(ui::Touch::Phase::Began, at); });
+                for (int i = 0; i < 5; ++i) {
+                    at.y += down ? -step : step;
+                    frame(frames, [&] { window().sendTouch(ui::Touch::Phase::Moved, at); });
+                }
+                frame(frames, [&] { window().sendTouch(ui::Touch::Phase::Ended, at); });
+                for (int i = 0; i < 600 && moving(table); ++i) frame(frames);
+            }
+        }
+    }
     // Whether `table` still moves: dragged, decelerating or animating.
     static bool moving(const ui::TableView& table) {
         return table.isDecelerating() || table.isDragging() || ui::Animation::anyRunning();
