@@ -4,8 +4,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-// Both libraries load what they share once per process, safely from any thread: should the main
-// thread ask before the worker is done, it loads it itself and the worker's copy goes.
+// Both libraries load what they share once per process, safely from any thread.
 StartupWarmUp::StartupWarmUp()
     : worker_([] {
           FcInit();
@@ -14,5 +13,9 @@ StartupWarmUp::StartupWarmUp()
       }) {}
 
 StartupWarmUp::~StartupWarmUp() {
+    wait();
+}
+
+void StartupWarmUp::wait() {
     if (worker_.joinable()) worker_.join();
 }

@@ -55,7 +55,7 @@ void settle(const bool& quitting) {
 
 int main(int argc, char** argv) {
     // Side by side with the application's set-up, which takes longer.
-    const StartupWarmUp warmUp;
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorel"));
     QTextStream err(stderr);
@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
         platform::Clock::install(std::make_shared<platform::VirtualClock>(platform::RealClock().now()));
     else
         platform::Clock::installReal();
+    // The first views measure text: fontconfig is loaded once, by the warm-up.
+    warmUp.wait();
     const std::shared_ptr<ui::Window> window = startApplication();
     if (!window) {
         err << "vantorel: start-up made no window" << Qt::endl;

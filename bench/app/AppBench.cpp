@@ -11,7 +11,10 @@
 //   writes once the frame with the rows is drawn, against the sample-service program already running
 //   apart, as a real service runs. Offscreen, and in a window when the machine has a display; the
 //   first start of an installation (a fresh home each round) and a later start (the home the
-//   previous start left). The figure is the median of the rounds.
+//   previous start left). The figure is the median of the rounds. Each round also starts
+//   bench-bare-window, a bare toolkit program that shows a window with one line of text, on the
+//   same display: its median is the toolkit's floor on this machine, reported beside the app's
+//   share with what the app adds above it.
 // - BM_StartToFirstBoardRows: twenty starts inside this process (offscreen; from the second on, Qt's
 //   fonts are loaded already), each in a fresh home: the app's own start-up without the process.
 // The homes live in the machine's temporary folder (TMPDIR).
@@ -23,6 +26,7 @@
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Automation.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnvironment.h"
 #include "tools/sample-service/SampleService.h"
@@ -140,20 +144,20 @@ class ServiceProgram {
 enum Display { Offscreen = 0, InAWindow = 1 };
 enum Home { FreshHome = 0, KeptHome = 1 };
 
-// One start of the program: milliseconds from just before its exec to its line about the drawn rows,
-// or nothing when it wrote none in time.
-std::optional<double> startOnce(const QProcessEnvironment& environment, const QString& serviceUrl) {
+// One start of a program: milliseconds from just before its exec to the line it writes once its
+// frame is drawn, or nothing when it wrote none in time.
+std::optional<double> startOnce(const QProcessEnvironment& environment, const char* path,
+                                const QStringList& arguments, const QByteArray& drawnLine) {
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer sinceExec;
     sinceExec.start();
-    program.start(testing_support::besideProgram(VANTOREL_PROGRAM), {"--first-rows", "--base-url", serviceUrl});
+    program.start(testing_support::besideProgram(path), arguments);
     std::optional<double> ms;
     while (!ms && program.waitForReadyRead(int(std::max<qint64>(1, kDeadlineMs - sinceExec.elapsed())))) {
         while (program.canReadLine())
-            if (program.readLine().trimmed() == "first rows drawn")
-                ms = double(sinceExec.nsecsElapsed()) / 1e6;
+            if (program.readLine().trimmed() == drawnLine) ms = double(sinceExec.nsecsElapsed()) / 1e6;
     }
     if (!program.waitForFinished(int(kDeadlineMs))) program.kill();
     return ms;
@@ -181,7 +185,11 @@ void BM_PersonStart(benchmark::State& state) {
     QTemporaryDir kept;
     auto startIn = [&](const QString& home) {
         environment.insert(QStringLiteral("VANTOREL_HOME"), home);
-        return startOnce(environment, service.url());
+        return startOnce(environment, VANTOREL_PROGRAM, {"--first-rows", "--base-url", service.url()},
+                         "first rows drawn");
+    };
+    auto startBare = [&] {
+        return startOnce(environment, BARE_WINDOW_PROGRAM, {ui::Font::systemFamily()}, "first frame drawn");
     };
     // Not counted: brings the program's files into the page cache, and fills the kept home, so that
     // every counted round of it is a later start.
@@ -189,7 +197,8 @@ void BM_PersonStart(benchmark::State& state) {
         state.SkipWithError("the board showed no rows");
         return;
     }
-    std::vector<double> rounds;
+    startBare();
+    std::vector<double> rounds, floors;
     for (auto _ : state) {
         QTemporaryDir fresh;
         const std::optional<double> ms = startIn(keptHome ? kept.path() : fresh.path());
@@ -199,8 +208,13 @@ void BM_PersonStart(benchmark::State& state) {
         }
         state.SetIterationTime(*ms / 1e3);
         rounds.push_back(*ms);
+        if (const std::optional<double> bare = startBare()) floors.push_back(*bare);
     }
-    if (!rounds.empty()) reportShare(state, median(rounds), *std::max_element(rounds.begin(), rounds.end()));
+    if (rounds.empty()) return;
+    reportShare(state, median(rounds), *std::max_element(rounds.begin(), rounds.end()));
+    if (floors.empty()) return;
+    state.counters["toolkit_floor_ms"] = median(floors);
+    state.counters["app_above_floor_ms"] = median(rounds) - kOpeningAnimationMs - median(floors);
 }
 BENCHMARK(BM_PersonStart)
     ->ArgNames({"window", "kept_home"})

@@ -90,7 +90,11 @@ Image Image::named(const QString& name) {
     d->name = name;
     const QString path = platform::Bundle::pathForImageNamed(name);
     if (!path.isEmpty()) {
-        d->pixels = QImage(path);
+        // The bundle's files say what they are by their suffix: read by it alone, so that Qt
+        // does not load every image plugin it has to ask each whether it knows the file.
+        QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        d->pixels = reader.read();
         // The image keeps its scale itself; the ratio Qt reads from an "@2x" name would shrink the
         // pixels again wherever they are drawn at a position rather than into a rectangle.
         d->pixels.setDevicePixelRatio(1);
