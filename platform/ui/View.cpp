@@ -569,6 +569,33 @@ bool View::subtreeIsStill() const {
     return true;
 }
 
+// A view's picture (its drawn content, or its whole subtree when rasterized) holds at most this many
+// pixels. Drawn larger, magnified by a transform under way or on a window far larger than a screen,
+// the view draws straight onto the painter, which keeps only what shows.
+bool View::fitsAPicture(QSize pixels) {
+    constexpr qint64 kMostPixels = 16 * 1024 * 1024;
+    return qint64(pixels.width()) * pixels.height() <= kMostPixels;
+}
+
+bool View::drawUncached(QPainter& painter, const Rect& shown, const Rect& local, Color background) {
+    if (!contentCache_ && !drawsAnything()) {
+        drawsContent_ = false;
+        needsDisplay_ = false;
+        return false;
+    }
+    painter.save();
+    // No further than where the view shows now: a view growing from a sliver squeezed onto a pixel
+    // draws nothing beyond that pixel.
+    painter.setClipRect(QRectF(0, 0, shown.width(), shown.height()), Qt::IntersectClip);
+    painter.translate(bounds_.x() - shown.x(), bounds_.y() - shown.y());
+    if (!background.isClear()) painter.fillRect(local.toQt(), background.toQt());
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    draw(painter, local);
+    painter.restore();
+    return true;
+}
+
 bool View::renderContent(QPainter& painter, const Rect& shown, Color background) {
     if (!drawsContent_ || bounds_.isEmpty()) return false;
     const QTransform device = painter.deviceTransform();
@@ -581,6 +608,8 @@ bool View::renderContent(QPainter& painter, const Rect& shown, Color background)
                            : QSize(int(std::ceil(local.width() * sx)), int(std::ceil(local.height() * sy)));
     pixels = pixels.expandedTo({1, 1});
     const bool opaque = background.a >= 1;
+    if (!fitsAPicture(pixels))
+        return drawUncached(painter, shown, local, opaque ? background : Color::clear());
     const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
     const bool fits = contentCache_ && contentCache_->size() == pixels && contentCache_->format() == format &&
                       contentCacheScale_ == QPointF(sx, sy);
@@ -763,6 +792,10 @@ bool View::renderRasterized(QPainter& painter, const Rect& shown) {
     }
     const QRect pixels = devicePixelsOf(device, {0, 0, shown.width(), shown.height()});
     if (pixels.isEmpty()) return true;
+    if (!fitsAPicture(pixels.size())) {
+        rasterCache_.reset();
+        return false;
+    }
     const QPointF scale(device.m11(), device.m22());
     const QImage::Format format =
         paintsOpaquely() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;

@@ -387,6 +387,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     bool renderRasterized(QPainter& painter, const Rect& shownBounds);
     // Draws the content's picture (made again when marked or resized); false when there is none.
     bool renderContent(QPainter& painter, const Rect& shownBounds, Color background);
+    // Whether a picture of `pixels` may be made; draws too large for one go straight to the painter.
+    static bool fitsAPicture(QSize pixels);
+    // The content drawn onto the painter without a picture, over `background` when it is not clear.
+    bool drawUncached(QPainter& painter, const Rect& shownBounds, const Rect& local, Color background);
     void renderBorder(QPainter& painter, const Rect& local) const;
     // Whether draw() draws anything, found without a picture of the view's size.
     bool drawsAnything();

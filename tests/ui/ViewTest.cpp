@@ -105,6 +105,45 @@ TEST(View, DrawRunsOnlyWhenTheContentIsDirty) {
     EXPECT_EQ(snapshot(*v).pixelColor(10, 10).red(), 255);
 }
 
+// A view whose picture would be too large draws straight onto the painter: nothing is drawn on a
+// picture that could not be made, and nothing beyond the view's own place. One such view is a view
+// growing from a sliver of a point: at the animation's start its whole content is squeezed onto the
+// one pixel the sliver covers. Another is a view larger than any screen.
+TEST(View, AViewTooLargeForAPictureDrawsStraightAndStaysInItsPlace) {
+    struct Case {
+        const char* title;
+        Rect frame;
+        bool rasterized;
+    };
+    // Across the edge between two pixels at scale 2, so that the sliver covers one.
+    const Rect sliver{10.249975, 10.249975, 0.0001, 0.0001};
+    const Case cases[] = {
+        {"growing from a sliver", sliver, false},
+        {"growing from a sliver, rasterized", sliver, true},
+        {"larger than any picture", {0, 0, 3000, 3000}, false},
+        {"larger than any picture, rasterized", {0, 0, 3000, 3000}, true},
+    };
+    static int painterWarnings = 0;
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (message.startsWith("QPainter::")) ++painterWarnings;
+        });
+    for (const Case& c : cases) {
+        painterWarnings = 0;
+        View root(Rect{0, 0, 40, 40});
+        root.setBackgroundColor(Color::whiteColor());
+        auto v = std::make_shared<CountingView>(c.frame);
+        v->layer().setShouldRasterize(c.rasterized);
+        root.addSubview(v);
+        const bool large = c.frame.width() > 40;
+        if (!large) Animation::animate(1, [&] { v->setFrame({0, 0, 40, 40}); });
+        const QImage shot = snapshot(root);
+        EXPECT_EQ(painterWarnings, 0) << c.title;
+        EXPECT_EQ(shot.pixelColor(60, 60), large ? QColor(Qt::red) : QColor(Qt::white)) << c.title;
+    }
+    qInstallMessageHandler(before);
+}
+
 namespace {
 struct TouchRecorder : View {
     using View::View;
