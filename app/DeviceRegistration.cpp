@@ -14,28 +14,39 @@ namespace {
 
 // Every reply the service accepted gives the server device id, which the requests of this run carry
 // at once. The registration is complete when the installation holds a usable RSA key afterwards: the
-// reply's key when it opens to a public key, or the key of an earlier registration when the reply has
-// none. A key that cannot be used is not stored, and never replaces a good key file; the push token
-// then stays unstored, so that the next start registers again.
-bool completeRegistration(const api::Registration& reply, const QString& tokenText) {
+// reply's key when it opens to a public key (once its file is written, which the main thread does not
+// wait for), or the key of an earlier registration when the reply has none. A key that cannot be used
+// is not stored, and never replaces a good key file; the push token then stays unstored, so that the
+// next start registers again. So it does when the key file could not be written.
+void completeRegistration(const api::Registration& reply, const QString& tokenText) {
     if (!reply.udid.isEmpty()) AppCache::setServerUDID(reply.udid);
     if (reply.rsakeySent) {
         if (!OpenSSLRSAWrapper::isPublicKeyPEM(reply.rsakey)) {
             platform::log(
                 QStringLiteral("device registration: the RSA key of the reply is unusable; "
                                "it is not stored and the next start registers again"));
-            return false;
+            return;
         }
-        OpenSSLRSAWrapper::shareInstance().saveRSAKeyPair(reply.rsakey);
-        AppCache::setRSAPublicKey(reply.rsakey);
-    } else if (!OpenSSLRSAWrapper::shareInstance().hasPublicKey()) {
+        OpenSSLRSAWrapper::shareInstance().savePublicKeySoon(
+            reply.rsakey, [key = reply.rsakey, tokenText](bool stored) {
+                if (!stored) {
+                    platform::log(
+                        QStringLiteral("device registration: the RSA key file could not be "
+                                       "written; the next start registers again"));
+                    return;
+                }
+                AppCache::setRSAPublicKey(key);
+                AppCache::setAppDeviceToken(tokenText);
+            });
+        return;
+    }
+    if (!OpenSSLRSAWrapper::shareInstance().hasPublicKey()) {
         platform::log(
             QStringLiteral("device registration: no RSA key in the reply and none stored; "
                            "the next start registers again"));
-        return false;
+        return;
     }
     AppCache::setAppDeviceToken(tokenText);
-    return true;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/OpenSSLRSAWrapper.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
@@ -87,6 +88,15 @@ bool OpenSSLRSAWrapper::saveRSAKeyPair(const QString& publicKey, const std::opti
     else
         platform::Sandbox::removeItem(privateKeyPath());
     return saved;
+}
+
+void OpenSSLRSAWrapper::savePublicKeySoon(const QString& publicKey, std::function<void(bool)> stored) {
+    platform::Sandbox::createDirectory(directory_);
+    platform::Sandbox::removeItem(privateKeyPath());
+    auto answer = platform::inThisRun(std::move(stored));
+    platform::Sandbox::writeSoon(publicKeyPath(), publicKey.toUtf8(), [answer](bool written) {
+        platform::dispatchMain([answer, written]() mutable { answer(written); });
+    });
 }
 
 std::optional<QByteArray> OpenSSLRSAWrapper::encryptRSAKeyWithType(int, const QString& plainText) const {

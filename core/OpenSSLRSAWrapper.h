@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class OpenSSLRSAWrapper {
@@ -19,6 +20,11 @@ class OpenSSLRSAWrapper {
     // never none) and writes `privateKey` when given; a stale private key file is removed when none
     // is given. True when the public key file holds the new text.
     bool saveRSAKeyPair(const QString& publicKey, const std::optional<QString>& privateKey = std::nullopt);
+    // The same for a public key alone, with the file written by the sandbox's writer so that the
+    // caller waits for no disk: `stored` is told on the main thread, in this run only, whether the
+    // file holds the key. Until then encryption reads the earlier key file, if any. A newer save of
+    // the key before this one is written takes its place, and this one tells nobody.
+    void savePublicKeySoon(const QString& publicKey, std::function<void(bool stored)> stored);
 
     // The Base64 text (one line, as ASCII bytes) of `plainText`'s UTF-8 bytes encrypted with the key
     // file's public key and PKCS#1 v1.5 padding. Nothing for an empty text, without a usable key file,

@@ -1,5 +1,6 @@
 #include "Sandbox.h"
 
+#include "Dispatch.h"
 #include "Reset.h"
 
 #include <QDir>
@@ -153,7 +154,7 @@ class Writer {
                 waiting->done = std::move(done);
                 return;
             }
-            jobs_.push_back({path, std::move(bytes), std::move(done)});
+            jobs_.push_back({path, std::move(bytes), std::move(done), backgroundWorkTicket()});
             start();
         }
         wake_.notify_all();
@@ -185,6 +186,9 @@ class Writer {
         QString path;
         Sandbox::Bytes bytes;
         Sandbox::Done done;
+        // Counts the write as background work until it has told its caller, so that a test or walk
+        // on the virtual clock waits for the file instead of running past it.
+        std::shared_ptr<void> busy;
     };
 
     // Under the lock.

@@ -115,11 +115,10 @@ class App {
 
     // Lets animations end and queued work run.
     void settle(double seconds = 1) { testing_support::advance(platform::Seconds(seconds)); }
-    // Waits until every request has been answered, then runs what the answers queued.
+    // Waits until every request has been answered and the work the answers started (files among
+    // them) is done, then runs what they queued.
     void finishRequests() {
-        ASSERT_TRUE(
-            testing_support::pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }));
-        testing_support::pumpEvents();
+        ASSERT_TRUE(testing_support::finishOutsideWork());
         driver.step();
     }
 

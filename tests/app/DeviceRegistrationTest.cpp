@@ -9,7 +9,6 @@
 #include "core/models/LocalUserInfoModelClass.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/Http.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -60,11 +59,11 @@ class DeviceRegistrationTest : public ::testing::Test {
 
     void answer(FakeReply reply) { service_.on("/app/init", std::move(reply)); }
 
-    // Delivers the token and waits for "/app/init" to be answered when one is sent.
+    // Delivers the token and waits for "/app/init" to be answered when one is sent, and for the key
+    // file of its answer to be written.
     void deliver(const QByteArray& deviceToken) {
         DeviceRegistration::didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
-        ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }));
-        testing_support::pumpEvents();
+        ASSERT_TRUE(testing_support::finishOutsideWork());
     }
 
     static QString keyFile() {
@@ -176,6 +175,27 @@ TEST_F(DeviceRegistrationTest, AFailedRegistrationIsSentAgainAtTheNextDelivery) 
     EXPECT_EQ(keyFile(), kSecondKey);
 }
 
+TEST_F(DeviceRegistrationTest,
+       AKeyFileThatCannotBeWrittenLeavesTheTokenUnstoredAndTheNextStartRegistersAgain) {
+    // A folder where the key file belongs: the writer cannot put the file there.
+    const QString keyPath = OpenSSLRSAWrapper::shareInstance().publicKeyPath();
+    ASSERT_TRUE(platform::Sandbox::createDirectory(keyPath));
+    answer(FakeReply::envelope(QJsonObject{{"udid", "srv-9"}, {"rsakey", wrapped(kFirstKey)}}));
+    deliver(token('\x66'));
+    EXPECT_EQ(AppCache::getServerUDID(), "srv-9") << "the device id of an accepted reply is kept";
+    EXPECT_FALSE(AppCache::getAppDeviceToken()) << "without its key file the registration is not complete";
+    EXPECT_FALSE(platform::UserDefaults::standard().stringForKey("RSA_PUBLICK_KEY"));
+
+    ASSERT_TRUE(platform::Sandbox::removeItem(keyPath));
+    restart();
+    ServiceConfig::setBaseUrl(service_.baseUrl().toString());
+    answer(FakeReply::envelope(QJsonObject{{"udid", "srv-9"}, {"rsakey", wrapped(kFirstKey)}}));
+    deliver(token('\x66'));
+    EXPECT_EQ(service_.countTo("/app/init"), 2u);
+    EXPECT_EQ(keyFile(), kFirstKey);
+    EXPECT_EQ(AppCache::getAppDeviceToken(), DeviceRegistration::tokenText(token('\x66')));
+}
+
 TEST_F(DeviceRegistrationTest, AnUnusableRsakeyKeepsTheDeviceIdAndTheNextStartRegistersAgain) {
     struct Case {
         const char* title;
@@ -251,8 +271,7 @@ TEST_F(DeviceRegistrationTest, TheRsakeyOpensWithTheKeyOfTheMomentTheRequestLeft
     user.setUser_id("7");
     user.setToken("signed-in-meanwhile");
     AppCache::cacheObject(user, AppCache::kUserInfoKey);
-    ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }));
-    testing_support::pumpEvents();
+    ASSERT_TRUE(testing_support::finishOutsideWork());
     EXPECT_EQ(keyFile(), kFirstKey);
     EXPECT_EQ(AppCache::getServerUDID(), "srv-5");
 }

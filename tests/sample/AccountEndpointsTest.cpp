@@ -31,6 +31,7 @@ class AccountEndpointsTest : public SampleServiceTest {
     void registerDevice() {
         DeviceRegistration::didRegisterForRemoteNotificationsWithDeviceToken(QByteArray(32, '\x42'));
         ASSERT_TRUE(testing_support::pumpUntil([] { return !AppCache::getServerUDID().isEmpty(); }));
+        ASSERT_TRUE(testing_support::finishOutsideWork());
     }
 
     static QString R(const QString& text) {

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Reset.h"
@@ -75,6 +76,14 @@ void pumpEvents() {
         // Objects handed to deleteLater() (aborted replies, timers) go now, not at a loop that never runs.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+bool finishOutsideWork(std::chrono::milliseconds deadline) {
+    const bool finished = pumpUntil(
+        [] { return platform::HttpClient::shared().inFlight() == 0 && !platform::globalWorkPending(); },
+        deadline);
+    pumpEvents();
+    return finished;
 }
 
 QString besideProgram(const QString& relative) {

@@ -36,6 +36,10 @@ bool pumpUntil(const std::function<bool()>& done,
 // Runs what the event loop has queued now (and what that queues), without waiting.
 void pumpEvents();
 
+// Runs the event loop until no request is out and no background work is pending (the global queue,
+// the file writer), then runs what their answers queued; false when `deadline` passed first.
+bool finishOutsideWork(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+
 // Advances the virtual clock and runs what the due work queued on the event loop.
 void advance(platform::Seconds by);
 
