@@ -39,6 +39,10 @@ constexpr double kMaxIdleSeconds = 4.0;
 // What a socket reads ahead of the client: a large body passes through in pieces that stay in the
 // processor's cache on their way into the reply.
 constexpr qint64 kReadBufferBytes = 128 * 1024;
+// The same on a plain connection, which reads what waits beyond Qt's buffer straight from the system:
+// Qt's buffer stays small there, so that most of a large body skips it and comes in with one copy and
+// fewer turns of the event loop.
+constexpr qint64 kPlainReadBufferBytes = 16 * 1024;
 // What the reader's buffer takes in at a time: what Qt holds, within these bounds.
 constexpr qint64 kSmallestSlice = 4 * 1024;
 constexpr qint64 kReadSlice = 64 * 1024;
@@ -525,10 +529,11 @@ class Connection {
 
   private:
     void hookUp() {
-        socket_->setReadBufferSize(kReadBufferBytes);
-        QObject::connect(socket_, &QAbstractSocket::readyRead, socket_, [this] {
+        const qint64 readAhead = plain_ ? kPlainReadBufferBytes : kReadBufferBytes;
+        socket_->setReadBufferSize(readAhead);
+        QObject::connect(socket_, &QAbstractSocket::readyRead, socket_, [this, readAhead] {
             // Qt stops reading ahead once its buffer is full: then more may wait in the system's.
-            mayHaveMore_ = socket_->bytesAvailable() >= kReadBufferBytes;
+            mayHaveMore_ = socket_->bytesAvailable() >= readAhead;
             if (onBytes) onBytes();
         });
         QObject::connect(socket_, &QAbstractSocket::bytesWritten, socket_, [this] { written_ = true; });
