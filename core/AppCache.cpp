@@ -106,11 +106,10 @@ void askWrite(State& s, const QString& fileName) {
     Entry& entry = s.memory.at(fileName);
     if (!entry.unsaved || entry.writeAsked == entry.version) return;
     entry.writeAsked = entry.version;
-    auto answer =
-        platform::inThisRun([fileName, version = entry.version](bool ok) { written(fileName, version, ok); });
-    platform::Sandbox::writeSoon(filePath(fileName), entry.bytes, [answer](bool ok) {
-        platform::dispatchMain([answer, ok]() mutable { answer(ok); });
-    });
+    platform::Sandbox::writeSoon(filePath(fileName), entry.bytes,
+                                 platform::Sandbox::doneOnMain([fileName, version = entry.version](bool ok) {
+                                     written(fileName, version, ok);
+                                 }));
 }
 
 // Past ten names the least recently used leaves. An unsaved one is written first and stays until

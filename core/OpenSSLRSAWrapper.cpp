@@ -1,6 +1,5 @@
 #include "core/OpenSSLRSAWrapper.h"
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
@@ -93,10 +92,8 @@ bool OpenSSLRSAWrapper::saveRSAKeyPair(const QString& publicKey, const std::opti
 void OpenSSLRSAWrapper::savePublicKeySoon(const QString& publicKey, std::function<void(bool)> stored) {
     platform::Sandbox::createDirectory(directory_);
     platform::Sandbox::removeItem(privateKeyPath());
-    auto answer = platform::inThisRun(std::move(stored));
-    platform::Sandbox::writeSoon(publicKeyPath(), publicKey.toUtf8(), [answer](bool written) {
-        platform::dispatchMain([answer, written]() mutable { answer(written); });
-    });
+    platform::Sandbox::writeSoon(publicKeyPath(), publicKey.toUtf8(),
+                                 platform::Sandbox::doneOnMain(std::move(stored)));
 }
 
 std::optional<QByteArray> OpenSSLRSAWrapper::encryptRSAKeyWithType(int, const QString& plainText) const {

@@ -308,6 +308,11 @@ void Sandbox::writeSoon(const QString& path, const QByteArray& bytes, Done done)
         path, [bytes]() -> std::optional<QByteArray> { return bytes; }, std::move(done));
 }
 
+Sandbox::Done Sandbox::doneOnMain(Done answer) {
+    auto inRun = inThisRun(std::move(answer));
+    return [inRun](bool written) { dispatchMain([inRun, written]() mutable { inRun(written); }); };
+}
+
 void Sandbox::cancelWrites(const QString& folder) {
     Writer::shared().cancelUnder(folder);
 }

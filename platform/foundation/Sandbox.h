@@ -50,6 +50,9 @@ class Sandbox {
     using Done = std::function<void(bool written)>;
     static void writeSoon(const QString& path, Bytes bytes, Done done = {});
     static void writeSoon(const QString& path, const QByteArray& bytes, Done done = {});
+    // A `done` that tells `answer` on the main thread instead, and only in the run that asked: an
+    // answer that arrives after a reset (a restart in tests) drops itself.
+    static Done doneOnMain(Done answer);
     // Drops the waiting writes of files under `folder` and waits for the one under way there, if
     // any, so that what is removed there next stays removed.
     static void cancelWrites(const QString& folder);
