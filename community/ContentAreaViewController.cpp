@@ -44,7 +44,6 @@ void ContentAreaViewController::loadPageView() {
     marker->setImage(ui::Image::named(kMarkerImage));
     markerView_->addSubview(marker);
     container->insertSubviewAbove(markerView_, container->pagesBarView().get());
-    container->pagesBarView()->setMoreIndicator(markerView_);
 
     container->setFrame(view()->bounds());
     container->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
@@ -67,8 +66,17 @@ void ContentAreaViewController::loadPageView() {
 }
 
 void ContentAreaViewController::showSorts(const reading::Records<TopicModel>& sorts) {
+    // A sort's list is made when its tab is first shown: a service may name thousands of sorts.
+    const std::weak_ptr<ui::ViewController> weak = weak_from_this();
     CorePageModel::Models pages;
-    for (const auto& topic : sorts.list)
-        pages.push_back(CorePageModel::model(makeSortList(topic), topic->name()));
+    pages.reserve(sorts.list.size());
+    for (const auto& topic : sorts.list) {
+        pages.push_back(CorePageModel::model(
+            [weak, topic]() -> std::shared_ptr<ui::ViewController> {
+                auto area = std::dynamic_pointer_cast<ContentAreaViewController>(weak.lock());
+                return area ? area->makeSortList(topic) : nullptr;
+            },
+            topic->name()));
+    }
     pagesView()->setPageModels(pages);
 }

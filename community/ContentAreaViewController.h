@@ -1,9 +1,9 @@
 // What the featured articles and the exchanges' announcements share: a screen at the root of the
 // drawer's centre that asks the service once for its sorts and shows one tab per sort in the paged
-// tab container, each tab a list of that sort; a marker at the strip's right end hints that the strip
-// scrolls, shown only while the tabs are wider than the strip. A failed request shows the error toast and
-// leaves no tabs. Each twin names its title, its sorts and the list a sort makes. Held by its navigation
-// stack; the drawer weakly; main thread only.
+// tab container, each tab a list of that sort, made when the tab is first shown; a marker stands at
+// the strip's right end, with tabs or without. A failed request shows the error toast and leaves no
+// tabs. Each twin names its title, its sorts and the list a sort makes. Held by its navigation stack;
+// the drawer weakly; main thread only.
 #pragma once
 
 #include "core/Endpoints.h"

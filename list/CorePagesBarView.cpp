@@ -1,16 +1,15 @@
 #include "list/CorePagesBarView.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Font.h"
-#include "views/ViewFrame.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <utility>
 
 namespace {
 const ui::Color kPressedTitle = ui::Color::rgb(90, 90, 90);
-const QString kTabActionKey = QStringLiteral("CorePagesBarView.tab");
 constexpr double kShakeDuration = 0.8;
 }  // namespace
 
@@ -48,81 +47,172 @@ ui::Font CorePagesBarView::barFont() const {
     return barFont_.value_or(ui::Font::systemFont(15));
 }
 
-double CorePagesBarView::titleWidth(const CorePagesBarBtn& button) const {
-    ui::TextStyle style;
-    style.font = barFont();
-    return ui::measureText(button.titleForState(ui::ControlStateNormal), style, {0, 0}).width;
+QString CorePagesBarView::cutTitle(const QString& title) {
+    if (title.size() <= kMaxTitleLength) return title;
+    qsizetype keep = kMaxTitleLength - 1;
+    // A character outside the basic plane is two units: it is kept whole or not at all.
+    if (title.at(keep - 1).isHighSurrogate()) --keep;
+    return title.left(keep) + QChar(0x2026);
 }
 
 void CorePagesBarView::setPageModels(const CorePageModel::Models& models) {
     pageModels_ = models;
     if (!CorePageModel::modelCheck(models)) return;
-    std::vector<std::shared_ptr<CorePagesBarBtn>> buttons;
-    for (std::size_t i = 0; i < models.size(); ++i) {
-        auto button = std::make_shared<CorePagesBarBtn>();
-        button->setTitle(models[i]->pageBarName(), ui::ControlStateNormal);
-        button->setTag(int(i));
-        button->titleLabel()->setFont(barFont());
-        button->setFrame({0, 0, titleWidth(*button) + kTitlePad, kHeight});
-        addSubview(button);
-        buttons.push_back(std::move(button));
+    ++generation_;
+    titles_.clear();
+    titles_.reserve(models.size());
+    for (const auto& model : models) titles_.push_back(cutTitle(model->pageBarName()));
+    rights_.clear();
+    for (auto& [index, button] : shown_) {
+        button->setHidden(true);
+        spare_.push_back(std::move(button));
     }
-    btns_ = std::move(buttons);
+    shown_.clear();
+    selected_.reset();
+    measureThrough(kMeasuredPerTurn - 1);
+    measureLater();
     setNeedsLayout();
+}
+
+void CorePagesBarView::measureThrough(std::size_t index) {
+    const std::size_t end = std::min(index + 1, titles_.size());
+    if (rights_.size() >= end) return;
+    ui::TextStyle style;
+    style.font = barFont();
+    double right = rights_.empty() ? kInset : rights_.back();
+    for (std::size_t i = rights_.size(); i < end; ++i) {
+        right += ui::measureText(titles_[i], style, {0, 0}).width + kTitlePad;
+        rights_.push_back(right);
+    }
+    // The tabs not yet measured lie beyond the content; it grows as they are.
+    setContentSize({rights_.back() + kInset, 0});
+}
+
+void CorePagesBarView::measureLater() {
+    if (allMeasured()) return;
+    std::weak_ptr<CorePagesBarView> weak = std::static_pointer_cast<CorePagesBarView>(sharedFromThis());
+    platform::dispatchMain([weak, generation = generation_] {
+        auto strip = weak.lock();
+        if (!strip || strip->generation_ != generation) return;
+        strip->measureThrough(strip->rights_.size() + kMeasuredPerTurn - 1);
+        strip->measureLater();
+    });
+}
+
+ui::Rect CorePagesBarView::tabFrame(std::size_t index) {
+    measureThrough(index);
+    if (index >= rights_.size()) return {};
+    const double left = index == 0 ? kInset : rights_[index - 1];
+    return {left, 0, rights_[index] - left, kHeight};
+}
+
+std::shared_ptr<CorePagesBarBtn> CorePagesBarView::btnAt(std::size_t index) const {
+    const auto found = shown_.find(index);
+    return found == shown_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<CorePagesBarBtn> CorePagesBarView::selectedBtn() const {
+    return selected_ ? btnAt(*selected_) : nullptr;
 }
 
 void CorePagesBarView::layoutSubviews() {
     ui::ScrollView::layoutSubviews();
-    std::shared_ptr<CorePagesBarBtn> first;
-    double right = kInset;
-    for (const ui::ViewPtr& subview : subviews()) {
-        auto button = std::dynamic_pointer_cast<CorePagesBarBtn>(subview);
-        if (!button) continue;
-        std::weak_ptr<CorePagesBarView> weak = std::static_pointer_cast<CorePagesBarView>(sharedFromThis());
-        button->addTarget(
-            [weak](ui::Control& sender) {
-                if (auto strip = weak.lock()) strip->btnClick(static_cast<CorePagesBarBtn&>(sender));
-            },
-            ui::ControlEventTouchUpInside, kTabActionKey);
-        if (!first) first = button;
-        if (std::find(btns_.begin(), btns_.end(), button) == btns_.end()) continue;
-        button->setFrame({right, 0, ViewFrame::width(*button), kHeight});
-        right = ViewFrame::right(*button);
-    }
-    if (!btns_.empty()) setContentSize({ViewFrame::right(*btns_.back()) + kInset, 0});
-    if (auto more = moreIndicator_.lock())
-        more->setHidden(btns_.empty() || contentSize().width <= bounds().width());
-    // The first tab is selected once it stands where it belongs, so that the underline starts under
-    // it; a tab chosen before the first layout keeps its selection.
-    if (first && !hasSelectedFirstBtn_ && !selectedBtn_) {
+    placeButtons();
+    // The first tab is selected once the strip is laid out, so that the underline starts under it; a
+    // tab chosen before the first layout keeps its selection.
+    if (!titles_.empty() && !hasSelectedFirstBtn_ && !selected_) {
         hasSelectedFirstBtn_ = true;
-        setSelectedBtn(first);
+        select(0);
     }
 }
 
-void CorePagesBarView::setMoreIndicator(std::weak_ptr<ui::View> indicator) {
-    moreIndicator_ = std::move(indicator);
-    setNeedsLayout();
+void CorePagesBarView::visibleAreaDidChange(const ui::Rect&) {
+    placeButtons();
+}
+
+void CorePagesBarView::placeButtons() {
+    if (rights_.empty()) return;
+    // The tabs that meet `area` or lie within a strip's width of it: from the first whose right edge
+    // passes its start, to the first that starts beyond its end.
+    const auto near = [&](const ui::Rect& area) {
+        const double from = area.x() - area.width();
+        const double to = area.x() + 2 * area.width();
+        const auto first = std::upper_bound(rights_.begin(), rights_.end(), from);
+        std::size_t end = std::size_t(first - rights_.begin());
+        while (end < rights_.size() && (end == 0 ? kInset : rights_[end - 1]) < to) ++end;
+        return std::pair{std::size_t(first - rights_.begin()), end};
+    };
+    // Where the offset stands and where the screen shows it on the way there: an animation across many
+    // tabs gives buttons to the tabs it passes one frame at a time, never to all of them at once.
+    const std::pair<std::size_t, std::size_t> ranges[] = {near(bounds()), near(presentationBounds())};
+    const auto wanted = [&](std::size_t i) {
+        return std::any_of(std::begin(ranges), std::end(ranges),
+                           [i](const auto& range) { return i >= range.first && i < range.second; });
+    };
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (wanted(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->setHidden(true);
+        spare_.push_back(std::move(it->second));
+        it = shown_.erase(it);
+    }
+    for (const auto& range : ranges)
+        for (std::size_t i = range.first; i < range.second; ++i) place(i);
+}
+
+void CorePagesBarView::place(std::size_t index) {
+    if (shown_.count(index)) return;
+    std::shared_ptr<CorePagesBarBtn> button;
+    if (spare_.empty()) {
+        button = makeButton();
+    } else {
+        button = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    button->setTitle(titles_[index], ui::ControlStateNormal);
+    button->setTag(int(index));
+    button->setSelected(selected_ == index);
+    button->setFrame(tabFrame(index));
+    button->setHidden(false);
+    shown_[index] = std::move(button);
+}
+
+std::shared_ptr<CorePagesBarBtn> CorePagesBarView::makeButton() {
+    auto button = std::make_shared<CorePagesBarBtn>();
+    button->titleLabel()->setFont(barFont());
+    std::weak_ptr<CorePagesBarView> weak = std::static_pointer_cast<CorePagesBarView>(sharedFromThis());
+    button->addTarget(
+        [weak](ui::Control& sender) {
+            if (auto strip = weak.lock()) strip->btnClick(static_cast<CorePagesBarBtn&>(sender));
+        },
+        ui::ControlEventTouchUpInside);
+    // Under the underline, which stands at the tabs' foot.
+    if (lineView_)
+        insertSubviewBelow(button, lineView_.get());
+    else
+        addSubview(button);
+    return button;
 }
 
 void CorePagesBarView::btnClick(CorePagesBarBtn& button) {
     auto keep = sharedFromThis();
-    const auto found =
-        std::find_if(btns_.begin(), btns_.end(), [&](const auto& b) { return b.get() == &button; });
-    if (found == btns_.end()) return;
-    setSelectedBtn(*found);
-    if (btnActionBlock_) btnActionBlock_(button, std::size_t(found - btns_.begin()));
+    const std::size_t index = std::size_t(button.tag());
+    if (button.tag() < 0 || index >= titles_.size() || btnAt(index).get() != &button) return;
+    select(index);
+    if (btnActionBlock_) btnActionBlock_(button, index);
 }
 
-void CorePagesBarView::setSelectedBtn(const std::shared_ptr<CorePagesBarBtn>& button) {
-    if (!button || button == selectedBtn_) return;
-    if (selectedBtn_) selectedBtn_->setSelected(false);
-    button->setSelected(true);
-    const int from = selectedBtn_ ? selectedBtn_->tag() : 0;
-    pageChangeMax_ = std::abs(button->tag() - from) >= 2;
+void CorePagesBarView::select(std::size_t index) {
+    if (index >= titles_.size() || selected_ == index) return;
+    if (auto old = selectedBtn()) old->setSelected(false);
+    if (auto button = btnAt(index)) button->setSelected(true);
+    const std::size_t from = selected_.value_or(0);
+    pageChangeMax_ = (index > from ? index - from : from - index) >= 2;
     platform::log(pageChangeMax_ ? QStringLiteral("跨度大") : QStringLiteral("跨度小"));
-    moveLine(*button);
-    selectedBtn_ = button;
+    selected_ = index;
+    moveLine(index);
     fitOffset();
 }
 
@@ -135,11 +225,11 @@ const std::shared_ptr<ui::View>& CorePagesBarView::lineView() {
     return lineView_;
 }
 
-void CorePagesBarView::moveLine(const CorePagesBarBtn& button) {
-    const double tabWidth = ViewFrame::width(button);
-    const double width = titleWidth(button);
-    double x = ViewFrame::left(button) + (tabWidth - width) / 2;
-    if (x < 0) x = kInset + (tabWidth - width) / 2;
+void CorePagesBarView::moveLine(std::size_t index) {
+    const ui::Rect tab = tabFrame(index);
+    const double width = tab.width() - kTitlePad;
+    double x = tab.x() + (tab.width() - width) / 2;
+    if (x < 0) x = kInset + (tab.width() - width) / 2;
     const ui::Rect frame{x, kHeight - kLineHeight, width, kLineHeight};
     auto line = lineView();
     if (!std::exchange(lineShown_, true)) {
@@ -156,10 +246,15 @@ void CorePagesBarView::moveLine(const CorePagesBarBtn& button) {
 }
 
 void CorePagesBarView::fitOffset() {
+    if (!selected_) return;
+    // Measured a batch beyond the tab, so that the content not yet measured does not hold the strip
+    // short of centring it.
+    measureThrough(*selected_ + kMeasuredPerTurn);
+    const ui::Rect tab = tabFrame(*selected_);
     const double contentWidth = contentSize().width;
     const double stripWidth = bounds().width();
-    if (!selectedBtn_ || contentWidth <= stripWidth) return;
-    const double centre = ViewFrame::left(*selectedBtn_) + ViewFrame::width(*selectedBtn_) / 2;
+    if (contentWidth <= stripWidth) return;
+    const double centre = tab.x() + tab.width() / 2;
     const double x = std::clamp(centre - stripWidth / 2, 0.0, contentWidth - stripWidth);
     ui::Animation::animate(kMoveDuration, [&] { setContentOffset({x, 0}); });
 }
@@ -167,5 +262,5 @@ void CorePagesBarView::fitOffset() {
 void CorePagesBarView::setPage(std::size_t page) {
     if (page == page_) return;
     page_ = page;
-    if (page < btns_.size()) setSelectedBtn(btns_[page]);
+    select(page);
 }

@@ -106,6 +106,7 @@ void CorePagesView::handleForPage(std::size_t index) {
 void CorePagesView::insertPage(std::size_t index) {
     if (indexDict_.count(index) || index >= pageModels_.size()) return;
     const auto& screen = pageModels_[index]->pageVC();
+    if (!screen) return;
     if (auto owner = ownerVC(); owner && screen->parentViewController() != owner.get()) {
         owner->addChildViewController(screen);
         screen->didMoveToParentViewController(owner.get());
@@ -114,6 +115,7 @@ void CorePagesView::insertPage(std::size_t index) {
     view->setTag(kPageTag);
     scrollView_->addSubview(view);
     indexDict_[index] = view;
+    inArea_[index] = view;
     setNeedsLayout();
 }
 
@@ -122,10 +124,8 @@ void CorePagesView::layoutSubviews() {
     const ui::Rect b = originalFrame_;
     pagesBarView_->setFrame({0, 0, b.width(), barHeight_});
     scrollView_->setFrame(b);
-    for (std::size_t index = 0; index < pageModels_.size(); ++index) {
-        const auto& screen = pageModels_[index]->pageVC();
-        if (!screen->isViewLoaded() || screen->view()->superview() != scrollView_.get()) continue;
-        const ui::ViewPtr& view = screen->view();
+    for (const auto& [index, view] : inArea_) {
+        if (view->superview() != scrollView_.get()) continue;
         const double x = b.width() * double(index);
         if (auto pageScroll = std::dynamic_pointer_cast<ui::ScrollView>(view)) {
             if (calViewsM_.insert(index).second) {
@@ -197,7 +197,7 @@ void CorePagesView::handleViewLife(bool delayed) {
         const ui::ViewPtr view = it->second;
         it = indexDict_.erase(it);
         if (!delayed) {
-            if (!scrollView_->isDragging()) view->removeFromSuperview();
+            if (!scrollView_->isDragging()) releaseView(index, view);
             continue;
         }
         std::weak_ptr<CorePagesView> weak = self();
@@ -214,6 +214,8 @@ void CorePagesView::releaseView(std::size_t index, const ui::ViewPtr& view) {
     if (scrollView_->isDragging()) return;
     if (const auto shown = indexDict_.find(index); shown != indexDict_.end() && shown->second == view) return;
     if (view->superview() == scrollView_.get()) view->removeFromSuperview();
+    if (const auto placed = inArea_.find(index); placed != inArea_.end() && placed->second == view)
+        inArea_.erase(placed);
 }
 
 void CorePagesView::scrollViewActionWithPage(std::size_t page) {

@@ -3,6 +3,8 @@
 // strip follows. Page screens become children of the owner screen; their views are made when first
 // reached, the neighbours' when a swipe starts, and the views of pages not shown leave the paging area
 // 0.4 s after a page change (at once when a swipe comes to rest elsewhere), unless the finger is down.
+// A tab may make its screen only when its page is first shown; the strip gives buttons only to the
+// tabs in its view; a layout pass places only the page views in the paging area.
 // Held by its owner's view; the owner weakly; main thread only.
 #pragma once
 
@@ -90,6 +92,9 @@ class CorePagesView : public ui::View, public ui::ScrollViewDelegate {
     std::size_t page_ = 0;
     std::size_t deceleratingPage_ = 0;
     std::map<std::size_t, ui::ViewPtr> indexDict_;
+    // Every page view put in the paging area and not taken out by the container, those kept while a
+    // finger was down included: what a layout pass places, so that it costs what shows.
+    std::map<std::size_t, ui::ViewPtr> inArea_;
     std::set<std::size_t> calViewsM_;
     double lastCalWidth_ = 0;
     ui::Rect originalFrame_;

@@ -21,6 +21,15 @@ class ContentAreaTest : public ContentFixture {
     }
 };
 
+// What an area has made: the lists of its tabs, and the page views in its paging area.
+struct Work {
+    std::size_t lists = 0, pageViews = 0;
+    bool operator==(const Work&) const = default;
+    friend void PrintTo(const Work& w, std::ostream* os) {
+        *os << w.lists << " lists, " << w.pageViews << " page views";
+    }
+};
+
 }  // namespace
 
 TEST_F(ContentAreaTest, SortsBecomeTabsAndEachTabAsksForItsOwnSort) {
@@ -56,7 +65,7 @@ TEST_F(ContentAreaTest, SortsBecomeTabsAndEachTabAsksForItsOwnSort) {
         ASSERT_TRUE(driver.tapShown("丙"));
         ASSERT_TRUE(runUntil([&] { return service.countTo(kind->listPath) == 2; }));
         EXPECT_EQ(service.requestsTo(kind->listPath)[1].queryValue("sort_id"), "103");
-        EXPECT_FALSE(tab(*area, 1)->isViewLoaded()) << "a tab passed over is not made";
+        EXPECT_FALSE(area->pagesView()->pageModels()[1]->madePageVC()) << "a tab passed over is not made";
 
         // The marker at the strip's end stands over the strip.
         const auto& marker = area->markerView();
@@ -67,24 +76,27 @@ TEST_F(ContentAreaTest, SortsBecomeTabsAndEachTabAsksForItsOwnSort) {
     }
 }
 
-TEST_F(ContentAreaTest, TheMarkerAtTheStripsEndShowsOnlyWhileTheTabsAreWiderThanTheStrip) {
-    struct Case {
-        QStringList sorts;
-        bool marker;
-    } cases[] = {
-        {{"邮票", "钱币", "卡片"}, false},
-        {{"澄江邮币卡", "云栖文交所", "北辰收藏品"}, false},       // 295 of 320 points
-        {{"邮票专区", "钱币专区", "卡片专区", "书画专区"}, true},  // 330 points
-        {{"澄江邮币卡", "云栖文交所", "北辰收藏品", "南方文交所", "华夏邮币卡"}, true},
+TEST_F(ContentAreaTest, TheMarkerStandsAtTheStripsEndWhetherTheTabsFitOverflowOrThereAreNone) {
+    const QStringList cases[] = {
+        {},
+        {"邮票", "钱币", "卡片"},
+        {"澄江邮币卡", "云栖文交所", "北辰收藏品"},  // 295 of 320 points
+        {"澄江邮币卡", "云栖文交所", "北辰收藏品", "南方文交所", "华夏邮币卡"},
     };
     service.on(announcements().listPath, listPage(announcements(), rows(announcements(), 1), std::nullopt));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sorts.join(' ').toStdString());
+    for (const QStringList& sorts : cases) {
+        SCOPED_TRACE(sorts.join(' ').toStdString());
         service.on(announcements().sortsPath,
-                   FakeReply::envelope(QJsonObject{{"sort_list", sortList(c.sorts)}}));
+                   FakeReply::envelope(QJsonObject{{"sort_list", sortList(sorts)}}));
         auto area = openArea(announcements());
-        ASSERT_EQ(tabTitles(*area), c.sorts);
-        EXPECT_EQ(driver.isVisible(*area->markerView()), c.marker);
+        ASSERT_EQ(tabTitles(*area), sorts);
+        const auto& marker = area->markerView();
+        EXPECT_TRUE(driver.isVisible(*marker));
+        const ui::Rect shown = driver.visibleRect(*marker);
+        const ui::Rect strip = driver.visibleRect(*area->pagesView()->pagesBarView());
+        EXPECT_EQ(shown.size, (ui::Size{15, 44})) << "whole, over the strip";
+        EXPECT_EQ(shown.maxX(), strip.maxX());
+        EXPECT_EQ(shown.y(), strip.y());
     }
 }
 
@@ -109,7 +121,7 @@ TEST_F(ContentAreaTest, WithoutSortsTheAreaHasNoTabsAndAFailureSaysWhy) {
             EXPECT_TRUE(area->pagesView()->indexDict().empty());
             EXPECT_EQ(toasts(), c.toasts);
             EXPECT_FALSE(LumoProgressHUD::isVisible());
-            EXPECT_FALSE(driver.isVisible(*area->markerView())) << "no tabs lie beyond the strip";
+            EXPECT_TRUE(driver.isVisible(*area->markerView())) << "the marker stands without tabs";
             // The empty strip and paging area take swipes without harm.
             area->pagesView()->scrollView()->setContentOffset({200, -44});
             testing_support::advance(platform::Seconds(2.5));
@@ -263,4 +275,64 @@ TEST_F(ContentAreaTest, ATabFilledLessThanFiveMinutesAgoIsNotAskedAgainAndTheTwo
     ASSERT_TRUE(driver.tapShown("乙"));
     ASSERT_TRUE(runUntil([&] { return service.countTo(announcements().listPath) == 2; }));
     idle(1);
+}
+
+// A service may name any number of sorts: the area makes what it shows, not what it was sent. Opened,
+// taken to the last tab, moved back one by a tap and its strip dragged along, the area with 50,000
+// sorts has made the same lists and page views as with ten, and no more tab buttons than fit in and
+// beside the strip.
+TEST_F(ContentAreaTest, ItsWorkFollowsWhatItShowsNotHowManySortsTheServiceNames) {
+    // Tabs in the strip's view and a strip's width either side, twice over while an animation shows
+    // the strip between two places; the narrowest tab here is some 60 points.
+    constexpr std::size_t kMostButtons = 2 * 3 * 320 / 60;
+    std::optional<Work> withTen;
+    for (const int count : {10, 50000}) {
+        SCOPED_TRACE(count);
+        service.clearRequests();
+        QStringList names;
+        for (int i = 0; i < count; ++i) names << QString("第%1类").arg(i + 1);
+        service.on(articles().sortsPath, FakeReply::envelope(QJsonObject{{"sort_list", sortList(names)}}));
+        service.on(articles().listPath, listPage(articles(), rows(articles(), 1), std::nullopt));
+        auto area = openArea(articles());
+        auto& container = *area->pagesView();
+        auto& strip = *container.pagesBarView();
+        ASSERT_EQ(strip.tabCount(), std::size_t(count));
+        const auto buttons = [&] {
+            std::size_t made = 0;
+            for (const auto& view : strip.subviews())
+                made += std::dynamic_pointer_cast<CorePagesBarBtn>(view) ? 1 : 0;
+            return made;
+        };
+        const auto work = [&] {
+            Work w;
+            for (const auto& model : container.pageModels()) w.lists += model->madePageVC() ? 1 : 0;
+            for (const auto& view : container.scrollView()->subviews())
+                w.pageViews += view->tag() == CorePagesView::kPageTag ? 1 : 0;
+            return w;
+        };
+        EXPECT_EQ(work(), (Work{1, 1})) << "the first tab's list alone";
+        EXPECT_LE(buttons(), kMostButtons);
+
+        container.setPage(std::size_t(count - 1));
+        container.scrollViewActionWithPage(std::size_t(count - 1));
+        idle(1);
+        ASSERT_TRUE(strip.btnAt(std::size_t(count - 1)));
+        EXPECT_DOUBLE_EQ(strip.contentOffset().x, strip.contentSize().width - strip.bounds().width());
+        ASSERT_TRUE(driver.tapShown(names[count - 2]));
+        ASSERT_TRUE(runUntil([&] { return service.countTo(articles().listPath) == 3; }));
+        idle(1);
+        EXPECT_EQ(container.page(), std::size_t(count - 2));
+        for (double x = strip.contentOffset().x; x > strip.contentOffset().x - 20 * 320; x -= 160) {
+            strip.setContentOffset({std::max(x, 0.0), 0});
+            driver.step();
+        }
+        strip.setContentOffset({0, 0});
+        driver.step();
+        ASSERT_TRUE(strip.btnAt(0)) << "the first tab is back in view";
+        EXPECT_EQ(strip.btnAt(0)->currentTitle(), "第1类");
+        EXPECT_LE(buttons(), kMostButtons) << "buttons taken by the tabs that came into view";
+        if (!withTen) withTen = work();
+        EXPECT_EQ(work(), *withTen) << "three lists made; one page view shown";
+        EXPECT_EQ(work(), (Work{3, 1}));
+    }
 }

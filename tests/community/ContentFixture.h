@@ -211,7 +211,8 @@ struct ContentFixture : ::testing::Test {
     }
     static QStringList tabTitles(ContentAreaViewController& area) {
         QStringList titles;
-        for (const auto& button : area.pagesView()->pagesBarView()->btns()) titles << button->currentTitle();
+        const auto& strip = *area.pagesView()->pagesBarView();
+        for (std::size_t i = 0; i < strip.tabCount(); ++i) titles << strip.tabTitle(i);
         return titles;
     }
     static std::shared_ptr<ContentCell> cell(CoreLTVC& list, int row) {

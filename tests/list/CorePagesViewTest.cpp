@@ -80,7 +80,10 @@ class CorePagesViewTest : public ::testing::Test {
         return screen->isViewLoaded() && screen->view()->superview() == pages->scrollView().get();
     }
     double width() const { return pages->bounds().width(); }
-    bool tapTab(std::size_t index) { return driver.tap(*pages->pagesBarView()->btns()[index]); }
+    bool tapTab(std::size_t index) {
+        const auto button = pages->pagesBarView()->btnAt(index);
+        return button && driver.tap(*button);
+    }
 
     QStringList log;
     std::shared_ptr<ui::ViewController> owner = std::make_shared<ui::ViewController>();
@@ -97,7 +100,7 @@ const QStringList kTitles{"邮票鉴赏", "钱币", "卡品世界", "入门", "�
 TEST_F(CorePagesViewTest, BeforeItsTabsTheContainerShowsNothingReadsNoTabAndDividesByNoWidth) {
     show({});
     EXPECT_EQ(log.count(CorePagesView::kRefusedModels), 1) << "the empty list is refused once";
-    EXPECT_TRUE(pages->pagesBarView()->btns().empty());
+    EXPECT_EQ(pages->pagesBarView()->tabCount(), 0u);
     EXPECT_EQ(pages->maxPage(), 0u) << "no wrap to the largest index";
 
     // Swipes, taps on nothing and a container without width before the tabs arrive.
@@ -118,7 +121,7 @@ TEST_F(CorePagesViewTest, BeforeItsTabsTheContainerShowsNothingReadsNoTabAndDivi
     pageScreens = {first, second};
     pages->setPageModels({CorePageModel::model(first, "甲"), CorePageModel::model(second, "乙")});
     settle();
-    ASSERT_EQ(pages->pagesBarView()->btns().size(), 2u);
+    ASSERT_EQ(pages->pagesBarView()->tabCount(), 2u);
     EXPECT_TRUE(inArea(0));
     EXPECT_EQ(first->parentViewController(), owner.get());
     EXPECT_EQ(first->appeared, 1);
@@ -130,8 +133,9 @@ TEST_F(CorePagesViewTest, TabsAreAsWideAsTheirTitlesAndTheUnderlineStandsUnderTh
     show({"邮票", "钱币收藏", "卡"});
     const auto& strip = *pages->pagesBarView();
     double x = CorePagesBarView::kInset;
-    for (std::size_t i = 0; i < strip.btns().size(); ++i) {
-        const auto& tab = *strip.btns()[i];
+    for (std::size_t i = 0; i < strip.tabCount(); ++i) {
+        ASSERT_TRUE(strip.btnAt(i)) << i;
+        const auto& tab = *strip.btnAt(i);
         const ui::Rect frame = tab.frame();
         EXPECT_DOUBLE_EQ(frame.x(), x) << i;
         EXPECT_DOUBLE_EQ(frame.width(), titleWidth(tab.currentTitle()) + 20) << i;
@@ -139,10 +143,10 @@ TEST_F(CorePagesViewTest, TabsAreAsWideAsTheirTitlesAndTheUnderlineStandsUnderTh
         x = frame.x() + frame.width();
     }
     EXPECT_DOUBLE_EQ(strip.contentSize().width, x + 5);
-    EXPECT_EQ(strip.selectedBtn(), strip.btns()[0]);
-    EXPECT_TRUE(strip.btns()[0]->isSelected());
-    EXPECT_EQ(strip.btns()[0]->currentTitleColor(), ui::Color::redColor());
-    EXPECT_EQ(strip.btns()[1]->currentTitleColor(), ui::Color::blackColor());
+    EXPECT_EQ(strip.selectedBtn(), strip.btnAt(0));
+    EXPECT_TRUE(strip.btnAt(0)->isSelected());
+    EXPECT_EQ(strip.btnAt(0)->currentTitleColor(), ui::Color::redColor());
+    EXPECT_EQ(strip.btnAt(1)->currentTitleColor(), ui::Color::blackColor());
     const ui::Rect line = pages->pagesBarView()->lineView()->frame();
     EXPECT_DOUBLE_EQ(line.x(), 5 + 10) << "centred under the first tab from the start";
     EXPECT_DOUBLE_EQ(line.width(), titleWidth("邮票"));
@@ -152,7 +156,7 @@ TEST_F(CorePagesViewTest, TabsAreAsWideAsTheirTitlesAndTheUnderlineStandsUnderTh
     ASSERT_TRUE(tapTab(1));
     wait(0.3);
     const ui::Rect moved = pages->pagesBarView()->lineView()->frame();
-    const ui::Rect tab = strip.btns()[1]->frame();
+    const ui::Rect tab = strip.btnAt(1)->frame();
     EXPECT_DOUBLE_EQ(moved.x(), tab.x() + 10);
     EXPECT_DOUBLE_EQ(moved.width(), titleWidth("钱币收藏"));
 }
@@ -225,7 +229,7 @@ TEST_F(CorePagesViewTest, PagesNotShownLeaveFourTenthsOfASecondAfterATap) {
     EXPECT_TRUE(inArea(2));
     EXPECT_EQ(pageScreens[0]->parentViewController(), owner.get()) << "the screens stay; only views go";
     EXPECT_EQ(pages->scrollView()->contentOffset().x, width() * 2);
-    EXPECT_EQ(pages->pagesBarView()->selectedBtn(), pages->pagesBarView()->btns()[2]);
+    EXPECT_EQ(pages->pagesBarView()->selectedBtn(), pages->pagesBarView()->btnAt(2));
 }
 
 TEST_F(CorePagesViewTest, TappingTab2ThenTab0Inside04SecondsEndsOnPage0) {
@@ -281,7 +285,7 @@ TEST_F(CorePagesViewTest, TheStripKeepsTheSelectedTabInViewOnlyWhenItsTabsAreWid
     EXPECT_DOUBLE_EQ(strip.contentOffset().x, strip.contentSize().width - strip.bounds().width());
     pages->setPage(3);
     wait(1);
-    const ui::Rect middle = strip.btns()[3]->frame();
+    const ui::Rect middle = strip.btnAt(3)->frame();
     EXPECT_DOUBLE_EQ(strip.contentOffset().x, middle.x() + middle.width() / 2 - strip.bounds().width() / 2);
     pages->setPage(0);
     wait(1);
@@ -411,4 +415,63 @@ TEST_F(CorePagesViewTest, APageOfPlainViewsFillsTheAreaUnderTheStrip) {
     EXPECT_EQ(pageScreens[0]->view()->tag(), CorePagesView::kPageTag);
     const ui::Rect shown = driver.visibleRect(*pageScreens[0]->view());
     EXPECT_EQ(shown.y(), driver.visibleRect(*pages).y() + 44) << "the page starts under the strip";
+}
+
+TEST_F(CorePagesViewTest, ALongTitleIsCutBeforeItIsMeasured) {
+    const QString twenty(CorePagesBarView::kMaxTitleLength, QChar(0x90AE));  // 邮
+    const QString ellipsis(QChar(0x2026));
+    struct Case {
+        QString title, shown;
+    };
+    const Case cases[] = {
+        {"邮票", "邮票"},
+        {twenty, twenty},
+        {twenty + "票", twenty.left(19) + ellipsis},
+        {QString(100000, 'a'), QString(19, 'a') + ellipsis},
+        // A character of two units where the cut falls goes whole.
+        {QString(18, 'a') + QString::fromUtf8("😀") + "bbb", QString(18, 'a') + ellipsis},
+    };
+    QStringList titles;
+    for (const Case& c : cases) titles << c.title;
+    show(titles);
+    auto& strip = *pages->pagesBarView();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(strip.tabTitle(i), cases[i].shown) << i;
+        EXPECT_DOUBLE_EQ(strip.tabFrame(i).width(), titleWidth(cases[i].shown) + 20) << i;
+        EXPECT_LE(strip.tabFrame(i).width(), strip.bounds().width()) << i;
+    }
+    ASSERT_TRUE(strip.btnAt(2));
+    EXPECT_EQ(strip.btnAt(2)->currentTitle(), cases[2].shown);
+}
+
+// The strip measures its tabs a batch a turn: a tab far beyond the first batch, selected before the
+// rest are measured, still stands where the whole row of tabs puts it, and the strip centres it (or
+// reaches its end for the last).
+TEST_F(CorePagesViewTest, ATabSelectedBeforeTheStripHasMeasuredItStandsWhereItBelongs) {
+    const std::size_t count = 5 * CorePagesBarView::kMeasuredPerTurn;
+    const double tab = titleWidth("甲乙") + 20;
+    for (const std::size_t index : {count / 2, count - 1}) {
+        SCOPED_TRACE(index);
+        show({});
+        CorePageModel::Models models;
+        for (std::size_t i = 0; i < count; ++i) {
+            pageScreens.push_back(std::make_shared<Page>());
+            models.push_back(CorePageModel::model(pageScreens.back(), "甲乙"));
+        }
+        pages->setPageModels(models);
+        auto& strip = *pages->pagesBarView();
+        EXPECT_FALSE(strip.allMeasured()) << "the rest on later turns";
+        pages->setPage(index);
+        EXPECT_DOUBLE_EQ(strip.tabFrame(index).x(), 5 + double(index) * tab);
+        wait(1);
+        const double end = 5 + double(count) * tab + 5 - strip.bounds().width();
+        const double centred = 5 + (double(index) + 0.5) * tab - strip.bounds().width() / 2;
+        EXPECT_DOUBLE_EQ(strip.contentOffset().x, std::min(centred, end));
+        ASSERT_TRUE(strip.selectedBtn());
+        EXPECT_EQ(strip.selectedBtn(), strip.btnAt(index));
+        EXPECT_DOUBLE_EQ(strip.lineView()->frame().x(), strip.tabFrame(index).x() + 10);
+        EXPECT_TRUE(inArea(index));
+        pages->removeFromSuperview();
+        pageScreens.clear();
+    }
 }
