@@ -199,16 +199,16 @@ void CoreListVC::listModelDidChange(const ListChange& change) {
         case Kind::NewFirstPage:
         case Kind::SameFirstPage:
             dismissOverlay();
-            if (!change.hadRows) fitFooterTo(change.pageRows);
             if (change.kind == Kind::SameFirstPage) {
                 ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
-                return;
+            } else {
+                ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NewData);
+                // New first rows: whatever the footer said of the old pages (everything loaded, say)
+                // no longer holds, so it is ready to load the next page again.
+                if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
+                reloadData();
             }
-            ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NewData);
-            // New first rows: whatever the footer said of the old pages (everything loaded, say) no
-            // longer holds, so it is ready to load the next page again.
-            if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
-            reloadData();
+            if (!change.hadRows) fitFooterToRows();
             return;
         case Kind::NextPage:
             dismissOverlay();
@@ -263,13 +263,21 @@ void CoreListVC::listModelDidChange(const ListChange& change) {
     }
 }
 
-void CoreListVC::fitFooterTo(std::size_t rows) {
-    const double h = scrollH();
-    const double r = configModel()->rowHeight() * double(rows);
-    if (canSetupFooterRefreshControl() && !footerInstalled_ && r >= h)
-        addFooterRefreshControl();
-    else if (footerInstalled_ && r < h)
-        removeFooterRefreshControl();
+void CoreListVC::fitFooterToRows() {
+    // Measured once the rows are laid out, a flavour that reloads on a later turn included: the
+    // rows' own heights decide, never the configured estimate, so that a footer never stands under
+    // rows that leave it out of a fling's reach.
+    std::weak_ptr<CoreListVC> weak = weakSelf();
+    platform::dispatchMain([weak] {
+        auto list = weak.lock();
+        if (!list || !list->configModel()) return;
+        const double h = list->scrollH();
+        const double r = list->scrollView()->contentSize().height;
+        if (list->canSetupFooterRefreshControl() && !list->footerInstalled_ && r >= h)
+            list->addFooterRefreshControl();
+        else if (list->footerInstalled_ && r < h)
+            list->removeFooterRefreshControl();
+    });
 }
 
 void CoreListVC::addFooterRefreshControl() {

@@ -114,9 +114,9 @@ class CoreListVC : public CommonViewController,
     void showNoDataOverlay();
     // The overlay of a failed load on a list without rows, whose tap asks for the page again.
     void showNetworkOverlay(Request request);
-    // Whether the first page's rows fill the view decides whether a load-more footer belongs below
-    // them.
-    void fitFooterTo(std::size_t rows);
+    // Whether the first page's rows, as laid out, fill the view decides whether a load-more footer
+    // belongs below them.
+    void fitFooterToRows();
     void dismissOverlay();
 
     std::shared_ptr<ListModel> listModel_ = std::make_shared<ListModel>();

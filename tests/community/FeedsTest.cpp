@@ -8,6 +8,7 @@
 #include "community/DynamicViewController.h"
 #include "community/ShowDynamicViewController.h"
 #include "list/CoreArchive.h"
+#include "list/ScrollViewRefresh.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Snapshot.h"
@@ -188,6 +189,44 @@ TEST_F(FeedsTest, TheSwitchIsFreeAgainAfterAnyPageThatCameBack) {
             << c.name;
         EXPECT_TRUE(runUntil([&] { return titles(*feed) == QStringList{"第90条动态"}; })) << c.name;
         settle(3);
+    }
+}
+
+// An item's discussion of one-line posts: four fit on the screen and take no load-more footer; ten
+// fill it, and their footer, at rest until a fling past the end, then loads the next page.
+TEST_F(FeedsTest, AnItemsDiscussionLoadsMoreOnlyWhenItsRowsFillTheScreen) {
+    const struct {
+        int posts;
+        bool footer;
+    } cases[] = {{4, false}, {10, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.posts);
+        service.on("/topic/getCommentList", [&](const RecordedRequest& r) {
+            const bool first = r.queryValue("page_flag") == "1";
+            return feedPage(first ? posts(c.posts) : posts(3, 100), "data_news_list");
+        });
+        service.clearRequests();
+        auto list = std::make_shared<CommentLst>();
+        list->setObj_id("21-801004");
+        installInDrawer(list);
+        ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == std::size_t(c.posts); }));
+        settle();
+        EXPECT_EQ(list->alreadySetupFooterRefreshControl(), c.footer);
+        auto footer = ScrollViewRefresh::footer(*list->tableView());
+        EXPECT_EQ(bool(footer), c.footer);
+        if (footer) {
+            EXPECT_EQ(footer->messageLabel()->text(), "请继续向上滑动");
+        }
+        for (int i = 0; i < 6 && service.countTo("/topic/getCommentList") < 2; ++i) {
+            driver.drag({160, 480}, {160, 80});
+            settle(1);
+        }
+        if (!c.footer) {
+            EXPECT_EQ(service.countTo("/topic/getCommentList"), 1u) << "one page is all there is to see";
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == std::size_t(c.posts + 3); }));
+        EXPECT_EQ(service.requestsTo("/topic/getCommentList")[1].queryValue("page_flag"), "2");
     }
 }
 
