@@ -139,24 +139,32 @@ void CoreListVC::reloadDataWithheaderViewStateRefresh() {
 
 // --- overlays -----------------------------------------------------------------------------------
 
+std::shared_ptr<ui::View> CoreListVC::statusOverlayHost() {
+    return view();
+}
+
+bool CoreListVC::isQuiet() const {
+    return configModel() && configModel()->hiddenNetWorkStausManager();
+}
+
 void CoreListVC::showOverlay(qint32 type, const QString& msg, const QString& subMsg,
                              std::function<void()> retry) {
-    CoreViewNetWorkStausManager::show(view(), type, msg, subMsg,
+    CoreViewNetWorkStausManager::show(statusOverlayHost(), type, msg, subMsg,
                                       configModel()->CoreViewNetWorkStausManagerOffsetY(), std::move(retry),
                                       scrollView());
 }
 
 void CoreListVC::showLoadingOverlay() {
     const auto& config = configModel();
-    const bool quiet = config && config->hiddenNetWorkStausManager();
+    const bool quiet = isQuiet();
     const double offsetY = config ? config->CoreViewNetWorkStausManagerOffsetY() : 0;
-    CoreViewNetWorkStausManager::show(view(), quiet ? CMView::Plain : CMView::Loading,
+    CoreViewNetWorkStausManager::show(statusOverlayHost(), quiet ? CMView::Plain : CMView::Loading,
                                       quiet ? QString() : kLoadingMsg, quiet ? QString() : kLoadingSubMsg,
                                       offsetY, {}, scrollView());
 }
 
 void CoreListVC::showRefusalOverlay() {
-    const bool quiet = configModel()->hiddenNetWorkStausManager();
+    const bool quiet = isQuiet();
     QString subMsg = quiet ? QString() : kNoDataSubMsg;
     if (!configModel()->customNoResultMsg().isEmpty()) subMsg = configModel()->customNoResultMsg();
     std::function<void()> retry;
@@ -170,7 +178,7 @@ void CoreListVC::showRefusalOverlay() {
 }
 
 void CoreListVC::showNoDataOverlay() {
-    if (configModel()->hiddenNetWorkStausManager()) return;
+    if (isQuiet()) return;
     std::weak_ptr<CoreListVC> weak = weakSelf();
     showOverlay(CMView::Failed, kNoDataMsg, kNoDataSubMsg, [weak] {
         if (auto list = weak.lock()) list->reloadDataWithheaderViewStateRefresh();
@@ -188,7 +196,7 @@ void CoreListVC::showNetworkOverlay(Request request) {
 }
 
 void CoreListVC::dismissOverlay() {
-    CoreViewNetWorkStausManager::dismiss(view());
+    CoreViewNetWorkStausManager::dismiss(statusOverlayHost());
 }
 
 // --- what the model tells -----------------------------------------------------------------------
