@@ -44,10 +44,6 @@ void DynamicViewController::prepareViewsAndData() {
 
     // The first page is under way from the start.
     isRefreshing_ = true;
-    // A transport failure is a page that came back too.
-    setErrorBlock([weak](CoreHttpError) {
-        if (auto feed = weak.lock()) feed->isRefreshing_ = false;
-    });
     configureBarbuttonItemStyle(BarButtonItemStyle::Publish, [weak] {
         if (auto feed = weak.lock()) feed->showAddCommentVC();
     });
@@ -95,9 +91,5 @@ void DynamicViewController::reloadDynamicData() {
 }
 
 void DynamicViewController::headerViewDidEndRefresh() {
-    isRefreshing_ = false;
-}
-
-void DynamicViewController::listModelDidReceivePage(const ListPage&) {
     isRefreshing_ = false;
 }

@@ -1,8 +1,9 @@
 // The community feed, a screen of the side drawer: all posts, or the posts of the users whom the
 // signed-in user follows, chosen by a two-way switch in the title; "发表" opens the post composer (the
 // sign-in screen when nobody is signed in). The switch is refused while a refresh of the list runs
-// and taken again once a page has come back, whatever came back. The side menu puts it at the root of
-// a new navigation stack in the drawer's centre. Held by that stack; the drawer weakly; main thread.
+// and taken again once the header has slid away after its outcome, whatever came back. The side
+// menu puts it at the root of a new navigation stack in the drawer's centre. Held by that stack; the
+// drawer weakly; main thread.
 #pragma once
 
 #include "community/DynamicListVC.h"
@@ -36,9 +37,10 @@ class DynamicViewController : public DynamicListVC, public AddDynamicDelegate, p
 
     // After a post or a forward: the list refreshes from its first page.
     void reloadDynamicData() override;
+    // The end of the header's refresh frees the switch. Every refresh that takes the switch ends so:
+    // it runs through the header, or, while the header is busy with an earlier refresh, the page is
+    // asked for at once and that refresh's end follows.
     void headerViewDidEndRefresh() override;
-    // Every page that comes back ends the refresh that asked for it, a refused one too.
-    void listModelDidReceivePage(const ListPage& page) override;
 
     bool isRefreshing() const { return isRefreshing_; }
     const std::shared_ptr<ui::SegmentedControl>& segmentControl() const { return segmentControl_; }

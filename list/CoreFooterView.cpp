@@ -9,6 +9,7 @@ namespace {
 constexpr double kBoxWidth = 170;
 constexpr double kBoxHeight = 34;
 constexpr double kSpinnerSide = 20;
+const QString kNormalText = QStringLiteral("请继续向上滑动");
 }  // namespace
 
 std::shared_ptr<CoreFooterView> CoreFooterView::footer() {
@@ -40,7 +41,8 @@ void CoreFooterView::setUp() {
     contentView_->layer().setBorderWidth(0.2);
     contentView_->layer().setBorderColor(ui::Color::blackColor().withAlpha(0.5));
     contentView_->layer().setCornerRadius(5);
-    messageLabel_->setText(QStringLiteral("正在载入数据"));
+    // A new footer is at rest and says so: the loading text belongs to a load under way.
+    messageLabel_->setText(kNormalText);
     layoutSubviews();
 }
 
@@ -65,7 +67,7 @@ void CoreFooterView::setState(FooterState state) {
     };
     switch (state) {
         case FooterState::Normal:
-            rest(QStringLiteral("请继续向上滑动"));
+            rest(kNormalText);
             return;
         case FooterState::Loading:
             aiView_->startAnimating();

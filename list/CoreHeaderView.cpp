@@ -18,6 +18,7 @@ constexpr double kRingTop = 10;
 constexpr double kLabelTop = 50;
 constexpr double kLabelHeight = 20;
 const QString kRefreshingMessage = QStringLiteral("正在刷新中");
+const QString kNormalMessage = QStringLiteral("继续向下拉动");
 }  // namespace
 
 // --- the animations ---------------------------------------------------------------------------------
@@ -201,14 +202,16 @@ void CoreHeaderView::setState(HeaderState state) {
     const bool outcome =
         state == HeaderState::Failed || state == HeaderState::NoNewData || state == HeaderState::NewData;
     // An outcome belongs to a refresh: set on a header that is not refreshing it would stay and
-    // keep the user from pulling, so the header stays at rest instead.
-    if (outcome && old != HeaderState::Refreshing) return;
+    // keep the user from pulling, so the header stays at rest instead. Nor is it the outcome of a
+    // refresh that has not asked for its page yet (still opening): it is an earlier request's, and
+    // the refresh under way goes on to ask for its own.
+    if (outcome && (old != HeaderState::Refreshing || actionPending_)) return;
     state_ = state;
     if (state != HeaderState::Refreshing) actionPending_ = false;
     switch (state) {
         case HeaderState::Normal:
             if (old == HeaderState::Refreshing) return;
-            setMessage(QStringLiteral("继续向下拉动"));
+            setMessage(kNormalMessage);
             showView_->setRefreshing(false);
             return;
         case HeaderState::ReleaseToRefresh:
@@ -256,9 +259,18 @@ void CoreHeaderView::refreshStart(HeaderState from) {
             scroll->setContentInset(inset);
             scroll->setContentOffset({scroll->contentOffset().x, -kHeight});
         },
-        [weak](bool) {
+        [weak, generation = refreshGeneration_](bool) {
             auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock());
             if (!self) return;
+            // A header refreshing for a newer start leaves it to that start's own opening. One put
+            // back to rest meanwhile neither shows this refresh nor asks for it, and its ring stops.
+            if (!self->isRefreshingFor(generation)) {
+                if (self->state_ != HeaderState::Refreshing && self->showView_->isRefreshing()) {
+                    self->showView_->setRefreshing(false);
+                    if (self->state_ == HeaderState::Normal) self->setMessage(kNormalMessage);
+                }
+                return;
+            }
             self->showRefreshing();
             self->beginRefreshing();
         },
@@ -268,9 +280,10 @@ void CoreHeaderView::refreshStart(HeaderState from) {
 void CoreHeaderView::beginRefreshing() {
     if (state_ == HeaderState::Refreshing) {
         std::weak_ptr<ui::View> weak = weak_from_this();
-        platform::dispatchMain([weak] {
+        platform::dispatchMain([weak, generation = refreshGeneration_] {
             auto self = std::static_pointer_cast<CoreHeaderView>(weak.lock());
-            if (!self) return;
+            // Sent once, for the refresh that is still under way.
+            if (!self || !self->isRefreshingFor(generation) || !self->actionPending_) return;
             self->actionPending_ = false;
             self->sendAction();
         });

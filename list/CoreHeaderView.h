@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 // The header's states, numbered as the list framework has always numbered them.
@@ -87,6 +88,9 @@ class CoreHeaderView : public CoreRefreshView {
     CoreHeaderView();
 
     HeaderState state() const { return state_; }
+    // An outcome (3, 4, 5) ends the refresh under way; it is ignored on a header that is not
+    // refreshing, and on one whose refresh is still opening: that refresh has not asked for its page
+    // yet, so the outcome is an earlier request's, and the refresh goes on to send its own action.
     void setState(HeaderState state);
     // A refresh has started but has not yet sent its action to the target (the header is still
     // sliding open, or the action waits for its turn of the main queue).
@@ -132,6 +136,10 @@ class CoreHeaderView : public CoreRefreshView {
     void refreshStart(HeaderState from);
     // The refreshing state at once: its text and the turning ring.
     void showRefreshing();
+    // Still refreshing for the refresh that started under `generation`.
+    bool isRefreshingFor(std::uint64_t generation) const {
+        return state_ == HeaderState::Refreshing && refreshGeneration_ == generation;
+    }
 
     HeaderState state_ = HeaderState::Normal;
     std::weak_ptr<CoreHeaderViewDelegate> delegate_;

@@ -139,24 +139,32 @@ void CoreListVC::reloadDataWithheaderViewStateRefresh() {
 
 // --- overlays -----------------------------------------------------------------------------------
 
+std::shared_ptr<ui::View> CoreListVC::statusOverlayHost() {
+    return view();
+}
+
+bool CoreListVC::isQuiet() const {
+    return configModel() && configModel()->hiddenNetWorkStausManager();
+}
+
 void CoreListVC::showOverlay(qint32 type, const QString& msg, const QString& subMsg,
                              std::function<void()> retry) {
-    CoreViewNetWorkStausManager::show(view(), type, msg, subMsg,
+    CoreViewNetWorkStausManager::show(statusOverlayHost(), type, msg, subMsg,
                                       configModel()->CoreViewNetWorkStausManagerOffsetY(), std::move(retry),
                                       scrollView());
 }
 
 void CoreListVC::showLoadingOverlay() {
     const auto& config = configModel();
-    const bool quiet = config && config->hiddenNetWorkStausManager();
+    const bool quiet = isQuiet();
     const double offsetY = config ? config->CoreViewNetWorkStausManagerOffsetY() : 0;
-    CoreViewNetWorkStausManager::show(view(), quiet ? CMView::Plain : CMView::Loading,
+    CoreViewNetWorkStausManager::show(statusOverlayHost(), quiet ? CMView::Plain : CMView::Loading,
                                       quiet ? QString() : kLoadingMsg, quiet ? QString() : kLoadingSubMsg,
                                       offsetY, {}, scrollView());
 }
 
 void CoreListVC::showRefusalOverlay() {
-    const bool quiet = configModel()->hiddenNetWorkStausManager();
+    const bool quiet = isQuiet();
     QString subMsg = quiet ? QString() : kNoDataSubMsg;
     if (!configModel()->customNoResultMsg().isEmpty()) subMsg = configModel()->customNoResultMsg();
     std::function<void()> retry;
@@ -170,7 +178,7 @@ void CoreListVC::showRefusalOverlay() {
 }
 
 void CoreListVC::showNoDataOverlay() {
-    if (configModel()->hiddenNetWorkStausManager()) return;
+    if (isQuiet()) return;
     std::weak_ptr<CoreListVC> weak = weakSelf();
     showOverlay(CMView::Failed, kNoDataMsg, kNoDataSubMsg, [weak] {
         if (auto list = weak.lock()) list->reloadDataWithheaderViewStateRefresh();
@@ -188,7 +196,7 @@ void CoreListVC::showNetworkOverlay(Request request) {
 }
 
 void CoreListVC::dismissOverlay() {
-    CoreViewNetWorkStausManager::dismiss(view());
+    CoreViewNetWorkStausManager::dismiss(statusOverlayHost());
 }
 
 // --- what the model tells -----------------------------------------------------------------------
@@ -199,16 +207,16 @@ void CoreListVC::listModelDidChange(const ListChange& change) {
         case Kind::NewFirstPage:
         case Kind::SameFirstPage:
             dismissOverlay();
-            if (!change.hadRows) fitFooterTo(change.pageRows);
             if (change.kind == Kind::SameFirstPage) {
                 ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
-                return;
+            } else {
+                ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NewData);
+                // New first rows: whatever the footer said of the old pages (everything loaded, say)
+                // no longer holds, so it is ready to load the next page again.
+                if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
+                reloadData();
             }
-            ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NewData);
-            // New first rows: whatever the footer said of the old pages (everything loaded, say) no
-            // longer holds, so it is ready to load the next page again.
-            if (footerInstalled_) ScrollViewRefresh::footerSetState(scrollView(), FooterState::Normal);
-            reloadData();
+            if (!change.hadRows) fitFooterToRows();
             return;
         case Kind::NextPage:
             dismissOverlay();
@@ -263,13 +271,21 @@ void CoreListVC::listModelDidChange(const ListChange& change) {
     }
 }
 
-void CoreListVC::fitFooterTo(std::size_t rows) {
-    const double h = scrollH();
-    const double r = configModel()->rowHeight() * double(rows);
-    if (canSetupFooterRefreshControl() && !footerInstalled_ && r >= h)
-        addFooterRefreshControl();
-    else if (footerInstalled_ && r < h)
-        removeFooterRefreshControl();
+void CoreListVC::fitFooterToRows() {
+    // Measured once the rows are laid out, a flavour that reloads on a later turn included: the
+    // rows' own heights decide, never the configured estimate, so that a footer never stands under
+    // rows that leave it out of a fling's reach.
+    std::weak_ptr<CoreListVC> weak = weakSelf();
+    platform::dispatchMain([weak] {
+        auto list = weak.lock();
+        if (!list || !list->configModel()) return;
+        const double h = list->scrollH();
+        const double r = list->scrollView()->contentSize().height;
+        if (list->canSetupFooterRefreshControl() && !list->footerInstalled_ && r >= h)
+            list->addFooterRefreshControl();
+        else if (list->footerInstalled_ && r < h)
+            list->removeFooterRefreshControl();
+    });
 }
 
 void CoreListVC::addFooterRefreshControl() {

@@ -92,6 +92,12 @@ class CoreListVC : public CommonViewController,
 
   protected:
     std::weak_ptr<CoreListVC> weakSelf();
+    // The view the status overlay covers from the configured offset down: the screen's view, unless
+    // a screen keeps its list's status elsewhere.
+    virtual std::shared_ptr<ui::View> statusOverlayHost();
+    // Whether the overlays carry no texts: the configuration says so, and a screen whose list is
+    // always quiet says so before it has configured its list.
+    virtual bool isQuiet() const;
     // The row at `index` with the configured cell class, when the list holds that row and has a cell
     // class. Otherwise a flavour shows an empty cell: a screen may count its rows its own way, and a
     // collection view counts the rows of its last reload.
@@ -114,9 +120,9 @@ class CoreListVC : public CommonViewController,
     void showNoDataOverlay();
     // The overlay of a failed load on a list without rows, whose tap asks for the page again.
     void showNetworkOverlay(Request request);
-    // Whether the first page's rows fill the view decides whether a load-more footer belongs below
-    // them.
-    void fitFooterTo(std::size_t rows);
+    // Whether the first page's rows, as laid out, fill the view decides whether a load-more footer
+    // belongs below them.
+    void fitFooterToRows();
     void dismissOverlay();
 
     std::shared_ptr<ListModel> listModel_ = std::make_shared<ListModel>();

@@ -12,6 +12,7 @@
 #include "frame/LumoProgressHUD.h"
 #include "frame/Style.h"
 #include "frame/TipCell.h"
+#include "list/CMView.h"
 #include "list/LTConfigModel.h"
 #include "market/QuoteText.h"
 #include "platform/foundation/Log.h"
@@ -22,6 +23,9 @@
 #include "views/ViewFrame.h"
 
 #include <QUrl>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 const ui::Color kPageBackground = Style::kPage;
@@ -40,6 +44,30 @@ constexpr double kFigureFontSize = 13;
 constexpr double kSmallestFigureFontSize = 8;
 constexpr double kFigureGap = 4;
 constexpr double kCellMargin = 6;
+
+// Where the discussion preview's status overlay stands: over the table's whole content, so that the
+// overlay, placed the quote area's height down, starts where the preview's rows start and scrolls
+// with them. It holds nothing but the overlay: touches elsewhere pass through to the table, and it
+// tells the screen when an overlay comes or goes, so that the table makes room to scroll it into view.
+class PreviewStatusArea : public ui::View {
+  public:
+    std::function<void(bool shown)> overlaysChanged;
+
+    ui::View* hitTest(ui::Point p) override {
+        ui::View* hit = ui::View::hitTest(p);
+        return hit == this ? nullptr : hit;
+    }
+    void didAddSubview(ui::View* subview) override {
+        if (dynamic_cast<CMView*>(subview) && overlaysChanged) overlaysChanged(true);
+    }
+    void willRemoveSubview(ui::View* subview) override {
+        if (!dynamic_cast<CMView*>(subview) || !overlaysChanged) return;
+        const bool others = std::any_of(subviews().begin(), subviews().end(), [&](const auto& v) {
+            return v.get() != subview && dynamic_cast<CMView*>(v.get());
+        });
+        overlaysChanged(others);
+    }
+};
 
 std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double fontSize, ui::Color colour,
                                      ui::TextAlignment alignment = ui::TextAlignment::Left) {
@@ -224,6 +252,7 @@ void StockDetailViewController::prepareViewsAndData() {
     tableHeaderView_->setContentSize({w, ViewFrame::bottom(*kLineDayWebView_)});
     ViewFrame::setHeight(*tableHeaderView_, tableHeaderView_->contentSize().height);
     tableView()->setTableHeaderView(tableHeaderView_);
+    installPreviewStatus();
     // Configured once the quote area has its height, so that the list's overlays start under it.
     config();
     tableView()->reloadData();
@@ -360,6 +389,38 @@ void StockDetailViewController::showLoginVC() {
 }
 
 // --- the discussion preview -----------------------------------------------------------------------
+
+std::shared_ptr<ui::View> StockDetailViewController::statusOverlayHost() {
+    return previewStatus_ ? previewStatus_ : CoreLTVC::statusOverlayHost();
+}
+
+void StockDetailViewController::installPreviewStatus() {
+    auto area = std::make_shared<PreviewStatusArea>();
+    const double listHeight = ViewFrame::height(*tableView());
+    area->setFrame({0, 0, ViewFrame::width(*tableView()), ViewFrame::height(*tableHeaderView_) + listHeight});
+    area->setHidden(true);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    area->overlaysChanged = [weak](bool shown) {
+        if (auto me = std::static_pointer_cast<StockDetailViewController>(weak.lock()))
+            me->makeRoomForPreviewStatus(shown);
+    };
+    tableView()->addSubview(area);
+    previewStatus_ = area;
+}
+
+void StockDetailViewController::makeRoomForPreviewStatus(bool shown) {
+    previewStatus_->setHidden(!shown);
+    // An overlay takes the list's whole height under the quote area: the table reaches that far
+    // below the tip row, which the overlay covers.
+    auto table = tableView();
+    const double room = shown ? std::max(0.0, ViewFrame::height(*table) - TipCell::kRowHeight) : 0;
+    auto footer = table->tableFooterView();
+    if (footer && ViewFrame::height(*footer) == room) return;
+    if (!footer) footer = std::make_shared<ui::View>();
+    ViewFrame::setHeight(*footer, room);
+    table->setTableFooterView(footer);
+    table->bringSubviewToFront(previewStatus_.get());
+}
 
 QString StockDetailViewController::objectId() const {
     return stock_->market_id() + QLatin1Char('-') + stock_->stock_code();

@@ -128,6 +128,11 @@ class StockDetailViewController : public CoreLTVC,
     const std::shared_ptr<ui::Button>& menuButton3() const { return menuButtons_[2]; }
     const std::shared_ptr<ui::Button>& menuButton4() const { return menuButtons_[3]; }
 
+  protected:
+    // The preview's status overlay stands in the table's content under the quote area, where the
+    // posts would be, and the table makes room to scroll it into view.
+    std::shared_ptr<ui::View> statusOverlayHost() override;
+
   private:
     enum Cell { kTodayOpen, kMax, kAllNum, kYesterday, kMin, kAllMoney, kCellCount };
     struct GridCell {
@@ -150,6 +155,10 @@ class StockDetailViewController : public CoreLTVC,
     void showCollectState(bool collected);
     // Places a figure of the grid beside its caption and fits it in: it never reaches the caption.
     static void fitFigure(const GridCell& cell);
+    // The view that holds the preview's status overlay over the table's content.
+    void installPreviewStatus();
+    // Shows that view while it holds an overlay, with the room below the tip row to see it.
+    void makeRoomForPreviewStatus(bool shown);
 
     std::shared_ptr<StockModel> stock_;
     std::weak_ptr<StockDetailVCDelegate> delegate_;
@@ -171,4 +180,5 @@ class StockDetailViewController : public CoreLTVC,
     std::shared_ptr<ui::WebView> kLineDayWebView_;
     std::shared_ptr<ui::View> menuContainerView_;
     std::array<std::shared_ptr<ui::Button>, 4> menuButtons_;
+    std::shared_ptr<ui::View> previewStatus_;
 };

@@ -39,6 +39,10 @@ class StockResultViewController : public CoreLTVC, public SearchStockDelegate {
                                                              const ui::IndexPath& path) override;
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
+  protected:
+    // The results list is quiet for every word, and so is the wait for the first word.
+    bool isQuiet() const override { return true; }
+
   private:
     QString stockName_;
     // When the word shown was searched: the time of the list's last refresh.

@@ -5,9 +5,11 @@
 #include "support/Desk.h"
 
 #include "community/CommentLst.h"
+#include "community/CommunityScreens.h"
 #include "community/DynamicViewController.h"
 #include "community/ShowDynamicViewController.h"
 #include "list/CoreArchive.h"
+#include "list/ScrollViewRefresh.h"
 #include "market/StockDetailViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Snapshot.h"
@@ -187,6 +189,106 @@ TEST_F(FeedsTest, TheSwitchIsFreeAgainAfterAnyPageThatCameBack) {
         EXPECT_EQ(feed->segmentControl()->selectedSegmentIndex(), DynamicViewController::FollowedPosts)
             << c.name;
         EXPECT_TRUE(runUntil([&] { return titles(*feed) == QStringList{"第90条动态"}; })) << c.name;
+        settle(3);
+    }
+}
+
+// An item's discussion of one-line posts: four fit on the screen and take no load-more footer; ten
+// fill it, and their footer, at rest until a fling past the end, then loads the next page.
+TEST_F(FeedsTest, AnItemsDiscussionLoadsMoreOnlyWhenItsRowsFillTheScreen) {
+    const struct {
+        int posts;
+        bool footer;
+    } cases[] = {{4, false}, {10, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.posts);
+        service.on("/topic/getCommentList", [&](const RecordedRequest& r) {
+            const bool first = r.queryValue("page_flag") == "1";
+            return feedPage(first ? posts(c.posts) : posts(3, 100), "data_news_list");
+        });
+        service.clearRequests();
+        auto list = std::make_shared<CommentLst>();
+        list->setObj_id("21-801004");
+        installInDrawer(list);
+        ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == std::size_t(c.posts); }));
+        settle();
+        EXPECT_EQ(list->alreadySetupFooterRefreshControl(), c.footer);
+        auto footer = ScrollViewRefresh::footer(*list->tableView());
+        EXPECT_EQ(bool(footer), c.footer);
+        if (footer) {
+            EXPECT_EQ(footer->messageLabel()->text(), "请继续向上滑动");
+        }
+        for (int i = 0; i < 6 && service.countTo("/topic/getCommentList") < 2; ++i) {
+            driver.drag({160, 480}, {160, 80});
+            settle(1);
+        }
+        if (!c.footer) {
+            EXPECT_EQ(service.countTo("/topic/getCommentList"), 1u) << "one page is all there is to see";
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] { return list->listModel()->rows().size() == std::size_t(c.posts + 3); }));
+        EXPECT_EQ(service.requestsTo("/topic/getCommentList")[1].queryValue("page_flag"), "2");
+    }
+}
+
+// The switch waits for the header: refused while the refresh's outcome shows, taken once the header
+// has slid away, whatever came back and whatever happened meanwhile.
+TEST_F(FeedsTest, TheSwitchIsFreedWhenTheHeaderHasSlidAwayAfterTheOutcome) {
+    enum Meanwhile { Nothing, APostsDetailOpened, APostPublishedAsTheOutcomeShows };
+    const struct {
+        const char* name;
+        FakeReply reply;
+        Meanwhile meanwhile;
+    } cases[] = {
+        {"rows", feedPage(posts(2)), Nothing},
+        {"no reply", FakeReply::drop(), Nothing},
+        {"rows while a post's detail is open", feedPage(posts(2)), APostsDetailOpened},
+        // The header is busy with the first load's outcome: the new page is asked for at once and
+        // comes back to a header at rest.
+        {"a page asked for without the header", feedPage(posts(3)), APostPublishedAsTheOutcomeShows},
+    };
+    service.on("/topic/dongtaiMyAt", feedPage(posts(1, 90)));
+    service.on("/topic/getTopicInfo", FakeReply::envelope(QJsonObject{{"topic", post(1, "第1条动态")}}));
+    service.on("/topic/getCommentList", feedPage({}, "data_news_list"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool published = c.meanwhile == APostPublishedAsTheOutcomeShows;
+        service.on("/topic/dongtai", published ? feedPage(posts(2)) : FakeReply::held(c.reply));
+        service.clearRequests();
+        auto feed = showFeed();
+        ASSERT_TRUE(runUntil([&] { return service.countTo("/topic/dongtai") == 1; }));
+        auto header = ScrollViewRefresh::header(*feed->tableView());
+        if (published) {
+            ASSERT_TRUE(runUntil([&] { return header->state() != HeaderState::Refreshing; }));
+            service.on("/topic/dongtai", FakeReply::held(c.reply));
+            feed->reloadDynamicData();
+            ASSERT_TRUE(runUntil([&] { return service.countTo("/topic/dongtai") == 2; }));
+            settle(2);
+            ASSERT_EQ(header->state(), HeaderState::Normal) << "at rest while the page is out";
+        }
+        if (c.meanwhile == APostsDetailOpened) {
+            centre->pushViewController(CommunityScreens::makeDynamicDetailViewController("1"), false);
+            settle(0.5);
+        }
+        ASSERT_EQ(service.releaseHeld(), 1u);
+        if (published)
+            ASSERT_TRUE(runUntil([&] { return feed->listModel()->rows().size() == 3; }));
+        else
+            ASSERT_TRUE(runUntil([&] { return header->state() != HeaderState::Refreshing; }));
+        if (c.meanwhile == Nothing) {
+            tapSegment(*feed, DynamicViewController::FollowedPosts);
+            EXPECT_EQ(feed->segmentControl()->selectedSegmentIndex(), DynamicViewController::AllPosts)
+                << "refused while the outcome shows";
+        }
+        settle(2);
+        if (c.meanwhile == APostsDetailOpened) {
+            centre->popViewController(false);
+            driver.step();
+        }
+        EXPECT_EQ(header->state(), HeaderState::Normal);
+        tapSegment(*feed, DynamicViewController::FollowedPosts);
+        EXPECT_EQ(feed->segmentControl()->selectedSegmentIndex(), DynamicViewController::FollowedPosts);
+        EXPECT_TRUE(runUntil([&] { return titles(*feed) == QStringList{"第90条动态"}; }));
         settle(3);
     }
 }

@@ -5,6 +5,8 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Reset.h"
 
+#include <utility>
+
 using list_test::ListScreenFixture;
 using testing_support::FakeReply;
 using Items = std::vector<std::pair<QString, QString>>;
@@ -455,4 +457,66 @@ TEST_F(ListScreenFixture, TheFingerPullsTheHeaderAndFlingsTheFooterAsTheUserDoes
     EXPECT_EQ(requestedPages().back(), 2);
     EXPECT_EQ(footer()->messageLabel()->text(), "数据正在展示中");
     EXPECT_EQ(screen->listModel()->rows().size(), 40u);
+}
+
+// A refresh starts while an earlier first page is still out, and that page lands 0.1 s into the
+// header's opening: the header stays with the new refresh, which asks for its own page and ends
+// with it.
+TEST_F(ListScreenFixture, ARefreshStartedWhileAnEarlierFirstPageIsOutAsksForItsOwnPage) {
+    // The next request's page is held back until the test lets it go.
+    auto holdNextPage = [this] {
+        auto hold = std::make_shared<bool>(true);
+        service.on(kPath, [this, hold](const testing_support::RecordedRequest& r) {
+            return std::exchange(*hold, false) ? FakeReply::held(page(r)) : page(r);
+        });
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> startWhileAPageIsOut;  // leaves the new opening 0.1 s in
+    } cases[] = {
+        {"the list comes back into view without rows",
+         [&] {
+             holdNextPage();
+             show();
+             ASSERT_TRUE(testing_support::pumpUntil([&] { return service.countTo(kPath) == 1; }));
+             reappear();
+             advance(0.1);
+         }},
+        {"a pull while the overlay's retry is out",
+         [&] {
+             service.on(kPath, FakeReply::drop());
+             showAndLoad();
+             advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration);
+             holdNextPage();
+             ui::Automation driver(window.get());
+             ASSERT_TRUE(driver.tap(*overlay()));
+             ASSERT_TRUE(testing_support::pumpUntil([&] { return service.countTo(kPath) == 2; }));
+             pullToRefresh(0.1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        screen = std::make_shared<list_test::StockListScreen>();
+        service.clearRequests();
+        c.startWhileAPageIsOut();
+        if (HasFatalFailure()) return;
+        const std::size_t sent = service.countTo(kPath);
+        const int before = screen->outcomes();
+        ASSERT_EQ(service.releaseHeld(), 1u);
+        waitOutcomes(before + 1);
+        EXPECT_EQ(screen->listModel()->rows().size(), 20u) << "the earlier page is shown";
+        EXPECT_EQ(header()->state(), HeaderState::Refreshing) << "the new refresh goes on";
+
+        advance(CoreHeaderView::kStartDuration);
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return service.countTo(kPath) == sent + 1; }))
+            << "the new refresh asks for its own page";
+        waitOutcomes(before + 2);
+        EXPECT_EQ(header()->messageLabel()->text(), "没有新数据");
+        advance(CoreHeaderView::kFailurePause + CoreHeaderView::kEndDuration);
+        EXPECT_EQ(header()->state(), HeaderState::Normal);
+        EXPECT_EQ(header()->messageLabel()->text(), "继续向下拉动");
+        EXPECT_FALSE(header()->showView()->isRefreshing());
+        EXPECT_EQ(table()->contentInset().top, 0);
+        EXPECT_EQ(service.countTo(kPath), sent + 1);
+    }
 }

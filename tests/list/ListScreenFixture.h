@@ -196,9 +196,10 @@ struct MarketListFixture : ::testing::Test {
         testing_support::pumpEvents();
     }
     // A finger pulls the list down past the trigger from the middle of the screen (over an overlay
-    // when one shows), holds still and lets go; the refresh starts 0.3 s later. The list is brought
-    // back to its top first, as the user scrolls there before pulling.
-    void pullToRefresh() {
+    // when one shows), holds still and lets go; the refresh starts 0.3 s later, after `opening`
+    // seconds of it have run. The list is brought back to its top first, as the user scrolls there
+    // before pulling.
+    void pullToRefresh(double opening = CoreHeaderView::kStartDuration) {
         list()->setContentOffset({0, -list()->contentInset().top});
         const ui::Point start{160, 200};
         window->sendTouch(ui::Touch::Phase::Began, start);
@@ -210,7 +211,7 @@ struct MarketListFixture : ::testing::Test {
         window->sendTouch(ui::Touch::Phase::Ended, {start.x, start.y + 240});
         advance(1.0 / 60);
         testing_support::pumpEvents();
-        advance(CoreHeaderView::kStartDuration);
+        advance(opening);
     }
     // Flings past the end; the footer's action follows half a second later.
     void flingPastTheEnd() {

@@ -30,7 +30,8 @@ TEST_F(FooterTest, SitsBelowTheLastRowAndMakesRoomForItselfASecondLater) {
     auto f = footer();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->frame(), (ui::Rect{0, 880, 320, 60}));
-    EXPECT_EQ(text(), "正在载入数据") << "the layout's text until the first state change";
+    EXPECT_EQ(text(), "请继续向上滑动") << "at rest from the start: nothing is loading yet";
+    EXPECT_FALSE(f->aiView()->isAnimating());
     EXPECT_EQ(f->contentView()->layer().borderWidth(), 0.2);
     EXPECT_EQ(table->contentInset().bottom, 0);
     advance(CoreFooterView::kInsetDelay);

@@ -195,3 +195,53 @@ TEST_F(HeaderTest, AHiddenOrFadedHeaderIgnoresThePull) {
         EXPECT_EQ(target->headerActions, 0);
     }
 }
+
+// The list restarts a refresh (0, then 2) while one is under way; 0.1 s into the new opening
+// something else reaches the header. Whatever it was, the header asks its target at most once, for
+// the newest start, and never rests with the refreshing text or a turning ring.
+TEST_F(HeaderTest, DuringAnOpeningOnlyTheNewestStartAsksAndAnEarlierOutcomeIsNotItsOwn) {
+    struct Case {
+        const char* what;
+        std::vector<HeaderState> meanwhile;
+        int actions;
+        HeaderState after;
+        const char* text;
+        bool ringTurning;
+    } cases[] = {
+        {"the outcome of the earlier request",
+         {HeaderState::NewData},
+         1,
+         HeaderState::Refreshing,
+         "正在刷新中",
+         true},
+        {"a restart",
+         {HeaderState::Normal, HeaderState::Refreshing},
+         1,
+         HeaderState::Refreshing,
+         "正在刷新中",
+         true},
+        {"put back to rest", {HeaderState::Normal}, 0, HeaderState::Normal, "继续向下拉动", false},
+    };
+    for (const Case& c : cases) {
+        pullToRefresh();
+        const int before = target->headerActions;
+        ScrollViewRefresh::headerSetState(table, HeaderState::Normal);
+        ScrollViewRefresh::headerSetState(table, HeaderState::Refreshing);
+        testing_support::pumpEvents();
+        advance(0.1);
+        for (HeaderState s : c.meanwhile) ScrollViewRefresh::headerSetState(table, s);
+        testing_support::pumpEvents();
+        advance(CoreHeaderView::kStartDuration + 0.01);
+        testing_support::pumpEvents();
+        auto h = header();
+        EXPECT_EQ(target->headerActions - before, c.actions) << c.what;
+        EXPECT_EQ(h->state(), c.after) << c.what;
+        EXPECT_EQ(text(), QString::fromUtf8(c.text)) << c.what;
+        EXPECT_EQ(h->showView()->isRefreshing(), c.ringTurning) << c.what;
+        // The refresh under way, if any, ends, and the header comes to rest for the next case.
+        ScrollViewRefresh::headerSetState(table, HeaderState::NewData);
+        advance(1);
+        EXPECT_EQ(h->state(), HeaderState::Normal) << c.what;
+        EXPECT_FALSE(h->showView()->isRefreshing()) << c.what;
+    }
+}

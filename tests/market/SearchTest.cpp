@@ -122,7 +122,11 @@ TEST_F(SearchTest, TheSearchButtonOpensTheInputOverAnEmptyResultsScreenAndCancel
     EXPECT_EQ(searches(), 0u);
     auto overlay = overlayOn(*results->view());
     ASSERT_TRUE(overlay) << "the list's loading overlay waits for a word";
-    EXPECT_EQ(overlay->msgLabel()->text(), "数据加载中");
+    // The results list is quiet: its overlay carries no texts and no spinner, since nothing loads.
+    EXPECT_EQ(overlay->type(), CMView::Plain);
+    EXPECT_EQ(overlay->msgLabel()->text(), "");
+    EXPECT_EQ(overlay->subMsgLabel()->text(), "");
+    EXPECT_FALSE(overlay->idv()->isAnimating());
     EXPECT_TRUE(history().isEmpty());
 
     // The results screen's own search button opens the input again.

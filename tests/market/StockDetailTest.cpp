@@ -609,6 +609,45 @@ TEST_F(DetailFixture, ThePreviewListsAPageOfTheItemsPostsAndATipRowThatLeadsToTh
 }
 
 // The preview's post row reports the like's tap, and the item detail sends it: each tap one like.
+// The preview fails: scrolled to the end, the screen shows under the quote area that the load failed,
+// over the tip row, and a tap asks again; the posts then take that place.
+TEST_F(DetailFixture, AFailedPreviewSaysSoUnderTheQuoteAndATapAsksAgain) {
+    service.on("/topic/getCommentList", FakeReply::drop());
+    auto detail = openDetail();
+    ASSERT_TRUE(
+        runUntil([&] { return service.countTo("/topic/getCommentList") == 1 && quoteShown(*detail); }));
+    idle(1);
+    auto table = detail->tableView();
+    table->setContentOffset({0, table->maximumContentOffset().y});
+    idle(0.5);
+    auto text = driver.viewWithText("当前网络出错，请点击屏幕重新加载。");
+    ASSERT_TRUE(text) << "the failure is in sight at the end of the page";
+    EXPECT_TRUE(driver.viewWithText("网络错误"));
+    ui::View& failure = *text->superview();
+    // It takes the place of the posts, right under the quote area, down to the menu bar.
+    const ui::Rect inTable = failure.convertRectTo(failure.bounds(), table.get());
+    EXPECT_DOUBLE_EQ(inTable.y(), detail->tableHeaderView()->frame().height());
+    EXPECT_EQ(driver.visibleRect(failure), driver.visibleRect(*table));
+    const ui::Rect tipRow = table->rectForRowAtIndexPath({0, 0});
+    EXPECT_TRUE(inTable.y() <= tipRow.y() && inTable.maxY() >= tipRow.maxY())
+        << "over the tip row, whose text is not what the screen says";
+
+    service.on(
+        "/topic/getCommentList",
+        FakeReply::envelope(QJsonObject{
+            {"data_news_list", QJsonArray{itemPost(8000, "第一条讨论"), itemPost(8001, "第二条讨论")}}}));
+    ASSERT_TRUE(driver.tap(failure));
+    ASSERT_TRUE(runUntil([&] { return detail->listModel()->rows().size() == 2; }));
+    idle(1);
+    EXPECT_EQ(service.countTo("/topic/getCommentList"), 2u);
+    EXPECT_FALSE(driver.viewWithText("网络错误"));
+    table->setContentOffset({0, table->maximumContentOffset().y});
+    idle(0.5);
+    EXPECT_EQ(tipTexts(*detail), QStringList{StockDetailViewController::kMoreDiscussion});
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 2}).maxY(), table->contentSize().height)
+        << "the room the failure took is given back";
+}
+
 TEST_F(DetailFixture, ALikeInThePreviewIsSentForItsPostAndTheRowCountsIt) {
     QJsonObject post = itemPost(8000, QStringLiteral("第一条讨论"));
     post.insert("love_num", "4");

@@ -137,11 +137,20 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
         responder->writeBody(reply.body);
     };
-    if (reply.delayMs > 0)
+    if (reply.heldBack)
+        held_.push_back(respond);
+    else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, respond);
     else
         respond();
     return true;
+}
+
+std::size_t FakeService::releaseHeld() {
+    auto held = std::move(held_);
+    held_.clear();
+    for (const auto& respond : held) respond();
+    return held.size();
 }
 
 void FakeService::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {

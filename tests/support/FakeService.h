@@ -26,6 +26,8 @@ struct FakeReply {
     QByteArray contentType = "application/json";
     QByteArray body;
     int delayMs = 0;
+    // Kept back until the test releases it (FakeService::releaseHeld).
+    bool heldBack = false;
 
     // {"code": code, "data": data, "error": error} as JSON.
     static FakeReply envelope(const QJsonValue& data, const QString& code = QStringLiteral("0"),
@@ -33,6 +35,11 @@ struct FakeReply {
     static FakeReply json(const QByteArray& body, int status = 200);
     static FakeReply drop() { return {Mode::Drop}; }
     static FakeReply never() { return {Mode::Never}; }
+    // `reply` (an answer or a dropped connection), kept back until the test releases it.
+    static FakeReply held(FakeReply reply) {
+        reply.heldBack = true;
+        return reply;
+    }
 };
 
 struct RecordedPart {
@@ -81,6 +88,9 @@ class FakeService : public QAbstractHttpServer {
     std::size_t countTo(const QString& path) const { return requestsTo(path).size(); }
     void clearRequests() { requests_.clear(); }
 
+    // Sends the replies held so far, in the order their requests arrived; how many there were.
+    std::size_t releaseHeld();
+
   protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -89,6 +99,7 @@ class FakeService : public QAbstractHttpServer {
     QUrl base_;
     std::map<QString, Handler> routes_;
     std::vector<RecordedRequest> requests_;
+    std::vector<std::function<void()>> held_;
 };
 
 }  // namespace testing_support
