@@ -2,7 +2,8 @@
 
 const QStringList RichEditToolBar::kPresentedTrackedScreens = {QStringLiteral("AddDynamicViewController"),
                                                                QStringLiteral("ForwardDynamicViewController"),
-                                                               QStringLiteral("AddMsgViewController")};
+                                                               QStringLiteral("AddMsgViewController"),
+                                                               QStringLiteral("AddCommentOnStockViewController")};
 const QStringList RichEditToolBar::kPushedTrackedScreens = {QStringLiteral("DynamicDetailViewController")};
 
 namespace {
