@@ -193,7 +193,7 @@ void CameraViewController::openSheet() {
     auto sheet = std::make_shared<FieldSheet>(
         FieldSheet::Look{QStringLiteral("拍照"), QStringLiteral("相机拍下的是这个图片文件："),
                          QStringLiteral("图片文件的路径"), QStringLiteral("取消"), QStringLiteral("拍照"),
-                         ui::Color::white(0.25)},
+                         ui::Color::white(0.25), kNoPath},
         offered, [weak](const std::optional<QString>& path) {
             auto self = weak.lock();
             if (self && path) static_cast<CameraViewController&>(*self).takeFile(*path);

@@ -190,6 +190,39 @@ TEST_F(ImagePickerControllerTest, TheCamerasSheetTakesReturnAndEscapeAsAnAlertDo
     }
 }
 
+// What is typed at the desk lands in the sheet's field, which takes the keyboard as the sheet shows.
+// Without a path (none offered, or blanks) the shutter is refused in the sheet itself, which says why
+// and stays for the path.
+TEST_F(ImagePickerControllerTest, TheCamerasSheetTakesTheTypingAndRefusesAnEmptyPath) {
+    desk::Desk d(window);
+    auto picker = present(ImagePickerSourceType::Camera);
+    auto camera = std::dynamic_pointer_cast<kits::CameraViewController>(picker->topViewController());
+    ASSERT_TRUE(camera);
+    auto sheet = std::dynamic_pointer_cast<kits::FieldSheet>(ui::Alert::topmost());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->field()->text().isEmpty()) << "no saved photo to offer";
+    EXPECT_TRUE(sheet->field()->isFirstResponder()) << "the field takes the keyboard";
+    const std::function<void()> presses[] = {[&] { d.key(Qt::Key_Return); },
+                                             [&] { ASSERT_TRUE(driver.clickAlert("拍照")); }};
+    for (const auto& press : presses) {
+        press();
+        advance(platform::Seconds(1));
+        EXPECT_EQ(ui::Alert::topmost(), sheet) << "refused in the sheet";
+        EXPECT_EQ(sheet->message(), kits::CameraViewController::kNoPath);
+        EXPECT_TRUE(driver.shown(kits::CameraViewController::kNoPath));
+        EXPECT_EQ(camera->notice(), kits::CameraViewController::kHint);
+        EXPECT_TRUE(sheet->field()->isFirstResponder());
+        d.type("  ");
+    }
+    const QString path = placePhoto();
+    d.type(path);
+    EXPECT_EQ(sheet->field()->text(), "    " + path);
+    d.key(Qt::Key_Return);
+    advance(platform::Seconds(1));
+    EXPECT_TRUE(ui::Alert::showing().empty());
+    EXPECT_EQ(recorder->picks.size(), 1u) << "the typed path is the shot";
+}
+
 TEST_F(ImagePickerControllerTest, ARefusedCameraShowsItsNoticeAndAsksNothing) {
     ImagePickerController::setCameraAuthorizationStatus(AuthorizationStatus::Denied);
     auto picker = present(ImagePickerSourceType::Camera);
