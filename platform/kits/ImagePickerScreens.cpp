@@ -84,6 +84,8 @@ void AssetGridController::viewDidLoad() {
     layout->setItemSize({kGridItem, kGridItem});
     layout->setMinimumInteritemSpacing(kGridSpacing);
     layout->setMinimumLineSpacing(kGridSpacing);
+    // A grid: the photos of a last line that is not full stand in the columns above.
+    layout->setLineAlignment(ui::CollectionViewFlowLayout::LineAlignment::Leading);
     layout->setSectionInset({kGridSpacing, 0, kGridSpacing, 0});
     grid_ = std::make_shared<ui::CollectionView>(view()->bounds(), layout);
     grid_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);

@@ -90,6 +90,38 @@ TEST_F(ImagePickerControllerTest, FromTheLibraryAnAlbumsPhotoIsPickedWithItsOrie
     EXPECT_EQ(recorder->cancels, 1);
 }
 
+// The album's photos stand in the grid's columns, 78 points a side and 2 apart, a last line that is
+// not full among them: two photos side by side, never at the two ends of the line.
+TEST_F(ImagePickerControllerTest, TheAlbumsPhotosStandInTheGridsColumns) {
+    for (int i = 1; i <= 6; ++i) placePhoto(QStringLiteral("IMG_000%1.JPG").arg(i));
+    const QString stamps = kits::PhotoLibrary::folder() + "/邮票";
+    QDir().mkpath(stamps);
+    for (const char* name : {"/STAMP_01.JPG", "/STAMP_02.JPG"})
+        ASSERT_TRUE(testing_support::writeFile(
+            stamps + name, testing_support::jpegBytes(testing_support::markedImage(60, 40, 20))));
+    const std::pair<QString, int> albums[] = {{"邮票", 2}, {"相机胶卷", 6}};
+    for (const auto& [album, photos] : albums) {
+        SCOPED_TRACE(album.toStdString());
+        auto picker = present(ImagePickerSourceType::PhotoLibrary);
+        ASSERT_TRUE(driver.tapShown(album));
+        advance(platform::Seconds(1));
+        auto grid = std::dynamic_pointer_cast<kits::AssetGridController>(picker->topViewController());
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->assets().size(), std::size_t(photos));
+        const ui::Rect area = ui::Automation::shownRect(*grid->collectionView());
+        const double scrolled = grid->collectionView()->contentOffset().y;
+        for (int i = 0; i < photos; ++i) {
+            auto cell = grid->collectionView()->cellForItemAtIndexPath({0, i});
+            ASSERT_TRUE(cell);
+            const ui::Rect shown = ui::Automation::shownRect(*cell);
+            EXPECT_EQ(shown.x() - area.x(), (i % 4) * 80) << "photo " << i;
+            EXPECT_EQ(shown.y() - area.y() + scrolled, 2 + (i / 4) * 80) << "photo " << i;
+            EXPECT_EQ(shown.size, (ui::Size{78, 78}));
+        }
+        picker->dismiss(false);
+    }
+}
+
 TEST_F(ImagePickerControllerTest, WithEditingTheSquareTheFingerLeavesIsTheEditedImage) {
     placePhoto();
     auto picker = present(ImagePickerSourceType::PhotoLibrary, true);
