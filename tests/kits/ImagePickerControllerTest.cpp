@@ -285,6 +285,10 @@ TEST_F(ImagePickerControllerTest, TheAlbumListSaysWhenItCannotShowAnything) {
         ASSERT_TRUE(list);
         EXPECT_EQ(list->notice(), c.notice);
         EXPECT_TRUE(driver.shown(c.shown));
+        // The empty list names the folder where pictures go; a refusal has nothing to show there.
+        const bool namesFolder = c.notice == kits::AlbumListController::Notice::NothingToShow;
+        EXPECT_EQ(driver.viewWithText(kits::PhotoLibrary::folder(), ui::Automation::Match::Containing) != nullptr,
+                  namesFolder);
         picker->dismiss(false);
     }
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
