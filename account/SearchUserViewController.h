@@ -1,8 +1,8 @@
 // The input of the user search: a search bar for a nickname, which takes the keyboard as the screen
-// opens, and below it the last three names searched, which appear once the bar begins editing. A name
-// searched (even an empty one) is recorded in the history file of the cache folder and handed to the
-// delegate, the recommended-users screen, which shows the results; then the screen closes. Presented inside a navigation stack of its
-// own; the delegate is held weakly; main thread only.
+// opens, and below it the last three names searched, which appear once the bar begins editing. A
+// name searched (even an empty one) is recorded in the history file of the cache folder and handed
+// to the delegate, the recommended-users screen, which shows the results; then the screen closes.
+// Presented inside a navigation stack of its own; the delegate is held weakly; main thread only.
 #pragma once
 
 #include "frame/SearchHistoryViewController.h"

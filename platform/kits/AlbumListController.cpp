@@ -110,7 +110,8 @@ void AlbumListController::reloadGroups() {
         for (const auto& album : groups_) assets += album->numberOfAssets(filter_);
         if (assets == 0) {
             notice_ = Notice::NothingToShow;
-            showNotice(kEmptyTitle, kEmptyMessage, kFolderLine.arg(QDir::toNativeSeparators(PhotoLibrary::folder())));
+            showNotice(kEmptyTitle, kEmptyMessage,
+                       kFolderLine.arg(QDir::toNativeSeparators(PhotoLibrary::folder())));
         }
     }
     if (table_) {

@@ -2,8 +2,8 @@
 // newest picture, its name and how many assets pass the filter, and a "取消" button. A tapped album
 // opens the screen its owner makes for it (the platform's picker shows a plain grid, an app's album
 // picker its own). When access is refused, or no album holds anything, the list shows a notice
-// instead; the empty one names the photo folder, where pictures are put. The albums are read again each time the list comes into view. Held by its navigation
-// stack; main thread only.
+// instead; the empty one names the photo folder, where pictures are put. The albums are read again
+// each time the list comes into view. Held by its navigation stack; main thread only.
 #pragma once
 
 #include "platform/kits/PhotoLibrary.h"

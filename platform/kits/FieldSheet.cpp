@@ -106,7 +106,8 @@ void FieldSheet::showMessage() {
 }
 
 bool FieldSheet::acceptsClick(int index) {
-    if (index != kActionIndex || look_.emptyNote.isEmpty() || !field_->text().trimmed().isEmpty()) return true;
+    if (index != kActionIndex || look_.emptyNote.isEmpty() || !field_->text().trimmed().isEmpty())
+        return true;
     refused_ = true;
     if (message_) showMessage();
     // The field stays in the editing, for the text the card asks for.

@@ -1,9 +1,9 @@
 // A grid of items in sections on a vertically scrolling scroll view, placed by a flow layout: items
 // fill lines left to right (item size, section insets, spacing between items and lines, header and
-// footer heights, from the layout or asked of the delegate), spread over each line or in columns. Cells come from factories registered by
-// identifier and are reused when they scroll away; items are selected by a tap, one or several.
-// The view owns its shown cells and its layout; data source and delegate are held weakly. Main
-// thread only.
+// footer heights, from the layout or asked of the delegate), spread over each line or in columns.
+// Cells come from factories registered by identifier and are reused when they scroll away; items
+// are selected by a tap, one or several. The view owns its shown cells and its layout; data source
+// and delegate are held weakly. Main thread only.
 #pragma once
 
 #include "ReusePool.h"

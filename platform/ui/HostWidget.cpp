@@ -68,9 +68,9 @@ double HostWidget::openingZoom(const ScreenFacts& screen, QSizeF phone) {
     if (phone.isEmpty() || screen.available.isEmpty()) return 1;
     const double density = screen.pixelsPerInch / kDesktopPixelsPerInch;
     const double bySize = screen.available.height() * kOpeningShareOfScreen / phone.height();
-    const double largest = std::min(screen.available.height() / phone.height(),
-                                    screen.available.width() / phone.width()) *
-                           kLargestShareOfScreen;
+    const double largest =
+        std::min(screen.available.height() / phone.height(), screen.available.width() / phone.width()) *
+        kLargestShareOfScreen;
     const double zoom = halfSteps(std::min(std::max(density, bySize), largest));
     if (zoom >= 1) return zoom;
     const bool fitsAtOne =

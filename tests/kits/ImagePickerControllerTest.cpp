@@ -287,8 +287,9 @@ TEST_F(ImagePickerControllerTest, TheAlbumListSaysWhenItCannotShowAnything) {
         EXPECT_TRUE(driver.shown(c.shown));
         // The empty list names the folder where pictures go; a refusal has nothing to show there.
         const bool namesFolder = c.notice == kits::AlbumListController::Notice::NothingToShow;
-        EXPECT_EQ(driver.viewWithText(kits::PhotoLibrary::folder(), ui::Automation::Match::Containing) != nullptr,
-                  namesFolder);
+        EXPECT_EQ(
+            driver.viewWithText(kits::PhotoLibrary::folder(), ui::Automation::Match::Containing) != nullptr,
+            namesFolder);
         picker->dismiss(false);
     }
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));

@@ -672,7 +672,8 @@ TEST_F(DetailFixture, TheItemComposersBarStandsAboveTheKeyboardSoFacesCanBeAdded
         SCOPED_TRACE(desktopKeys ? "the desktop's keyboard" : "the drawn keyboard");
         ASSERT_TRUE(driver.tap(*detail->menuButton1()));
         idle(ui::kTransitionDuration + 0.2);
-        auto composer = std::dynamic_pointer_cast<AddCommentOnStockViewController>(driver.topViewController());
+        auto composer =
+            std::dynamic_pointer_cast<AddCommentOnStockViewController>(driver.topViewController());
         ASSERT_TRUE(composer);
         ui::Keyboard& keyboard = ui::Keyboard::shared();
         ASSERT_TRUE(keyboard.isVisible()) << "the keyboard is up when the composer opens";

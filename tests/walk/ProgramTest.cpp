@@ -173,8 +173,9 @@ TEST(Program, RunAppNamesThePhotoFolderOfTheRun) {
                                            std::chrono::milliseconds(60'000)));
     EXPECT_EQ(script.exitCode(), 0);
     const QString out = QString::fromUtf8(script.readAllStandardOutput());
-    const QRegularExpression line("^run-app: pictures for the app's albums go in (.+/out/run\\.\\w+)/home/Photos \\(",
-                                  QRegularExpression::MultilineOption);
+    const QRegularExpression line(
+        "^run-app: pictures for the app's albums go in (.+/out/run\\.\\w+)/home/Photos \\(",
+        QRegularExpression::MultilineOption);
     const QRegularExpressionMatch named = line.match(out);
     ASSERT_TRUE(named.hasMatch()) << out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(named.captured(1))) << "the run's folder goes with it";
