@@ -110,7 +110,7 @@ bool FieldSheet::acceptsClick(int index) {
         return true;
     refused_ = true;
     if (message_) showMessage();
-    // The field stays in the editing, for the text the card asks for.
+    // The field keeps the keyboard, for the text the card asks for.
     if (!field_->isFirstResponder()) field_->becomeFirstResponder();
     return false;
 }
