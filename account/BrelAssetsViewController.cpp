@@ -61,6 +61,8 @@ void BrelAssetsViewController::viewDidLoad() {
     layout->setSectionInset({kTopInset, 0, 0, 0});
     layout->setMinimumInteritemSpacing(kSpacing);
     layout->setMinimumLineSpacing(kSpacing);
+    // A grid: the photos of a last line that is not full stand in the columns above.
+    layout->setLineAlignment(ui::CollectionViewFlowLayout::LineAlignment::Leading);
     layout->setFooterReferenceSize({0, kFooterHeight});
     collectionView_ = std::make_shared<ui::CollectionView>(view()->bounds(), layout);
     collectionView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);

@@ -1,8 +1,8 @@
-// The input of the user search: a search bar for a nickname and, below it, the last three names
-// searched, which appear once the bar begins editing. A name searched (even an empty one) is
-// recorded in the history file of the cache folder and handed to the delegate, the recommended-users
-// screen, which shows the results; then the screen closes. Presented inside a navigation stack of its
-// own; the delegate is held weakly; main thread only.
+// The input of the user search: a search bar for a nickname, which takes the keyboard as the screen
+// opens, and below it the last three names searched, which appear once the bar begins editing. A
+// name searched (even an empty one) is recorded in the history file of the cache folder and handed
+// to the delegate, the recommended-users screen, which shows the results; then the screen closes.
+// Presented inside a navigation stack of its own; the delegate is held weakly; main thread only.
 #pragma once
 
 #include "frame/SearchHistoryViewController.h"
@@ -32,6 +32,7 @@ class SearchUserViewController : public SearchHistoryViewController {
 
   protected:
     QString placeholder() const override { return QStringLiteral("输入用户昵称"); }
+    bool takesKeyboardOnOpening() const override { return true; }
     QString reuseIdentifier() const override { return kReuseIdentifier; }
     std::optional<History> storedHistory() const override;
     void storeHistory(const History& history) const override;

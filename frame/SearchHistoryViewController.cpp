@@ -37,6 +37,13 @@ void SearchHistoryViewController::viewDidLoad() {
     view()->addSubview(tableView_);
 }
 
+void SearchHistoryViewController::viewDidAppear(bool animated) {
+    CommonViewController::viewDidAppear(animated);
+    if (appeared_) return;
+    appeared_ = true;
+    if (takesKeyboardOnOpening()) searchBar()->becomeFirstResponder();
+}
+
 const std::shared_ptr<ui::View>& SearchHistoryViewController::titleView() {
     if (titleView_) return titleView_;
     titleView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 200, 40});

@@ -1,9 +1,10 @@
 // The input screen of a search: a search bar in the navigation bar with "取消" and "搜索" beside it,
-// and, below it, the recent searches, which appear once the bar begins editing. A text searched (by
-// the keyboard's search key, the "搜索" button or a tap on a recent entry) goes to the front of the
-// history unless it is there already, the history keeps the last three, is written back, the text is
-// handed on and the screen closes. Each search (items, users) keeps its own history file and says
-// what it hands the text to. Presented inside a navigation stack of its own; main thread only.
+// and, below it, the recent searches, which appear once the bar begins editing (a search may have its
+// bar take the keyboard as it opens). A text searched (by the keyboard's search key, the "搜索" button
+// or a tap on a recent entry) goes to the front of the history unless it is there already, the
+// history keeps the last three, is written back, the text is handed on and the screen closes. Each
+// search (items, users) keeps its own history file and says what it hands the text to. Presented
+// inside a navigation stack of its own; main thread only.
 #pragma once
 
 #include "core/models/HistoryUserModel.h"
@@ -29,6 +30,8 @@ class SearchHistoryViewController : public CommonViewController,
     static constexpr std::size_t kHistoryLimit = 4;
 
     void viewDidLoad() override;
+    // A search that takes the keyboard does so once it has come up.
+    void viewDidAppear(bool animated) override;
 
     // Records the search bar's text, hands it on and closes, unless the search refuses the text.
     void searchAction();
@@ -54,6 +57,9 @@ class SearchHistoryViewController : public CommonViewController,
   protected:
     // What each search says of itself.
     virtual QString placeholder() const = 0;
+    // Whether the search bar takes the keyboard when the screen opens (else it waits for a tap), and
+    // with it shows the recent searches.
+    virtual bool takesKeyboardOnOpening() const { return false; }
     virtual QString reuseIdentifier() const = 0;
     virtual std::optional<History> storedHistory() const = 0;
     virtual void storeHistory(const History& history) const = 0;
@@ -72,4 +78,5 @@ class SearchHistoryViewController : public CommonViewController,
     std::shared_ptr<ui::SearchBar> searchBar_;
     std::shared_ptr<ui::TableView> tableView_;
     History historyArray_;
+    bool appeared_ = false;
 };

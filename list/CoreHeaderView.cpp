@@ -3,6 +3,7 @@
 #include "list/ListImages.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/TableView.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -245,6 +246,7 @@ void CoreHeaderView::refreshStart(HeaderState from) {
     actionPending_ = true;
     auto scroll = scrollView();
     if (!scroll) return;
+    keepSectionHeadersAtTop();
     // Nobody pulled: the header comes into view refreshing, its ring turning, never asking to be
     // pulled.
     if (from == HeaderState::Normal && window()) showRefreshing();
@@ -334,12 +336,20 @@ void CoreHeaderView::endRefreshing(bool success) {
 
 void CoreHeaderView::removeHeader() {
     endRefreshing(true);
+    if (auto* table = dynamic_cast<ui::TableView*>(superview())) table->setFloatingHeaderInset(std::nullopt);
     removeFromSuperview();
 }
 
 void CoreHeaderView::didMoveToSuperview() {
     CoreRefreshView::didMoveToSuperview();
-    if (superview()) placeAboveContent();
+    if (!superview()) return;
+    placeAboveContent();
+    keepSectionHeadersAtTop();
+}
+
+void CoreHeaderView::keepSectionHeadersAtTop() {
+    if (auto* table = dynamic_cast<ui::TableView*>(superview()))
+        table->setFloatingHeaderInset(scrollViewOriginalInset().top);
 }
 
 void CoreHeaderView::placeAboveContent() {

@@ -132,6 +132,9 @@ class CoreHeaderView : public CoreRefreshView {
     void setUp();
     void setMessage(const QString& text);
     void placeAboveContent();
+    // The inset the header opens is room above the rows, not a band under a bar: a table's section
+    // headers float at the top of what shows, below the inset the list had of its own.
+    void keepSectionHeadersAtTop();
     // The inset animation that holds the header in view, from the state the refresh starts in.
     void refreshStart(HeaderState from);
     // The refreshing state at once: its text and the turning ring.

@@ -1,8 +1,8 @@
 #include "richtext/RichEditToolBar.h"
 
-const QStringList RichEditToolBar::kPresentedTrackedScreens = {QStringLiteral("AddDynamicViewController"),
-                                                               QStringLiteral("ForwardDynamicViewController"),
-                                                               QStringLiteral("AddMsgViewController")};
+const QStringList RichEditToolBar::kPresentedTrackedScreens = {
+    QStringLiteral("AddDynamicViewController"), QStringLiteral("ForwardDynamicViewController"),
+    QStringLiteral("AddMsgViewController"), QStringLiteral("AddCommentOnStockViewController")};
 const QStringList RichEditToolBar::kPushedTrackedScreens = {QStringLiteral("DynamicDetailViewController")};
 
 namespace {

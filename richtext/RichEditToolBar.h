@@ -1,8 +1,8 @@
 // The input bar of the live screens: the shared input bar's row with a face button that swaps the
-// system keyboard for the face keyboard. It follows the system keyboard on the post composers and the
-// post detail, and tells its delegate of every change of its line. The editor view docks one with its
-// line hidden, for the face button and the face keyboard. Made with initWithFrame; held by
-// std::shared_ptr; main thread only.
+// system keyboard for the face keyboard. It follows the system keyboard on the composers (posts,
+// forwards, messages, an item's comments) and the post detail, and tells its delegate of every change
+// of its line. The editor view docks one with its line hidden, for the face button and the face
+// keyboard. Made with initWithFrame; held by std::shared_ptr; main thread only.
 #pragma once
 
 #include "richtext/MessageInputBar.h"

@@ -4,11 +4,15 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
+#include <QDir>
+
 namespace kits {
 
 namespace {
 
 const QString kCellIdentifier = QStringLiteral("AlbumCell");
+// Between the lines of a notice.
+constexpr double kNoticeSpacing = 12;
 
 // An album's row: its newest picture, its name and its count.
 class AlbumCell : public ui::TableViewCell {
@@ -106,7 +110,8 @@ void AlbumListController::reloadGroups() {
         for (const auto& album : groups_) assets += album->numberOfAssets(filter_);
         if (assets == 0) {
             notice_ = Notice::NothingToShow;
-            showNotice(kEmptyTitle, kEmptyMessage);
+            showNotice(kEmptyTitle, kEmptyMessage,
+                       kFolderLine.arg(QDir::toNativeSeparators(PhotoLibrary::folder())));
         }
     }
     if (table_) {
@@ -115,20 +120,32 @@ void AlbumListController::reloadGroups() {
     }
 }
 
-void AlbumListController::showNotice(const QString& title, const QString& message) {
+void AlbumListController::showNotice(const QString& title, const QString& message, const QString& footnote) {
     if (!isViewLoaded()) return;
     const double width = view()->bounds().width() - 40;
     noticeView_ = std::make_shared<ui::View>(ui::Rect{20, 0, width, view()->bounds().height()});
     noticeView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    auto heading = noticeLabel(title, ui::Font(20, true), ui::Color::secondaryTextColor());
-    auto body = noticeLabel(message, ui::Font(15), ui::Color::secondaryTextColor());
-    const double headingHeight = heading->sizeThatFits({width, 0}).height;
-    const double bodyHeight = body->sizeThatFits({width, 0}).height;
-    const double top = (view()->bounds().height() - headingHeight - 12 - bodyHeight) / 2;
-    heading->setFrame({0, top, width, headingHeight});
-    body->setFrame({0, top + headingHeight + 12, width, bodyHeight});
-    noticeView_->addSubview(heading);
-    noticeView_->addSubview(body);
+    std::vector<std::shared_ptr<ui::Label>> lines = {
+        noticeLabel(title, ui::Font(20, true), ui::Color::secondaryTextColor()),
+        noticeLabel(message, ui::Font(15), ui::Color::secondaryTextColor())};
+    if (!footnote.isEmpty()) {
+        // A path has no spaces to break at: it wraps anywhere.
+        lines.push_back(noticeLabel(footnote, ui::Font(13), ui::Color::secondaryTextColor()));
+        lines.back()->setLineBreakMode(ui::LineBreakMode::CharWrap);
+    }
+    std::vector<double> heights;
+    double total = 0;
+    for (const auto& line : lines) {
+        heights.push_back(line->sizeThatFits({width, 0}).height);
+        total += heights.back();
+    }
+    total += kNoticeSpacing * double(lines.size() - 1);
+    double y = (view()->bounds().height() - total) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i]->setFrame({0, y, width, heights[i]});
+        noticeView_->addSubview(lines[i]);
+        y += heights[i] + kNoticeSpacing;
+    }
     view()->addSubview(noticeView_);
 }
 

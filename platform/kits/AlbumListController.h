@@ -2,8 +2,8 @@
 // newest picture, its name and how many assets pass the filter, and a "取消" button. A tapped album
 // opens the screen its owner makes for it (the platform's picker shows a plain grid, an app's album
 // picker its own). When access is refused, or no album holds anything, the list shows a notice
-// instead. The albums are read again each time the list comes into view. Held by its navigation
-// stack; main thread only.
+// instead; the empty one names the photo folder, where pictures are put. The albums are read again
+// each time the list comes into view. Held by its navigation stack; main thread only.
 #pragma once
 
 #include "platform/kits/PhotoLibrary.h"
@@ -34,6 +34,8 @@ class AlbumListController : public ui::ViewController,
     static inline const QString kEmptyTitle = QStringLiteral("没有照片");
     static inline const QString kEmptyMessage =
         QStringLiteral("把图片文件放进照片文件夹的相册里，或者用相机拍一张。");
+    // Under the empty notice: where the photo folder is (each folder in it an album).
+    static inline const QString kFolderLine = QStringLiteral("照片文件夹：%1");
     static constexpr double kRowHeight = 70;
 
     AlbumListController();
@@ -63,7 +65,8 @@ class AlbumListController : public ui::ViewController,
   private:
     void updateCancelButton();
     void reloadGroups();
-    void showNotice(const QString& title, const QString& message);
+    // The notice's title and message, and under them a line set small (none when empty).
+    void showNotice(const QString& title, const QString& message, const QString& footnote = {});
 
     AssetsFilter filter_ = AssetsFilter::AllAssets;
     bool showsCancel_ = true;

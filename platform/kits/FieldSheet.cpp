@@ -50,15 +50,19 @@ void FieldSheet::buildPanel(ui::Size windowSize) {
     add(header);
 
     double y = kHeaderHeight + 14;
-    auto message = std::make_shared<ui::Label>();
-    message->setText(look_.message);
-    message->setFont(ui::Font(13));
-    message->setTextColor(ui::Color::white(0.4));
-    message->setNumberOfLines(0);
-    message->setTextAlignment(ui::TextAlignment::Center);
-    const double messageHeight = message->sizeThatFits({inner, 0}).height;
-    message->setFrame({kPadding, y, inner, messageHeight});
-    add(message);
+    message_ = std::make_shared<ui::Label>();
+    message_->setFont(ui::Font(13));
+    message_->setNumberOfLines(0);
+    message_->setTextAlignment(ui::TextAlignment::Center);
+    // As tall as the longer of the explanation and the note, which takes its place.
+    double messageHeight = 0;
+    for (const QString& text : {look_.emptyNote, look_.message}) {
+        message_->setText(text);
+        messageHeight = std::max(messageHeight, message_->sizeThatFits({inner, 0}).height);
+    }
+    showMessage();
+    message_->setFrame({kPadding, y, inner, messageHeight});
+    add(message_);
     y += messageHeight + 12;
 
     auto box = std::make_shared<ui::View>(ui::Rect{kPadding, y, inner, kFieldHeight});
@@ -85,6 +89,30 @@ void FieldSheet::buildPanel(ui::Size windowSize) {
     const double keyboardTop = windowSize.height - ui::Keyboard::kDefaultHeight;
     const double top = std::max(20.0, std::min((windowSize.height - y) / 2, keyboardTop - y - 12));
     setFrame({(windowSize.width - w) / 2, top, w, y});
+}
+
+void FieldSheet::showIn(ui::Window* window) {
+    presentIn(window);
+    if (window) field_->becomeFirstResponder();
+}
+
+QString FieldSheet::message() const {
+    return refused_ ? look_.emptyNote : look_.message;
+}
+
+void FieldSheet::showMessage() {
+    message_->setText(message());
+    message_->setTextColor(refused_ ? ui::Color::destructiveColor() : ui::Color::white(0.4));
+}
+
+bool FieldSheet::acceptsClick(int index) {
+    if (index != kActionIndex || look_.emptyNote.isEmpty() || !field_->text().trimmed().isEmpty())
+        return true;
+    refused_ = true;
+    if (message_) showMessage();
+    // The field keeps the keyboard, for the text the card asks for.
+    if (!field_->isFirstResponder()) field_->becomeFirstResponder();
+    return false;
 }
 
 void FieldSheet::tellClicked(int index) {

@@ -84,6 +84,8 @@ void AssetGridController::viewDidLoad() {
     layout->setItemSize({kGridItem, kGridItem});
     layout->setMinimumInteritemSpacing(kGridSpacing);
     layout->setMinimumLineSpacing(kGridSpacing);
+    // A grid: the photos of a last line that is not full stand in the columns above.
+    layout->setLineAlignment(ui::CollectionViewFlowLayout::LineAlignment::Leading);
     layout->setSectionInset({kGridSpacing, 0, kGridSpacing, 0});
     grid_ = std::make_shared<ui::CollectionView>(view()->bounds(), layout);
     grid_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
@@ -193,7 +195,7 @@ void CameraViewController::openSheet() {
     auto sheet = std::make_shared<FieldSheet>(
         FieldSheet::Look{QStringLiteral("拍照"), QStringLiteral("相机拍下的是这个图片文件："),
                          QStringLiteral("图片文件的路径"), QStringLiteral("取消"), QStringLiteral("拍照"),
-                         ui::Color::white(0.25)},
+                         ui::Color::white(0.25), kNoPath},
         offered, [weak](const std::optional<QString>& path) {
             auto self = weak.lock();
             if (self && path) static_cast<CameraViewController&>(*self).takeFile(*path);

@@ -1,6 +1,7 @@
 // The screens of the platform's image picker stand-in: an album's grid (a tap picks the photo), the
-// camera's viewfinder (its shutter asks in a small sheet which image file the camera "takes"), and
-// the move-and-scale step (the picture under a square that the finger moves; the square is the
+// camera's viewfinder (its shutter asks in a small sheet which image file the camera "takes": the
+// sheet's field takes the keyboard, and an empty path is refused in the sheet), and the
+// move-and-scale step (the picture under a square that the finger moves; the square is the
 // edited image). Each finds its picker as the navigation stack it stands in. Held by that stack;
 // main thread only.
 #pragma once
@@ -50,6 +51,8 @@ class CameraViewController : public ui::ViewController {
     static inline const QString kHint = QStringLiteral("按下快门，选一个图片文件作为拍下的照片");
     static inline const QString kNoAccess = QStringLiteral("无法使用相机：请在设置中允许本应用使用相机。");
     static inline const QString kUnreadable = QStringLiteral("无法读取这个图片文件：%1");
+    // The sheet's note when its shutter is pressed with no path.
+    static inline const QString kNoPath = QStringLiteral("请先填写图片文件的路径");
 
     ~CameraViewController() override;
 

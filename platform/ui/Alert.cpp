@@ -189,6 +189,7 @@ void Alert::presentIn(Window* window) {
 void Alert::click(int index) {
     if (!showing_ || index < 0 || index >= numberOfButtons()) return;
     auto keep = shared_from_this();
+    if (!acceptsClick(index)) return;
     tellClicked(index);
     dismissWithClickedButtonIndex(index, true);
 }

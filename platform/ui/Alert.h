@@ -38,7 +38,8 @@ class Alert : public View {
     bool isVisible() const { return showing_; }
 
     // What a tap on a button does: the delegate hears the click, then the panel dismisses with that
-    // index. Does nothing when the panel is not showing or the index is out of range.
+    // index. Does nothing when the panel is not showing, the index is out of range or the panel
+    // refuses the click.
     void click(int index);
     // Dismisses without a click (the delegate hears only will- and did-dismiss).
     void dismissWithClickedButtonIndex(int index, bool animated);
@@ -57,6 +58,9 @@ class Alert : public View {
     virtual Rect offscreenFrame(Size /*windowSize*/) const { return frame(); }
     // Where a tap on the dimmed area goes: a button index, or -1 for nothing.
     virtual int indexForTapOutside() const { return -1; }
+    // Whether a click of `index` goes through: a panel that refuses it keeps showing and says why
+    // itself.
+    virtual bool acceptsClick(int /*index*/) { return true; }
     virtual void tellClicked(int /*index*/) {}
     virtual void tellWillDismiss(int /*index*/) {}
     virtual void tellDidDismiss(int /*index*/) {}

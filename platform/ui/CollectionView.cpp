@@ -182,7 +182,9 @@ void CollectionView::layoutItems() {
         sec.items.assign(std::size_t(items), Rect{});
         const double available = std::max(0.0, width - inset.left - inset.right);
         // Lines as full as the spacing allows; the items of a line spread over its whole width (a lone
-        // item is centred) and sit in the middle of the line's height.
+        // item is centred), or stand from the left the spacing apart, and sit in the middle of the
+        // line's height.
+        const bool leading = L.lineAlignment() == CollectionViewFlowLayout::LineAlignment::Leading;
         int first = 0;
         bool firstLine = true;
         while (first < items) {
@@ -202,8 +204,8 @@ void CollectionView::layoutItems() {
                 itemsWidth += sizes[std::size_t(i)].width;
             }
             const int n = last - first + 1;
-            const double gap = n > 1 ? (available - itemsWidth) / (n - 1) : 0;
-            double x = n > 1 ? inset.left : inset.left + (available - itemsWidth) / 2;
+            const double gap = leading ? spacing : n > 1 ? (available - itemsWidth) / (n - 1) : 0;
+            double x = leading || n > 1 ? inset.left : inset.left + (available - itemsWidth) / 2;
             for (int i = first; i <= last; ++i) {
                 const Size sz = sizes[std::size_t(i)];
                 sec.items[std::size_t(i)] = {x, y + (lineHeight - sz.height) / 2, sz.width, sz.height};

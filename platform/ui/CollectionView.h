@@ -1,9 +1,9 @@
 // A grid of items in sections on a vertically scrolling scroll view, placed by a flow layout: items
 // fill lines left to right (item size, section insets, spacing between items and lines, header and
-// footer heights, from the layout or asked of the delegate). Cells come from factories registered by
-// identifier and are reused when they scroll away; items are selected by a tap, one or several.
-// The view owns its shown cells and its layout; data source and delegate are held weakly. Main
-// thread only.
+// footer heights, from the layout or asked of the delegate), spread over each line or in columns.
+// Cells come from factories registered by identifier and are reused when they scroll away; items
+// are selected by a tap, one or several. The view owns its shown cells and its layout; data source
+// and delegate are held weakly. Main thread only.
 #pragma once
 
 #include "ReusePool.h"
@@ -67,6 +67,11 @@ class CollectionViewCell : public CollectionReusableView {
 // The measures of a vertical flow; the delegate may give other ones for a section or an item.
 class CollectionViewFlowLayout {
   public:
+    // How the items of a line stand across it. Justified: spread over the line's whole width (a lone
+    // item centred). Leading: from the left, the minimum spacing apart, so that items of one size
+    // stand in columns, those of a last line that is not full too.
+    enum class LineAlignment { Justified, Leading };
+
     Size itemSize() const { return itemSize_; }
     void setItemSize(Size size) { itemSize_ = size; }
     double minimumLineSpacing() const { return lineSpacing_; }
@@ -80,6 +85,8 @@ class CollectionViewFlowLayout {
     void setHeaderReferenceSize(Size size) { headerSize_ = size; }
     Size footerReferenceSize() const { return footerSize_; }
     void setFooterReferenceSize(Size size) { footerSize_ = size; }
+    LineAlignment lineAlignment() const { return lineAlignment_; }
+    void setLineAlignment(LineAlignment alignment) { lineAlignment_ = alignment; }
 
   private:
     Size itemSize_{50, 50};
@@ -88,6 +95,7 @@ class CollectionViewFlowLayout {
     EdgeInsets sectionInset_;
     Size headerSize_;
     Size footerSize_;
+    LineAlignment lineAlignment_ = LineAlignment::Justified;
 };
 
 enum class CollectionElementKind { SectionHeader, SectionFooter };

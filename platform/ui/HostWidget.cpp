@@ -34,9 +34,18 @@ constexpr double kLargestShareOfScreen = 0.9;
 // Below this zoom the phone is drawn at it into a picture that is then shrunk: text a fraction of a
 // pixel high is not for the glyph caches, which draw it through pictures they cannot make.
 constexpr double kLeastDrawnZoom = 0.25;
-// Zooms move in half steps, so that a phone opens at a clean size.
+// Zooms move in half steps, so that a phone opens at a clean size; below 1, in twentieths.
 double halfSteps(double zoom) {
     return std::floor(zoom * 2) / 2;
+}
+double twentieths(double zoom) {
+    return std::floor(zoom * 20) / 20;
+}
+// The least zoom a phone opens at, whatever the screen.
+constexpr double kLeastOpeningZoom = 0.1;
+
+QSize sizeAt(QSizeF phone, double zoom) {
+    return {int(std::lround(phone.width() * zoom)), int(std::lround(phone.height() * zoom))};
 }
 
 // `position` in points of the phone screen.
@@ -49,6 +58,7 @@ HostWidget::ScreenFacts HostWidget::ScreenFacts::of(const QScreen* screen) {
     ScreenFacts facts;
     if (!screen) return facts;
     facts.available = screen->availableGeometry().size();
+    facts.availableOrigin = screen->availableGeometry().topLeft();
     const double inches = screen->physicalSize().height() / 25.4;
     if (inches > 0) facts.pixelsPerInch = screen->geometry().height() / inches;
     return facts;
@@ -58,19 +68,36 @@ double HostWidget::openingZoom(const ScreenFacts& screen, QSizeF phone) {
     if (phone.isEmpty() || screen.available.isEmpty()) return 1;
     const double density = screen.pixelsPerInch / kDesktopPixelsPerInch;
     const double bySize = screen.available.height() * kOpeningShareOfScreen / phone.height();
-    const double largest = screen.available.height() * kLargestShareOfScreen / phone.height();
-    return std::max(1.0, halfSteps(std::min(std::max(density, bySize), largest)));
+    const double largest =
+        std::min(screen.available.height() / phone.height(), screen.available.width() / phone.width()) *
+        kLargestShareOfScreen;
+    const double zoom = halfSteps(std::min(std::max(density, bySize), largest));
+    if (zoom >= 1) return zoom;
+    const bool fitsAtOne =
+        phone.height() <= screen.available.height() && phone.width() <= screen.available.width();
+    if (fitsAtOne) return 1;
+    return std::max(kLeastOpeningZoom, twentieths(largest));
+}
+
+QRect HostWidget::openingGeometry(const ScreenFacts& screen, QSizeF phone) {
+    const QSize size = sizeAt(phone, openingZoom(screen, phone));
+    const QRect available(screen.availableOrigin, screen.available);
+    QPoint corner = available.center() - QRect(QPoint(), size).center();
+    corner.setX(std::max(corner.x(), available.left()));
+    corner.setY(std::max(corner.y(), available.top()));
+    return {corner, size};
 }
 
 HostWidget::HostWidget(std::shared_ptr<Window> window, QWidget* parent)
     : QWidget(parent), window_(std::move(window)) {
     const Rect b = window_->bounds();
-    openingZoom_ = openingZoom(ScreenFacts::of(screen()), b.size.toQt());
-    setMinimumSize(int(std::ceil(b.width() / 2)), int(std::ceil(b.height() / 2)));
+    const ScreenFacts facts = ScreenFacts::of(screen());
+    openingZoom_ = openingZoom(facts, b.size.toQt());
+    // Half the phone at least, unless it opened smaller.
+    setMinimumSize(sizeAt(b.size.toQt(), std::min(0.5, openingZoom_)));
     resize(sizeHint());
-    // In the middle of the screen, where no window manager places it.
-    if (!parent)
-        if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    // In the middle of the screen's free area, where no window manager places it.
+    if (!parent && screen()) move(openingGeometry(facts, b.size.toQt()).topLeft());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -93,8 +120,7 @@ HostWidget::~HostWidget() {
 }
 
 QSize HostWidget::sizeHint() const {
-    const Rect b = window_->bounds();
-    return {int(std::lround(b.width() * openingZoom_)), int(std::lround(b.height() * openingZoom_))};
+    return sizeAt(window_->bounds().size.toQt(), openingZoom_);
 }
 
 double HostWidget::zoom() const {

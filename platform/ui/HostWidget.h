@@ -1,7 +1,8 @@
 // The desktop window that shows a ui::Window: it paints the view tree, turns the mouse into touches
 // and the keyboard into typed text, and repaints only what changed (every frame while an animation
 // runs). The phone screen is zoomed as a whole: it opens at a size that follows the screen's pixel
-// density, takes the largest size that keeps its shape when the window is resized, and stays centred.
+// density (zoomed down to fit on a screen too small for it at 1), takes the largest size that keeps
+// its shape when the window is resized, and stays centred.
 // The mouse wheel scrolls the innermost scroll view under the pointer that can still move that way,
 // then the ones around it; a click on the status bar is the status bar's tap (scroll to top). Keys go
 // to the window: editing keys in Qt's names, Return and Escape (an alert's default and cancel buttons),
@@ -43,16 +44,22 @@ class HostWidget : public QWidget {
     QPointF pointFromWidgetPoint(QPointF widgetPoint) const;
     QRectF widgetRectFromRect(const QRectF& rect) const;
 
-    // What the opening size goes by: the screen's free area and its pixels an inch (as the desktop
-    // counts them, its own scaling applied).
+    // What the opening size goes by: the screen's free area (its size, and where it begins on the
+    // desktop) and its pixels an inch (as the desktop counts them, its own scaling applied).
     struct ScreenFacts {
         QSize available;
         double pixelsPerInch = 96;
+        QPoint availableOrigin;
         static ScreenFacts of(const QScreen* screen);
     };
     // The zoom a phone screen opens at: larger on dense and on large screens, in half steps, never
-    // taller than the screen nor smaller than 1.
+    // taller than the screen. It is 1 where the phone fits the free area at 1; on a smaller free area
+    // (a desktop scaled up, a small screen) the phone is zoomed down, in twentieths, to fit it with
+    // room for the window's frame.
     static double openingZoom(const ScreenFacts& screen, QSizeF phoneSize);
+    // Where the window opens, in the desktop's coordinates: the opening zoom's size, centred in the
+    // free area and never beyond its top left corner.
+    static QRect openingGeometry(const ScreenFacts& screen, QSizeF phoneSize);
 
     QSize sizeHint() const override;
 

@@ -386,6 +386,12 @@ void TableView::tile(const Rect& area, bool animateMoves) {
     }
 }
 
+void TableView::setFloatingHeaderInset(std::optional<double> top) {
+    if (top == floatingHeaderInset_) return;
+    floatingHeaderInset_ = top;
+    if (loaded_) tileSupplementary(areaToShow());
+}
+
 ViewPtr TableView::makeDefaultHeader(const QString& title) const {
     return std::make_shared<SectionTitleView>(title);
 }
@@ -426,7 +432,7 @@ void TableView::tileSupplementary(const Rect& area) {
         const bool onScreen = sec.top < area.maxY() && end > area.minY();
         // Plain style: the header stays at the top of the visible area while its section passes under it,
         // and the footer at the bottom.
-        double headerY = std::max(sec.top, shown.y() + inset.top);
+        double headerY = std::max(sec.top, shown.y() + floatingHeaderInset_.value_or(inset.top));
         headerY = std::min(headerY, end - sec.headerHeight);
         show(headers_, s, onScreen && sec.headerHeight > 0, true, {0, headerY, width, sec.headerHeight});
         double footerY = std::min(end - sec.footerHeight, shown.maxY() - inset.bottom - sec.footerHeight);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -75,6 +76,13 @@ class TableView : public ScrollView {
     void setSectionHeaderHeight(double height);
     double sectionFooterHeight() const { return sectionFooterHeight_; }
     void setSectionFooterHeight(double height);
+
+    // How far below the top of the visible area a section header floats: by default the top content
+    // inset, the band a bar over the table's top covers. A table whose top inset is also room above
+    // its content that opens and closes (a pull-down header's) sets the bar's part alone, so that its
+    // headers stay at the top while that room opens, closes or scrolls away.
+    std::optional<double> floatingHeaderInset() const { return floatingHeaderInset_; }
+    void setFloatingHeaderInset(std::optional<double> top);
 
     // --- views around the rows ---
     ViewPtr tableHeaderView() const { return tableHeaderView_; }
@@ -197,6 +205,7 @@ class TableView : public ScrollView {
     std::weak_ptr<TableViewDelegate> delegate_;
     double rowHeight_ = 44;
     double sectionHeaderHeight_ = 22;
+    std::optional<double> floatingHeaderInset_;
     double sectionFooterHeight_ = 22;
     ViewPtr tableHeaderView_;
     ViewPtr tableFooterView_;

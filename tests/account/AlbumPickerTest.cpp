@@ -104,6 +104,29 @@ TEST_F(AlbumPickerTest, WithAMaximumOfOneASecondPhotoWaitsUntilTheFirstIsLetGoIn
     EXPECT_EQ(grid->title(), "1 Photo Selected");
 }
 
+// The photos stand in the grid's columns, 78 points a side and 2 apart under a 9-point top: two
+// photos side by side, never at the two ends of the line.
+TEST_F(AlbumPickerTest, ThePhotosStandInTheGridsColumns) {
+    const std::pair<QString, int> albums[] = {{"邮票", 2}, {"相机胶卷", 3}};
+    for (const auto& [album, photos] : albums) {
+        SCOPED_TRACE(album.toStdString());
+        auto picker = present(9);
+        auto grid = open(album);
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->assets().size(), std::size_t(photos));
+        const ui::Rect area = ui::Automation::shownRect(*grid->collectionView());
+        const double scrolled = grid->collectionView()->contentOffset().y;
+        for (int i = 0; i < photos; ++i) {
+            ASSERT_TRUE(cell(*grid, i));
+            const ui::Rect shown = ui::Automation::shownRect(*cell(*grid, i));
+            EXPECT_EQ(shown.x() - area.x(), i * 80) << "photo " << i;
+            EXPECT_EQ(shown.y() - area.y() + scrolled, 9) << "photo " << i;
+            EXPECT_EQ(shown.size, (ui::Size{78, 78}));
+        }
+        picker->dismiss(false);
+    }
+}
+
 TEST_F(AlbumPickerTest, TitlesSayWhatIsSelected) {
     present(9);
     auto grid = open("相机胶卷");

@@ -14,6 +14,7 @@
 #include "list/CoreHeaderView.h"
 #include "list/ScrollViewRefresh.h"
 #include "platform/foundation/Reset.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
 #include <QJsonArray>
@@ -128,7 +129,12 @@ class PeopleTest : public ::testing::Test {
     }
     void openInput(RecommendUserViewController& list) {
         ASSERT_TRUE(f.driver.tap(*list.rightBarButton()));
-        ASSERT_TRUE(f.driver.runUntil([&] { return input() && !input()->isBeingPresented(); }));
+        // Until it has come up: the screen's stack is what is presented.
+        ASSERT_TRUE(f.driver.runUntil([&] {
+            auto screen = input();
+            return screen && screen->navigationController() &&
+                   !screen->navigationController()->isBeingPresented();
+        }));
     }
     // Taps the search bar, types the name, presses the search key and waits until the input went.
     void search(const QString& name) {
@@ -476,6 +482,20 @@ TEST_F(PeopleTest, TheHistoryKeepsTheLastThreeNamesNewestFirstEachOnce) {
     }
 }
 
+// What is typed as the search opens lands in its bar, without a tap first.
+TEST_F(PeopleTest, TheUserSearchTakesTheKeyboardAsItOpens) {
+    signIn();
+    auto list = openRecommended();
+    ASSERT_TRUE(list);
+    openInput(*list);
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+    service.clearRequests();
+    f.driver.type("泉友");
+    f.driver.pressReturn();
+    ASSERT_TRUE(f.driver.runUntil([&] { return !input() && service.countTo("/user/queryUserByName") == 1; }));
+    EXPECT_EQ(openField(service.requestsTo("/user/queryUserByName")[0], "name"), "泉友");
+}
+
 TEST_F(PeopleTest, TheHistoryShowsOnceTheBarIsEditedSearchesATappedNameAndOutlivesARestart) {
     signIn();
     auto list = openRecommended();
@@ -488,9 +508,8 @@ TEST_F(PeopleTest, TheHistoryShowsOnceTheBarIsEditedSearchesATappedNameAndOutliv
     openInput(*list);
     auto screen = input();
     EXPECT_TRUE(f.driver.viewWithText("输入用户昵称")) << "the bar's placeholder";
-    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0) << "nothing until the bar is edited";
-    ASSERT_TRUE(f.driver.tap(*screen->searchBar()));
-    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
+    EXPECT_TRUE(screen->searchBar()->isEditing()) << "the bar takes the keyboard as the screen opens";
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3) << "and with it the history shows";
     EXPECT_EQ(screen->tableView()->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "卡");
 
     service.clearRequests();

@@ -90,6 +90,38 @@ TEST_F(ImagePickerControllerTest, FromTheLibraryAnAlbumsPhotoIsPickedWithItsOrie
     EXPECT_EQ(recorder->cancels, 1);
 }
 
+// The album's photos stand in the grid's columns, 78 points a side and 2 apart, a last line that is
+// not full among them: two photos side by side, never at the two ends of the line.
+TEST_F(ImagePickerControllerTest, TheAlbumsPhotosStandInTheGridsColumns) {
+    for (int i = 1; i <= 6; ++i) placePhoto(QStringLiteral("IMG_000%1.JPG").arg(i));
+    const QString stamps = kits::PhotoLibrary::folder() + "/邮票";
+    QDir().mkpath(stamps);
+    for (const char* name : {"/STAMP_01.JPG", "/STAMP_02.JPG"})
+        ASSERT_TRUE(testing_support::writeFile(
+            stamps + name, testing_support::jpegBytes(testing_support::markedImage(60, 40, 20))));
+    const std::pair<QString, int> albums[] = {{"邮票", 2}, {"相机胶卷", 6}};
+    for (const auto& [album, photos] : albums) {
+        SCOPED_TRACE(album.toStdString());
+        auto picker = present(ImagePickerSourceType::PhotoLibrary);
+        ASSERT_TRUE(driver.tapShown(album));
+        advance(platform::Seconds(1));
+        auto grid = std::dynamic_pointer_cast<kits::AssetGridController>(picker->topViewController());
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->assets().size(), std::size_t(photos));
+        const ui::Rect area = ui::Automation::shownRect(*grid->collectionView());
+        const double scrolled = grid->collectionView()->contentOffset().y;
+        for (int i = 0; i < photos; ++i) {
+            auto cell = grid->collectionView()->cellForItemAtIndexPath({0, i});
+            ASSERT_TRUE(cell);
+            const ui::Rect shown = ui::Automation::shownRect(*cell);
+            EXPECT_EQ(shown.x() - area.x(), (i % 4) * 80) << "photo " << i;
+            EXPECT_EQ(shown.y() - area.y() + scrolled, 2 + (i / 4) * 80) << "photo " << i;
+            EXPECT_EQ(shown.size, (ui::Size{78, 78}));
+        }
+        picker->dismiss(false);
+    }
+}
+
 TEST_F(ImagePickerControllerTest, WithEditingTheSquareTheFingerLeavesIsTheEditedImage) {
     placePhoto();
     auto picker = present(ImagePickerSourceType::PhotoLibrary, true);
@@ -190,6 +222,39 @@ TEST_F(ImagePickerControllerTest, TheCamerasSheetTakesReturnAndEscapeAsAnAlertDo
     }
 }
 
+// What is typed at the desk lands in the sheet's field, which takes the keyboard as the sheet shows.
+// Without a path (none offered, or blanks) the shutter is refused in the sheet itself, which says why
+// and stays for the path.
+TEST_F(ImagePickerControllerTest, TheCamerasSheetTakesTheTypingAndRefusesAnEmptyPath) {
+    desk::Desk d(window);
+    auto picker = present(ImagePickerSourceType::Camera);
+    auto camera = std::dynamic_pointer_cast<kits::CameraViewController>(picker->topViewController());
+    ASSERT_TRUE(camera);
+    auto sheet = std::dynamic_pointer_cast<kits::FieldSheet>(ui::Alert::topmost());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->field()->text().isEmpty()) << "no saved photo to offer";
+    EXPECT_TRUE(sheet->field()->isFirstResponder()) << "the field takes the keyboard";
+    const std::function<void()> presses[] = {[&] { d.key(Qt::Key_Return); },
+                                             [&] { ASSERT_TRUE(driver.clickAlert("拍照")); }};
+    for (const auto& press : presses) {
+        press();
+        advance(platform::Seconds(1));
+        EXPECT_EQ(ui::Alert::topmost(), sheet) << "refused in the sheet";
+        EXPECT_EQ(sheet->message(), kits::CameraViewController::kNoPath);
+        EXPECT_TRUE(driver.shown(kits::CameraViewController::kNoPath));
+        EXPECT_EQ(camera->notice(), kits::CameraViewController::kHint);
+        EXPECT_TRUE(sheet->field()->isFirstResponder());
+        d.type("  ");
+    }
+    const QString path = placePhoto();
+    d.type(path);
+    EXPECT_EQ(sheet->field()->text(), "    " + path);
+    d.key(Qt::Key_Return);
+    advance(platform::Seconds(1));
+    EXPECT_TRUE(ui::Alert::showing().empty());
+    EXPECT_EQ(recorder->picks.size(), 1u) << "the typed path is the shot";
+}
+
 TEST_F(ImagePickerControllerTest, ARefusedCameraShowsItsNoticeAndAsksNothing) {
     ImagePickerController::setCameraAuthorizationStatus(AuthorizationStatus::Denied);
     auto picker = present(ImagePickerSourceType::Camera);
@@ -220,6 +285,11 @@ TEST_F(ImagePickerControllerTest, TheAlbumListSaysWhenItCannotShowAnything) {
         ASSERT_TRUE(list);
         EXPECT_EQ(list->notice(), c.notice);
         EXPECT_TRUE(driver.shown(c.shown));
+        // The empty list names the folder where pictures go; a refusal has nothing to show there.
+        const bool namesFolder = c.notice == kits::AlbumListController::Notice::NothingToShow;
+        EXPECT_EQ(
+            driver.viewWithText(kits::PhotoLibrary::folder(), ui::Automation::Match::Containing) != nullptr,
+            namesFolder);
         picker->dismiss(false);
     }
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));

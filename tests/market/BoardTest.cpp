@@ -163,6 +163,44 @@ TEST_F(MarketFixture, TheColumnHeaderStaysOnTheRowsWhileTheRefreshHeaderOpensAnd
     EXPECT_EQ(ui::Automation::shownRect(*board->tableHeaderView()).y(), 64) << "back under the bar";
 }
 
+// Back on a board scrolled down its rows, past the refresh cycle: the board refreshes as it comes
+// back, its list sliding to the top while the refresh header opens. Frame by frame, through the back
+// slide and the refresh, the column header stays at the top of the list, or on the first row once the
+// list's top shows, and no row shows above it.
+TEST_F(MarketFixture, TheColumnHeaderStaysPinnedAtTheTopWhenAScrolledBoardRefreshesOnComingBack) {
+    for (int i = 0; i < 15; ++i)
+        exchanges[0].items.push_back(
+            {QString::number(801100 + i), QStringLiteral("邮票%1").arg(i), "1.00", "0.10", "21"});
+    auto board = showBoard();
+    auto table = board->tableView();
+    ASSERT_TRUE(runUntil([&] { return table->numberOfRowsInSection(0) == 20; }));
+    idle(1.5);
+    table->setContentOffset({0, 300});
+    idle(0.5);
+    centre->pushViewController(std::make_shared<CommonViewController>(), true);
+    idle(1);
+    testing_support::advance(platform::Seconds(400));
+    centre->popViewController(true);
+    bool refreshed = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        idle(ui::Automation::kFrame);
+        const ui::Rect area = ui::Automation::shownRect(*table);
+        const ui::Rect header = ui::Automation::shownRect(*board->tableHeaderView());
+        const double firstRowTop =
+            area.y() + table->rectForRowAtIndexPath({0, 0}).y() - table->presentationBounds().y();
+        EXPECT_NEAR(header.y(), std::max(area.y(), firstRowTop - header.height()), 0.01) << "frame " << frame;
+        // What shows of a row in the list begins at the header or below it.
+        for (const auto& cell : table->visibleCells()) {
+            const ui::Rect row = ui::Automation::shownRect(*cell);
+            if (row.maxY() > area.y()) {
+                EXPECT_GE(std::max(row.y(), area.y()), header.y() - 0.01) << "a row above, frame " << frame;
+            }
+        }
+        refreshed = refreshed || table->presentationBounds().y() < 0;
+    }
+    EXPECT_TRUE(refreshed) << "the list slid to its top for the refresh";
+}
+
 // The board refreshes by itself when it first shows, after a sort and after a market pick: frame by
 // frame, its refresh header shows the turning ring and "正在刷新中", then the outcome, and never asks
 // to be pulled.

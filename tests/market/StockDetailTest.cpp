@@ -10,6 +10,7 @@
 #include "frame/LumoProgressHUD.h"
 #include "market/StockDetailViewController.h"
 #include "market/StockTableViewCell.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Snapshot.h"
 #include "support/CommaDecimalLocale.h"
@@ -698,6 +699,40 @@ TEST_F(DetailFixture, ThePostComposerSendsTheItemsFourSealedFieldsAndThePreviewR
     EXPECT_EQ(driver.topViewController(), detail) << "the composer closed before the preview reloaded";
     EXPECT_EQ(service.requestsTo("/topic/getCommentList").back().queryValue("page_flag"), "1");
     EXPECT_EQ(service.countTo("/topic/getCommentNum"), 1u) << "the count is asked for once";
+}
+
+// Behind the drawn keyboard, and behind the thin bar that stands in its place while the desktop's
+// keyboard types, the composer's bar stays in sight: its face button adds a face while typing.
+TEST_F(DetailFixture, TheItemComposersBarStandsAboveTheKeyboardSoFacesCanBeAddedWhileTyping) {
+    signIn();
+    auto detail = openDetail();
+    ASSERT_TRUE(runUntil([&] { return quoteShown(*detail); }));
+    for (const bool desktopKeys : {false, true}) {
+        SCOPED_TRACE(desktopKeys ? "the desktop's keyboard" : "the drawn keyboard");
+        ASSERT_TRUE(driver.tap(*detail->menuButton1()));
+        idle(ui::kTransitionDuration + 0.2);
+        auto composer =
+            std::dynamic_pointer_cast<AddCommentOnStockViewController>(driver.topViewController());
+        ASSERT_TRUE(composer);
+        ui::Keyboard& keyboard = ui::Keyboard::shared();
+        ASSERT_TRUE(keyboard.isVisible()) << "the keyboard is up when the composer opens";
+        driver.type("看涨");
+        if (desktopKeys) keyboard.hardwareKeyTyped();
+        idle(0.5);
+        const auto& bar = composer->richEditView()->editToolBar();
+        EXPECT_NEAR(ui::Automation::shownRect(*bar->toolbarView()).maxY(), keyboard.frame().y(), 0.01)
+            << "the bar's row stands on what covers the window's bottom";
+        ASSERT_TRUE(driver.tap(*bar->faceButton())) << "the face button is in sight";
+        idle(0.5);
+        ui::View* face = nullptr;
+        for (ui::View* v : driver.findByClass(QStringLiteral("ImageView")))
+            if (!face && v->tag() == 1 && v->isDescendantOf(bar->faceView().get())) face = v;
+        ASSERT_TRUE(face) << "the face keyboard shows";
+        ASSERT_TRUE(driver.tap(*face));
+        EXPECT_EQ(composer->richEditView()->textView()->text(), "看涨[微笑]");
+        composer->clickedLeftBarButtonItemAction();
+        idle(ui::kTransitionDuration + 0.2);
+    }
 }
 
 TEST_F(DetailFixture, SignedOutTheCommentButtonOpensTheSignIn) {

@@ -158,9 +158,31 @@ TEST(HostWidgetZoom, APhoneOpensLargerOnDenseAndLargeScreensAndNeverTallerThanTh
           Case{{2560, 1400}, 96, 1.5},                              // in half steps
           Case{{1920, 1050}, 96, 1}, Case{{1920, 1050}, 192, 1.5},  // dense, but the phone must fit
           Case{{3840, 2100}, 288, 3},                               // dense and large
-          Case{{800, 500}, 96, 1}}) {                               // never below 1
+          Case{{800, 600}, 96, 1},                                  // fits at 1: never below it
+          Case{{800, 500}, 96, 0.75},                               // too low: zoomed down to fit
+          Case{{640, 512}, 96, 0.8},                                // 1280 x 1024 scaled by 2
+          Case{{300, 1000}, 96, 0.8}}) {                            // too narrow
         EXPECT_EQ(HostWidget::openingZoom({c.available, c.pixelsPerInch}, phone), c.zoom)
             << c.available.width() << "x" << c.available.height() << " at " << c.pixelsPerInch;
+    }
+}
+
+TEST(HostWidgetZoom, TheWindowOpensInsideTheScreensFreeAreaInThePhonesShape) {
+    const QSizeF phone(320, 568);
+    struct Case {
+        QRect available;
+        double pixelsPerInch;
+    };
+    for (const Case& c : {Case{{0, 0, 1280, 1000}, 96}, Case{{0, 0, 640, 512}, 96},  // scaled by 2
+                          Case{{0, 0, 427, 341}, 96},                                // scaled by 3
+                          Case{{100, 30, 1820, 1020}, 96},  // a panel above and one on the left
+                          Case{{0, 24, 1920, 1176}, 192}, Case{{0, 0, 240, 320}, 96}}) {
+        const QRect opened =
+            HostWidget::openingGeometry({c.available.size(), c.pixelsPerInch, c.available.topLeft()}, phone);
+        EXPECT_TRUE(c.available.contains(opened)) << c.available.width() << "x" << c.available.height();
+        EXPECT_NEAR(double(opened.width()) / opened.height(), 320.0 / 568, 0.01) << "the phone's shape";
+        EXPECT_LE(std::abs(opened.center().y() - c.available.center().y()), 1) << "in the middle";
+        EXPECT_LE(std::abs(opened.center().x() - c.available.center().x()), 1);
     }
 }
 

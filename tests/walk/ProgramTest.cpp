@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -155,6 +157,28 @@ TEST(Program, OffscreenWithoutAWalkStartsAndEnds) {
     QTemporaryDir dir;
     const ProgramRun run = runProgram({"--base-url", service.baseUrl().toString()}, dir.filePath("home"));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+// What ./dev run prints of the run: the photo library's folder in the run's own home, where a person
+// puts pictures to pick while the app runs; the folder goes with the run.
+TEST(Program, RunAppNamesThePhotoFolderOfTheRun) {
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    script.setProcessEnvironment(env);
+    const QString build = QFileInfo(testing_support::besideProgram(VANTOREL_PROGRAM)).absolutePath();
+    // The program only shows its usage: what is printed before it starts is what counts here.
+    script.start(testing_support::besideProgram(VANTOREL_RUN_APP), {"run", build, "--help"});
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return script.state() == QProcess::NotRunning; },
+                                           std::chrono::milliseconds(60'000)));
+    EXPECT_EQ(script.exitCode(), 0);
+    const QString out = QString::fromUtf8(script.readAllStandardOutput());
+    const QRegularExpression line(
+        "^run-app: pictures for the app's albums go in (.+/out/run\\.\\w+)/home/Photos \\(",
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch named = line.match(out);
+    ASSERT_TRUE(named.hasMatch()) << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(named.captured(1))) << "the run's folder goes with it";
 }
 
 // What ./dev run and ./dev shot walk, against the sample service with its SMS outbox in a file as
