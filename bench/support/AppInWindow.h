@@ -22,10 +22,26 @@
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <functional>
 #include <memory>
 
 namespace bench_support {
+
+// What the service answers a paged list: under `key` of the envelope's data, `first` for the first
+// page ("page_flag" 1), `second` for the second, nothing for later pages.
+inline testing_support::FakeService::Handler twoPages(const QString& key, QJsonArray first,
+                                                      QJsonArray second) {
+    return [key, first = std::move(first),
+            second = std::move(second)](const testing_support::RecordedRequest& r) {
+        const QString page = r.queryValue("page_flag").value_or("1");
+        return testing_support::FakeReply::envelope(QJsonObject{{key, page == "1"   ? first
+                                                                      : page == "2" ? second
+                                                                                    : QJsonArray{}}});
+    };
+}
 
 class AppInWindow {
   public:
@@ -72,6 +88,34 @@ class AppInWindow {
             frame();
         }
         return done();
+    }
+
+    // Frames with the service's replies let in within each (a reply's work on the main thread counts in
+    // the frame it runs in), until `done` holds and `after` frames more have passed, each counted in
+    // `frames`; whether `done` came to hold within `most` frames. The wall time of such a frame holds
+    // the wait for the replies: its processor time is the figure.
+    bool countUntil(Frames& frames, const std::function<bool()>& done, int after = 20, int most = 600) {
+        auto one = [&] {
+            frames.start();
+            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(5));
+            frame();
+            frames.stop();
+        };
+        for (int i = 0; i < most && !done(); ++i) one();
+        if (!done()) return false;
+        for (int i = 0; i < after; ++i) one();
+        return true;
+    }
+
+    // A list's next page arriving while the list rests at its end: `table` is put at its end and comes
+    // to rest, `load` starts the page as the list's footer does, and the frames from then until
+    // `arrived` holds and 20 more count in `frames`; whether it arrived.
+    bool nextPageArrives(ui::TableView& table, Frames& frames, const std::function<void()>& load,
+                         const std::function<bool()>& arrived) {
+        frame([&] { table.setContentOffset(table.maximumContentOffset()); });
+        settle(30);
+        load();
+        return countUntil(frames, arrived);
     }
 
     ui::Window& window() const { return *delegate->window(); }
