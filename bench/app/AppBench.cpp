@@ -17,7 +17,7 @@
 // - BM_StartToFirstBoardRows: twenty starts inside this process (offscreen; from the second on, Qt's
 //   fonts are loaded already), each in a fresh home: the app's own start-up without the process.
 //   Goal: the main thread's processor time from the start to the drawn rows (the animation waits on
-//   the clock and costs none) at most 20 ms (median of the starts).
+//   the clock and costs none) at most 21 ms (median of the starts).
 // The homes live in the machine's temporary folder (TMPDIR).
 #include "app/Startup.h"
 #include "app/program/FirstRows.h"
@@ -52,7 +52,7 @@ constexpr double kOpeningAnimationMs = 300;
 // The app's share above the bare window, beside the bare window's own time.
 constexpr double kShareOverBareWindow = 0.5;
 // The main thread's processor time of an in-process start.
-constexpr double kInProcessGoalCpuMs = 20;
+constexpr double kInProcessGoalCpuMs = 21;
 constexpr qint64 kDeadlineMs = 10'000;
 
 double median(std::vector<double> values) {

@@ -2,7 +2,7 @@
 // window at scale 2, served over loopback: the worst frame while the page and its photos come in and
 // while the page is then scrolled to its end and back (goal: none over 16.7 ms of the main thread's
 // processor time), and the resident
-// memory with the page open above the app's figure before it opened (goal: at most 80 MB). A frame
+// memory with the page open above the app's figure before it opened (goal: at most 65 MB). A frame
 // is either one step of the window (the clock a frame on and the painting of what changed) or the
 // longest the main thread went without turning its event loop while the replies came in; beside it,
 // the processor time the main thread spent in the worst frame of each part (on a machine shared with
@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int kPhotos = 12;
-constexpr double kGoalMemoryMb = 80;
+constexpr double kGoalMemoryMb = 65;
 
 // A photo-like picture: gradients under grain, so that it compresses as a photo does.
 QByteArray photo(int index) {

@@ -1,6 +1,7 @@
 // A post's detail at the top of the drawer's centre, in the desktop window at scale 2 (AppInWindow):
 // the post, and its comments with faces, links and avatars from the loopback FakeService. The first
-// page of comments holds `firstPage` of them, the second the `secondPage` after them, later pages none.
+// page of comments holds `firstPage` of them, the second and third each the `nextPages` after them,
+// later pages none.
 #pragma once
 
 #include "FeedPosts.h"
@@ -37,16 +38,17 @@ struct DetailInWindow : bench_support::AppInWindow {
     std::shared_ptr<DynamicDetailViewController> detail = std::make_shared<DynamicDetailViewController>();
     bool filled = false;
 
-    explicit DetailInWindow(int firstPage = kComments, int secondPage = 0, std::uint32_t seed = 20260) {
+    explicit DetailInWindow(int firstPage = kComments, int nextPages = 0, std::uint32_t seed = 20260) {
         using testing_support::FakeReply;
         serveFeed(service);
         const QString base = service.baseUrl().toString();
         const QJsonArray rows = feedRows(base);
         service.on("/topic/getTopicInfo", FakeReply::envelope(QJsonObject{{"topic", rows[1]}}));
-        service.on(
-            "/topic/getCommentList",
-            bench_support::twoPages(QStringLiteral("data_news_list"), comments(base, firstPage, 0, seed),
-                                    comments(base, secondPage, firstPage, seed)));
+        service.on("/topic/getCommentList",
+                   bench_support::pagedList(
+                       QStringLiteral("data_news_list"),
+                       {comments(base, firstPage, 0, seed), comments(base, nextPages, firstPage, seed),
+                        comments(base, nextPages, firstPage + nextPages, seed)}));
         detail->setDynamicId(QStringLiteral("100001"));
         show(detail);
         filled = runUntil([&] {

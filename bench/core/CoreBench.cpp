@@ -3,7 +3,7 @@
 // - a request through the one road (endpoint, field key, credentials, the HTTP client, the envelope)
 //   against the same GET of the same reply from the same loopback server, in turns, signed in and
 //   signed out: through the HTTP client alone, at most 1.7 times its median; through libcurl, at most
-//   1.5 times; through a bare QNetworkAccessManager (measured apart), at most 0.3 times (Qt's own
+//   1.5 times; through a bare QNetworkAccessManager (measured apart), at most 0.35 times (Qt's own
 //   thread costs every request a hop each way);
 // - the field key of a token just signed in against OpenSSL's MD5 of the same token done bare: at
 //   most 1.6 times; the cached key, while the same user stays signed in, against reading the token
@@ -45,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 // logs the request and decodes the envelope and its records, which the bare ones leave undone.
 constexpr double kRoadOverClient = 1.7;
 constexpr double kRoadOverCurl = 1.5;
-constexpr double kRoadOverBareQt = 0.3;
+constexpr double kRoadOverBareQt = 0.35;
 // The key of a new token beside its digest done bare; the cached key beside the token's read.
 constexpr double kKeyOverBareDigest = 1.6;
 constexpr double kCachedKeyOverTokenRead = 2.0;

@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kRows = 500;
 // The list's work beside the bare: its records check each row and keep every value the service sent.
-constexpr double kMapOverBare = 2.0;
-constexpr double kShowOverBare = 1.5;
+constexpr double kMapOverBare = 1.1;
+constexpr double kShowOverBare = 1.15;
 
 // The reply of a first page; `round` changes every price so that consecutive pages differ.
 QJsonObject page(int round) {

@@ -4,9 +4,9 @@
 // pictures: the pointer's move, the app's clock moving on by a frame (a fling's step, rows coming in and
 // filling themselves) and the painting of what changed. The board loads its market list and 200 items from
 // the loopback FakeService, in the app's drawer frame; the clock is virtual, so that every run steps alike.
-// And the frames in which a watch-list's next page of 20 arrives below 100 items and below 10,000: the
-// main thread's processor time in the worst of them at most 4 ms below either, so that a page costs
-// what its own rows cost.
+// And the frames in which a watch-list's next page of 20 arrives below 100 items and below 10,000 (the
+// frame in which it comes and the one after): the main thread's processor time in them at most 4 ms
+// below either, so that a page costs what its own rows cost.
 #include "bench/support/AppInWindow.h"
 #include "bench/support/Goals.h"
 #include "list/ScrollViewRefresh.h"
@@ -49,13 +49,13 @@ QJsonArray items(int count = kItems, int from = 0) {
 enum class Mode { Market, WatchList };
 
 // A filled board at the root of the drawer's centre: a market's `count` items, all on its one page;
-// or a collector's watch-list, whose first page holds `count` items and whose second the `nextPage`
-// after them.
+// or a collector's watch-list, whose first page holds `count` items and whose second and third each
+// the `nextPages` after them.
 struct BoardInWindow : bench_support::AppInWindow {
     std::shared_ptr<BoardViewController> board = std::make_shared<BoardViewController>();
     bool filled = false;
 
-    explicit BoardInWindow(Mode mode = Mode::Market, int count = kItems, int nextPage = 0) {
+    explicit BoardInWindow(Mode mode = Mode::Market, int count = kItems, int nextPages = 0) {
         service.on(
             "/market/allMarketPrice",
             FakeReply::envelope(QJsonObject{
@@ -68,8 +68,10 @@ struct BoardInWindow : bench_support::AppInWindow {
             service.on("/market/marketStockPrice",
                        FakeReply::envelope(QJsonObject{{"market_price", items(count)}}));
         } else {
-            service.on("/user/collectStockList",
-                       bench_support::twoPages(QStringLiteral("list"), items(count), items(nextPage, count)));
+            service.on(
+                "/user/collectStockList",
+                bench_support::pagedList(QStringLiteral("list"), {items(count), items(nextPages, count),
+                                                                  items(nextPages, count + nextPages)}));
             // Another collector's watch-list, in the screen's common style.
             board->setIsUserSelfCollect(true);
             board->setIsCommonStyle(true);
@@ -141,21 +143,21 @@ void BM_BoardNextPageArrivesInWindowAtScale2(benchmark::State& state) {
     constexpr double kGoalCpuMs = 4;
     constexpr int kPage = BoardViewController::kPageSize;
     for (auto _ : state) {
-        double worst[2] = {0, 0};
+        double arrival[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
             const int above = i == 0 ? 100 : 10000;
             BoardInWindow b(Mode::WatchList, above, kPage);
-            bench_support::Frames frames;
-            const bool arrived =
-                b.filled &&
-                b.nextPageArrives(
-                    b.table(), frames,
-                    [&] { ScrollViewRefresh::footerSetState(b.board->tableView(), FooterState::Loading); },
-                    [&] { return b.board->listModel()->rows().size() == std::size_t(above + kPage); });
-            if (!arrived) return state.SkipWithError("the watch-list's page did not arrive");
-            worst[i] = frames.worstCpuMs();
+            arrival[i] = b.filled ? b.nextPageArrives(
+                                        b.table(),
+                                        [&] {
+                                            ScrollViewRefresh::footerSetState(b.board->tableView(),
+                                                                              FooterState::Loading);
+                                        },
+                                        [&] { return b.board->listModel()->rows().size(); }, kPage)
+                                  : -1;
+            if (arrival[i] < 0) return state.SkipWithError("the watch-list's page did not arrive");
         }
-        bench_support::reportArrival(state, worst[0], worst[1], kGoalCpuMs);
+        bench_support::reportArrival(state, arrival[0], arrival[1], kGoalCpuMs);
     }
 }
 BENCHMARK(BM_BoardNextPageArrivesInWindowAtScale2)

@@ -23,7 +23,7 @@ constexpr double kGoalMs = 8;
 constexpr double kAimMs = 4;
 // The 99th percentile of the frames' processor time: the frame that scrolls by 40 points mostly puts
 // rows it has drawn together again; every frame of the other brings new rows.
-constexpr double kScrollingP99GoalMs = 10;
+constexpr double kScrollingP99GoalMs = 6;
 constexpr double kNewScreenfulP99GoalMs = 8;
 constexpr int kPosts = 1000;
 constexpr double kTextLeft = 30;

@@ -5,6 +5,7 @@
 // The frame benchmarks of the list screens stand on it. Main thread.
 #pragma once
 
+#include "bench/support/CpuTime.h"
 #include "bench/support/FrameBudget.h"
 #include "core/ServiceConfig.h"
 #include "frame/AppDelegate.h"
@@ -25,21 +26,20 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bench_support {
 
-// What the service answers a paged list: under `key` of the envelope's data, `first` for the first
-// page ("page_flag" 1), `second` for the second, nothing for later pages.
-inline testing_support::FakeService::Handler twoPages(const QString& key, QJsonArray first,
-                                                      QJsonArray second) {
-    return [key, first = std::move(first),
-            second = std::move(second)](const testing_support::RecordedRequest& r) {
-        const QString page = r.queryValue("page_flag").value_or("1");
-        return testing_support::FakeReply::envelope(QJsonObject{{key, page == "1"   ? first
-                                                                      : page == "2" ? second
-                                                                                    : QJsonArray{}}});
+// What the service answers a paged list: under `key` of the envelope's data, the rows of page n
+// ("page_flag") in `pages[n - 1]`, nothing for later pages.
+inline testing_support::FakeService::Handler pagedList(const QString& key, std::vector<QJsonArray> pages) {
+    return [key, pages = std::move(pages)](const testing_support::RecordedRequest& r) {
+        const std::size_t page = std::size_t(std::max(1, r.queryValue("page_flag").value_or("1").toInt()));
+        return testing_support::FakeReply::envelope(
+            QJsonObject{{key, page <= pages.size() ? pages[page - 1] : QJsonArray{}}});
     };
 }
 
@@ -90,32 +90,33 @@ class AppInWindow {
         return done();
     }
 
-    // Frames with the service's replies let in within each (a reply's work on the main thread counts in
-    // the frame it runs in), until `done` holds and `after` frames more have passed, each counted in
-    // `frames`; whether `done` came to hold within `most` frames. The wall time of such a frame holds
-    // the wait for the replies: its processor time is the figure.
-    bool countUntil(Frames& frames, const std::function<bool()>& done, int after = 20, int most = 600) {
-        auto one = [&] {
-            frames.start();
-            testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(5));
-            frame();
-            frames.stop();
-        };
-        for (int i = 0; i < most && !done(); ++i) one();
-        if (!done()) return false;
-        for (int i = 0; i < after; ++i) one();
-        return true;
-    }
-
-    // A list's next page arriving while the list rests at its end: `table` is put at its end and comes
-    // to rest, `load` starts the page as the list's footer does, and the frames from then until
-    // `arrived` holds and 20 more count in `frames`; whether it arrived.
-    bool nextPageArrives(ui::TableView& table, Frames& frames, const std::function<void()>& load,
-                         const std::function<bool()>& arrived) {
-        frame([&] { table.setContentOffset(table.maximumContentOffset()); });
-        settle(30);
-        load();
-        return countUntil(frames, arrived);
+    // A list's next page of `page` rows arriving while the list rests at its end: `table` is put at its
+    // end and comes to rest, `load` starts the page as the list's footer does, and frames run, the
+    // service's replies let in within each, until `rows` has grown by the page. The figure is the main
+    // thread's processor time in the frame in which the page came and in the frame after it (the cells
+    // fill themselves on the next turn); negative when no page came. A page arrives once before, not
+    // counted, so that what the first page after the first costs once (the footer's words drawn for
+    // the first time) stays out of the figure.
+    double nextPageArrives(ui::TableView& table, const std::function<void()>& load,
+                           const std::function<std::size_t()>& rows, std::size_t page) {
+        double arrival = -1;
+        for (int round = 0; round < 2; ++round) {
+            frame([&] { table.setContentOffset(table.maximumContentOffset()); });
+            settle(30);
+            const std::size_t before = rows();
+            load();
+            auto oneFrame = [&] {
+                const double start = threadCpuMs();
+                testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(5));
+                frame();
+                return threadCpuMs() - start;
+            };
+            double ms = 0;
+            for (int i = 0; i < 600 && rows() != before + page; ++i) ms = oneFrame();
+            if (rows() != before + page) return -1;
+            arrival = ms + oneFrame();
+        }
+        return arrival;
     }
 
     ui::Window& window() const { return *delegate->window(); }

@@ -78,21 +78,6 @@ class Frames {
         state.counters["in_window"] = QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 1;
     }
 
-    // The main thread's processor time in the worst frame timed with start() and stop() (and the 99th
-    // percentile), against `goalMs`: counters "worst_cpu_ms", "p99_cpu_ms", "goal_cpu_ms", "frames" and
-    // "met".
-    void reportCpu(benchmark::State& state, double goalMs) const {
-        if (cpu_.empty()) return;
-        std::vector<double> cpu = cpu_;
-        std::sort(cpu.begin(), cpu.end());
-        state.counters["worst_cpu_ms"] = cpu.back();
-        state.counters["p99_cpu_ms"] = percentile99(cpu);
-        state.counters["goal_cpu_ms"] = goalMs;
-        state.counters["frames"] = double(cpu.size());
-        state.counters["met"] = cpu.back() <= goalMs ? 1 : 0;
-    }
-    double worstCpuMs() const { return cpu_.empty() ? 0 : *std::max_element(cpu_.begin(), cpu_.end()); }
-
   private:
     static double percentile99(const std::vector<double>& sorted) {
         return sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
