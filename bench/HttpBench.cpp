@@ -1,6 +1,6 @@
-// The HTTP client beside libcurl, both fetching the same bodies from the same loopback server
-// (bench_support::LoopbackServer, on threads of its own), in turns in one run. Goal for each: a median
-// time of at most 1.1 times libcurl's.
+// The HTTP client beside libcurl (with its 512 KiB receive buffer, its fastest), both fetching the
+// same bodies from the same loopback server (bench_support::LoopbackServer, on threads of its own), in
+// turns in one run. Goal for each: a median time of at most libcurl's.
 // - small GETs over a kept connection (a service reply of about 1 KB);
 // - a body of 10 MB with a Content-Length;
 // - a body of 1 MB in chunks of 100 bytes.
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr double kGoalRatio = 1.1;
+constexpr double kGoalRatio = 1.0;
 
 QByteArray serviceReply() {
     QJsonArray markets;
@@ -48,17 +49,15 @@ bench_support::LoopbackServer& server() {
     return *s;
 }
 
-// One GET through the client, waiting on the main event loop as the app does; the body's size.
+// One GET through the client, the main thread turning its event loop until the completion has run,
+// as the app's loop turns (which no completion stops); the body's size.
 qsizetype clientGet(const QUrl& url) {
-    QEventLoop loop;
     qsizetype size = -1;
     platform::HttpRequest request;
     request.url = url;
-    platform::HttpClient::shared().send(request, [&](const platform::HttpResponse& r) {
-        size = r.transportFailed() ? -2 : r.body.size();
-        loop.quit();
-    });
-    if (size == -1) loop.exec();
+    platform::HttpClient::shared().send(
+        request, [&](const platform::HttpResponse& r) { size = r.transportFailed() ? -2 : r.body.size(); });
+    while (size == -1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return size;
 }
 

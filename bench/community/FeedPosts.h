@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bench/richtext/PostTexts.h"
+#include "bench/support/AppInWindow.h"
 #include "support/FakeService.h"
 
 #include <QBuffer>
@@ -23,10 +24,13 @@ inline QString avatarPath(int author) {
     return QStringLiteral("/avatar/%1.png").arg(author);
 }
 
-inline QJsonArray feedRows(const QString& baseUrl) {
-    const std::vector<QString> texts = bench_richtext::postTexts(kPosts);
+// Posts `from` to `from + count` of the feed, the same posts whatever the split; another `seed` gives
+// posts of other texts.
+inline QJsonArray feedRows(const QString& baseUrl, int count = kPosts, int from = 0,
+                           std::uint32_t seed = 20260) {
+    const std::vector<QString> texts = bench_richtext::postTexts(from + count, seed);
     QJsonArray rows;
-    for (int i = 0; i < kPosts; ++i) {
+    for (int i = from; i < from + count; ++i) {
         const int author = i % kAuthors;
         QJsonObject row{{"id", 100000 + i},
                         {"type", "1"},
@@ -74,15 +78,18 @@ inline QByteArray avatarPicture(int author) {
     return bytes;
 }
 
-// The feed's path answers its first page with all the posts, so that the list holds them at once;
-// later pages are empty. The avatars are served at their paths.
-inline void serveFeed(testing_support::FakeService& service) {
+// The feed's path answers its first page with `firstPage` posts, so that the list holds them at once,
+// its second and third each with the `nextPages` posts after them; later pages are empty. The avatars are
+// served at their paths.
+inline void serveFeed(testing_support::FakeService& service, int firstPage = kPosts, int nextPages = 0,
+                      std::uint32_t seed = 20260) {
     using testing_support::FakeReply;
-    const QJsonArray rows = feedRows(service.baseUrl().toString());
-    service.on("/topic/dongtai", [rows](const testing_support::RecordedRequest& r) {
-        const bool first = r.queryValue("page_flag").value_or("1") == "1";
-        return FakeReply::envelope(QJsonObject{{"dongtai_list", first ? rows : QJsonArray{}}});
-    });
+    const QString base = service.baseUrl().toString();
+    service.on("/topic/dongtai",
+               bench_support::pagedList(
+                   QStringLiteral("dongtai_list"),
+                   {feedRows(base, firstPage, 0, seed), feedRows(base, nextPages, firstPage, seed),
+                    feedRows(base, nextPages, firstPage + nextPages, seed)}));
     for (int author = 0; author < kAuthors; ++author) {
         FakeReply picture;
         picture.contentType = "image/png";

@@ -1,9 +1,13 @@
-// The cost of the road to the service, each figure beside its goal:
+// The cost of the road to the service, each figure beside its goal, each a ratio to the same work done
+// bare in the same run:
 // - a request through the one road (endpoint, field key, credentials, the HTTP client, the envelope)
 //   against the same GET of the same reply from the same loopback server, in turns, signed in and
-//   signed out: through the HTTP client alone, at most 2.5 times its median; through libcurl, at most
-//   1.75 times; through a bare QNetworkAccessManager (measured apart), at most 1.1 times;
-// - the field key of the moment, signed in: under 1 µs;
+//   signed out: through the HTTP client alone, at most 1.7 times its median; through libcurl, at most
+//   1.5 times; through a bare QNetworkAccessManager (measured apart), at most 0.35 times (Qt's own
+//   thread costs every request a hop each way);
+// - the field key of a token just signed in against OpenSSL's MD5 of the same token done bare: at
+//   most 1.6 times; the cached key, while the same user stays signed in, against reading the token
+//   alone: at most 2 times;
 // - sealing a field of 280 bytes against OpenSSL's own DES-EDE3-CBC on the same bytes: at most 1.1
 //   times.
 #include "bench/support/BareCurl.h"
@@ -22,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,9 +43,14 @@ using Clock = std::chrono::steady_clock;
 
 // What a request through the road may take beside the same GET done bare. The road also seals and
 // logs the request and decodes the envelope and its records, which the bare ones leave undone.
-constexpr double kRoadOverClient = 2.5;
-constexpr double kRoadOverCurl = 1.75;
-constexpr double kRoadOverBareQt = 1.1;
+constexpr double kRoadOverClient = 1.7;
+constexpr double kRoadOverCurl = 1.5;
+constexpr double kRoadOverBareQt = 0.35;
+// The key of a new token beside its digest done bare; the cached key beside the token's read.
+constexpr double kKeyOverBareDigest = 1.6;
+constexpr double kCachedKeyOverTokenRead = 2.0;
+// Sealing beside OpenSSL's cipher on the same bytes.
+constexpr double kSealOverOpenSSL = 1.1;
 
 double microseconds(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
@@ -51,11 +61,11 @@ void quietConsole() {
     platform::setLogSink([](const QString&) {});
 }
 
-void signIn() {
+void signIn(const QString& token = QStringLiteral("9f2c41d07e6a4b1f8c3d5e7a9b0c2d4e")) {
     LocalUserInfoModelClass record;
     record.setUser_id(QStringLiteral("7"));
     record.setNick_name(QStringLiteral("集邮的老王"));
-    record.setToken(QStringLiteral("9f2c41d07e6a4b1f8c3d5e7a9b0c2d4e"));
+    record.setToken(token);
     AppCache::cacheObject(record, AppCache::kUserInfoKey);
 }
 
@@ -71,15 +81,66 @@ QString field280() {
     return text;
 }
 
+// The key's digest done bare, as a careful caller writes it: the material written twice in UTF-8,
+// OpenSSL's MD5 of it and the digest's first 32 hexadecimal digits.
+void bareKeyDigits(const QString& material, char (&digits)[33]) {
+    const QByteArray bytes = (material + material).toUtf8();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.constData(), std::size_t(bytes.size()), digest, &length, EVP_md5(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    for (unsigned int i = 0; i < 16; ++i) {
+        digits[2 * i] = hex[digest[i] >> 4];
+        digits[2 * i + 1] = hex[digest[i] & 15];
+    }
+    digits[32] = 0;
+}
+
+// The field key of the moment right after a sign-in changed the token: each turn signs another user
+// in (not timed; the record is read once, as any read after a sign-in does), then times current(),
+// which derives the new key, against the same digest done bare on the same token.
 void BM_FieldKeySignedIn(benchmark::State& state) {
     quietConsole();
-    signIn();
-    const auto start = Clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(FieldKey::current());
-    bench_support::reportBelow(state, "key", microseconds(Clock::now() - start), 1.0);
+    QString token;
+    bench_support::Turns turns({{"key", [] { benchmark::DoNotOptimize(FieldKey::current()); }},
+                                {"bare_md5", [&] {
+                                     char digits[33];
+                                     bareKeyDigits(token, digits);
+                                     benchmark::DoNotOptimize(digits);
+                                 }}});
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        token = QStringLiteral("9f2c41d07e6a4b1f8c3d5e7a%1").arg(turn++, 8, 16, QLatin1Char('0'));
+        signIn(token);
+        benchmark::DoNotOptimize(AppCache::getToken());
+        state.ResumeTiming();
+        turns.turn();
+    }
+    turns.report(state, {{"bare_md5", kKeyOverBareDigest}});
     signOut();
 }
-BENCHMARK(BM_FieldKeySignedIn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FieldKeySignedIn)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
+
+// The cached key: current() while the same user stays signed in finds the key it made last, against
+// reading the signed-in token alone, which it must do to know. A turn is a thousand of each.
+void BM_FieldKeySignedIn_CachedKey(benchmark::State& state) {
+    quietConsole();
+    signIn();
+    bench_support::Turns turns({{"cached_key",
+                                 [] {
+                                     for (int i = 0; i < 1000; ++i)
+                                         benchmark::DoNotOptimize(FieldKey::current());
+                                 }},
+                                {"token_read", [] {
+                                     for (int i = 0; i < 1000; ++i)
+                                         benchmark::DoNotOptimize(AppCache::getToken());
+                                 }}});
+    for (auto _ : state) turns.turn();
+    turns.report(state, {{"token_read", kCachedKeyOverTokenRead}});
+    signOut();
+}
+BENCHMARK(BM_FieldKeySignedIn_CachedKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // OpenSSL's own DES-EDE3-CBC with PKCS#7 padding over the bytes, as a careful caller writes it.
 struct BareCipher {
@@ -119,7 +180,8 @@ void BM_SealVersusOpenSSL(benchmark::State& state) {
         benchmark::DoNotOptimize(bare.seal(bytes, keyBytes, ivBytes, out));
         openssl += Clock::now() - t;
     }
-    bench_support::reportRatio(state, "seal", microseconds(sealing), "openssl", microseconds(openssl), 1.1);
+    bench_support::reportRatio(state, "seal", microseconds(sealing), "openssl", microseconds(openssl),
+                               kSealOverOpenSSL);
     signOut();
 }
 BENCHMARK(BM_SealVersusOpenSSL)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -140,9 +202,14 @@ bench_support::LoopbackServer& server() {
     return *s;
 }
 
-// One request through the road, to its completion, waiting on the main event loop as the app does.
+// The main thread turns its event loop until `done`, as the app's loop turns (which no completion
+// stops).
+void turnUntil(const bool& done) {
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// One request through the road, to its completion.
 void roadRequest() {
-    QEventLoop loop;
     bool done = false;
     APIOperation::send(
         api::allMarketPrice, NoArguments{},
@@ -150,23 +217,20 @@ void roadRequest() {
             benchmark::DoNotOptimize(markets.list.size());
             benchmark::DoNotOptimize(error.has_value());
             done = true;
-            loop.quit();
         });
-    if (!done) loop.exec();
+    turnUntil(done);
 }
 
 // One GET of the same address through the HTTP client alone.
 void clientRequest(const QUrl& url) {
-    QEventLoop loop;
     bool done = false;
     platform::HttpRequest request;
     request.url = url;
     platform::HttpClient::shared().send(request, [&](const platform::HttpResponse& r) {
         benchmark::DoNotOptimize(r.body.size());
         done = true;
-        loop.quit();
     });
-    if (!done) loop.exec();
+    turnUntil(done);
 }
 
 void requestVersusBaselines(benchmark::State& state, bool signedIn) {

@@ -1,9 +1,14 @@
-// A first page of 500 item rows, as the market board receives it, against the 16.7 ms budget of a
-// 60 Hz frame: reading the reply's rows into row models (with the page check, as the list's worker
-// does, and the comparison with the page shown before), and the whole first-page handling of a table
-// list screen on a window, from the decoded reply through the endpoint's reader and the list's model
-// to the laid-out table with its visible cells filled.
-#include "bench/support/FrameBudget.h"
+// A first page of 500 item rows, as the market board receives it, each in turns with the same work done
+// the bare way in the same run:
+// - reading the reply's rows into row models (with the page check, as the list's worker does, and
+//   the comparison with the page shown before), against reading the same rows' fields into plain
+//   records of texts and comparing them with the page before;
+// - the whole first-page handling of a table list screen on a window, from the decoded reply through
+//   the endpoint's reader and the list's model to the laid-out table with its visible cells filled,
+//   against the same rows read the bare way and shown by a bare table (the toolkit's own, with a data
+//   source of the plain records and cells of the same text).
+// Goal: each at most the ratio below to its yardstick (medians of the turns).
+#include "bench/support/Turns.h"
 #include "core/Endpoints.h"
 #include "core/models/StockModel.h"
 #include "list/CoreListVC.h"
@@ -13,13 +18,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <array>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 500;
+// The list's work beside the bare: its records check each row and keep every value the service sent.
+constexpr double kMapOverBare = 1.1;
+constexpr double kShowOverBare = 1.15;
 
 // The reply of a first page; `round` changes every price so that consecutive pages differ.
 QJsonObject page(int round) {
@@ -42,6 +52,34 @@ QJsonObject page(int round) {
     return QJsonObject{{"code", "0"}, {"data", QJsonObject{{"market_price", rows}}}, {"error", ""}};
 }
 
+// A row read the bare way: the texts of its fields, as a careful caller reads them.
+struct BareRow {
+    static constexpr std::array<const char*, 13> kKeys = {
+        "id",         "market_id", "market_name", "stock_code", "stock_name", "price_today_open",
+        "price_curr", "price_min", "price_max",   "all_num",    "all_money",  "percent_change",
+        "data_time"};
+    std::array<QString, kKeys.size()> fields;
+    bool operator==(const BareRow&) const = default;
+};
+
+std::vector<BareRow> bareRead(const QJsonObject& reply) {
+    std::vector<BareRow> rows;
+    if (reply.value(QLatin1String("code")).toString() != QLatin1String("0")) return rows;
+    const QJsonArray list =
+        reply.value(QLatin1String("data")).toObject().value(QLatin1String("market_price")).toArray();
+    rows.reserve(std::size_t(list.size()));
+    for (const QJsonValue& item : list) {
+        const QJsonObject object = item.toObject();
+        BareRow row;
+        for (std::size_t i = 0; i < BareRow::kKeys.size(); ++i) {
+            const QJsonValue value = object.value(QLatin1String(BareRow::kKeys[i]));
+            row.fields[i] = value.isString() ? value.toString() : QString::number(value.toDouble());
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 class RowCell : public LTCell {
   public:
     RowCell() : LTCell(QStringLiteral("RowCell")) {}
@@ -58,22 +96,50 @@ void BM_MapPageOf500Rows(benchmark::State& state) {
     const PageReader stocks = api::marketStockPrice.reader();
     const QJsonObject replies[2] = {page(0), page(1)};
     std::optional<CoreListCommonModel::Models> shown;
-    bench_support::Frames frames;
-    int round = 0;
-    for (auto _ : state) {
-        const QJsonObject& reply = replies[round++ % 2];
-        QElapsedTimer timer;
-        timer.start();
-        const ListPage read = stocks.read(reply);
-        const bool usable = read.content == ListPage::Content::Rows;
-        const bool same = usable && CoreListCommonModel::ListModel(read.rows, shown);
-        benchmark::DoNotOptimize(same);
-        shown = read.rows;
-        frames.add(double(timer.nsecsElapsed()) / 1e6);
-    }
-    frames.report(state);
+    std::vector<BareRow> bareShown;
+    int round = 0, bareRound = 0;
+    bench_support::Turns turns({{"list",
+                                 [&] {
+                                     const ListPage read = stocks.read(replies[round++ % 2]);
+                                     const bool usable = read.content == ListPage::Content::Rows;
+                                     const bool same =
+                                         usable && CoreListCommonModel::ListModel(read.rows, shown);
+                                     benchmark::DoNotOptimize(same);
+                                     shown = read.rows;
+                                 }},
+                                {"bare_records", [&] {
+                                     std::vector<BareRow> read = bareRead(replies[bareRound++ % 2]);
+                                     benchmark::DoNotOptimize(read == bareShown);
+                                     bareShown = std::move(read);
+                                 }}});
+    for (auto _ : state) turns.turn();
+    turns.report(state, {{"bare_records", kMapOverBare}});
 }
 BENCHMARK(BM_MapPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bare table: the plain records in plain cells of the same text.
+class BareList : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+  public:
+    std::vector<BareRow> rows;
+    std::shared_ptr<ui::TableView> table;
+
+    void viewDidLoad() override {
+        table = std::make_shared<ui::TableView>(view()->bounds());
+        auto self = std::dynamic_pointer_cast<BareList>(shared_from_this());
+        table->setDataSource(self);
+        table->setDelegate(self);
+        view()->addSubview(table);
+    }
+    int numberOfRowsInSection(ui::TableView&, int) override { return int(rows.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t,
+                                                             const ui::IndexPath& path) override {
+        auto cell = t.dequeueReusableCellWithIdentifier("BareRow");
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "BareRow");
+        const BareRow& row = rows[std::size_t(path.row)];
+        cell->textLabel()->setText(row.fields[4] + QStringLiteral("  ") + row.fields[6]);
+        return cell;
+    }
+};
 
 void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
     platform::setLogSink([](const QString&) {});
@@ -88,24 +154,33 @@ void BM_ShowFirstPageOf500Rows(benchmark::State& state) {
     config->setRemoveBackToTopBtn(true);
     screen->setConfigModel(config);
     testing_support::pumpEvents();
+    auto bareWindow = std::make_shared<ui::Window>();
+    auto bare = std::make_shared<BareList>();
+    bareWindow->setRootViewController(bare);
+    testing_support::pumpEvents();
     const QJsonObject replies[2] = {page(0), page(1)};
     const PageReader reader = *config->reader();
-    bench_support::Frames frames;
-    int round = 0;
-    for (auto _ : state) {
-        const QJsonObject& reply = replies[round++ % 2];
-        QElapsedTimer timer;
-        timer.start();
-        screen->listModel()->applyPage(reader.read(reply), ListModel::Request::FirstPage);
-        window->layoutIfNeeded();
-        // The cells fill themselves on the next turn of the main queue.
-        testing_support::pumpEvents();
-        frames.add(double(timer.nsecsElapsed()) / 1e6);
-    }
-    if (screen->listModel()->rows().size() != std::size_t(kRows))
+    int round = 0, bareRound = 0;
+    bench_support::Turns turns({{"list",
+                                 [&] {
+                                     screen->listModel()->applyPage(reader.read(replies[round++ % 2]),
+                                                                    ListModel::Request::FirstPage);
+                                     window->layoutIfNeeded();
+                                     // The cells fill themselves on the next turn of the main queue.
+                                     testing_support::pumpEvents();
+                                 }},
+                                {"bare_table", [&] {
+                                     bare->rows = bareRead(replies[bareRound++ % 2]);
+                                     bare->table->reloadData();
+                                     bareWindow->layoutIfNeeded();
+                                     testing_support::pumpEvents();
+                                 }}});
+    for (auto _ : state) turns.turn();
+    if (screen->listModel()->rows().size() != std::size_t(kRows) || bare->table->visibleCells().empty())
         state.SkipWithError("the rows were not shown");
-    frames.report(state);
+    turns.report(state, {{"bare_table", kShowOverBare}});
     window->setRootViewController(nullptr);
+    bareWindow->setRootViewController(nullptr);
 }
 BENCHMARK(BM_ShowFirstPageOf500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 

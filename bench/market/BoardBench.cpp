@@ -1,10 +1,15 @@
 // Every frame of the market board in the desktop window at scale 2, while a mouse drags the list and
-// while it flings through rows that come in new, against a goal of 8 ms for the worst frame and 4 ms
-// (half a 120 Hz frame) for the 99th percentile. A frame is what the window does between two pictures: the
-// pointer's move, the app's clock moving on by a frame (a fling's step, rows coming in and filling
-// themselves) and the painting of what changed. The board loads its market list and 200 items from the
-// loopback FakeService, in the app's drawer frame; the clock is virtual, so that every run steps alike.
+// while it flings through rows that come in new, against a goal of 8 ms of the main thread's processor
+// time for the worst frame and 1.4 ms for the 99th percentile. A frame is what the window does between two
+// pictures: the pointer's move, the app's clock moving on by a frame (a fling's step, rows coming in and
+// filling themselves) and the painting of what changed. The board loads its market list and 200 items from
+// the loopback FakeService, in the app's drawer frame; the clock is virtual, so that every run steps alike.
+// And the frames in which a watch-list's next page of 20 arrives below 100 items and below 10,000 (the
+// frame in which it comes and the one after): the main thread's processor time in them at most 4 ms
+// below either, so that a page costs what its own rows cost.
 #include "bench/support/AppInWindow.h"
+#include "bench/support/Goals.h"
+#include "list/ScrollViewRefresh.h"
 #include "market/BoardViewController.h"
 
 #include <benchmark/benchmark.h>
@@ -19,11 +24,14 @@ namespace {
 using testing_support::FakeReply;
 
 constexpr int kItems = 200;
+// The 99th percentile of the frames' processor time.
+constexpr double kP99GoalMs = 1.4;
 
-QJsonArray items() {
+// Items `from` to `from + count`.
+QJsonArray items(int count = kItems, int from = 0) {
     QJsonArray rows;
-    for (int i = 0; i < kItems; ++i) {
-        const double open = 10 + i / 8.0;
+    for (int i = from; i < from + count; ++i) {
+        const double open = 10 + i % 800 / 8.0;
         const double percent = (i % 7 - 3) * 1.25;
         rows.append(QJsonObject{{"id", 1000 + i},
                                 {"market_id", "21"},
@@ -38,12 +46,16 @@ QJsonArray items() {
     return rows;
 }
 
-// A filled board at the root of the drawer's centre.
+enum class Mode { Market, WatchList };
+
+// A filled board at the root of the drawer's centre: a market's `count` items, all on its one page;
+// or a collector's watch-list, whose first page holds `count` items and whose second and third each
+// the `nextPages` after them.
 struct BoardInWindow : bench_support::AppInWindow {
     std::shared_ptr<BoardViewController> board = std::make_shared<BoardViewController>();
     bool filled = false;
 
-    BoardInWindow() {
+    explicit BoardInWindow(Mode mode = Mode::Market, int count = kItems, int nextPages = 0) {
         service.on(
             "/market/allMarketPrice",
             FakeReply::envelope(QJsonObject{
@@ -52,12 +64,27 @@ struct BoardInWindow : bench_support::AppInWindow {
                                                             {"icon", ""},
                                                             {"all_num", "1"},
                                                             {"all_money", "1"}}}}}));
-        service.on("/market/marketStockPrice", FakeReply::envelope(QJsonObject{{"market_price", items()}}));
+        if (mode == Mode::Market) {
+            service.on("/market/marketStockPrice",
+                       FakeReply::envelope(QJsonObject{{"market_price", items(count)}}));
+        } else {
+            service.on(
+                "/user/collectStockList",
+                bench_support::pagedList(QStringLiteral("list"), {items(count), items(nextPages, count),
+                                                                  items(nextPages, count + nextPages)}));
+            // Another collector's watch-list, in the screen's common style.
+            board->setIsUserSelfCollect(true);
+            board->setIsCommonStyle(true);
+            board->setVcTitle(QStringLiteral("藏友的自选"));
+            board->setUserIdQuery(QStringLiteral("5001"));
+        }
         show(board);
-        filled = runUntil([&] {
-            return board->listModel()->rows().size() == std::size_t(kItems) &&
-                   table().visibleCells().size() > 5;
-        });
+        filled = runUntil(
+            [&] {
+                return board->listModel()->rows().size() == std::size_t(count) &&
+                       table().visibleCells().size() > 5;
+            },
+            3000);
         // The first page's refresh comes to rest and every row on screen has filled itself.
         for (int i = 0; i < 120; ++i) frame();
     }
@@ -96,7 +123,7 @@ void runGestures(benchmark::State& state, int gestures, int moves, double step, 
             for (int i = 0; i < 600 && b.moving(); ++i) b.frame(frames);
         }
     }
-    frames.report(state, bench_support::kFlingWorstGoalMs, bench_support::kFlingP99GoalMs);
+    frames.report(state, bench_support::kFlingWorstGoalMs, kP99GoalMs);
 }
 
 void BM_BoardDragInWindowAtScale2(benchmark::State& state) {
@@ -111,5 +138,31 @@ void BM_BoardFlingInWindowAtScale2(benchmark::State& state) {
     runGestures(state, 40, 5, 50, true);
 }
 BENCHMARK(BM_BoardFlingInWindowAtScale2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_BoardNextPageArrivesInWindowAtScale2(benchmark::State& state) {
+    constexpr double kGoalCpuMs = 4;
+    constexpr int kPage = BoardViewController::kPageSize;
+    for (auto _ : state) {
+        double arrival[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const int above = i == 0 ? 100 : 10000;
+            BoardInWindow b(Mode::WatchList, above, kPage);
+            arrival[i] = b.filled ? b.nextPageArrives(
+                                        b.table(),
+                                        [&] {
+                                            ScrollViewRefresh::footerSetState(b.board->tableView(),
+                                                                              FooterState::Loading);
+                                        },
+                                        [&] { return b.board->listModel()->rows().size(); }, kPage)
+                                  : -1;
+            if (arrival[i] < 0) return state.SkipWithError("the watch-list's page did not arrive");
+        }
+        bench_support::reportArrival(state, arrival[0], arrival[1], kGoalCpuMs);
+    }
+}
+BENCHMARK(BM_BoardNextPageArrivesInWindowAtScale2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Frames of a feed of 1000 posts drawn by rich labels (13 points, at the screen width less 60, rows
 // measured by the label as the post rows are), painted at scale 2 as the window does: a frame that
 // scrolls 40 points, as a finger drags, and a frame that brings a whole new screenful of rows. Goal:
-// 8 ms a frame, aiming for 4.
+// 8 ms of the main thread's processor time for every frame, and for 99 frames in 100 the figure
+// below, aiming for a mean of 4.
 #include "PostTexts.h"
 
 #include "bench/support/FrameBudget.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr double kGoalMs = 8;
 constexpr double kAimMs = 4;
+// The 99th percentile of the frames' processor time: the frame that scrolls by 40 points mostly puts
+// rows it has drawn together again; every frame of the other brings new rows.
+constexpr double kScrollingP99GoalMs = 6;
+constexpr double kNewScreenfulP99GoalMs = 8;
 constexpr int kPosts = 1000;
 constexpr double kTextLeft = 30;
 constexpr double kPadding = 16;
@@ -85,13 +90,13 @@ struct Feed {
 };
 
 // The frames against this list's goal, and the mean frame against the aim.
-void report(benchmark::State& state, const bench_support::Frames& frames) {
-    frames.report(state, kGoalMs);
+void report(benchmark::State& state, const bench_support::Frames& frames, double p99GoalMs) {
+    frames.report(state, kGoalMs, p99GoalMs);
     state.counters["aim_ms"] = kAimMs;
     state.counters["mean_met_aim"] = state.counters["frame_ms"] <= kAimMs ? 1 : 0;
 }
 
-void scrollFrames(benchmark::State& state, double step) {
+void scrollFrames(benchmark::State& state, double step, double p99GoalMs) {
     Feed feed;
     auto& table = *feed.screen->table;
     const double end = table.contentSize().height - table.bounds().height();
@@ -105,16 +110,16 @@ void scrollFrames(benchmark::State& state, double step) {
         benchmark::DoNotOptimize(ui::snapshot(*feed.window));
         frames.stop();
     }
-    report(state, frames);
+    report(state, frames, p99GoalMs);
 }
 
 void BM_RichFeedFrame_Scrolling40Points(benchmark::State& state) {
-    scrollFrames(state, 40);
+    scrollFrames(state, 40, kScrollingP99GoalMs);
 }
 BENCHMARK(BM_RichFeedFrame_Scrolling40Points)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RichFeedFrame_NewScreenful(benchmark::State& state) {
-    scrollFrames(state, 548);
+    scrollFrames(state, 548, kNewScreenfulP99GoalMs);
 }
 BENCHMARK(BM_RichFeedFrame_NewScreenful)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,6 @@
 // Post-like texts as the service stores them: Chinese phrases with numbers and Latin words, face codes
 // of the keyboard's faces (some side by side), web addresses with and without a scheme, and the odd
-// line break; 20 to 160 characters, different for every post.
+// line break; 20 to 160 characters, different for every post. Another `seed` gives other texts.
 #pragma once
 
 #include <QString>
@@ -11,7 +11,7 @@
 
 namespace bench_richtext {
 
-inline std::vector<QString> postTexts(int count) {
+inline std::vector<QString> postTexts(int count, std::uint32_t seed = 20260) {
     const QStringList phrases = {
         QStringLiteral("上海邮币卡交易中心今日成交活跃"),
         QStringLiteral("多个藏品涨停"),
@@ -31,7 +31,6 @@ inline std::vector<QString> postTexts(int count) {
         QStringLiteral(" https://m.coins.com.cn:8080/a/%1?from=feed "),
     };
     std::vector<QString> texts;
-    std::uint32_t seed = 20260;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;

@@ -5,6 +5,7 @@
 // The frame benchmarks of the list screens stand on it. Main thread.
 #pragma once
 
+#include "bench/support/CpuTime.h"
 #include "bench/support/FrameBudget.h"
 #include "core/ServiceConfig.h"
 #include "frame/AppDelegate.h"
@@ -22,10 +23,25 @@
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bench_support {
+
+// What the service answers a paged list: under `key` of the envelope's data, the rows of page n
+// ("page_flag") in `pages[n - 1]`, nothing for later pages.
+inline testing_support::FakeService::Handler pagedList(const QString& key, std::vector<QJsonArray> pages) {
+    return [key, pages = std::move(pages)](const testing_support::RecordedRequest& r) {
+        const std::size_t page = std::size_t(std::max(1, r.queryValue("page_flag").value_or("1").toInt()));
+        return testing_support::FakeReply::envelope(
+            QJsonObject{{key, page <= pages.size() ? pages[page - 1] : QJsonArray{}}});
+    };
+}
 
 class AppInWindow {
   public:
@@ -72,6 +88,35 @@ class AppInWindow {
             frame();
         }
         return done();
+    }
+
+    // A list's next page of `page` rows arriving while the list rests at its end: `table` is put at its
+    // end and comes to rest, `load` starts the page as the list's footer does, and frames run, the
+    // service's replies let in within each, until `rows` has grown by the page. The figure is the main
+    // thread's processor time in the frame in which the page came and in the frame after it (the cells
+    // fill themselves on the next turn); negative when no page came. A page arrives once before, not
+    // counted, so that what the first page after the first costs once (the footer's words drawn for
+    // the first time) stays out of the figure.
+    double nextPageArrives(ui::TableView& table, const std::function<void()>& load,
+                           const std::function<std::size_t()>& rows, std::size_t page) {
+        double arrival = -1;
+        for (int round = 0; round < 2; ++round) {
+            frame([&] { table.setContentOffset(table.maximumContentOffset()); });
+            settle(30);
+            const std::size_t before = rows();
+            load();
+            auto oneFrame = [&] {
+                const double start = threadCpuMs();
+                testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(5));
+                frame();
+                return threadCpuMs() - start;
+            };
+            double ms = 0;
+            for (int i = 0; i < 600 && rows() != before + page; ++i) ms = oneFrame();
+            if (rows() != before + page) return -1;
+            arrival = ms + oneFrame();
+        }
+        return arrival;
     }
 
     ui::Window& window() const { return *delegate->window(); }

@@ -1,6 +1,8 @@
 // libcurl's easy interface as a careful caller uses it, the baseline that the HTTP client and the
-// road are measured against: one handle kept for its connection, no proxy, and the body gathered into
-// a string of its own, reserved to the announced length when there is one. Blocks the calling thread.
+// road are measured against: one handle kept for its connection, no proxy, a receive buffer of
+// 512 KiB (its fastest for large bodies; the default 16 KiB costs a large body far more turns), and
+// the body gathered into a string of its own, reserved to the announced length when there is one.
+// Blocks the calling thread.
 #pragma once
 
 #include <QUrl>
@@ -19,6 +21,7 @@ class BareCurl {
         handle_ = curl_easy_init();
         curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(handle_, CURLOPT_PROXY, "");
+        curl_easy_setopt(handle_, CURLOPT_BUFFERSIZE, 512L * 1024);
         curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &BareCurl::write);
         curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
     }

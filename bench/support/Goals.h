@@ -28,4 +28,14 @@ inline void reportBelow(benchmark::State& state, const std::string& name, double
     state.counters["met"] = each < goalUs ? 1 : 0;
 }
 
+// The main thread's processor time in the frames of a page's arrival below 100 rows and below 10,000,
+// against one bound for both: counters "arrival_cpu_ms_below_100", "arrival_cpu_ms_below_10000",
+// "goal_cpu_ms" and "met".
+inline void reportArrival(benchmark::State& state, double below100Ms, double below10000Ms, double goalMs) {
+    state.counters["arrival_cpu_ms_below_100"] = below100Ms;
+    state.counters["arrival_cpu_ms_below_10000"] = below10000Ms;
+    state.counters["goal_cpu_ms"] = goalMs;
+    state.counters["met"] = below100Ms <= goalMs && below10000Ms <= goalMs ? 1 : 0;
+}
+
 }  // namespace bench_support

@@ -6,11 +6,12 @@
 // goal was met.
 #pragma once
 
+#include "bench/support/CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -32,12 +33,12 @@ class Turns {
         const std::size_t n = contenders_.size();
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t i = (k + turns_) % n;
-            const double cpu = cpuUs();
+            const double cpu = 1e3 * threadCpuMs();
             const auto start = std::chrono::steady_clock::now();
             contenders_[i].second();
             wallUs_[i].push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-            cpuUs_[i].push_back(cpuUs() - cpu);
+            cpuUs_[i].push_back(1e3 * threadCpuMs() - cpu);
         }
         ++turns_;
     }
@@ -69,11 +70,6 @@ class Turns {
     static double median(std::vector<double> values) {
         std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
         return values[values.size() / 2];
-    }
-    static double cpuUs() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
     }
 
     std::vector<Contender> contenders_;

@@ -1,14 +1,17 @@
-// Measuring 1000 multi-line Chinese texts as labels do (sizeThatFits at a cell's width), against the
-// 16.7 ms a frame has at 60 frames a second: how many such texts a screen may measure in one frame.
-// Every pass measures texts not measured before, by labels made for it (outside the timing), so that
-// what counts is laying a text out, not finding a label's layout kept from the pass before.
+// Measuring 1000 multi-line Chinese texts as labels do (sizeThatFits at a cell's width), in turns with
+// the same texts measured the bare way in the same run: a QTextLayout of each in the same font,
+// broken into lines at the same width and its lines' heights summed. Every pass measures texts not
+// measured before, by labels made for it (outside the timing), so that what counts is laying a text
+// out, not finding a label's layout kept from the pass before. Goal: at most the ratio below to the
+// bare measure (medians of the turns); the share of a 60 Hz frame is reported beside it.
+#include "bench/support/BareText.h"
+#include "bench/support/Turns.h"
 #include "platform/ui/Label.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -16,6 +19,9 @@ namespace {
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr int kTexts = 1000;
+constexpr double kWidth = 300;
+// The labels' measure beside the bare one: they also keep each line's glyphs for drawing.
+constexpr double kLabelsOverBare = 1.4;
 
 // Comment-like texts of 20 to 160 characters: Chinese phrases with numbers, Latin words and the odd
 // line break, different for every label so nothing is measured twice in a frame; each `pass` draws
@@ -50,7 +56,7 @@ std::vector<std::shared_ptr<ui::Label>> makeLabels(std::uint32_t pass) {
             text += phrases[int(next() % phrases.size())];
             text += next() % 3 == 0 ? QStringLiteral("，") : QString::number(next() % 100000);
         }
-        auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 300, 0});
+        auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, kWidth, 0});
         label->setFont(ui::Font::systemFont(14));
         label->setNumberOfLines(0);
         label->setLineBreakMode(ui::LineBreakMode::WordWrap);
@@ -61,23 +67,31 @@ std::vector<std::shared_ptr<ui::Label>> makeLabels(std::uint32_t pass) {
 }
 
 void BM_LabelSizeThatFits_1000ChineseTexts(benchmark::State& state) {
-    double elapsedMs = 0;
+    const QFont font = ui::Font::systemFont(14).toQt();
     std::uint32_t pass = 0;
+    std::vector<std::shared_ptr<ui::Label>> labels;
+    bench_support::Turns turns({{"labels",
+                                 [&] {
+                                     double height = 0;
+                                     for (const auto& label : labels)
+                                         height += label->sizeThatFits({kWidth, 0}).height;
+                                     benchmark::DoNotOptimize(height);
+                                 }},
+                                {"bare_qtextlayout", [&] {
+                                     double height = 0;
+                                     for (const auto& label : labels)
+                                         height +=
+                                             bench_support::bareLayout(label->text(), font, kWidth).height;
+                                     benchmark::DoNotOptimize(height);
+                                 }}});
     for (auto _ : state) {
         state.PauseTiming();
-        const auto labels = makeLabels(pass++);
+        labels = makeLabels(pass++);
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        double height = 0;
-        for (const auto& label : labels) height += label->sizeThatFits({300, 0}).height;
-        benchmark::DoNotOptimize(height);
-        elapsedMs +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        turns.turn();
     }
-    // Per iteration: one frame's worth of measuring, and the share of the frame budget it takes.
-    state.counters["ms_per_1000_texts"] = benchmark::Counter(elapsedMs, benchmark::Counter::kAvgIterations);
-    state.counters["share_of_16.7ms_frame"] =
-        benchmark::Counter(elapsedMs / kFrameBudgetMs, benchmark::Counter::kAvgIterations);
+    turns.report(state, {{"bare_qtextlayout", kLabelsOverBare}});
+    state.counters["share_of_16.7ms_frame"] = state.counters["labels_us"] / 1000 / kFrameBudgetMs;
 }
 BENCHMARK(BM_LabelSizeThatFits_1000ChineseTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -43,9 +43,10 @@ constexpr qint64 kReadBufferBytes = 128 * 1024;
 // Qt's buffer stays small there, so that most of a large body skips it and comes in with one copy and
 // fewer turns of the event loop.
 constexpr qint64 kPlainReadBufferBytes = 16 * 1024;
-// What the reader's buffer takes in at a time: what Qt holds, within these bounds.
+// What the reader's buffer takes in at a time: what Qt holds (and what may wait beyond it), within
+// these bounds. A body in many small chunks so comes in a few large reads, not one a page.
 constexpr qint64 kSmallestSlice = 4 * 1024;
-constexpr qint64 kReadSlice = 64 * 1024;
+constexpr qint64 kReadSlice = 256 * 1024;
 const QByteArray kCRLF = "\r\n";
 
 bool isDigit(char c) {
@@ -131,6 +132,8 @@ class ReplyReader {
     // The peer closed the connection: a body that runs to the close is complete now.
     Step closed() const { return part_ == Part::UntilClose ? Step::Done : Step::Failed; }
     bool hasStarted() const { return started_; }
+    // The head has been read: what follows is the body's.
+    bool inBody() const { return part_ != Part::StatusLine && part_ != Part::Headers; }
     int status() const { return status_; }
     // The body once the reply is done.
     QByteArray takeBody() {
@@ -499,9 +502,22 @@ class Connection {
     // A new request begins on this connection; hasWritten() tells whether any byte of it left.
     void beginRequest() { written_ = false; }
     bool hasWritten() const { return written_; }
-    // Writes at once rather than on the next turn of the event loop.
+    // Writes at once rather than on the next turn of the event loop. On a plain connection with
+    // nothing queued, straight to the system: a request fits its send buffer, and Qt's queue would
+    // turn the socket's write watch on and off again, each a wake-up of the event loop. What the
+    // system does not take (or an error, which Qt then meets and reports) goes through Qt.
     void write(const QByteArray& bytes) {
-        socket_->write(bytes);
+        qsizetype sent = 0;
+        if (plain_ && socket_->bytesToWrite() == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
+            const ssize_t n = ::send(int(socket_->socketDescriptor()), bytes.constData(),
+                                     size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent = n;
+                written_ = true;
+            }
+        }
+        if (sent == bytes.size()) return;
+        socket_->write(bytes.constData() + sent, bytes.size() - sent);
         socket_->flush();
     }
     QByteArray readAll() { return socket_->readAll(); }
@@ -519,6 +535,9 @@ class Connection {
         return got;
     }
     qint64 bytesAvailable() const { return socket_->bytesAvailable(); }
+    // What the next read may bring: what Qt holds and, on a plain connection whose last read found
+    // more waiting, a slice of what the system holds beyond it.
+    qint64 readable() const { return socket_->bytesAvailable() + (plain_ && mayHaveMore_ ? kReadSlice : 0); }
     QAbstractSocket::SocketError socketError() const { return socket_->error(); }
     QString errorString() const { return socket_->errorString(); }
 
@@ -869,8 +888,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
             // A body of known length goes straight into the reply; the rest (the head, chunks) through
             // the reader's buffer, a slice at a time.
             const qint64 room = reader_->bodyRoom();
-            const qint64 most =
-                room > 0 ? room : std::clamp(connection_->bytesAvailable(), kSmallestSlice, kReadSlice);
+            // The head comes in what Qt holds, so that the start of a body of known length is not
+            // read into the buffer to be copied out again.
+            const qint64 readable =
+                reader_->inBody() ? connection_->readable() : connection_->bytesAvailable();
+            const qint64 most = room > 0 ? room : std::clamp(readable, kSmallestSlice, kReadSlice);
             const qint64 got =
                 connection_->read(room > 0 ? reader_->bodySpace(room) : reader_->inputSpace(most), most);
             step = room > 0 ? reader_->bodyFilled(got) : reader_->inputFilled(got);

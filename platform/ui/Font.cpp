@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ui {
@@ -47,8 +50,9 @@ struct TextBlock::Layout {
     struct Line {
         QString text;  // the line's text, truncated with "…" when it is the last shown of more
         double width = 0;
-        QList<QGlyphRun> glyphs;  // as shaped, placed from the origin of the shaping's line
-        double ascent = 0;        // of the shaping's line: where its glyphs' baseline lies
+        mutable QList<QGlyphRun> glyphs;  // as shaped, placed from the origin of the shaping's line
+        double ascent = 0;                // of the shaping's line: where its glyphs' baseline lies
+        int wrappedLine = -1;             // its line in `wrapping`, whose glyphs it takes when drawn
     };
     QString text;
     TextStyle style;
@@ -59,6 +63,23 @@ struct TextBlock::Layout {
     double ascent = 0;  // of the font: where a line's baseline lies from its top
     double width = 0;
     double height() const { return lines.empty() ? 0 : lines.size() * lineHeight; }
+
+    // The shaped and wrapped text, kept until the lines are first drawn: taking a line's glyphs out
+    // costs about as much as shaping it, and a text that is only measured (a row's height) never
+    // needs them.
+    mutable std::unique_ptr<QTextLayout> wrapping;
+    mutable std::once_flag glyphsTaken;
+    void takeGlyphs() const {
+        std::call_once(glyphsTaken, [this] {
+            if (!wrapping) return;
+            for (const Line& line : lines) {
+                if (line.wrappedLine < 0) continue;
+                const QTextLine wrapped = wrapping->lineAt(line.wrappedLine);
+                line.glyphs = wrapped.glyphRuns(wrapped.textStart(), int(line.text.size()));
+            }
+            wrapping.reset();
+        });
+    }
 };
 
 namespace {
@@ -114,7 +135,8 @@ std::shared_ptr<TextBlock::Layout> layoutText(const QString& input, const TextSt
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
-    QTextLayout layout(text, font);
+    out->wrapping = std::make_unique<QTextLayout>(text, font);
+    QTextLayout& layout = *out->wrapping;
     QTextOption option;
     option.setWrapMode(!wraps ? QTextOption::ManualWrap
                        : style.lineBreak == LineBreakMode::CharWrap
@@ -156,13 +178,15 @@ std::shared_ptr<TextBlock::Layout> layoutText(const QString& input, const TextSt
             out->cut = true;
             shapeAlone(laid, font);
         } else {
-            laid.glyphs = line.glyphRuns(line.textStart(), int(laid.text.size()));
+            laid.wrappedLine = i;
             laid.ascent = line.ascent();
         }
         if (!unboundedWidth) laid.width = std::min(laid.width, maxWidth);
         out->width = std::max(out->width, laid.width);
         out->lines.push_back(std::move(laid));
     }
+    if (std::none_of(out->lines.begin(), out->lines.end(), [](const auto& l) { return l.wrappedLine >= 0; }))
+        out->wrapping.reset();
     return out;
 }
 
@@ -205,6 +229,7 @@ bool TextBlock::fits(const QString& text, const TextStyle& style, Size size) con
 void TextBlock::draw(QPainter& painter, const Rect& rect, Color color) const {
     if (!layout_ || layout_->lines.empty() || color.isClear()) return;
     const Layout& L = *layout_;
+    L.takeGlyphs();
     painter.save();
     painter.setPen(color.toQt());
     const double total = double(L.lines.size()) * L.lineHeight;

@@ -183,16 +183,41 @@ void TableView::reloadData() {
 }
 
 void TableView::loadSection(Section& section, int index, int rows) {
+    loadSectionEnds(section, index);
+    section.rowHeights.assign(std::size_t(rows), kTableAutomaticDimension);
+    if (auto d = delegate())
+        for (int r = 0; r < rows; ++r)
+            section.rowHeights[std::size_t(r)] = d->heightForRowAtIndexPath(*this, {index, r});
+    section.rowTops.assign(std::size_t(rows) + 1, 0);
+}
+
+void TableView::loadSectionEnds(Section& section, int index) {
     auto source = dataSource();
     auto d = delegate();
     section.headerTitle = source ? source->titleForHeaderInSection(*this, index) : QString();
     section.footerTitle = source ? source->titleForFooterInSection(*this, index) : QString();
     section.givenHeaderHeight = d ? d->heightForHeaderInSection(*this, index) : kTableAutomaticDimension;
     section.givenFooterHeight = d ? d->heightForFooterInSection(*this, index) : kTableAutomaticDimension;
-    section.rowHeights.assign(std::size_t(rows), kTableAutomaticDimension);
-    if (d)
+}
+
+void TableView::updateSectionRows(Section& section, int index, int rows, const std::vector<int>& oldToNew,
+                                  const std::set<int>& reloaded) {
+    loadSectionEnds(section, index);
+    // A row that moved keeps the height the delegate gave it; only the rows new to the section and
+    // the rows reloaded are asked, so that a change costs what it changes, not what the section holds.
+    std::vector<double> heights(std::size_t(rows), kTableAutomaticDimension);
+    std::vector<char> known(std::size_t(rows), 0);
+    for (std::size_t old = 0; old < oldToNew.size(); ++old) {
+        const int to = oldToNew[old];
+        if (to < 0 || reloaded.count(int(old))) continue;
+        heights[std::size_t(to)] = section.rowHeights[old];
+        known[std::size_t(to)] = 1;
+    }
+    if (auto d = delegate())
         for (int r = 0; r < rows; ++r)
-            section.rowHeights[std::size_t(r)] = d->heightForRowAtIndexPath(*this, {index, r});
+            if (!known[std::size_t(r)])
+                heights[std::size_t(r)] = d->heightForRowAtIndexPath(*this, {index, r});
+    section.rowHeights = std::move(heights);
     section.rowTops.assign(std::size_t(rows) + 1, 0);
 }
 
@@ -549,14 +574,19 @@ void TableView::applyUpdates(std::vector<Update> updates) {
                 return refuse(QStringLiteral("inserting ") + describe({int(s), row}));
     }
 
-    // Where each old row goes.
+    // Where each old row goes: one walk down the old rows beside the sorted deletions and insertions.
     std::vector<std::vector<int>> oldToNew(n);
     for (std::size_t s = 0; s < n; ++s) {
         oldToNew[s].assign(std::size_t(sections_[s].rows()), -1);
+        auto del = deleted[s].begin();
+        auto ins = inserted[s].begin();
         int next = 0;
         for (int old = 0; old < sections_[s].rows(); ++old) {
-            if (deleted[s].count(old)) continue;
-            while (inserted[s].count(next)) ++next;
+            if (del != deleted[s].end() && *del == old) {
+                ++del;
+                continue;
+            }
+            for (; ins != inserted[s].end() && *ins == next; ++ins) ++next;
             oldToNew[s][std::size_t(old)] = next++;
         }
     }
@@ -587,7 +617,8 @@ void TableView::applyUpdates(std::vector<Update> updates) {
     }
     visible_ = std::move(kept);
 
-    for (std::size_t s = 0; s < n; ++s) loadSection(sections_[s], int(s), counts[s]);
+    for (std::size_t s = 0; s < n; ++s)
+        updateSectionRows(sections_[s], int(s), counts[s], oldToNew[s], reloaded[s]);
     layoutSections();
     // The rows are placed below, in the animation, not by the content size's own change.
     holdTiling_ = true;

@@ -116,7 +116,9 @@ class TableView : public ScrollView {
     void registerCell(const QString& identifier, CellFactory factory);
 
     // --- changes ---
-    // Changes between begin and end are checked and applied together.
+    // Changes between begin and end are checked and applied together. Only the rows inserted and
+    // the rows reloaded are asked their heights: the rows kept keep theirs, so that a page added at
+    // the end costs its own rows whatever stands above it.
     void beginUpdates();
     void endUpdates();
     void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
@@ -182,7 +184,14 @@ class TableView : public ScrollView {
     };
 
     void ensureLoaded();
+    // Everything of a section asked afresh, as a reload does.
     void loadSection(Section& section, int index, int rows);
+    // The section's titles and the heights of its header and footer.
+    void loadSectionEnds(Section& section, int index);
+    // After inserting, deleting and reloading rows: the heights of the rows kept follow them to their
+    // new places (`oldToNew`, -1 for a row deleted); the rows inserted and `reloaded` are asked.
+    void updateSectionRows(Section& section, int index, int rows, const std::vector<int>& oldToNew,
+                           const std::set<int>& reloaded);
     void layoutSections();
     void updateContentSize();
     void tile(const Rect& area, bool animateMoves);

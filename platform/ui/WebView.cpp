@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace ui {
@@ -44,6 +45,11 @@ constexpr double kPageMargin = 8;
 constexpr double kPixelsPerPoint = 2;
 // Blocks laid out between two looks at whether the layout is still wanted.
 constexpr int kBlocksPerStep = 32;
+// The page's text as drawn where it is laid out, in rows of this many points (at two pixels a point):
+// the rows of the part of the page a layout will show at, so that the frame that shows a new layout
+// copies pixels instead of drawing text. At most this many rows a layout.
+constexpr double kTilePoints = 256;
+constexpr int kMostTiles = 4;
 
 // Room for the recursion of a layout; the bounds keep it far from this.
 constexpr uint kLayoutStackBytes = 32u << 20;
@@ -114,6 +120,7 @@ class PageDocument : public QTextDocument {
   public:
     std::map<QUrl, QSizeF> sizes;                // of the pictures come, in points
     std::map<QUrl, QImage> images;               // a picture the layout made itself (a page that is one)
+    std::map<QUrl, QImage> drawn;                // the pictures come, as the layout's thread draws them
     std::map<QUrl, QPixmap> pixmaps;             // main thread only, once laid out
     std::vector<std::pair<QUrl, QUrl>> missing;  // the resolved address and the name in the page
 
@@ -122,6 +129,7 @@ class PageDocument : public QTextDocument {
         if (type != QTextDocument::ImageResource) return {};
         if (const auto found = pixmaps.find(name); found != pixmaps.end()) return found->second;
         if (const auto found = images.find(name); found != images.end()) return found->second;
+        if (const auto found = drawn.find(name); found != drawn.end()) return found->second;
         const QUrl resolved = baseUrl().resolved(name);
         if (!sizes.count(name) && isWebScheme(resolved) &&
             std::find_if(missing.begin(), missing.end(), [&](const auto& m) { return m.second == name; }) ==
@@ -139,6 +147,22 @@ QImage fittedPicture(const QImage& picture, double width) {
     QImage fitted = picture.scaledToWidth(pixelsFor(width), Qt::SmoothTransformation);
     fitted.setDevicePixelRatio(kPixelsPerPoint);
     return fitted;
+}
+
+// Row `row` of the page's tiles: the page from kTilePoints * row down by kTilePoints, `width` points
+// wide, at two pixels a point, on a clear picture, drawn as the page area draws it.
+QImage drawTile(QTextDocument& document, double width, int row) {
+    const double top = row * kTilePoints;
+    QImage tile(pixelsFor(width), int(kTilePoints * kPixelsPerPoint), QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    p.scale(kPixelsPerPoint, kPixelsPerPoint);
+    p.translate(0, -top);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, top, width, kTilePoints);
+    document.documentLayout()->draw(&p, context);
+    return tile;
 }
 
 // Gives every picture of the page the size it shows at: the one the page asks for, else the
@@ -251,7 +275,10 @@ struct WebView::Page {
     // The page laid out at `width` with `pictures`, within the bounds of WebViewMarkup.h. Any thread;
     // the document belongs to `owner`'s thread when it is returned. Nothing once `ticket` is given up
     // (or the program ends): it stops at its next step.
-    std::shared_ptr<LaidOutPage> layOut(double width, const PictureSizes& pictures, QThread* owner,
+    // The rows of tiles that meet `shownAt` (page coordinates) are drawn with `drawn`, the pictures
+    // come, before the document goes to `owner`.
+    std::shared_ptr<LaidOutPage> layOut(double width, const PictureSizes& pictures,
+                                        const PicturePixels& drawn, const QRectF& shownAt, QThread* owner,
                                         const LayoutTicket& ticket) const;
 };
 
@@ -265,9 +292,15 @@ struct WebView::LaidOutPage {
     QString title;
     QString text;
     std::vector<LinkArea> links;
+    // Rows of the page drawn where it was laid out, from row `firstTile` on, with the pictures named
+    // in `tilePictures`; main thread once handed over.
+    int firstTile = 0;
+    std::vector<QImage> tiles;
+    std::set<QUrl> tilePictures;
 };
 
 std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const PictureSizes& pictures,
+                                                            const PicturePixels& drawn, const QRectF& shownAt,
                                                             QThread* owner,
                                                             const LayoutTicket& ticket) const {
     const std::function<bool()> abandoned = [&ticket] {
@@ -322,6 +355,19 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
     out->title = doc.metaInformation(QTextDocument::DocumentTitle);
     out->text = doc.toPlainText().trimmed();
     out->links = linkAreasOf(doc);
+    // The rows the page will show at, drawn here rather than in the frame that shows them.
+    if (kind != Kind::Image) {
+        doc.drawn = drawn;
+        for (const auto& [name, image] : drawn) out->tilePictures.insert(name);
+        const double bottom = std::min(shownAt.bottom(), double(out->height));
+        out->firstTile = std::max(0, int(std::floor(shownAt.top() / kTilePoints)));
+        for (int row = out->firstTile; row * kTilePoints < bottom && int(out->tiles.size()) < kMostTiles;
+             ++row) {
+            if (abandoned()) return nullptr;
+            out->tiles.push_back(drawTile(doc, width, row));
+        }
+        doc.drawn.clear();
+    }
     // The layout posts a notice of its new size to itself; it runs here, so that no timer of this
     // thread goes along with the document.
     QCoreApplication::processEvents();
@@ -368,6 +414,10 @@ class PageScrollView : public ScrollView {
     QTextDocument* document() const {
         return owner_ && owner_->shown_ ? owner_->shown_->document.get() : nullptr;
     }
+    // Copies the part `reached` of the page area (whose top left is `origin` of the page) from the
+    // rows drawn with the layout, when they hold all of it and the device takes them as they are: at
+    // two pixels a point, on whole pixels. Whether it did.
+    bool drawTiles(QPainter& painter, const QTransform& device, const QRectF& reached, QPointF origin) const;
     void pageChanged() { area_->setNeedsRepaint(); }
 
     void touchesBegan(const Touches& touches) override {
@@ -401,6 +451,41 @@ class PageScrollView : public ScrollView {
     bool tapping_ = false;
 };
 
+bool PageScrollView::drawTiles(QPainter& painter, const QTransform& device, const QRectF& reached,
+                               QPointF origin) const {
+    const WebView::LaidOutPage* page = owner_ && owner_->shown_ ? owner_->shown_.get() : nullptr;
+    if (!page || page->tiles.empty()) return false;
+    constexpr double kSlack = 1e-6;
+    if (std::abs(device.m11() - kPixelsPerPoint) > kSlack ||
+        std::abs(device.m22() - kPixelsPerPoint) > kSlack || device.m12() != 0 || device.m21() != 0)
+        return false;
+    // Where the page's top left lands; a page off the pixel grid is drawn as it is.
+    const QPointF corner = device.map(-origin);
+    if (std::abs(corner.x() - std::round(corner.x())) > kSlack ||
+        std::abs(corner.y() - std::round(corner.y())) > kSlack)
+        return false;
+    const QRectF onPage = reached.translated(origin);
+    const int first = int(std::floor(onPage.top() / kTilePoints));
+    const int last = int(std::ceil(onPage.bottom() / kTilePoints)) - 1;
+    if (onPage.left() < 0 || onPage.right() > page->width || first < page->firstTile ||
+        last >= page->firstTile + int(page->tiles.size()))
+        return false;
+    const QRect pixels = device.mapRect(reached).toAlignedRect();
+    const QPoint pageCorner(int(std::round(corner.x())), int(std::round(corner.y())));
+    for (int row = first; row <= last; ++row) {
+        const QImage& tile = page->tiles[std::size_t(row - page->firstTile)];
+        const QRect at(pageCorner + QPoint(0, row * tile.height()), tile.size());
+        const QRect part = at & pixels;
+        if (part.isEmpty()) continue;
+        // The part of the tile, its pixels shared rather than copied.
+        const QImage piece(
+            tile.constBits() + (part.y() - at.y()) * tile.bytesPerLine() + (part.x() - at.x()) * 4,
+            part.width(), part.height(), tile.bytesPerLine(), tile.format());
+        drawPixelsAt(painter, part.topLeft(), piece);
+    }
+    return true;
+}
+
 void PageLayer::drawInContext(QPainter& painter, const Rect& bounds) const {
     const View* area = view();
     const auto* scroll = area ? static_cast<const PageScrollView*>(area->superview()) : nullptr;
@@ -418,6 +503,7 @@ void PageLayer::drawInContext(QPainter& painter, const Rect& bounds) const {
         painter.restore();
         return;
     }
+    if (scroll->drawTiles(painter, device, reached, origin)) return;
     // Onto a clear picture at the device's pixels, then copied in, as every view's own content is
     // drawn (and so with the same look): a picture of the part the painting reaches, no more.
     const QRect pixels = device.mapRect(reached).toAlignedRect();
@@ -429,7 +515,12 @@ void PageLayer::drawInContext(QPainter& painter, const Rect& bounds) const {
                          QPainter::SmoothPixmapTransform);
         p.setTransform(device * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
         p.translate(-origin);
-        document->drawContents(&p, reached.translated(origin));
+        // The layout draws the blocks that meet the area and the picture's edges cut them: the
+        // painter takes no clip of its own, since an antialiased clip of fractional edges would send
+        // every glyph down the raster engine's slow road, span by span.
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = reached.translated(origin);
+        document->documentLayout()->draw(&p, context);
     }
     drawPixelsAt(painter, pixels.topLeft(), picture);
 }
@@ -648,8 +739,18 @@ void WebView::layOut() {
     const double width = layoutWidth_ = bounds().width();
     // A new page starts without the pictures of the one before it.
     PictureSizes pictures;
-    if (page != waiting_)
-        for (const auto& [name, picture] : pictures_) pictures[name] = picture.points;
+    PicturePixels drawn;
+    if (page != waiting_) {
+        for (const auto& [name, picture] : pictures_) {
+            pictures[name] = picture.points;
+            drawn[name] = picture.pixmap.toImage();
+        }
+    }
+    // Where the page will be shown: a new page at its top, else where the view shows it now; and the
+    // screen below it.
+    const Rect visible = scroll_->bounds();
+    const double shownTop = page == waiting_ ? 0 : visible.y();
+    const QRectF shownAt(0, shownTop, width, 2 * visible.height());
     QThread* main = QCoreApplication::instance()->thread();
     std::weak_ptr<View> weak = weak_from_this();
     auto ticket = layoutTicket_ = std::make_shared<LayoutTicket>();
@@ -659,8 +760,9 @@ void WebView::layOut() {
         });
     // Counts as background work until the laid-out page is handed to the main thread.
     auto busy = platform::backgroundWorkTicket();
-    layoutQueue().start([weak, job, page, width, pictures = std::move(pictures), main, ticket, busy] {
-        auto laidOut = page->layOut(width, pictures, main, *ticket);
+    layoutQueue().start([weak, job, page, width, pictures = std::move(pictures), drawn = std::move(drawn),
+                         shownAt, main, ticket, busy] {
+        auto laidOut = page->layOut(width, pictures, drawn, shownAt, main, *ticket);
         if (!laidOut) return;  // given up
         laidOut->page = page;
         platform::dispatchMain([weak, job, laidOut = std::move(laidOut), busy]() mutable {
@@ -689,6 +791,10 @@ void WebView::laidOut(std::uint64_t job, std::shared_ptr<LaidOutPage> page) {
     }
     PageDocument& document = *shown_->document;
     for (const auto& [name, picture] : pictures_) document.pixmaps[name] = picture.pixmap;
+    // Rows drawn without a picture that has come meanwhile show no more.
+    if (std::any_of(pictures_.begin(), pictures_.end(),
+                    [&](const auto& picture) { return !shown_->tilePictures.count(picture.first); }))
+        shown_->tiles.clear();
     for (const auto& [name, image] : std::exchange(document.images, {}))
         document.pixmaps[name] = QPixmap::fromImage(image);
     fitContentSize();

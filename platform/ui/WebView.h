@@ -127,6 +127,7 @@ class WebView : public View {
         QSizeF points;
     };
     using PictureSizes = std::map<QUrl, QSizeF>;
+    using PicturePixels = std::map<QUrl, QImage>;
 
     void start(const QUrl& url);
     void finished(std::uint64_t generation, const QUrl& url, const platform::HttpResponse& response);

@@ -147,6 +147,16 @@ TEST(Http, FormAndMultipartBodiesArriveIntact) {
     EXPECT_EQ(parts[1].fileName, "picture.jpg");
     EXPECT_EQ(parts[1].contentType, "image/jpeg");
     EXPECT_EQ(parts[1].data, jpeg);
+
+    // A body far larger than the system takes at once: what it leaves follows, and all of it arrives.
+    QByteArray photo(16 << 20, Qt::Uninitialized);
+    for (int i = 0; i < photo.size(); ++i) photo[i] = char(i * 13 + i / 4096);
+    upload.parts = {{"file", photo, "photo.jpg", "image/jpeg"}};
+    sendAndWait(upload);
+    ASSERT_EQ(service.countTo("/user/uploadHead"), 2u);
+    const auto large = service.requestsTo("/user/uploadHead")[1].parts();
+    ASSERT_EQ(large.size(), 1u);
+    EXPECT_EQ(large[0].data, photo);
 }
 
 TEST(Http, StatusesAndTransportFailuresAreToldApart) {

@@ -277,6 +277,77 @@ TEST_F(TableFixture, RowChangesAreCheckedAgainstTheDataSourceAndAMismatchReloads
     }
 }
 
+TEST_F(TableFixture, AChangeAsksTheHeightsOfTheRowsItBringsWhateverStandsAboveThem) {
+    // Each row has an identity and its height follows from it, so that a height left behind at the
+    // wrong row shows; the heights asked are recorded.
+    std::vector<int> ids;
+    std::vector<IndexPath> measured;
+    rows->height = [&](IndexPath p) {
+        measured.push_back(p);
+        return 20.0 + ids[std::size_t(p.row)] % 7;
+    };
+    auto shownAsTheRowsSay = [&] {
+        double top = 0;
+        for (int r = 0; r < int(ids.size()); ++r) {
+            const Rect rect = table->rectForRowAtIndexPath({0, r});
+            if (rect.y() != top || rect.height() != 20.0 + ids[std::size_t(r)] % 7) return false;
+            top += rect.height();
+        }
+        return table->contentSize().height == top;
+    };
+    auto paths = [](std::initializer_list<int> rowsOf) {
+        std::vector<IndexPath> out;
+        for (int r : rowsOf) out.push_back({0, r});
+        return out;
+    };
+    for (const int above : {100, 10000}) {
+        SCOPED_TRACE(above);
+        ids.clear();
+        for (int i = 0; i < above; ++i) ids.push_back(i);
+        int nextId = above;
+        rows->counts = {above};
+        table->reloadData();
+        EXPECT_EQ(measured.size(), std::size_t(above)) << "a reload asks every row";
+        table->setContentOffset({0, table->maximumContentOffset().y});
+
+        // A page of ten at the end.
+        measured.clear();
+        std::vector<IndexPath> page;
+        for (int i = 0; i < 10; ++i) {
+            page.push_back({0, int(ids.size())});
+            ids.push_back(nextId++);
+        }
+        rows->counts = {int(ids.size())};
+        table->insertRowsAtIndexPaths(page, TableViewRowAnimation::None);
+        ASSERT_EQ(measured.size(), page.size()) << "only the page's rows are asked";
+        EXPECT_EQ(measured, page);
+        EXPECT_TRUE(shownAsTheRowsSay());
+
+        // Rows deleted: nothing is asked.
+        measured.clear();
+        for (int r : {50, 2, 1}) ids.erase(ids.begin() + r);
+        rows->counts = {int(ids.size())};
+        table->deleteRowsAtIndexPaths(paths({1, 2, 50}), TableViewRowAnimation::None);
+        EXPECT_TRUE(measured.empty());
+        EXPECT_TRUE(shownAsTheRowsSay());
+
+        // Two rows inserted at the top and one reloaded (row 5 before, row 7 after): those three.
+        measured.clear();
+        ids.insert(ids.begin(), {nextId, nextId + 1});
+        nextId += 2;
+        ids[7] = nextId++;
+        rows->counts = {int(ids.size())};
+        table->beginUpdates();
+        table->insertRowsAtIndexPaths(paths({0, 1}), TableViewRowAnimation::None);
+        table->reloadRowsAtIndexPaths(paths({5}), TableViewRowAnimation::None);
+        table->endUpdates();
+        EXPECT_EQ(measured, paths({0, 1, 7}));
+        EXPECT_TRUE(shownAsTheRowsSay());
+        EXPECT_TRUE(log.empty());
+        measured.clear();
+    }
+}
+
 TEST_F(TableFixture, ScrollsARowToTheTopMiddleBottomOrJustIntoView) {
     table->reloadData();
     struct Case {

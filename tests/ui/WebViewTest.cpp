@@ -212,6 +212,30 @@ TEST(WebView, PicturesWiderThanThePageAreDrawnAsWideAsThePageAndKeepTheirShape) 
     EXPECT_EQ(service.countTo("/wide.png"), 1u) << "the image cache keeps the picture";
 }
 
+TEST(WebView, ThePartDrawnWithTheLayoutLooksAsThePartDrawnInTheFrame) {
+    // The layout draws the view's part of the page and the screen below it ahead (rows to 768 points
+    // here); beyond, the frame draws the page itself. Where a part drawn ahead and a part drawn in the
+    // frame show the same rows of the page (600 to 700), every pixel is the same: of text, and of a
+    // picture.
+    FakeService service;
+    service.on("/tall.png", png(120, 700));
+    const QString pages[] = {QString::fromUtf8(kLongPage),
+                             QString::fromUtf8(kLongPage).replace("<h1>", "<img src='/tall.png'><h1>")};
+    for (const QString& body : pages) {
+        auto web = std::make_shared<WebView>(Rect{0, 0, 320, 300});
+        web->loadHTMLString(body, service.baseUrl());
+        ASSERT_TRUE(pageShown(*web));
+        ScrollView& page = web->scrollView();
+        page.setContentOffset({0, 400});
+        const QImage ahead = snapshot(*web, 2.0);
+        page.setContentOffset({0, 600});
+        const QImage inFrame = snapshot(*web, 2.0);
+        const QImage rows = ahead.copy(0, 400, 640, 200);
+        EXPECT_GT(inkOf(rows), 1000) << "the rows hold text or the picture";
+        EXPECT_EQ(rows, inFrame.copy(0, 0, 640, 200));
+    }
+}
+
 // Pages a hostile service could send, each of which once hung the layout for minutes or overflowed its
 // thread's stack: each shows within bounds, its text kept, and the program goes on.
 TEST(WebView, HostilePagesShowWithinBounds) {
