@@ -301,6 +301,11 @@ void DynamicDetailViewController::reloadData() {
     LumoProgressHUD::dismiss();
 }
 
+void DynamicDetailViewController::showAppendedRows(std::size_t count) {
+    CoreLTVC::showAppendedRows(count);
+    LumoProgressHUD::dismiss();
+}
+
 void DynamicDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     CoreLTVC::scrollViewDidScroll(scrollView);
     // Only a scroll the user makes: the table moving with the bar must not fold the keyboard it

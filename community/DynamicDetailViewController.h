@@ -60,6 +60,7 @@ class DynamicDetailViewController : public CoreLTVC,
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
                                                              const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void showAppendedRows(std::size_t count) override;
     // The table's rows again, and no waiting HUD left over.
     void reloadData() override;
     // A scroll the user makes ends editing.

@@ -221,7 +221,7 @@ void CoreListVC::listModelDidChange(const ListChange& change) {
         case Kind::NextPage:
             dismissOverlay();
             ScrollViewRefresh::footerSetState(scrollView(), FooterState::PageShown);
-            reloadData();
+            showAppendedRows(change.pageRows);
             return;
         case Kind::NoRows:
             ScrollViewRefresh::headerSetState(scrollView(), HeaderState::NoNewData);
@@ -381,6 +381,18 @@ void CoreLTVC::reloadData() {
     platform::dispatchMain([weak] {
         if (auto list = weak.lock()) list->reloadData();
     });
+}
+
+void CoreLTVC::showAppendedRows(std::size_t count) {
+    const int rows = int(listModel()->rows().size());
+    // A table not yet showing the rows before these reloads them all.
+    if (tableView()->numberOfRowsInSection(0) + int(count) != rows) {
+        reloadData();
+        return;
+    }
+    std::vector<ui::IndexPath> paths;
+    for (int row = rows - int(count); row < rows; ++row) paths.push_back({0, row});
+    tableView()->insertRowsAtIndexPaths(paths, ui::TableViewRowAnimation::None);
 }
 
 int CoreLTVC::numberOfRowsInSection(ui::TableView&, int) {

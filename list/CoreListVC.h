@@ -78,6 +78,9 @@ class CoreListVC : public CommonViewController,
     void listModelDidChange(const ListChange& change) override;
     // Shows the model's rows; each flavour redraws its own view.
     virtual void reloadData() {}
+    // A later page's `count` rows were appended to the model's rows: shown as such where the view can
+    // (a table inserts them, so that only they are measured), else by reloading.
+    virtual void showAppendedRows(std::size_t /*count*/) { reloadData(); }
 
     void addFooterRefreshControl();
     void removeFooterRefreshControl();
@@ -139,6 +142,7 @@ class CoreLTVC : public CoreListVC, public ui::TableViewDataSource, public ui::T
     void viewDidLoad() override;
     void workBegin() override;
     void reloadData() override;
+    void showAppendedRows(std::size_t count) override;
     std::shared_ptr<ui::ScrollView> scrollView() override { return tableView(); }
     // Made on first use: a plain table under the bars, with the controller as data source and
     // delegate.

@@ -5,6 +5,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Reset.h"
 
+#include <numeric>
 #include <utility>
 
 using list_test::ListScreenFixture;
@@ -71,6 +72,37 @@ TEST_F(ListScreenFixture, LoadMoreAppendsPagesUntilAnEmptyOneEndsTheList) {
     flingPastTheEnd();
     advance(1);
     EXPECT_EQ(service.countTo(kPath), 3u) << "the end of the list stays";
+}
+
+namespace {
+// The item list, recording the rows whose heights its table asks.
+class MeasuredStockList : public list_test::StockListScreen {
+  public:
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
+        asked.push_back(path.row);
+        return 44;
+    }
+    std::vector<int> asked;
+};
+using MeasuredListFixture = list_test::MarketListFixture<MeasuredStockList>;
+}  // namespace
+
+TEST_F(MeasuredListFixture, ALaterPageIsMeasuredAloneWhateverStandsAboveIt) {
+    lastPage = 3;
+    showAndLoad();
+    advance(CoreFooterView::kInsetDelay);
+    for (const int page : {2, 3}) {
+        SCOPED_TRACE(page);
+        screen->asked.clear();
+        flingPastTheEnd();
+        waitOutcomes(page);
+        ASSERT_EQ(screen->listModel()->rows().size(), std::size_t(20 * page));
+        std::vector<int> itsRows(20);
+        std::iota(itsRows.begin(), itsRows.end(), 20 * (page - 1));
+        EXPECT_EQ(screen->asked, itsRows) << "the rows above keep their heights";
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 20 * page);
+        advance(CoreFooterView::kShownDuration);
+    }
 }
 
 TEST_F(ListScreenFixture, ARefusedPageShowsTheServicesTextAndTheRetryOverlay) {
