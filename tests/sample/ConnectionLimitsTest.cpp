@@ -1,7 +1,8 @@
 // The sample service's connections, spoken to over a raw socket: heads and bodies beyond their limits,
 // bodies of unknown length, uploads from nobody signed in, stalled and idle connections and
 // "Connection: close" each end the connection with the reply they call for; an upload of a signed-in
-// user is written to disk as it arrives and its avatar kept there.
+// user is written to disk as it arrives and its avatar kept there; a peer that takes no replies is read
+// no further and closed.
 #include "SampleTestSupport.h"
 
 #include "core/AppCache.h"
@@ -15,6 +16,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <vector>
 
@@ -49,13 +52,16 @@ QJsonObject envelopeOf(const Reply& reply) {
 }
 
 // One connection to the service as a client sees it: what it received, and whether the service
-// closed it.
+// closed it. A peer that does not read leaves what comes in TCP (but for what its socket reads ahead).
 class Peer {
   public:
-    explicit Peer(const QUrl& service) {
-        QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { received_ += socket_.readAll(); });
+    explicit Peer(const QUrl& service, bool reads = true) : reads_(reads) {
+        if (!reads_) socket_.setReadBufferSize(64 * 1024);
+        QObject::connect(&socket_, &QTcpSocket::readyRead, [this] {
+            if (reads_) received_ += socket_.readAll();
+        });
         QObject::connect(&socket_, &QTcpSocket::disconnected, [this] {
-            received_ += socket_.readAll();
+            if (reads_) received_ += socket_.readAll();
             closed_ = true;
         });
         socket_.connectToHost(QHostAddress::LocalHost, quint16(service.port()));
@@ -70,6 +76,11 @@ class Peer {
     Peer& operator=(const Peer&) = delete;
 
     void send(const QByteArray& bytes) { socket_.write(bytes); }
+    void startReading() {
+        reads_ = true;
+        received_ += socket_.readAll();
+    }
+    bool closed() const { return closed_; }
     bool waitUntilClosed() {
         return testing_support::pumpUntil([this] { return closed_; });
     }
@@ -82,6 +93,7 @@ class Peer {
   private:
     QTcpSocket socket_;
     QByteArray received_;
+    bool reads_;
     bool closed_ = false;
 };
 
@@ -189,6 +201,90 @@ TEST_F(ConnectionLimitsTest, AnUploadIsWrittenToDiskAsItArrivesAndTheAvatarKeptT
     const QFileInfoList avatars = QDir(service_.uploadFolder() + "/avatars").entryInfoList(QDir::Files);
     ASSERT_EQ(avatars.size(), 1);
     EXPECT_EQ(avatars[0].size(), jpeg.size());
+}
+
+// A client that pipelines requests and takes none of the replies: the replies waiting for it stay
+// within the bound (its further requests are left unread), another client is answered meanwhile, and it
+// is closed once it has taken nothing for the stall time, however many requests it still sends; one
+// that starts reading at last gets every reply.
+TEST(ConnectionBackpressureTest, RepliesAPeerDoesNotTakeStayBoundedAndItsStallRunsFromTheLastByteTaken) {
+    const QByteArray body(64 * 1024, 'x');
+    // 25 MB of replies: more than the sockets of both ends hold.
+    constexpr int kPipelined = 400;
+    const QByteArray get = "GET /file HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QTemporaryDir uploads;
+    const sample::HttpFront* front = nullptr;
+    qint64 mostUnsent = 0;  // of every connection, when a request was answered
+    int answered = 0;
+    sample::HttpFront service(
+        uploads.path(),
+        [](const sample::RequestHead&) -> sample::Admission { return sample::BodyPlace::Memory; },
+        [&](const sample::ServiceRequest&) {
+            mostUnsent = std::max(mostUnsent, front->unsentBytes());
+            ++answered;
+            return sample::ServiceReply::plain(200, body);
+        });
+    front = &service;
+    const quint16 port = service.listen(QHostAddress::LocalHost, 0);
+    ASSERT_NE(port, 0);
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(port));
+
+    constexpr qint64 kNoBound = qint64(1) << 40;
+    const struct {
+        const char* why;
+        qint64 bound;
+        bool readsAtLast;
+        std::chrono::milliseconds stall{1000};
+    } cases[] = {
+        {"a peer that never reads", 256 * 1024, false},
+        {"a peer that never reads, the replies unbounded", kNoBound, false},
+        // Patient: the peer starts reading only after another client's round.
+        {"a peer that reads once it has sent every request", 256 * 1024, true, std::chrono::seconds(30)},
+    };
+    for (const auto& c : cases) {
+        sample::ConnectionLimits limits;
+        limits.stall = c.stall;
+        limits.unsentBytes = c.bound;
+        service.setLimits(limits);
+        mostUnsent = 0;
+        answered = 0;
+        Peer hog(url, false);
+        hog.send(get.repeated(kPipelined));
+        ASSERT_TRUE(testing_support::pumpUntil([&] {
+            return answered == kPipelined || service.unsentBytes() > c.bound;
+        })) << c.why;
+
+        Peer other(url);
+        other.send(get);
+        ASSERT_TRUE(other.waitForReplies(1)) << c.why;
+        ASSERT_EQ(other.replies().size(), 1u) << c.why;
+        EXPECT_EQ(other.replies()[0].body.size(), body.size()) << c.why;
+
+        if (c.readsAtLast) {
+            hog.startReading();
+            const qint64 all = kPipelined * other.received().size();
+            ASSERT_TRUE(testing_support::pumpUntil([&] {
+                return hog.received().size() >= all || hog.closed();
+            })) << c.why;
+            EXPECT_EQ(hog.received().size(), all) << c.why;
+            EXPECT_FALSE(hog.closed()) << c.why;
+        } else {
+            // It goes on sending a request every tenth of a second, and is closed all the same.
+            int sentMore = 0;
+            QTimer more;
+            more.callOnTimeout([&] {
+                if (++sentMore == 50) more.stop();
+                hog.send(get);
+            });
+            more.start(100);
+            ASSERT_TRUE(hog.waitUntilClosed()) << c.why;
+            EXPECT_LT(sentMore, 50) << c.why << ": closed only once it stopped sending";
+        }
+        // Past the bound by one reply at most: the one that passed it.
+        if (c.bound != kNoBound) {
+            EXPECT_LE(mostUnsent, c.bound + other.received().size()) << c.why;
+        }
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // either way, far larger than any screen) and comes back to the phone's, where it must show what a
 // window never resized shows; and while each step runs, slides, the keyboard's rise, a refresh and
 // alerts among them, it changes size every few frames. The window is resized as a desktop's window
-// system does it, below the size the window asks for too, and painted at each size.
+// system does it, below the size the window asks for too, and painted at each size (one far larger
+// than any screen in a band across it). Each walk is cut into parts that run side by side.
 #include "app/Startup.h"
 #include "app/program/WalkSteps.h"
 #include "core/ServiceConfig.h"
@@ -22,7 +23,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <initializer_list>
+#include <limits>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +42,9 @@ const QSize kEverySize[] = {{1, 1},   {8, 600}, {600, 1000}, {600, 8},   {8000, 
 const QSize kWhileMoving[] = {{8, 600}, {600, 1000}, {320, 568}, {1, 1}, {900, 300}, {600, 8}, {480, 852}};
 constexpr double kTick = 0.05;
 constexpr double kStillTick = 1;
+// A window of more pixels than this is far larger than a screen: it costs the most, and is painted
+// only in part (see ResizedWindow::resizeTo).
+constexpr qint64 kMostPaintedPixels = 10'000'000;
 
 // A few steps that the project's walk does not take: the ways back, an alert and the keyboard's
 // rise and fall, a pull that refreshes the board, the board's market picker closed again, the
@@ -87,15 +97,14 @@ wait 1s
 
 class ResizedWindow {
   public:
-    // `hugeEvery`: the sizes far larger than a screen come after every so many steps (they cost the
-    // most to paint), the others after each.
-    explicit ResizedWindow(std::shared_ptr<ui::Window> window, int hugeEvery = 1)
+    // `hugeEvery`: the sizes far larger than a screen come after every so many steps of the walk (they
+    // cost the most), the others after each.
+    explicit ResizedWindow(std::shared_ptr<ui::Window> window, int hugeEvery)
         : window_(window), host_(std::make_unique<ui::HostWidget>(window)), hugeEvery_(hugeEvery) {
         // A window system without a window manager gives the window any size, below the least it
         // asks for too.
         host_->setMinimumSize(0, 0);
         host_->show();
-        tick();
     }
     ~ResizedWindow() { platform::Clock::current().cancel(ticker_); }
 
@@ -110,19 +119,34 @@ class ResizedWindow {
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
                 if (message.startsWith("QPainter::")) ++painterWarnings;
             });
-        host_->repaint();
+        if (qint64(size.width()) * size.height() > kMostPaintedPixels) {
+            // Far larger than a screen: the window system asks for a band across the window's middle,
+            // through the phone and the black beside it. Every view still makes its pictures for the
+            // whole zoom, which is where such a size can fail; the rest of the window would only be
+            // copied from them, and the comparison never sees it.
+            const QRect band(0, size.height() / 2, size.width(), 8);
+            QImage exposed(band.size(), QImage::Format_RGB32);
+            host_->render(&exposed, QPoint(), QRegion(band));
+        } else {
+            host_->repaint();
+        }
         qInstallMessageHandler(before);
         EXPECT_EQ(painterWarnings, 0) << "painting at " << size.width() << "x" << size.height()
                                       << " drew on a picture that could not be made";
     }
     static inline int painterWarnings = 0;
 
+    // From now on the window changes size every few frames while the app runs.
+    void startMoving() {
+        if (ticker_ == 0) tick();
+    }
+
     // Every size of the table, then the phone's: what the window shows then is what a snapshot of the
-    // window shows, nothing left of the sizes before.
-    void tortureAndCompare(const QString& after) {
-        const bool huge = steps_++ % hugeEvery_ == 0;
+    // window shows, nothing left of the sizes before. `step` counts the walk's steps from 0.
+    void tortureAndCompare(const QString& after, qsizetype step) {
+        const bool huge = step % hugeEvery_ == 0;
         for (const QSize size : kEverySize)
-            if (huge || size.width() * size.height() < 10'000'000) resizeTo(size);
+            if (huge || qint64(size.width()) * size.height() <= kMostPaintedPixels) resizeTo(size);
         resizeTo(kPhone);
         ASSERT_EQ(host_->zoom(), 1);
         const QImage shown = host_->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -147,30 +171,64 @@ class ResizedWindow {
     platform::TimerId ticker_ = 0;
     std::size_t moving_ = 0;
     int hugeEvery_;
-    int steps_ = 0;
 };
 
-// Runs the walk a line at a time, the window tortured after each.
-void walkResizing(const QString& text, const QString& smsOutbox, ResizedWindow& host) {
+// The window takes every size after each change of what shows; waits and typing only move the app on.
+bool changesWhatShows(const QString& line) {
+    const QString kind = line.section('#', 0, 0).trimmed().section(' ', 0, 0);
+    return !kind.isEmpty() && !QStringList{"wait", "type", "sms", "shot", "backspace"}.contains(kind);
+}
+
+// A part of a walk under torture: the window is tortured after the walk's steps from `first` up to
+// `end` (counting the steps that change what shows from 0). The lines before bring the app there at
+// the phone's size, untouched, and the walk stops where the next part begins. The parts are tests of
+// their own, which run side by side.
+struct WalkPart {
+    std::string name;
+    QString (*text)();
+    int hugeEvery;
+    qsizetype first;
+    qsizetype end;
+};
+
+void PrintTo(const WalkPart& part, std::ostream* out) {
+    *out << part.name;
+}
+
+// A walk cut into parts, each named and begun at its first step; the last goes on to the walk's end.
+std::vector<WalkPart> cut(QString (*text)(), int hugeEvery,
+                          std::initializer_list<std::pair<const char*, qsizetype>> parts) {
+    std::vector<WalkPart> cuts;
+    for (const auto& [name, first] : parts) {
+        if (!cuts.empty()) cuts.back().end = first;
+        cuts.push_back({name, text, hugeEvery, first, std::numeric_limits<qsizetype>::max()});
+    }
+    return cuts;
+}
+
+// Runs the part's walk a line at a time, the window tortured after each step of the part.
+void walkResizing(const WalkPart& part, const QString& smsOutbox, ResizedWindow& host) {
     QTemporaryDir out;
     const walk::CustomSteps steps = appWalkSteps(smsOutbox);
     walk::Runner runner({out.path(), steps, nullptr});
-    for (const QString& line : text.split('\n')) {
+    qsizetype next = 0;  // the walk's next step that changes what shows
+    for (const QString& line : part.text().split('\n')) {
         const walk::Script step = walk::Script::parse(line, steps);
         ASSERT_TRUE(step.isValid()) << line.toStdString();
         if (line.section('#', 0, 0).trimmed().isEmpty()) continue;
+        if (next >= part.end) return;
+        if (next >= part.first) host.startMoving();
         const auto failure = runner.run(step);
         ASSERT_FALSE(failure) << line.toStdString() << ": " << failure->why.toStdString();
-        // The window takes every size after each change of what shows; waits and typing only move
-        // the app on.
-        const QString kind = line.section('#', 0, 0).trimmed().section(' ', 0, 0);
-        if (!QStringList{"wait", "type", "sms", "shot", "backspace"}.contains(kind))
-            host.tortureAndCompare(line);
+        if (!changesWhatShows(line)) continue;
+        if (next >= part.first) host.tortureAndCompare(line, next);
+        ++next;
         if (testing::Test::HasFatalFailure()) return;
     }
+    EXPECT_GT(next, part.first) << "the walk ends before the part " << part.name;
 }
 
-struct ResizeTorture : testing::Test {
+struct ResizeTorture : testing::TestWithParam<WalkPart> {
     sample::SampleService service;
     QTemporaryDir dir;
     QString outbox = dir.filePath("sms-outbox");
@@ -182,28 +240,46 @@ struct ResizeTorture : testing::Test {
     }
 };
 
-QString projectWalk(const QString& name) {
-    QFile file(testing_support::besideProgram(VANTOREL_WALKS) + "/" + name);
+QString projectWalk() {
+    QFile file(testing_support::besideProgram(VANTOREL_WALKS) + "/main.walk");
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     return QString::fromUtf8(file.readAll());
 }
 
+QString moreSteps() {
+    return kMoreSteps;
+}
+
+// Every screen of the project's walk, the sizes far larger than a screen after every sixth step; and
+// the ways back, alerts, the keyboard, a refresh and sideways, every size after each step. Cut where
+// the screens change, into parts of about as much work.
+std::vector<WalkPart> walkParts() {
+    std::vector<WalkPart> parts = cut(projectWalk, 6,
+                                      {{"BoardPickerRegistrationItemSearch", 0},
+                                       {"HelpSettingsFeedProfiles", 23},
+                                       {"AvatarAlbumPostComment", 44},
+                                       {"ItemDiscussionMessages", 68},
+                                       {"RecommendedAndFoundUsers", 82},
+                                       {"ArticlesAnnouncements", 89}});
+    for (WalkPart& part : cut(moreSteps, 1,
+                              {{"RefreshAndItemWaysBack", 0},
+                               {"SignInAlertKeyboard", 6},
+                               {"ArticlesSideways", 14},
+                               {"FeedAvatarWayBack", 18}}))
+        parts.push_back(std::move(part));
+    return parts;
+}
+
 }  // namespace
 
-TEST_F(ResizeTorture, EveryScreenOfTheProjectWalkTakesEverySizeAndComesBackWhole) {
+TEST_P(ResizeTorture, EveryScreenTakesEverySizeAndComesBackWhole) {
     const auto window = startApplication();
     {
-        ResizedWindow host(window, 6);
-        walkResizing(projectWalk("main.walk"), outbox, host);
+        ResizedWindow host(window, GetParam().hugeEvery);
+        walkResizing(GetParam(), outbox, host);
     }
     stopApplication();
 }
 
-TEST_F(ResizeTorture, TheWaysBackAlertsTheKeyboardARefreshAndSideways) {
-    const auto window = startApplication();
-    {
-        ResizedWindow host(window);
-        walkResizing(kMoreSteps, outbox, host);
-    }
-    stopApplication();
-}
+INSTANTIATE_TEST_SUITE_P(Walks, ResizeTorture, testing::ValuesIn(walkParts()),
+                         [](const testing::TestParamInfo<WalkPart>& part) { return part.param.name; });

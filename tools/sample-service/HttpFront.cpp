@@ -3,6 +3,7 @@
 #include "tools/multipart/MultipartReader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
@@ -121,7 +122,7 @@ struct HttpFront::Impl {
 namespace {
 
 // One connection from accept to close: requests read one after the other, each answered before the
-// next is read.
+// next is read, and none read while the replies the peer has not taken pass the limit.
 class Connection : public QObject {
   public:
     Connection(QTcpSocket* socket, const HttpFront::Admit& admit, const HttpFront::Answer& answer,
@@ -136,12 +137,16 @@ class Connection : public QObject {
         socket_->setReadBufferSize(kReadChunk);
         quiet_.setSingleShot(true);
         connect(socket_, &QTcpSocket::readyRead, this, [this] { process(); });
-        connect(socket_, &QTcpSocket::bytesWritten, this, [this] { written(); });
+        connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+            sinceTaken_.start();
+            written();
+        });
         connect(socket_, &QTcpSocket::disconnected, this, [this] { finish(); });
         connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
             if (socket_->state() != QAbstractSocket::ConnectedState) finish();
         });
         connect(&quiet_, &QTimer::timeout, this, [this] { quietTooLong(); });
+        sinceTaken_.start();
         rearm();
     }
     ~Connection() override {
@@ -165,9 +170,14 @@ class Connection : public QObject {
                 answerRequest();
                 continue;
             }
-            if (!takeHead()) return;
+            // The next request waits until the peer has taken the replies down to the limit; written()
+            // goes on from here.
+            paused_ = phase_ == Phase::Idle && backlogged();
+            if (paused_ || !takeHead()) return;
         }
     }
+
+    bool backlogged() const { return socket_->bytesToWrite() > limits_.unsentBytes; }
 
     // Reads toward the end of a head; false while more must come (or the connection closes).
     bool takeHead() {
@@ -239,8 +249,7 @@ class Connection : public QObject {
             }
         }
         bodyLeft_ = head_.bodyLength;
-        if (bodyLeft_ > 0 && !expectation.isEmpty() && !http10)
-            socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
+        if (bodyLeft_ > 0 && !expectation.isEmpty() && !http10) queue("HTTP/1.1 100 Continue\r\n\r\n");
         phase_ = Phase::Body;
         rearm();
         return true;
@@ -313,6 +322,13 @@ class Connection : public QObject {
             bytes += "\r\nConnection: keep-alive";
         bytes += "\r\n\r\n";
         bytes += reply.body;
+        queue(bytes);
+    }
+
+    // The peer's time to take what is sent runs from now when it had nothing left to take, else from
+    // the last byte it took.
+    void queue(const QByteArray& bytes) {
+        if (socket_->bytesToWrite() == 0) sinceTaken_.start();
         socket_->write(bytes);
     }
 
@@ -335,7 +351,13 @@ class Connection : public QObject {
     }
 
     void written() {
-        if (socket_->bytesToWrite() > 0 || phase_ != Phase::Closing) {
+        if (phase_ != Phase::Closing) {
+            rearm();
+            // The peer has taken enough: the requests it sent meanwhile are read on.
+            if (paused_ && !backlogged()) process();
+            return;
+        }
+        if (socket_->bytesToWrite() > 0) {
             rearm();
             return;
         }
@@ -347,12 +369,17 @@ class Connection : public QObject {
         socket_->skip(socket_->bytesAvailable());
     }
 
-    // The quiet timer runs for `idle` while no request is under way and nothing is left to send, and
-    // for `stall` otherwise, from the last step forward; a head's from its first byte.
+    // The quiet timer runs for `stall`: a head's from its first byte, a body's from its last step
+    // forward, and while replies wait to leave from the last byte the peer took (another reply queued
+    // does not extend it); for `idle` while no request is under way and nothing is left to send.
     void rearm() {
         if (phase_ == Phase::Head) return;
-        const bool waiting = phase_ == Phase::Idle && socket_->bytesToWrite() == 0;
-        quiet_.start(waiting ? limits_.idle : limits_.stall);
+        if (phase_ != Phase::Body && socket_->bytesToWrite() > 0) {
+            const auto taken = std::chrono::milliseconds(sinceTaken_.elapsed());
+            quiet_.start(std::max(limits_.stall - taken, std::chrono::milliseconds(0)));
+            return;
+        }
+        quiet_.start(phase_ == Phase::Idle ? limits_.idle : limits_.stall);
     }
 
     void quietTooLong() {
@@ -386,6 +413,8 @@ class Connection : public QObject {
     bool keepAliveSaid_ = false;
     bool halfClosed_ = false;
     bool finished_ = false;
+    bool paused_ = false;       // the next request waits for the peer to take the replies
+    QElapsedTimer sinceTaken_;  // since the peer last took a byte, or had nothing to take
     qint64 bodyLeft_ = 0;
     QByteArray body_;
     std::unique_ptr<QTemporaryFile> spool_;
@@ -417,6 +446,13 @@ quint16 HttpFront::listen(const QHostAddress& address, quint16 port) {
 
 void HttpFront::setLimits(const ConnectionLimits& limits) {
     impl_->limits = limits;
+}
+
+qint64 HttpFront::unsentBytes() const {
+    qint64 unsent = 0;
+    for (const QTcpSocket* socket : impl_->root->findChildren<QTcpSocket*>())
+        unsent += socket->bytesToWrite();
+    return unsent;
 }
 
 }  // namespace sample

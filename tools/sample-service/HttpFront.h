@@ -1,11 +1,11 @@
 // The sample service's HTTP/1.1 side. It takes the connections on loopback and reads every request
 // itself, within limits, before the service sees it: the size of the head, the size of the body (an
 // upload's written to a file as it arrives, any other kept in memory), connections idle or stalled for
-// too long, and "Connection: close". The service decides on a request's head whether to take its body
-// at all, so that a refused upload is answered without being read. Replies go back with their length;
-// a connection carries the next request unless either side asked to close it. Qt's HTTP server reads
-// every body whole into memory, without any of these limits, so the service does not stand on it. Lives
-// on the thread that made it, whose event loop serves it.
+// too long, replies piling up for a peer that does not take them, and "Connection: close". The service
+// decides on a request's head whether to take its body at all, so that a refused upload is answered without
+// being read. Replies go back with their length; a connection carries the next request unless either side
+// asked to close it. Qt's HTTP server reads every body whole into memory, without any of these limits, so the
+// service does not stand on it. Lives on the thread that made it, whose event loop serves it.
 #pragma once
 
 #include "tools/sample-service/ServiceRequest.h"
@@ -31,9 +31,13 @@ struct ConnectionLimits {
     qint64 uploadBytes = 10 * 1024 * 1024;  // the body of an upload, written to disk
     // An open connection on which no request begins is closed after `idle`. A request's head must
     // arrive whole within `stall` of its first byte, its body must not pause for longer, and the peer
-    // must take the reply without such a pause; otherwise the connection is closed.
+    // must take its replies without such a pause (counted from the last byte it took, however many
+    // requests it sends meanwhile); otherwise the connection is closed.
     std::chrono::milliseconds idle{60'000};
     std::chrono::milliseconds stall{15'000};
+    // Replies the peer has not taken yet: while more than this waits in the service, the connection's
+    // further requests stay unread (in the peer's TCP) until the peer has taken them down to it.
+    qint64 unsentBytes = 1024 * 1024;
 };
 
 // A request as its head tells it.
@@ -72,6 +76,8 @@ class HttpFront {
     quint16 listen(const QHostAddress& address, quint16 port);
     // For the connections accepted from now on.
     void setLimits(const ConnectionLimits& limits);
+    // The bytes of replies waiting in the service for their peers to take them, over every connection.
+    qint64 unsentBytes() const;
 
   private:
     struct Impl;
