@@ -23,7 +23,7 @@ inline const ui::Color kPageTopic = ui::Color::rgb(246, 244, 234);
 inline const ui::Color kPageProfileRow = ui::Color::rgb(247, 242, 233);
 // The deeper paper between the profile's rows.
 inline const ui::Color kPageProfile = ui::Color::rgb(239, 232, 219);
-// The strip of the articles' tabs and the marker under the chosen one.
+// The strip of the articles' tabs, and the marker at its right end.
 inline const ui::Color kTabStrip = ui::Color::rgb(237, 229, 212);
 // The white of cards, rows, forms, menus, sheets and the item's charts.
 inline const ui::Color kSurface = ui::Color::whiteColor();
@@ -97,8 +97,8 @@ inline const ui::Color kLinkInactive = ui::Color::grayColor();
 // A plain attributed label's own links until its owner sets others: at rest, and touched.
 inline const ui::Color kLinkPlain = ui::Color::defaultTintColor();
 inline const ui::Color kLinkPlainTouched = ui::Color::redColor();
-// Tag chips: the chip, its title, the title of a chosen chip, the cross that deletes a chip, and the
-// ground of a chip's picture.
+// Tag chips: the chip, its title (also the tag editor's cross), the title of a chosen chip (whose
+// ground is kAccent), the cross of a list of tags, and the ground of a chip's picture.
 inline const ui::Color kChip = ui::Color::white(240 / 255.0);
 inline const ui::Color kChipTitle = ui::Color::white(0.2);
 inline const ui::Color kChipTitleChosen = ui::Color::whiteColor();
@@ -183,9 +183,9 @@ inline const QColor kRingSegment = QColor(Qt::white);
 // The back-to-top button: its disc and arrow.
 inline const QColor kBackTopDisc = QColor(0, 0, 0, 150);
 inline const QColor kBackTopArrow = QColor(Qt::white);
-// The shade under an album tile's title, from clear to dark.
-inline const QColor kTileShadeClear = QColor(0, 0, 0, 0);
-inline const QColor kTileShade = QColor(0, 0, 0, int(0.8 * 255));
+// The band under a video's duration on an album tile, from clear to dark.
+inline const QColor kVideoBandClear = QColor(0, 0, 0, 0);
+inline const QColor kVideoBand = QColor(0, 0, 0, int(0.8 * 255));
 
 // --- text styles ---------------------------------------------------------------------------------
 
@@ -229,7 +229,8 @@ inline const ui::Font kRowTitleFont = ui::Font::systemFont(15);
 // authors' names; what a text is measured in when no font is given.
 inline const ui::Font kRowTextFont = ui::Font::systemFont(14);
 // A row's secondary line: an article's category and date, a row's menu, the item page's captions,
-// the profile's count captions, the QQ caption, an album tile's title, the chat panels' captions.
+// the profile's count captions, the QQ caption, a video's duration on an album tile, the chat panels'
+// captions.
 inline const ui::Font kRowDetailFont = ui::Font::systemFont(12);
 // Time stamps and small figures: dates and counts of posts, codes and volumes of items, a user's
 // figures and description, a switch's name.
