@@ -56,8 +56,8 @@ inline const ui::Color kLine = ui::Color::rgb(200, 199, 204);
 inline const ui::Color kLineDetail = ui::Color::rgb(220, 216, 208);
 // The face keyboard's top border and its one tab.
 inline const ui::Color kFaceKeyboardLine = ui::Color::lightGrayColor();
-// The borders of the item page's chart buttons.
-inline const ui::Color kChartTabBorder = ui::Color::rgb(52, 52, 52);
+// The borders of the item page's menu buttons (comment, discuss, watch, share).
+inline const ui::Color kMenuButtonBorder = ui::Color::rgb(52, 52, 52);
 // The border of the chat input bar's text box.
 inline const ui::Color kInputBoxBorder = ui::Color::white(0.8);
 // The frame of the list footer's box, and the ring of the list header.
@@ -198,7 +198,7 @@ inline const ui::Font kTabFont = ui::Font::systemFont(15);
 // Small buttons: the framed bar button, a sheet bar's cancel and OK, the profile's password button,
 // a user row's follow button.
 inline const ui::Font kSmallButtonFont = ui::Font::systemFont(13);
-// Buttons on rows and panels: the profile's follow button, the item page's watch and chart buttons,
+// Buttons on rows and panels: the profile's follow button, the item page's watch and menu buttons,
 // the settings' rate button.
 inline const ui::Font kButtonFont = ui::Font::systemFont(14);
 // The smallest titles: a quote row's market badge, the follow-all button.
