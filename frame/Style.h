@@ -3,7 +3,9 @@
 // writing them again. Where one role shows in slightly different values on different screens, each
 // value keeps its own name beside the others (and says where it stands), so that the screens look as
 // they do and the drift stays in sight until someone settles it. A clear background
-// (`ui::Color::clear()`) is no colour and stays where it is written. Constants; any thread.
+// (`ui::Color::clear()`) is no colour and stays where it is written; the sample photos the program
+// draws for its walks (app/program/SamplePhotos.cpp) are pictures, not the app's colours, and keep
+// theirs. Constants; any thread.
 #pragma once
 
 #include "platform/ui/Color.h"
@@ -186,6 +188,13 @@ inline const QColor kBackTopArrow = QColor(Qt::white);
 // The band under a video's duration on an album tile, from clear to dark.
 inline const QColor kVideoBandClear = QColor(0, 0, 0, 0);
 inline const QColor kVideoBand = QColor(0, 0, 0, int(0.8 * 255));
+
+// --- colours of the gallery screens that `./dev shot` pictures (app/program) ---------------------
+
+// A showcase's captions; the sample item card's code and price (its name is kText).
+inline const ui::Color kGalleryCaption = ui::Color::darkGrayColor();
+inline const ui::Color kGalleryCardCode = ui::Color::grayColor();
+inline const ui::Color kGalleryCardPrice = ui::Color::darkGrayColor();
 
 // --- text styles ---------------------------------------------------------------------------------
 
