@@ -24,12 +24,12 @@ std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const QString& c
     auto field = std::make_shared<ui::TextField>(frame);
     auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, captionWidth, frame.height()});
     label->setText(caption);
-    label->setFont(ui::Font::systemFont(15));
-    label->setTextColor(kFieldLabelColor);
+    label->setFont(Style::kFieldFont);
+    label->setTextColor(Style::kFieldLabel);
     label->setTextAlignment(ui::TextAlignment::Center);
     field->setLeftView(label);
     field->setLeftViewMode(ui::TextFieldViewMode::Always);
-    field->setFont(ui::Font::systemFont(15));
+    field->setFont(Style::kFieldFont);
     field->setPlaceholder(placeholder);
     field->setTag(tag);
     return field;
@@ -38,7 +38,7 @@ std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const QString& c
 std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const QString& title, int tag) {
     auto button = std::make_shared<ui::Button>(frame);
     button->setTitle(title, ui::ControlStateNormal);
-    button->titleLabel()->setFont(ui::Font::boldSystemFont(17));
+    button->titleLabel()->setFont(Style::kFormButtonFont);
     button->setTag(tag);
     return button;
 }

@@ -1,5 +1,5 @@
-// What the account forms (sign-in, registration, password change) share: their colours, a captioned
-// text field row and a wide button, the "提示" alert of a refused form, and fitting the form's scroll
+// What the account forms (sign-in, registration, password change) share: a captioned text field row
+// and a wide button, the "提示" alert of a refused form, and fitting the form's scroll
 // view above the keyboard. Free functions; main thread only.
 #pragma once
 
@@ -18,12 +18,6 @@
 class CommonViewController;
 
 namespace AccountForm {
-
-// The thin frames and dividers of the boxes.
-inline const ui::Color kFrameColor = Style::kLine;
-// The main button of each form.
-inline const ui::Color kBrandRed = ui::Color::rgb(202, 0, 11);
-inline const ui::Color kFieldLabelColor = ui::Color::rgb(80, 80, 80);
 
 // The scroll view that holds a form, filling `page` and bouncing even when the form fits.
 std::shared_ptr<ui::ScrollView> addScrollView(ui::View& page);

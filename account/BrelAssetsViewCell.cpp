@@ -1,6 +1,7 @@
 #include "account/BrelAssetsViewCell.h"
 
 #include "account/DateTimeInterval.h"
+#include "frame/Style.h"
 #include "platform/foundation/Clock.h"
 
 #include <QDateTime>
@@ -17,9 +18,9 @@ class VideoBand : public ui::View {
         (void)rect;
         const ui::Rect b = bounds();
         QLinearGradient gradient(b.x(), b.y(), b.x(), b.maxY());
-        gradient.setColorAt(0, QColor(0, 0, 0, 0));
-        gradient.setColorAt(0.75, QColor(0, 0, 0, int(0.8 * 255)));
-        gradient.setColorAt(1, QColor(0, 0, 0, int(0.8 * 255)));
+        gradient.setColorAt(0, Style::kVideoBandClear);
+        gradient.setColorAt(0.75, Style::kVideoBand);
+        gradient.setColorAt(1, Style::kVideoBand);
         painter.fillRect(b.toQt(), gradient);
     }
 };
@@ -70,8 +71,8 @@ BrelAssetsViewCell::BrelAssetsViewCell(ui::Rect frame) : ui::CollectionViewCell(
     videoBand_->addSubview(videoImage_);
     titleLabel_ = std::make_shared<ui::Label>(
         ui::Rect{4 + markSize.width, 0, kSide - 6 - markSize.width, kTitleHeight});
-    titleLabel_->setFont(ui::Font(12));
-    titleLabel_->setTextColor(ui::Color::whiteColor());
+    titleLabel_->setFont(Style::kRowDetailFont);
+    titleLabel_->setTextColor(Style::kTextOnColour);
     titleLabel_->setTextAlignment(ui::TextAlignment::Right);
     titleLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     videoBand_->addSubview(titleLabel_);
@@ -79,7 +80,7 @@ BrelAssetsViewCell::BrelAssetsViewCell(ui::Rect frame) : ui::CollectionViewCell(
     contentView()->addSubview(videoBand_);
 
     selectionVeil_ = std::make_shared<ui::View>(ui::Rect{0, 0, kSide, kSide});
-    selectionVeil_->setBackgroundColor(ui::Color::whiteColor().withAlpha(0.3));
+    selectionVeil_->setBackgroundColor(Style::kSelectionVeil);
     selectionVeil_->setUserInteractionEnabled(false);
     selectionVeil_->setHidden(true);
     contentView()->addSubview(selectionVeil_);

@@ -1,5 +1,6 @@
 #include "account/BrelAssetsViewController.h"
 
+#include "frame/Style.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -14,8 +15,8 @@ class AssetsFooter : public ui::CollectionReusableView {
   public:
     AssetsFooter() {
         label_ = std::make_shared<ui::Label>();
-        label_->setFont(ui::Font(15));
-        label_->setTextColor(ui::Color::secondaryTextColor());
+        label_->setFont(Style::kGridFooterFont);
+        label_->setTextColor(Style::kSecondaryTextSystem);
         label_->setTextAlignment(ui::TextAlignment::Center);
         label_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
         addSubview(label_);
@@ -48,7 +49,7 @@ bool BrelAssetsViewController::sameFileName(const kits::AssetPtr& a, const kits:
 }
 
 void BrelAssetsViewController::viewDidLoad() {
-    view()->setBackgroundColor(ui::Color::whiteColor());
+    view()->setBackgroundColor(Style::kSurface);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     navigationItem().setRightBarButtonItem(
         ui::BarButtonItem::withTitle(kDoneTitle, ui::BarButtonItemStyle::Done, [weak] {
@@ -66,7 +67,7 @@ void BrelAssetsViewController::viewDidLoad() {
     layout->setFooterReferenceSize({0, kFooterHeight});
     collectionView_ = std::make_shared<ui::CollectionView>(view()->bounds(), layout);
     collectionView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    collectionView_->setBackgroundColor(ui::Color::whiteColor());
+    collectionView_->setBackgroundColor(Style::kSurface);
     collectionView_->setAllowsMultipleSelection(true);
     collectionView_->registerCell(kCellIdentifier, [] { return std::make_shared<BrelAssetsViewCell>(); });
     collectionView_->registerSupplementaryView(ui::CollectionElementKind::SectionFooter, kFooterIdentifier,

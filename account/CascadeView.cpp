@@ -8,9 +8,6 @@
 
 namespace {
 
-const ui::Color kLineColor = Style::kLine;
-const ui::Color kCancelColor = Style::kAccent;
-
 bool isChosen(const UserTagModel& tag) {
     return NumberText::integerValue(tag.tag_state()) >= 1;
 }
@@ -19,7 +16,7 @@ std::shared_ptr<ui::Button> barButton(ui::Rect frame, const QString& title, ui::
     auto button = std::make_shared<ui::Button>(frame);
     button->setTitle(title, ui::ControlStateNormal);
     button->setTitleColor(color, ui::ControlStateNormal);
-    button->titleLabel()->setFont(ui::Font::systemFont(13));
+    button->titleLabel()->setFont(Style::kSmallButtonFont);
     return button;
 }
 
@@ -36,7 +33,7 @@ CascadeView::CascadeView(ui::Rect frame) : ui::View(frame) {}
 void CascadeView::build() {
     const double height = frame().height();
     const double width = ui::screenBounds().width();
-    setBackgroundColor(ui::Color::whiteColor());
+    setBackgroundColor(Style::kSurface);
     setClipsToBounds(true);
 
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, width, height - kBarHeight});
@@ -49,8 +46,8 @@ void CascadeView::build() {
     mainContainerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
     mainContainerView_->addSubview(scrollView_);
     menuContainerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, kBarHeight});
-    menuContainerView_->setBackgroundColor(ui::Color::whiteColor());
-    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, Style::kHairline);
+    menuContainerView_->setBackgroundColor(Style::kSurface);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, Style::kLine, Style::kHairline);
 
     std::weak_ptr<ui::View> weakSelf = weak_from_this();
     auto run = [weakSelf](void (CascadeView::*action)()) {
@@ -58,9 +55,9 @@ void CascadeView::build() {
             if (auto self = std::static_pointer_cast<CascadeView>(weakSelf.lock())) ((*self).*action)();
         };
     };
-    cancelButton_ = barButton({0, 0, 44, kBarHeight}, kCancelTitle, kCancelColor);
+    cancelButton_ = barButton({0, 0, 44, kBarHeight}, kCancelTitle, Style::kAccent);
     cancelButton_->addTarget(run(&CascadeView::cancelAction), ui::ControlEventTouchUpInside);
-    okButton_ = barButton({width - 50, 0, 50, kBarHeight}, kOkTitle, ui::Color::blackColor());
+    okButton_ = barButton({width - 50, 0, 50, kBarHeight}, kOkTitle, Style::kText);
     okButton_->addTarget(run(&CascadeView::okAction), ui::ControlEventTouchUpInside);
     menuContainerView_->addSubview(cancelButton_);
     menuContainerView_->addSubview(okButton_);

@@ -9,6 +9,7 @@
 #include "core/RESTError.h"
 #include "core/StringRegular.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 
@@ -19,8 +20,8 @@ void ChangePwdViewController::viewDidLoad() {
     setUpViews();
     setTitle(QStringLiteral("修改密码"));
     for (const auto& field : {oldPwdTextField(), kNewPwdTextField(), repeatNewPwdTextField()}) {
-        field->setUnHighlightedBorder(kBorderColor);
-        field->setBackgroundColor(ui::Color::whiteColor());
+        field->setUnHighlightedBorder(Style::kLine);
+        field->setBackgroundColor(Style::kSurface);
     }
 }
 
@@ -45,7 +46,7 @@ void ChangePwdViewController::setUpViews() {
     for (const Row& row : rows) {
         auto field = std::make_shared<CustomeTextField>(ui::Rect{15, y, 290, 44});
         field->setPlaceholder(QString::fromUtf8(row.placeholder));
-        field->setFont(ui::Font::systemFont(15));
+        field->setFont(Style::kFieldFont);
         field->setSecureTextEntry(true);
         field->setReturnKeyType(row.returnKey);
         field->setTag(row.tag);
@@ -57,8 +58,8 @@ void ChangePwdViewController::setUpViews() {
     }
 
     auto submit = AccountForm::makeButton({15, y + 8, 290, 44}, QStringLiteral("确认修改"), kSubmitButtonTag);
-    submit->setBackgroundColor(AccountForm::kBrandRed);
-    submit->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    submit->setBackgroundColor(Style::kBarRed);
+    submit->setTitleColor(Style::kTextOnColour, ui::ControlStateNormal);
     submit->layer().setCornerRadius(3);
     submit->setAutoresizingMask(ui::FlexibleWidth);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
@@ -79,10 +80,10 @@ void ChangePwdViewController::textFieldDidBeginEditing(ui::TextField&) {
     for (const auto& field : fields) {
         if (!field) continue;
         if (!highlighted && field->isEditing()) {
-            field->setHighlightedBorder(kEditingBorderColor);
+            field->setHighlightedBorder(Style::kGold);
             highlighted = true;
         } else {
-            field->setUnHighlightedBorder(kBorderColor);
+            field->setUnHighlightedBorder(Style::kLine);
         }
     }
 }

@@ -7,7 +7,6 @@
 
 #include "frame/CommonViewController.h"
 #include "frame/CustomeTextField.h"
-#include "frame/Style.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 
@@ -23,8 +22,6 @@ class ChangePwdViewController : public CommonViewController, public ui::TextFiel
 
     static constexpr int kMinimumLength = 6;
     static constexpr int kMaximumLength = 16;
-    static inline const ui::Color kBorderColor = Style::kLine;
-    static inline const ui::Color kEditingBorderColor = Style::kGold;
     static inline const QString kWaitingText = QStringLiteral("请稍候...");
 
     ChangePwdViewController() = default;

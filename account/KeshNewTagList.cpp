@@ -2,6 +2,7 @@
 
 #include "account/TagChips.h"
 #include "core/NumberText.h"
+#include "frame/Style.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Window.h"
 
@@ -21,7 +22,7 @@ double screenWidth() {
 
 // --- a chip ---------------------------------------------------------------------------------------
 
-KeshTNewTag::KeshTNewTag(ui::Rect frame) : TagChipBase(frame, TagChips::kTitleColor) {}
+KeshTNewTag::KeshTNewTag(ui::Rect frame) : TagChipBase(frame, Style::kChipTitle) {}
 
 void KeshTNewTag::setIsHaveDelete(bool on) {
     isHaveDelete_ = on;
@@ -72,7 +73,7 @@ void KeshTNewTag::updateLook() {
                 {bounds().width() - kMarkSide, bounds().height() - kMarkSide, kMarkSide, kMarkSide});
             insertSubview(selectedMark_, 0);
         }
-        setBackgroundColor(kSelectedColor);
+        setBackgroundColor(Style::kAccent);
     } else {
         if (selectedMark_) {
             selectedMark_->removeFromSuperview();
@@ -101,7 +102,7 @@ ui::Rect KeshTNewTag::titleRect() const {
 }
 
 ui::Color KeshTNewTag::titleColor() const {
-    return isChosen() ? ui::Color::whiteColor() : tLabelColor_;
+    return isChosen() ? Style::kChipTitleChosen : tLabelColor_;
 }
 
 void KeshTNewTag::layoutSubviews() {
@@ -114,7 +115,7 @@ void KeshTNewTag::draw(QPainter& painter, const ui::Rect&) {
     ui::drawText(
         painter, tTitle_,
         [this] {
-            ui::TextStyle style = TagChips::oneLine(ui::Font::named(QStringLiteral("Helvetica-Light"), 14));
+            ui::TextStyle style = TagChips::oneLine(Style::kTagFont);
             style.color = titleColor();
             return style;
         }(),
@@ -183,8 +184,8 @@ void KeshNewTagList::layoutTags() {
             textField_->setDelegate(std::shared_ptr<ui::TextFieldDelegate>(
                 shared_from_this(), static_cast<ui::TextFieldDelegate*>(this)));
             textField_->setPlaceholder(kPlaceholder);
-            textField_->setFont(ui::Font::systemFont(14));
-            textField_->setBackground(createImageWithColor(TagChips::kChipBackground));
+            textField_->setFont(Style::kTagFieldFont);
+            textField_->setBackground(createImageWithColor(Style::kChip));
         }
         if (isReturn_) {
             textField_->setText(QString());

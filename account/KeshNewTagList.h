@@ -8,7 +8,6 @@
 
 #include "account/TagListBase.h"
 #include "core/models/UserTagModel.h"
-#include "frame/Style.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -54,7 +53,6 @@ class KeshTNewTag : public TagChipBase<KeshTNewTag, KeshNewTagDelegate, KeshNewT
     static inline const QString kSystemType = QStringLiteral("SYSTEM");
     static inline const QString kIndividualType = QStringLiteral("INDIVIDUAL");
     static inline const QString kSelectedMarkImage = QStringLiteral("Image_taskFilterBgImage");
-    static inline const ui::Color kSelectedColor = Style::kAccent;
     static constexpr double kMarkSide = 15;
 
     explicit KeshTNewTag(ui::Rect frame = {});

@@ -1,18 +1,12 @@
 #include "account/KeshTagList.h"
 
 #include "account/TagChips.h"
+#include "frame/Style.h"
 #include "platform/ui/Font.h"
 
 #include <QPainter>
 
-namespace {
-
-const ui::Color kCrossBlue{0.71, 0.867, 0.953, 1};
-const ui::Color kImagePurple{0.5, 0, 0.5, 1};
-
-}  // namespace
-
-KeshTag::KeshTag(ui::Rect frame) : TagChipBase(frame, kCrossBlue) {}
+KeshTag::KeshTag(ui::Rect frame) : TagChipBase(frame, Style::kChipCross) {}
 
 void KeshTag::setTBackgroundColor(ui::Color color) {
     tBackgroundColor_ = color;
@@ -23,7 +17,7 @@ void KeshTag::setTURL(const QUrl& url) {
     tURL_ = url;
     if (!url.isValid() || url.isEmpty()) return;
     tImageURL_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 25, 25});
-    tImageURL_->setBackgroundColor(kImagePurple);
+    tImageURL_->setBackgroundColor(Style::kChipPicture);
     std::weak_ptr<ui::View> weak = weak_from_this();
     tImageURL_->setImageWithURL(url, tImage_, [weak](const ui::ImageLoadResult& result) {
         auto self = std::static_pointer_cast<KeshTag>(weak.lock());
@@ -42,7 +36,7 @@ ui::Size KeshTag::getTagSize() const {
 }
 
 void KeshTag::draw(QPainter& painter, const ui::Rect&) {
-    ui::TextStyle style = TagChips::oneLine(ui::Font::named(QStringLiteral("Helvetica-Light"), 12));
+    ui::TextStyle style = TagChips::oneLine(Style::kTagSmallFont);
     style.color = tLabelColor_;
     const ui::Size title = ui::measureText(tTitle_, style, {0, 0});
     ui::drawText(painter, tTitle_, style,

@@ -20,12 +20,8 @@
 
 namespace {
 
-using AccountForm::kBrandRed;
-using AccountForm::kFrameColor;
 using AccountForm::makeButton;
 using AccountForm::makeField;
-const ui::Color kCaptionColor = ui::Color::rgb(142, 142, 147);
-const ui::Color kQQBlue = ui::Color::rgb(18, 183, 245);
 
 // The "%@" text of a profile value; nothing when the reply lacks it.
 std::optional<QString> profileText(const QJsonValue& value) {
@@ -49,7 +45,7 @@ void LoginViewController::setUpViews() {
     scrollView_ = scroll;
 
     auto form = std::make_shared<ui::View>(ui::Rect{4, 20, 312, 88});
-    form->setBackgroundColor(ui::Color::whiteColor());
+    form->setBackgroundColor(Style::kSurface);
     scroll->addSubview(form);
     loginView_ = form;
 
@@ -71,8 +67,8 @@ void LoginViewController::setUpViews() {
     passWordTextField_ = password;
 
     auto login = makeButton({10, 128, 300, 44}, QStringLiteral("登录"), kLoginButtonTag);
-    login->setBackgroundColor(kBrandRed);
-    login->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    login->setBackgroundColor(Style::kBarRed);
+    login->setTitleColor(Style::kTextOnColour, ui::ControlStateNormal);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     auto target = [weakSelf](void (LoginViewController::*action)()) {
         return [weakSelf, action](ui::Control&) {
@@ -85,21 +81,21 @@ void LoginViewController::setUpViews() {
     loginButton_ = login;
 
     auto other = std::make_shared<ui::View>(ui::Rect{4, 192, 312, 110});
-    other->setBackgroundColor(ui::Color::whiteColor());
+    other->setBackgroundColor(Style::kSurface);
     scroll->addSubview(other);
     otherLoginView_ = other;
 
     auto caption = std::make_shared<ui::Label>(ui::Rect{0, 8, 312, 20});
     caption->setText(QStringLiteral("其他方式登录"));
-    caption->setFont(ui::Font::systemFont(13));
-    caption->setTextColor(kCaptionColor);
+    caption->setFont(Style::kCaptionFont);
+    caption->setTextColor(Style::kSecondaryTextSystem);
     caption->setTextAlignment(ui::TextAlignment::Center);
     caption->setAutoresizingMask(ui::FlexibleWidth);
     other->addSubview(caption);
 
     auto qq = makeButton({131, 34, 50, 50}, QStringLiteral("QQ"), kQQButtonTag);
-    qq->setBackgroundColor(kQQBlue);
-    qq->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    qq->setBackgroundColor(Style::kQQBlue);
+    qq->setTitleColor(Style::kTextOnColour, ui::ControlStateNormal);
     qq->layer().setCornerRadius(25);
     qq->addTarget(target(&LoginViewController::loginByQQ), ui::ControlEventTouchUpInside);
     other->addSubview(qq);
@@ -107,16 +103,16 @@ void LoginViewController::setUpViews() {
 
     auto qqCaption = std::make_shared<ui::Label>(ui::Rect{0, 88, 312, 16});
     qqCaption->setText(QStringLiteral("QQ登录"));
-    qqCaption->setFont(ui::Font::systemFont(12));
-    qqCaption->setTextColor(kCaptionColor);
+    qqCaption->setFont(Style::kRowDetailFont);
+    qqCaption->setTextColor(Style::kSecondaryTextSystem);
     qqCaption->setTextAlignment(ui::TextAlignment::Center);
     qqCaption->setAutoresizingMask(ui::FlexibleWidth);
     other->addSubview(qqCaption);
 
     auto signUp = makeButton({10, 322, 300, 44}, QStringLiteral("注册新用户"), kRegisterButtonTag);
-    signUp->setBackgroundColor(ui::Color::whiteColor());
-    signUp->setTitleColor(kBrandRed, ui::ControlStateNormal);
-    signUp->layer().setBorderColor(kFrameColor);
+    signUp->setBackgroundColor(Style::kSurface);
+    signUp->setTitleColor(Style::kBarRed, ui::ControlStateNormal);
+    signUp->layer().setBorderColor(Style::kLine);
     signUp->layer().setBorderWidth(Style::kHairline);
     signUp->addTarget(target(&LoginViewController::signUpAction), ui::ControlEventTouchUpInside);
     scroll->addSubview(signUp);
@@ -128,7 +124,7 @@ void LoginViewController::prepareViewsAndData() {
     auto form = loginView();
     auto other = otherLoginView();
     for (ui::View* box : {other.get(), form.get()}) {
-        box->layer().setBorderColor(kFrameColor);
+        box->layer().setBorderColor(Style::kLine);
         box->layer().setBorderWidth(Style::kHairline);
     }
 
@@ -136,7 +132,7 @@ void LoginViewController::prepareViewsAndData() {
     ViewFrame::setWidth(*form, screenWidth - 8);
     ViewAddBorder::addBorderWithFrame(*form,
                                       {0, ViewFrame::height(*form) * 0.5 - 0.5, ViewFrame::width(*form), 0.5},
-                                      kFrameColor, Style::kHairline);
+                                      Style::kLine, Style::kHairline);
 
     loginButton()->layer().setCornerRadius(3);
     registerButton()->layer().setCornerRadius(3);

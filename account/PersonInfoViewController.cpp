@@ -26,7 +26,6 @@ namespace {
 
 using Self = PersonInfoViewController;
 
-const ui::Color kCaptionColor = ui::Color::rgb(120, 120, 120);
 const QString kModifyImage = QStringLiteral("Image_profileModify");
 const QString kPasswordImage = QStringLiteral("Image_profileLock");
 
@@ -50,20 +49,20 @@ bool isAtLeastOne(const QString& text) {
     return NumberText::integerValue(text) >= 1;
 }
 
-std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double fontSize, ui::Color color,
+std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, const ui::Font& font, ui::Color color,
                                      const QString& text = QString()) {
     auto label = std::make_shared<ui::Label>(frame);
-    label->setFont(ui::Font::systemFont(fontSize));
+    label->setFont(font);
     label->setTextColor(color);
     label->setText(text);
     return label;
 }
 
 // A value of a row: its text on the left of the button's area.
-std::shared_ptr<ui::Button> makeValueButton(ui::Rect frame, double fontSize = 14) {
+std::shared_ptr<ui::Button> makeValueButton(ui::Rect frame, const ui::Font& font = Style::kRowTextFont) {
     auto button = std::make_shared<ui::Button>(frame);
-    button->titleLabel()->setFont(ui::Font::systemFont(fontSize));
-    button->setTitleColor(Self::kValueColor, ui::ControlStateNormal);
+    button->titleLabel()->setFont(font);
+    button->setTitleColor(Style::kTextDark, ui::ControlStateNormal);
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     return button;
 }
@@ -77,10 +76,10 @@ std::shared_ptr<ui::ImageView> makeIcon(ui::Rect frame, const QString& image) {
 
 // The look of a button that asks the service for something: white on red, centred.
 void makeActionButton(ui::Button& button, const QString& title) {
-    button.setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    button.setTitleColor(Style::kTextOnColour, ui::ControlStateNormal);
     button.setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
     button.layer().setCornerRadius(5);
-    button.setBackgroundColor(Self::kRed);
+    button.setBackgroundColor(Style::kAccent);
     button.setTitle(title, ui::ControlStateNormal);
 }
 
@@ -149,27 +148,27 @@ void PersonInfoViewController::setUpViews() {
     avatar->setTag(kAvatarTag);
     header->addSubview(avatar);
     avatarImageView_ = avatar;
-    auto name = makeLabel({92, 18, screen - 200, 22}, 17, kValueColor);
-    name->setFont(ui::Font::boldSystemFont(17));
+    auto name = makeLabel({92, 18, screen - 200, 22}, Style::kUserNameFont, Style::kTextDark);
     header->addSubview(name);
     nameLabel_ = name;
-    header->addSubview(makeLabel({92, 50, 36, 20}, 13, kCaptionColor, QStringLiteral("积分")));
-    auto point = makeLabel({128, 50, 80, 20}, 13, kRed);
+    header->addSubview(
+        makeLabel({92, 50, 36, 20}, Style::kCaptionFont, Style::kSecondaryText120, QStringLiteral("积分")));
+    auto point = makeLabel({128, 50, 80, 20}, Style::kCaptionFont, Style::kAccent);
     header->addSubview(point);
     pointLabel_ = point;
     auto favor = std::make_shared<ui::Button>(ui::Rect{screen - 92, 18, 80, 26});
-    favor->titleLabel()->setFont(ui::Font::systemFont(14));
+    favor->titleLabel()->setFont(Style::kButtonFont);
     favor->setTitle(QStringLiteral("+关注"), ui::ControlStateNormal);
     favor->setHidden(true);
     header->addSubview(favor);
     favorButton_ = favor;
     auto password = std::make_shared<ui::Button>(ui::Rect{screen - 92, 54, 80, 26});
-    password->titleLabel()->setFont(ui::Font::systemFont(13));
+    password->titleLabel()->setFont(Style::kSmallButtonFont);
     password->setTitle(QStringLiteral("修改密码"), ui::ControlStateNormal);
-    password->setTitleColor(kValueColor, ui::ControlStateNormal);
+    password->setTitleColor(Style::kTextDark, ui::ControlStateNormal);
     password->layer().setCornerRadius(12);
     password->layer().setBorderWidth(Style::kHairline);
-    password->layer().setBorderColor(kBorderColor);
+    password->layer().setBorderColor(Style::kLine);
     header->addSubview(password);
     changPwdButton_ = password;
     auto lock = makeIcon({screen - 110, 60, kIconSide, kIconSide}, kPasswordImage);
@@ -190,7 +189,7 @@ void PersonInfoViewController::setUpViews() {
         return row;
     };
     auto caption = [&](ui::View& row, const QString& text, double x = 10, double w = 70) {
-        row.addSubview(makeLabel({x, 0, w, 44}, 14, kCaptionColor, text));
+        row.addSubview(makeLabel({x, 0, w, 44}, Style::kRowTextFont, Style::kSecondaryText120, text));
     };
     auto editableValue = [&](ui::View& row, const QString& text, std::weak_ptr<ui::ImageView>& icon,
                              std::weak_ptr<ui::Button>& outlet) {
@@ -206,7 +205,7 @@ void PersonInfoViewController::setUpViews() {
     auto account = addRow(44);
     infoViews_[0] = account;
     caption(*account, QStringLiteral("账号"));
-    auto accountValue = makeLabel({kIconLeft, 0, width - 90, 44}, 14, kValueColor);
+    auto accountValue = makeLabel({kIconLeft, 0, width - 90, 44}, Style::kRowTextFont, Style::kTextDark);
     account->addSubview(accountValue);
     accountLabel_ = accountValue;
 
@@ -228,7 +227,7 @@ void PersonInfoViewController::setUpViews() {
         auto button = makeValueButton({x, 10, 72, 24});
         button->setTitle(QStringLiteral("○ ") + text, ui::ControlStateNormal);
         button->setTitle(QStringLiteral("● ") + text, ui::ControlStateSelected);
-        button->setTitleColor(kRed, ui::ControlStateSelected);
+        button->setTitleColor(Style::kAccent, ui::ControlStateSelected);
         publicRow->addSubview(button);
         outlet = button;
     };
@@ -256,13 +255,14 @@ void PersonInfoViewController::setUpViews() {
     const double column = width / 3;
     for (std::size_t i = 0; i < 3; ++i) {
         auto number = std::make_shared<ui::Button>(ui::Rect{column * double(i), 0, column, 56});
-        number->titleLabel()->setFont(ui::Font::boldSystemFont(16));
-        number->setTitleColor(kRed, ui::ControlStateNormal);
+        number->titleLabel()->setFont(Style::kCountFont);
+        number->setTitleColor(Style::kAccent, ui::ControlStateNormal);
         number->setContentVerticalAlignment(ui::ContentVerticalAlignment::Top);
         number->setContentEdgeInsets({8, 0, 0, 0});
         counts->addSubview(number);
         *columns[i].second = number;
-        auto label = makeLabel({column * double(i), 32, column, 18}, 12, kCaptionColor, columns[i].first);
+        auto label = makeLabel({column * double(i), 32, column, 18}, Style::kRowDetailFont,
+                               Style::kSecondaryText120, columns[i].first);
         label->setTextAlignment(ui::TextAlignment::Center);
         counts->addSubview(label);
     }
@@ -270,17 +270,19 @@ void PersonInfoViewController::setUpViews() {
     auto posts = addRow(44);
     infoViews_[6] = posts;
     posts->setTag(kPostsRowTag);
-    auto postsCaption = makeLabel({10, 0, 200, 44}, 14, kValueColor, QStringLiteral("我的动态"));
+    auto postsCaption =
+        makeLabel({10, 0, 200, 44}, Style::kRowTextFont, Style::kTextDark, QStringLiteral("我的动态"));
     posts->addSubview(postsCaption);
     dynamicDescLabel_ = postsCaption;
-    posts->addSubview(makeLabel({width - 24, 0, 14, 44}, 18, kCaptionColor, QStringLiteral("›")));
+    posts->addSubview(makeLabel({width - 24, 0, 14, 44}, Style::kChevronFontProfile, Style::kSecondaryText120,
+                                QStringLiteral("›")));
 
     auto hint = addRow(36);
     infoViews_[7] = hint;
-    auto touchModify = makeValueButton({10, 0, width - 20, 36}, 12);
+    auto touchModify = makeValueButton({10, 0, width - 20, 36}, Style::kRowDetailFont);
     touchModify->setImage(ui::Image::named(kModifyImage), ui::ControlStateNormal);
     touchModify->setTitle(QStringLiteral(" 带有修改标记的资料，点击即可修改"), ui::ControlStateNormal);
-    touchModify->setTitleColor(kCaptionColor, ui::ControlStateNormal);
+    touchModify->setTitleColor(Style::kSecondaryText120, ui::ControlStateNormal);
     touchModify->setUserInteractionEnabled(false);
     hint->addSubview(touchModify);
     touchModifyButton_ = touchModify;
@@ -295,14 +297,15 @@ void PersonInfoViewController::setUpViews() {
     auto tagMark = makeIcon({kIconLeft, 20, kIconSide, kIconSide}, kModifyImage);
     tags->addSubview(tagMark);
     modifyIcons_[0] = tagMark;
-    auto tagText = makeLabel({kValueLeft, 5, width - kValueLeft - 10, 44}, 14, kValueColor);
+    auto tagText =
+        makeLabel({kValueLeft, 5, width - kValueLeft - 10, 44}, Style::kRowTextFont, Style::kTextDark);
     tagText->setNumberOfLines(2);
     tags->addSubview(tagText);
     tagLabel_ = tagText;
 
     // The description's area holds its two lines clear of the separator under it.
     const double descHeight =
-        std::max(44.0, std::ceil(2 * ui::Font::systemFont(14).lineHeight() + 2 * kDescMargin));
+        std::max(44.0, std::ceil(2 * Style::kRowTextFont.lineHeight() + 2 * kDescMargin));
     auto desc = addRow(descHeight + 64);
     infoViews_[9] = desc;
     caption(*desc, QStringLiteral("个人简介"));
@@ -313,14 +316,15 @@ void PersonInfoViewController::setUpViews() {
     auto descMark = makeIcon({kIconLeft, 15, kIconSide, kIconSide}, kModifyImage);
     desc->addSubview(descMark);
     modifyIcons_[3] = descMark;
-    auto descText = makeLabel({kValueLeft, 0, width - kValueLeft - 10, descHeight}, 14, kValueColor);
+    auto descText = makeLabel({kValueLeft, 0, width - kValueLeft - 10, descHeight}, Style::kRowTextFont,
+                              Style::kTextDark);
     descText->setNumberOfLines(2);
     desc->addSubview(descText);
     descLabel_ = descText;
     auto logout = std::make_shared<ui::Button>(ui::Rect{20, descHeight + 12, width - 40, 40});
     logout->setTitle(QStringLiteral("退出登录"), ui::ControlStateNormal);
-    logout->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-    logout->titleLabel()->setFont(ui::Font::boldSystemFont(16));
+    logout->setTitleColor(Style::kTextOnColour, ui::ControlStateNormal);
+    logout->titleLabel()->setFont(Style::kSignOutFont);
     desc->addSubview(logout);
     logoutButton_ = logout;
 
@@ -364,18 +368,18 @@ void PersonInfoViewController::prepareViewsAndData() {
     auto avatar = avatarImageView();
     avatar->setClipsToBounds(true);
     avatar->layer().setCornerRadius(8);
-    scrollView()->setBackgroundColor(kPageColor);
-    for (int row = 1; row <= int(kRowCount); ++row) infoView(row)->setBackgroundColor(kRowColor);
-    levelView()->setBackgroundColor(kRowColor);
-    tagOpView()->setBackgroundColor(kRowColor);
-    descOpView()->setBackgroundColor(kRowColor);
+    scrollView()->setBackgroundColor(Style::kPageProfile);
+    for (int row = 1; row <= int(kRowCount); ++row) infoView(row)->setBackgroundColor(Style::kPageProfileRow);
+    levelView()->setBackgroundColor(Style::kPageProfileRow);
+    tagOpView()->setBackgroundColor(Style::kPageProfileRow);
+    descOpView()->setBackgroundColor(Style::kPageProfileRow);
 
     // 4
     for (const auto& button : {logoutButton(), favorButton()}) {
         button->layer().setCornerRadius(12);
-        button->setBackgroundColor(kRed);
+        button->setBackgroundColor(Style::kAccent);
     }
-    favorButton()->setTitleColor(kGold, ui::ControlStateNormal);
+    favorButton()->setTitleColor(Style::kGold, ui::ControlStateNormal);
 
     // 5
     const bool isOther = model_->isOther();
@@ -435,11 +439,11 @@ void PersonInfoViewController::prepareViewsAndData() {
     for (int row = 2; row <= int(kRowCount); ++row) rows.push_back(infoView(row));
     for (const auto& row : rows) {
         ViewFrame::setWidth(*row, screen - 8);
-        ViewAddBorder::addBottomBorderWithColor(*row, kBorderColor, Style::kHairline);
+        ViewAddBorder::addBottomBorderWithColor(*row, Style::kLine, Style::kHairline);
     }
     if (!isOther) {
-        ViewAddBorder::addBottomBorderWithColor(*tagOpView(), kBorderColor, Style::kHairline);
-        ViewAddBorder::addBottomBorderWithColor(*descOpView(), kBorderColor, Style::kHairline);
+        ViewAddBorder::addBottomBorderWithColor(*tagOpView(), Style::kLine, Style::kHairline);
+        ViewAddBorder::addBottomBorderWithColor(*descOpView(), Style::kLine, Style::kHairline);
     }
     scrollView()->setContentSize({screen, ViewFrame::bottom(*container) + 20});
 }
@@ -481,10 +485,10 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
     auto verify = verifyStateButton();
     if (isAtLeastOne(record.is_check())) {
         verify->setTitle(QStringLiteral("已认证"), kNormal);
-        verify->setTitleColor(kRed, kNormal);
+        verify->setTitleColor(Style::kAccent, kNormal);
     } else if (isOther) {
         verify->setTitle(QStringLiteral("未认证"), kNormal);
-        verify->setTitleColor(kRed, kNormal);
+        verify->setTitleColor(Style::kAccent, kNormal);
     } else {
         makeActionButton(*verify, QStringLiteral("申请认证"));
         onTap(*verify, &Self::applyVerifyAction, QStringLiteral("applyVerifyAction"));
@@ -498,7 +502,7 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
         const QString value = record.level();
         level->setTitle(value == u"0" ? QStringLiteral("普通会员") : QStringLiteral("%1级").arg(value),
                         kNormal);
-        level->setTitleColor(kRed, kNormal);
+        level->setTitleColor(Style::kAccent, kNormal);
     }
 
     const auto& shown = model_->record();
@@ -528,21 +532,21 @@ void PersonInfoViewController::loadPersonInfoView(const LocalUserInfoModelClass&
     auto tagText = tagLabel();
     if (!tags.isEmpty()) {
         tagText->setText(tags);
-        tagText->setTextColor(kRed);
+        tagText->setTextColor(Style::kAccent);
     } else {
         tagText->setText(isOther ? QStringLiteral("他还没有设置任何标签")
                                  : QStringLiteral("您还没有设置任何标签"));
-        tagText->setTextColor(kValueColor);
+        tagText->setTextColor(Style::kTextDark);
     }
 
     auto desc = descLabel();
     if (!record.user_desc().isEmpty()) {
         desc->setText(record.user_desc());
-        desc->setTextColor(kRed);
+        desc->setTextColor(Style::kAccent);
     } else {
         desc->setText(isOther ? QStringLiteral("这家伙很懒,什么都没有留下")
                               : QStringLiteral("您还没有填写个人简介"));
-        desc->setTextColor(kValueColor);
+        desc->setTextColor(Style::kTextDark);
     }
     fitDescription(*desc, *descOpView());
 }
@@ -573,7 +577,7 @@ void PersonInfoViewController::fieldChanged(api::ProfileField field, const QStri
             break;
         case api::ProfileField::Desc:
             descLabel()->setText(text);
-            descLabel()->setTextColor(kRed);
+            descLabel()->setTextColor(Style::kAccent);
             fitDescription(*descLabel(), *descOpView());
             break;
     }
@@ -586,7 +590,7 @@ void PersonInfoViewController::publicChoiceChanged(const QString& value) {
 void PersonInfoViewController::tagsChanged(const QString& joined) {
     if (!isViewLoaded()) return;
     tagLabel()->setText(joined);
-    tagLabel()->setTextColor(kRed);
+    tagLabel()->setTextColor(Style::kAccent);
 }
 
 void PersonInfoViewController::avatarChanged(const QString& icon) {
@@ -664,11 +668,11 @@ const std::shared_ptr<ui::View>& PersonInfoViewController::accessoryView() {
     const double screen = ui::screenBounds().width();
     constexpr double kHeight = 120;
     accessoryView_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen, kHeight});
-    accessoryView_->setBackgroundColor(ui::Color::rgb(254, 254, 254));
-    ViewAddBorder::addTopBorderWithColor(*accessoryView_, kBorderColor, Style::kHairline);
+    accessoryView_->setBackgroundColor(Style::kBarSurface);
+    ViewAddBorder::addTopBorderWithColor(*accessoryView_, Style::kLine, Style::kHairline);
 
     textContainerView_ = std::make_shared<ui::View>(ui::Rect{10, 30, screen - 20, kHeight - 50});
-    textContainerView_->layer().setBorderColor(kBorderColor);
+    textContainerView_->layer().setBorderColor(Style::kLine);
     textContainerView_->layer().setBorderWidth(Style::kHairline);
     accessoryView_->addSubview(textContainerView_);
     textContainerView_->addSubview(textView());
@@ -677,13 +681,13 @@ const std::shared_ptr<ui::View>& PersonInfoViewController::accessoryView() {
         auto b = std::make_shared<ui::Button>(frame);
         b->setTitle(title, ui::ControlStateNormal);
         b->setTitleColor(color, ui::ControlStateNormal);
-        b->titleLabel()->setFont(ui::Font::systemFont(13));
+        b->titleLabel()->setFont(Style::kSmallButtonFont);
         accessoryView_->addSubview(b);
         return b;
     };
-    cancelButton_ = button({0, 0, 40, 30}, QStringLiteral("X"), kRed);
+    cancelButton_ = button({0, 0, 40, 30}, QStringLiteral("X"), Style::kAccent);
     onTap(*cancelButton_, &Self::resignTextView);
-    okButton_ = button({screen - 50, 0, 50, 30}, QStringLiteral("确定"), ui::Color::blackColor());
+    okButton_ = button({screen - 50, 0, 50, 30}, QStringLiteral("确定"), Style::kText);
     onTap(*okButton_, &Self::okAction);
     return accessoryView_;
 }
@@ -693,7 +697,7 @@ const std::shared_ptr<ui::TextView>& PersonInfoViewController::textView() {
         const double screen = ui::screenBounds().width();
         textView_ = std::make_shared<ui::TextView>(ui::Rect{0, 0, screen - 20, 70});
         textView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-        textView_->setFont(ui::Font::systemFont(14));
+        textView_->setFont(Style::kRowTextFont);
     }
     return textView_;
 }
@@ -799,7 +803,7 @@ const std::shared_ptr<ui::View>& PersonInfoViewController::maskView() {
         const ui::Rect screen = ui::screenBounds();
         maskView_ = std::make_shared<ui::View>(ui::Rect{
             0, 0, screen.width(), screen.height() - ui::kNavigationBarHeight - ui::kStatusBarHeight});
-        maskView_->setBackgroundColor(ui::Color::blackColor());
+        maskView_->setBackgroundColor(Style::kDimmer);
         maskView_->setAlpha(0.5);
         onTap(*maskView_, &Self::removeCategoryView);
     }

@@ -38,14 +38,6 @@ class PersonInfoViewController : public CommonViewController,
                                  public TaviPhotoBrowserDelegate,
                                  public PersonInfoModelObserver {
   public:
-    // Red, gold and the rows' colours of the page.
-    static inline const ui::Color kRed = Style::kAccent;
-    static inline const ui::Color kGold = Style::kGold;
-    static inline const ui::Color kPageColor = ui::Color::rgb(239, 232, 219);
-    static inline const ui::Color kRowColor = ui::Color::rgb(247, 242, 233);
-    static inline const ui::Color kBorderColor = Style::kLine;
-    // What the texts the display rules do not colour are drawn in.
-    static inline const ui::Color kValueColor = ui::Color::rgb(51, 51, 51);
     static inline const QString kDefaultAvatar = Style::kDefaultAvatarImage;
     // Posted once a new avatar is stored; the side menu redraws its header on it.
     static inline const QString kChangeHeadImageNotify = PersonInfoModel::kChangeHeadImageNotify;

@@ -18,8 +18,6 @@
 
 namespace {
 
-const ui::Color kAccent = Style::kAccent;
-
 std::shared_ptr<RecommendUserViewController> screenOf(const std::weak_ptr<ui::ViewController>& weak) {
     return std::dynamic_pointer_cast<RecommendUserViewController>(weak.lock());
 }
@@ -65,7 +63,7 @@ const std::shared_ptr<ui::View>& RecommendUserViewController::menuContainerView(
     const ui::Rect screen = ui::screenBounds();
     menuContainerView_ = std::make_shared<ui::View>(
         ui::Rect{0, screen.height() - 44 - 20 - kBarHeight, screen.width(), kBarHeight});
-    menuContainerView_->setBackgroundColor(ui::Color::rgb(254, 254, 254));
+    menuContainerView_->setBackgroundColor(Style::kBarSurface);
     ViewAddBorder::addTopBorderWithColor(*menuContainerView_, Style::kLine, Style::kHairline);
     menuContainerView_->setAlpha(0.8);
     menuContainerView_->addSubview(menuButton());
@@ -75,12 +73,12 @@ const std::shared_ptr<ui::View>& RecommendUserViewController::menuContainerView(
 const std::shared_ptr<ui::Button>& RecommendUserViewController::menuButton() {
     if (menuButton_) return menuButton_;
     menuButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 133, 23});
-    menuButton_->setBackgroundColor(kAccent);
+    menuButton_->setBackgroundColor(Style::kAccent);
     menuButton_->setCenter({ui::screenBounds().width() * 0.5, 29});
     menuButton_->layer().setCornerRadius(12);
     menuButton_->setTitle(kFollowAllTitle, ui::ControlStateNormal);
     menuButton_->setTitleColor(Style::kGold, ui::ControlStateNormal);
-    menuButton_->titleLabel()->setFont(ui::Font::systemFont(10));
+    menuButton_->titleLabel()->setFont(Style::kBadgeFont);
     const std::weak_ptr<ui::ViewController> weak = weak_from_this();
     menuButton_->addTarget(
         [weak](ui::Control&) {

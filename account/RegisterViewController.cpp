@@ -18,11 +18,8 @@
 
 namespace {
 
-using AccountForm::kBrandRed;
-using AccountForm::kFrameColor;
 using AccountForm::makeButton;
 using AccountForm::makeField;
-const ui::Color kSendCodeColor = Style::kGold;
 constexpr double kRowHeight = Style::kRowHeight;
 // Wide enough for the four characters of "确认密码" with room on both sides.
 constexpr double kCaptionWidth = 80;
@@ -49,7 +46,7 @@ void RegisterViewController::setUpViews() {
     scrollView_ = scroll;
 
     auto phoneBox = std::make_shared<ui::View>(ui::Rect{4, 20, 312, kRowHeight});
-    phoneBox->setBackgroundColor(ui::Color::whiteColor());
+    phoneBox->setBackgroundColor(Style::kSurface);
     phoneBox->setAutoresizingMask(ui::FlexibleWidth);
     scroll->addSubview(phoneBox);
     phoneView_ = phoneBox;
@@ -70,15 +67,15 @@ void RegisterViewController::setUpViews() {
     };
 
     auto sendCode = makeButton({10, 76, 300, 40}, kSendCodeTitle, kSendCodeButtonTag);
-    sendCode->titleLabel()->setFont(ui::Font::boldSystemFont(15));
-    sendCode->setBackgroundColor(kSendCodeColor);
-    sendCode->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    sendCode->titleLabel()->setFont(Style::kSendCodeFont);
+    sendCode->setBackgroundColor(Style::kGold);
+    sendCode->setTitleColor(Style::kTextOnColour, ui::ControlStateNormal);
     sendCode->addTarget(target(&RegisterViewController::sendMessageAction), ui::ControlEventTouchUpInside);
     scroll->addSubview(sendCode);
     sendCodeButton_ = sendCode;
 
     auto info = std::make_shared<ui::View>(ui::Rect{4, 132, 312, 4 * kRowHeight});
-    info->setBackgroundColor(ui::Color::whiteColor());
+    info->setBackgroundColor(Style::kSurface);
     scroll->addSubview(info);
     infoView_ = info;
 
@@ -110,8 +107,8 @@ void RegisterViewController::setUpViews() {
     makeSecure(*repeatPasswdTextField());
 
     auto signUp = makeButton({10, 328, 300, 44}, QStringLiteral("注册"), kSignUpButtonTag);
-    signUp->setBackgroundColor(kBrandRed);
-    signUp->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    signUp->setBackgroundColor(Style::kBarRed);
+    signUp->setTitleColor(Style::kTextOnColour, ui::ControlStateNormal);
     signUp->addTarget(target(&RegisterViewController::signUpAction), ui::ControlEventTouchUpInside);
     scroll->addSubview(signUp);
     signUpButton_ = signUp;
@@ -123,7 +120,7 @@ void RegisterViewController::prepareViewsAndData() {
     auto info = infoView();
     for (ui::View* box : {phoneBox.get(), info.get()}) {
         box->layer().setBorderWidth(Style::kHairline);
-        box->layer().setBorderColor(kFrameColor);
+        box->layer().setBorderColor(Style::kLine);
     }
 
     const double screenWidth = ui::screenBounds().width();
@@ -131,7 +128,7 @@ void RegisterViewController::prepareViewsAndData() {
     const double height = ViewFrame::height(*info);
     for (const double share : {0.25, 0.5, 0.75})
         ViewAddBorder::addBorderWithFrame(*info, {0, height * share - 0.5, ViewFrame::width(*info), 0.5},
-                                          kFrameColor, Style::kHairline);
+                                          Style::kLine, Style::kHairline);
 
     sendCodeButton()->layer().setCornerRadius(3);
     signUpButton()->layer().setCornerRadius(3);

@@ -1,5 +1,6 @@
 #include "account/TagChips.h"
 
+#include "frame/Style.h"
 #include "platform/ui/Gesture.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ ui::TextStyle oneLine(const ui::Font& font) {
 }
 
 ui::Size titleSize(const QString& title) {
-    return ui::measureText(title, oneLine(ui::Font::systemFont(14)), {0, 44});
+    return ui::measureText(title, oneLine(Style::kTagFieldFont), {0, 44});
 }
 
 ui::Rect Flow::place(ui::Size chip, double limit) {

@@ -20,13 +20,10 @@ namespace TagChips {
 constexpr double kGap = 5;
 // Every chip is this high.
 constexpr double kChipHeight = 25;
-// A chip's own background and title colour, until it is given others.
-inline const ui::Color kChipBackground = ui::Color::white(240 / 255.0);
-inline const ui::Color kTitleColor = ui::Color::white(0.2);
 
 // A one-line style of the font, by which chips measure and draw their titles.
 ui::TextStyle oneLine(const ui::Font& font);
-// The title on one line in the 14-point system font, as chips measure it.
+// The title on one line in `Style::kTagFieldFont` (the 14-point system font), as chips measure it.
 ui::Size titleSize(const QString& title);
 
 // Places chips one after another: a chip that would reach past `limit` with its gap starts a new row

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "account/TagChips.h"
+#include "frame/Style.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
@@ -84,8 +85,8 @@ class TagChipBase : public ui::View {
     // A rounded chip of the default colours whose tap is told to the delegate.
     TagChipBase(ui::Rect frame, ui::Color closeButtonColor)
         : ui::View(frame),
-          tLabelColor_(TagChips::kTitleColor),
-          tBackgroundColor_(TagChips::kChipBackground),
+          tLabelColor_(Style::kChipTitle),
+          tBackgroundColor_(Style::kChip),
           tCloseButtonColor_(closeButtonColor) {
         setBackgroundColor(tBackgroundColor_);
         setOpaque(false);

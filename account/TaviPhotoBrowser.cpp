@@ -1,5 +1,6 @@
 #include "account/TaviPhotoBrowser.h"
 
+#include "frame/Style.h"
 #include "platform/kits/PhotoLibrary.h"
 #include "platform/ui/NavigationController.h"
 
@@ -30,14 +31,14 @@ void TaviPhotoBrowser::setCurrentPhotoIndex(unsigned index) {
 }
 
 void TaviPhotoBrowser::viewDidLoad() {
-    view()->setBackgroundColor(ui::Color::blackColor());
+    view()->setBackgroundColor(Style::kPhotoBackdrop);
     view()->setClipsToBounds(true);
     pagingScrollView_ = std::make_shared<ui::ScrollView>(view()->bounds());
     pagingScrollView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     pagingScrollView_->setPagingEnabled(true);
     pagingScrollView_->setShowsHorizontalScrollIndicator(false);
     pagingScrollView_->setShowsVerticalScrollIndicator(false);
-    pagingScrollView_->setBackgroundColor(ui::Color::blackColor());
+    pagingScrollView_->setBackgroundColor(Style::kPhotoBackdrop);
     view()->addSubview(pagingScrollView_);
     performLayout();
     pagingScrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(
@@ -84,7 +85,7 @@ void TaviPhotoBrowser::jumpToPageAtIndex(unsigned index, bool animated) {
 TaviPhotoBrowser::Page TaviPhotoBrowser::makePage(unsigned index) {
     Page page;
     page.view = std::make_shared<ui::View>(frameForPage(index));
-    page.view->setBackgroundColor(ui::Color::blackColor());
+    page.view->setBackgroundColor(Style::kPhotoBackdrop);
     auto picture = std::make_shared<ui::ImageView>(page.view->bounds());
     picture->setContentMode(ui::ContentMode::ScaleAspectFit);
     if (auto delegate = delegate_.lock())

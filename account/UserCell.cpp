@@ -8,8 +8,6 @@
 #include <QUrl>
 
 namespace {
-const ui::Color kAccent = Style::kAccent;
-const ui::Color kPageBackground = Style::kPage;
 const QString kNoDescription = QStringLiteral("这家伙很懒，什么都没留下");
 }  // namespace
 
@@ -27,16 +25,16 @@ void UserCell::setUpViews() {
     avatarImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     content->addSubview(avatarImageView_);
     nameLabel_ = std::make_shared<ui::Label>(ui::Rect{70, 10, 170, 20});
-    nameLabel_->setFont(ui::Font::systemFont(15));
+    nameLabel_->setFont(Style::kRowTitleFont);
     content->addSubview(nameLabel_);
     favorButton_ = std::make_shared<ui::Button>(ui::Rect{width - 70, 10, 60, 24});
-    favorButton_->titleLabel()->setFont(ui::Font::systemFont(13));
+    favorButton_->titleLabel()->setFont(Style::kSmallButtonFont);
     content->addSubview(favorButton_);
     infoLabel_ = std::make_shared<ui::Label>(ui::Rect{70, 37, width - 80, 15});
-    infoLabel_->setFont(ui::Font::systemFont(11));
+    infoLabel_->setFont(Style::kRowMetaFont);
     content->addSubview(infoLabel_);
     descLabel_ = std::make_shared<ui::Label>(ui::Rect{70, 53, width - 80, 15});
-    descLabel_->setFont(ui::Font::systemFont(11));
+    descLabel_->setFont(Style::kRowMetaFont);
     content->addSubview(descLabel_);
 }
 
@@ -45,12 +43,12 @@ void UserCell::awakeFromNib() {
     avatarImageView_->setClipsToBounds(true);
     avatarImageView_->layer().setCornerRadius(8);
     favorButton_->layer().setCornerRadius(10);
-    favorButton_->setBackgroundColor(kAccent);
-    favorButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-    nameLabel_->setTextColor(kAccent);
-    descLabel_->setTextColor(kAccent);
-    infoLabel_->setTextColor(ui::Color::blackColor());
-    contentView()->setBackgroundColor(kPageBackground);
+    favorButton_->setBackgroundColor(Style::kAccent);
+    favorButton_->setTitleColor(Style::kTextOnColour, ui::ControlStateNormal);
+    nameLabel_->setTextColor(Style::kAccent);
+    descLabel_->setTextColor(Style::kAccent);
+    infoLabel_->setTextColor(Style::kText);
+    contentView()->setBackgroundColor(Style::kPage);
 }
 
 void UserCell::dataFill() {
@@ -65,10 +63,10 @@ void UserCell::dataFill() {
                             .arg(u.point(), u.stock_num_collect(), u.fans_num()));
     if (!u.user_desc().isEmpty()) {
         descLabel_->setText(u.user_desc());
-        descLabel_->setTextColor(kAccent);
+        descLabel_->setTextColor(Style::kAccent);
     } else {
         descLabel_->setText(kNoDescription);
-        descLabel_->setTextColor(ui::Color::lightGrayColor());
+        descLabel_->setTextColor(Style::kPlaceholder);
     }
     if (!AppCache::getUserInfo()) {
         favorButton_->setHidden(true);
@@ -78,5 +76,5 @@ void UserCell::dataFill() {
     const bool follows = NumberText::integerValue(u.is_at()) != 0;
     favorButton_->setTitle(follows ? QStringLiteral("已关注") : QStringLiteral("关注"),
                            ui::ControlStateNormal);
-    favorButton_->setBackgroundColor(follows ? ui::Color::lightGrayColor() : kAccent);
+    favorButton_->setBackgroundColor(follows ? Style::kFollowed : Style::kAccent);
 }

@@ -11,16 +11,13 @@
 
 namespace {
 
-const ui::Color kLineColor = Style::kLine;
-const ui::Color kButtonColor = Style::kAccent;
-const ui::Color kHintColor = ui::Color::rgb(170, 170, 170);
 constexpr double kMargin = 10;
 
 std::shared_ptr<ui::View> makeFieldBackground(const ui::Rect& frame) {
     auto background = std::make_shared<ui::View>(frame);
-    background->setBackgroundColor(ui::Color::whiteColor());
+    background->setBackgroundColor(Style::kSurface);
     background->layer().setBorderWidth(Style::kHairline);
-    background->layer().setBorderColor(kLineColor);
+    background->layer().setBorderColor(Style::kLine);
     background->layer().setCornerRadius(5);
     return background;
 }
@@ -50,26 +47,26 @@ void AdviceViewController::setUpViews() {
     view()->addSubview(phoneContainerView_);
     phoneTextField_ = std::make_shared<ui::TextField>(ui::Rect{10, 0, width - 20, 44});
     phoneTextField_->setPlaceholder(QStringLiteral("请输入您的手机号码"));
-    phoneTextField_->setFont(ui::Font::systemFont(15));
+    phoneTextField_->setFont(Style::kFieldFont);
     phoneContainerView_->addSubview(phoneTextField_);
 
     cotentContainerView_ = makeFieldBackground({kMargin, 71, width, 160});
     view()->addSubview(cotentContainerView_);
     contentTextView_ = std::make_shared<ui::TextView>(ui::Rect{5, 5, width - 10, 150});
-    contentTextView_->setFont(ui::Font::systemFont(15));
+    contentTextView_->setFont(Style::kFieldFont);
     contentTextView_->setBackgroundColor(ui::Color::clear());
     cotentContainerView_->addSubview(contentTextView_);
     placeholder_ = std::make_shared<ui::Label>(ui::Rect{10, 12, width - 20, 20});
     placeholder_->setText(QStringLiteral("请写下您的意见或建议，我们会努力改进"));
-    placeholder_->setFont(ui::Font::systemFont(15));
-    placeholder_->setTextColor(kHintColor);
+    placeholder_->setFont(Style::kFieldFont);
+    placeholder_->setTextColor(Style::kPlaceholderFeedback);
     placeholder_->setUserInteractionEnabled(false);
     cotentContainerView_->addSubview(placeholder_);
 
     submitButton_ = std::make_shared<ui::Button>(ui::Rect{kMargin, 251, width, 44});
     submitButton_->setTitle(QStringLiteral("提交"));
-    submitButton_->setTitleColor(ui::Color::whiteColor());
-    submitButton_->setBackgroundColor(kButtonColor);
+    submitButton_->setTitleColor(Style::kTextOnColour);
+    submitButton_->setBackgroundColor(Style::kAccent);
     view()->addSubview(submitButton_);
 }
 

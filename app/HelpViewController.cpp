@@ -9,10 +9,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 
-namespace {
-const ui::Color kPageColor = Style::kPage;
-}  // namespace
-
 void HelpViewController::viewDidLoad() {
     CommonViewController::viewDidLoad();
     setTitle(QStringLiteral("新手必读"));
@@ -20,7 +16,7 @@ void HelpViewController::viewDidLoad() {
 
     tableView_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    tableView_->setBackgroundColor(kPageColor);
+    tableView_->setBackgroundColor(Style::kPage);
     auto self = std::static_pointer_cast<HelpViewController>(shared_from_this());
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
@@ -54,8 +50,8 @@ std::shared_ptr<ui::TableViewCell> HelpViewController::cellForRowAtIndexPath(ui:
     auto cell = table.dequeueReusableCellWithIdentifier(kReuseIdentifier);
     if (!cell) {
         cell = ui::makeCell<ui::TableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
-        cell->textLabel()->setFont(ui::Font::systemFont(14));
-        cell->setBackgroundColor(kPageColor);
+        cell->textLabel()->setFont(Style::kRowTextFont);
+        cell->setBackgroundColor(Style::kPage);
     }
     if (path.row >= 0 && std::size_t(path.row) < dataArray_.size())
         cell->textLabel()->setText(dataArray_[std::size_t(path.row)]->title());

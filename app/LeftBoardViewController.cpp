@@ -25,12 +25,6 @@
 
 namespace {
 
-const ui::Color kHeaderColor = ui::Color::rgb(202, 0, 11);
-const ui::Color kGoldColor = Style::kGold;
-const ui::Color kPageColor = Style::kPage;
-const ui::Color kLineColor = Style::kLine;
-const ui::Color kEntryTextColor = ui::Color::rgb(51, 51, 51);
-constexpr double kLineWidth = 0.5;
 constexpr double kGroupGap = 10;
 // The first group of entries: the content screens; the second: settings, help, messages and about.
 constexpr int kFirstGroupSize = 5;
@@ -82,39 +76,39 @@ void LeftBoardViewController::setUpViews() {
 
     scrollView_ = std::make_shared<ui::ScrollView>(bounds);
     scrollView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    scrollView_->setBackgroundColor(kPageColor);
+    scrollView_->setBackgroundColor(Style::kPage);
     view()->addSubview(scrollView_);
 
     headerContainerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, kHeaderHeight});
-    headerContainerView_->setBackgroundColor(kHeaderColor);
+    headerContainerView_->setBackgroundColor(Style::kBarRed);
     scrollView_->addSubview(headerContainerView_);
 
     headerImageView_ = std::make_shared<ui::ImageView>(ui::Rect{16, 36, 64, 64});
     headerImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    headerImageView_->setBackgroundColor(kPageColor);
+    headerImageView_->setBackgroundColor(Style::kPage);
     headerContainerView_->addSubview(headerImageView_);
 
     userNameLabel_ = std::make_shared<ui::Label>(ui::Rect{92, 40, 136, 24});
-    userNameLabel_->setFont(ui::Font::boldSystemFont(17));
-    userNameLabel_->setTextColor(ui::Color::whiteColor());
+    userNameLabel_->setFont(Style::kUserNameFont);
+    userNameLabel_->setTextColor(Style::kTextOnColour);
     headerContainerView_->addSubview(userNameLabel_);
 
     auto pointsCaption = std::make_shared<ui::Label>(ui::Rect{92, 70, 34, 20});
     pointsCaption->setText(QStringLiteral("积分"));
-    pointsCaption->setFont(ui::Font::systemFont(13));
-    pointsCaption->setTextColor(kGoldColor);
+    pointsCaption->setFont(Style::kCaptionFont);
+    pointsCaption->setTextColor(Style::kGold);
     headerContainerView_->addSubview(pointsCaption);
 
     gradeLabel_ = std::make_shared<ui::Label>(ui::Rect{122, 70, 52, 20});
-    gradeLabel_->setFont(ui::Font::systemFont(13));
-    gradeLabel_->setTextColor(ui::Color::whiteColor());
+    gradeLabel_->setFont(Style::kCaptionFont);
+    gradeLabel_->setTextColor(Style::kTextOnColour);
     headerContainerView_->addSubview(gradeLabel_);
 
     signButton_ = std::make_shared<ui::Button>(ui::Rect{174, 68, 54, 24});
     signButton_->setTitle(QStringLiteral("签到"));
-    signButton_->setTitleColor(kHeaderColor);
-    signButton_->titleLabel()->setFont(ui::Font::boldSystemFont(13));
-    signButton_->setBackgroundColor(kGoldColor);
+    signButton_->setTitleColor(Style::kBarRed);
+    signButton_->titleLabel()->setFont(Style::kCheckInFont);
+    signButton_->setBackgroundColor(Style::kGold);
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     signButton_->addTarget(
         [weakSelf](ui::Control&) {
@@ -130,7 +124,7 @@ void LeftBoardViewController::setUpViews() {
     menuContainerView2_ =
         std::make_shared<ui::View>(ui::Rect{0, y, width, kEntryHeight * (kEntryCount - kFirstGroupSize)});
     for (const auto& group : {menuContainerView1_, menuContainerView2_}) {
-        group->setBackgroundColor(ui::Color::whiteColor());
+        group->setBackgroundColor(Style::kSurface);
         scrollView_->addSubview(group);
     }
     for (int entry = 1; entry <= kEntryCount; ++entry) {
@@ -145,15 +139,15 @@ void LeftBoardViewController::setUpViews() {
 std::shared_ptr<ui::View> LeftBoardViewController::makeEntryView(int entry, double y) {
     const Entry& info = entries()[std::size_t(entry - 1)];
     auto menuView = std::make_shared<ui::View>(ui::Rect{0, y, view()->bounds().width(), kEntryHeight});
-    menuView->setBackgroundColor(ui::Color::whiteColor());
+    menuView->setBackgroundColor(Style::kSurface);
     menuView->setTag(entry);
     auto icon = std::make_shared<ui::ImageView>(ui::Rect{18, 11, 22, 22});
     icon->setImage(ui::Image::named(info.icon));
     menuView->addSubview(icon);
     auto title = std::make_shared<ui::Label>(ui::Rect{52, 0, 170, kEntryHeight});
     title->setText(info.title);
-    title->setFont(ui::Font::systemFont(16));
-    title->setTextColor(kEntryTextColor);
+    title->setFont(Style::kMenuEntryFont);
+    title->setTextColor(Style::kTextDark);
     menuView->addSubview(title);
     return menuView;
 }
@@ -184,7 +178,7 @@ void LeftBoardViewController::prepareViewsAndData() {
 
     for (int entry = 1; entry <= kEntryCount; ++entry) {
         ui::View& menuView = *menuViews_[std::size_t(entry - 1)];
-        ViewAddBorder::addBottomBorderWithColor(menuView, kLineColor, kLineWidth);
+        ViewAddBorder::addBottomBorderWithColor(menuView, Style::kLine, Style::kHairline);
         menuView.addGestureRecognizer(
             std::make_shared<ui::TapGestureRecognizer>([weakSelf, entry](ui::GestureRecognizer&) {
                 if (auto self = weakSelf.lock())

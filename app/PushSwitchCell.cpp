@@ -2,21 +2,16 @@
 
 #include "frame/Style.h"
 
-namespace {
-const ui::Color kNameColor = ui::Color::rgb(51, 51, 51);
-const ui::Color kOnColor = Style::kAccent;
-}  // namespace
-
 PushSwitchCell::PushSwitchCell(ui::Rect frame) : ui::CollectionViewCell(frame) {
     nameLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 4, kSide, 18});
-    nameLabel_->setFont(ui::Font::systemFont(11));
-    nameLabel_->setTextColor(kNameColor);
+    nameLabel_->setFont(Style::kRowMetaFont);
+    nameLabel_->setTextColor(Style::kTextDark);
     nameLabel_->setTextAlignment(ui::TextAlignment::Center);
     contentView()->addSubview(nameLabel_);
 
     pushSwitch_ = std::make_shared<ui::Switch>(ui::Rect{(kSide - ui::Switch::kSize.width) / 2, 24,
                                                         ui::Switch::kSize.width, ui::Switch::kSize.height});
-    pushSwitch_->setOnTintColor(kOnColor);
+    pushSwitch_->setOnTintColor(Style::kAccent);
     contentView()->addSubview(pushSwitch_);
 }
 

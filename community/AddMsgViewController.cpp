@@ -6,6 +6,7 @@
 #include "core/Endpoints.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/PromptAlert.h"
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "richtext/VeskEmojHelper.h"
@@ -22,7 +23,8 @@ void AddMsgViewController::viewDidLoad() {
         RichEditView::initWithRichEditFrame({0, 0, view()->bounds().width(), kEditorHeight}, true);
     richEditView_->setDelegate(std::weak_ptr<RichEditViewDelegate>(self()));
     richEditView_->editToolBar()->setHiddenSendButton(true);
-    if (contentStr_.isEmpty()) richEditView_->setInputTextFontSize(15, kPlaceHolder);
+    if (contentStr_.isEmpty())
+        richEditView_->setInputTextFontSize(Style::kEditorFont.pointSize(), kPlaceHolder);
     view()->addSubview(richEditView_);
     view()->addSubview(richEditView_->editToolBar());
     // The quote goes in once the bar has its line, so that the line holds it too: a face picked

@@ -17,14 +17,12 @@
 
 namespace {
 
-const ui::Color kNameColor = Style::kAccent;
-const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
 const QString kCommentIdKey = QStringLiteral("commentId");
 const QString kSectionKey = QStringLiteral("section");
 const QString kRowKey = QStringLiteral("row");
 
 // The commenter stands a little higher than a post's author, with a smaller name.
-constexpr RowAuthor::Look kAuthorLook{8, 6, 13};
+const RowAuthor::Look kAuthorLook{8, 6, Style::kCommentAuthorFont};
 
 }  // namespace
 
@@ -58,10 +56,10 @@ void CommentCell::setUpViews() {
     const double width = ui::screenBounds().width();
     setFrame({0, 0, width, 67});
     const auto& content = contentView();
-    content->setBackgroundColor(ui::Color::whiteColor());
+    content->setBackgroundColor(Style::kSurface);
 
     author_ = RowAuthor::make(*content, kTextLeft, kAuthorLook);
-    author_.name->setTextColor(kNameColor);
+    author_.name->setTextColor(Style::kAccent);
 
     commentLabel_ = std::make_shared<RovaEmojiLabel>(
         ui::Rect{kTextLeft, kTextTop, DynamicCell::textWidth(), kMinTextHeight});
@@ -71,8 +69,8 @@ void CommentCell::setUpViews() {
     menuImageView_ = std::make_shared<ui::ImageView>(ui::Rect{8, 3, 16, 16});
     menuView_->addSubview(menuImageView_);
     menuTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{26, 0, kMenuWidth - 26, kMenuHeight});
-    menuTitleLabel_->setFont(ui::Font::systemFont(12));
-    menuTitleLabel_->setTextColor(kQuietText);
+    menuTitleLabel_->setFont(Style::kRowDetailFont);
+    menuTitleLabel_->setTextColor(Style::kSecondaryText136);
     menuView_->addSubview(menuTitleLabel_);
     content->addSubview(menuView_);
 }

@@ -3,6 +3,7 @@
 #include "core/AppUtils.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/PromptAlert.h"
+#include "frame/Style.h"
 #include "platform/ui/BarButtonItem.h"
 #include "richtext/VeskEmojHelper.h"
 
@@ -15,7 +16,7 @@ void ComposeViewController::prepareViewsAndData() {
     setTitle(kTitle);
     const double width = ui::screenBounds().width();
     richEditView_ = RichEditView::initWithRichEditFrame({0, 0, width, kEditorHeight}, true);
-    richEditView_->setInputTextFontSize(kFontSize, kPlaceholder);
+    richEditView_->setInputTextFontSize(Style::kEditorFont.pointSize(), kPlaceholder);
     // "发表" sends; a send button on the face keyboard would send nothing.
     richEditView_->editToolBar()->setHiddenSendButton(true);
     view()->addSubview(richEditView_);

@@ -27,7 +27,6 @@ class ComposeViewController : public CommonViewController {
     static inline const QString kEmptyMessage = QStringLiteral("内容不能为空");
     static inline const QString kWaitText = QStringLiteral("请稍候...");
     static constexpr double kEditorHeight = 200;
-    static constexpr double kFontSize = 15;
 
     void viewDidLoad() override;
     ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }

@@ -7,11 +7,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Window.h"
 
-namespace {
-const ui::Color kStripColor = ui::Color::rgb(237, 229, 212);
-const ui::Color kPageColor = Style::kPage;
-}  // namespace
-
 void ContentAreaViewController::viewDidLoad() {
     CommonViewController::viewDidLoad();
     prepareViewAndData();
@@ -32,13 +27,13 @@ const std::shared_ptr<CorePagesView>& ContentAreaViewController::pagesView() {
 
 void ContentAreaViewController::loadPageView() {
     const auto& container = pagesView();
-    container->pagesBarView()->setBackgroundColor(kStripColor);
-    container->scrollView()->setBackgroundColor(kPageColor);
+    container->pagesBarView()->setBackgroundColor(Style::kTabStrip);
+    container->scrollView()->setBackgroundColor(Style::kPage);
 
     const double width = ui::screenBounds().width();
     markerView_ = std::make_shared<ui::View>(
         ui::Rect{width - kMarkerWidth, 0, kMarkerWidth, CorePagesView::kBarHeight});
-    markerView_->setBackgroundColor(kStripColor);
+    markerView_->setBackgroundColor(Style::kTabStrip);
     markerView_->setAutoresizingMask(ui::FlexibleLeftMargin);
     auto marker = std::make_shared<ui::ImageView>(ui::Rect{0, 12, kMarkerWidth, 20});
     marker->setImage(ui::Image::named(kMarkerImage));

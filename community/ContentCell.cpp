@@ -1,13 +1,12 @@
 #include "community/ContentCell.h"
 
+#include "frame/Style.h"
+
 #include <QUrl>
 
 #include <algorithm>
 
 namespace {
-const ui::Color kTitleColor = ui::Color::rgb(51, 51, 51);
-const ui::Color kSortColor = ui::Color::rgb(190, 160, 100);
-const ui::Color kDateColor = ui::Color::rgb(150, 150, 150);
 constexpr double kPictureWidth = 70;
 constexpr double kPictureHeight = 51;
 constexpr double kMargin = 10;
@@ -21,20 +20,20 @@ ContentCell::ContentCell(const QString& reuseIdentifier) : LTCell(reuseIdentifie
     contentView()->addSubview(imgView_);
 
     titleLabel_ = std::make_shared<ui::Label>();
-    titleLabel_->setFont(ui::Font::systemFont(14));
-    titleLabel_->setTextColor(kTitleColor);
+    titleLabel_->setFont(Style::kRowTextFont);
+    titleLabel_->setTextColor(Style::kTextDark);
     titleLabel_->setNumberOfLines(2);
     titleLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     contentView()->addSubview(titleLabel_);
 
     infoLabel_ = std::make_shared<ui::Label>();
-    infoLabel_->setFont(ui::Font::systemFont(12));
-    infoLabel_->setTextColor(kSortColor);
+    infoLabel_->setFont(Style::kRowDetailFont);
+    infoLabel_->setTextColor(Style::kSortText);
     contentView()->addSubview(infoLabel_);
 
     dateLabel_ = std::make_shared<ui::Label>();
-    dateLabel_->setFont(ui::Font::systemFont(12));
-    dateLabel_->setTextColor(kDateColor);
+    dateLabel_->setFont(Style::kRowDetailFont);
+    dateLabel_->setTextColor(Style::kSecondaryText150);
     dateLabel_->setTextAlignment(ui::TextAlignment::Right);
     contentView()->addSubview(dateLabel_);
 }

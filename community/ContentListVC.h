@@ -84,7 +84,7 @@ class ContentListVC : public CoreLTVC {
         topNewView_->addSubview(topImageView_);
         titleContainerView_ =
             std::make_shared<ui::View>(ui::Rect{0, kBannerHeight - kStripHeight, width, kStripHeight});
-        titleContainerView_->setBackgroundColor(ui::Color::rgb(97, 86, 77));
+        titleContainerView_->setBackgroundColor(Style::kBannerShade);
         titleContainerView_->setAlpha(0.5);
         // Only a shade: a touch on it is the banner's.
         titleContainerView_->setUserInteractionEnabled(false);
@@ -97,8 +97,8 @@ class ContentListVC : public CoreLTVC {
         const double width = ui::screenBounds().width();
         topTitleLabel_ =
             std::make_shared<ui::Label>(ui::Rect{10, kBannerHeight - kStripHeight, width - 20, kStripHeight});
-        topTitleLabel_->setTextColor(ui::Color::whiteColor());
-        topTitleLabel_->setFont(ui::Font::systemFont(13));
+        topTitleLabel_->setTextColor(Style::kTextOnColour);
+        topTitleLabel_->setFont(Style::kCaptionFont);
         topNewView()->addSubview(topTitleLabel_);
         return topTitleLabel_;
     }

@@ -14,11 +14,6 @@
 
 namespace {
 
-const ui::Color kNameColor = Style::kAccent;
-const ui::Color kLineColor = Style::kLine;
-const ui::Color kBoxColor = ui::Color::rgb(243, 239, 230);
-const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
-
 constexpr double kBoxTextInset = 8;
 
 QString levelImageName(long level) {
@@ -59,10 +54,10 @@ void DynamicCell::setUpViews() {
     const double inner = textWidth();
     setFrame({0, 0, width, 130});
     const auto& content = contentView();
-    content->setBackgroundColor(ui::Color::whiteColor());
+    content->setBackgroundColor(Style::kSurface);
 
     author_ = RowAuthor::make(*content, kTextLeft);
-    author_.name->setTextColor(kNameColor);
+    author_.name->setTextColor(Style::kAccent);
     levelImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 12, 28, 14});
     content->addSubview(levelImageView_);
 
@@ -70,7 +65,7 @@ void DynamicCell::setUpViews() {
     content->addSubview(titleLabel_);
 
     objView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, 0, inner, kBoxHeight});
-    objView_->setBackgroundColor(kBoxColor);
+    objView_->setBackgroundColor(Style::kQuoteBox);
     content->addSubview(objView_);
     // One line of the box: its text starts 8 in, and the box ends 8 below it.
     objTitleLabel_ = std::make_shared<RovaEmojiLabel>(
@@ -80,8 +75,8 @@ void DynamicCell::setUpViews() {
     menuContainerView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, 0, inner, kBarHeight});
     content->addSubview(menuContainerView_);
     dateLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 0, inner - 150, kBarHeight});
-    dateLabel_->setFont(ui::Font::systemFont(11));
-    dateLabel_->setTextColor(kQuietText);
+    dateLabel_->setFont(Style::kRowMetaFont);
+    dateLabel_->setTextColor(Style::kSecondaryText136);
     menuContainerView_->addSubview(dateLabel_);
     forwardView_ = makeTouchArea(inner - 150, 40, QStringLiteral("Image_forwardIcon"), nullptr);
     commentView_ = makeTouchArea(inner - 106, 54, QStringLiteral("Image_commentIcon"), &commentNumLabel_);
@@ -99,8 +94,8 @@ std::shared_ptr<ui::View> DynamicCell::makeTouchArea(double x, double width, con
     area->addSubview(icon);
     if (count) {
         *count = std::make_shared<ui::Label>(ui::Rect{22, 0, width - 22, kBarHeight});
-        (*count)->setFont(ui::Font::systemFont(11));
-        (*count)->setTextColor(kQuietText);
+        (*count)->setFont(Style::kRowMetaFont);
+        (*count)->setTextColor(Style::kSecondaryText136);
         area->addSubview(*count);
     }
     menuContainerView_->addSubview(area);
@@ -112,14 +107,14 @@ void DynamicCell::awakeFromNib() {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     objView_->setHidden(true);
     objView_->layer().setCornerRadius(3);
-    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, Style::kHairline);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, Style::kLine, Style::kHairline);
     menuContainerView_->setBackgroundColor(ui::Color::clear());
     RowTextLabel::setUp(*titleLabel_);
     RowTextLabel::setUp(*objTitleLabel_);
     // The box shows one line of the quoted title; a longer one ends in an ellipsis.
     objTitleLabel_->setNumberOfLines(1);
     objTitleLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
-    objTitleLabel_->setTextColor(ui::Color::rgb(102, 102, 102));
+    objTitleLabel_->setTextColor(Style::kQuotedTitle);
     addTap(*forwardView_, &DynamicCell::forwardAction);
     addTap(*commentView_, &DynamicCell::commentAction);
     addTap(*upView_, &DynamicCell::upAction);

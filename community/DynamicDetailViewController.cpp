@@ -26,10 +26,6 @@
 
 namespace {
 
-const ui::Color kNameColor = Style::kAccent;
-const ui::Color kQuietText = ui::Color::rgb(136, 136, 136);
-const ui::Color kBoxColor = ui::Color::rgb(244, 241, 235);
-const ui::Color kLineColor = ui::Color::rgb(220, 216, 208);
 const QString kDefaultAvatar = Style::kDefaultAvatarImage;
 const QString kListId = QStringLiteral("DynamicDetailViewController");
 
@@ -152,7 +148,7 @@ void DynamicDetailViewController::config() {
 void DynamicDetailViewController::setUpHeaderViews() {
     const double width = ui::screenBounds().width();
     tableHeaderView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, kHeaderHeight});
-    tableHeaderView_->setBackgroundColor(ui::Color::whiteColor());
+    tableHeaderView_->setBackgroundColor(Style::kSurface);
 
     avartarImageView_ = std::make_shared<HeadImageView>(ui::Rect{8, 10, kAvatarSize, kAvatarSize});
     avartarImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -160,8 +156,8 @@ void DynamicDetailViewController::setUpHeaderViews() {
     tableHeaderView_->addSubview(avartarImageView_);
 
     nameLabel_ = std::make_shared<ui::Label>(ui::Rect{kTextLeft, kNameTop, 120, kNameHeight});
-    nameLabel_->setFont(ui::Font::systemFont(14));
-    nameLabel_->setTextColor(kNameColor);
+    nameLabel_->setFont(Style::kAuthorFont);
+    nameLabel_->setTextColor(Style::kAccent);
     nameLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     tableHeaderView_->addSubview(nameLabel_);
     userCheckedView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 10.5, 15, 15});
@@ -173,24 +169,24 @@ void DynamicDetailViewController::setUpHeaderViews() {
     tableHeaderView_->addSubview(titleLabel_);
 
     objView_ = std::make_shared<ui::View>(ui::Rect{10, 0, width - 20, 37});
-    objView_->setBackgroundColor(kBoxColor);
+    objView_->setBackgroundColor(Style::kQuoteBoxDetail);
     tableHeaderView_->addSubview(objView_);
     objTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{8, 8, width - 36, kMinTextHeight});
-    objTitleLabel_->setFont(ui::Font::systemFont(13));
-    objTitleLabel_->setTextColor(ui::Color::rgb(102, 102, 102));
+    objTitleLabel_->setFont(Style::kPostTextFont);
+    objTitleLabel_->setTextColor(Style::kQuotedTitle);
     objTitleLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     objView_->addSubview(objTitleLabel_);
 
     menuContainerView_ = std::make_shared<ui::View>(ui::Rect{10, 0, width - 20, kCountsHeight});
-    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLineColor, Style::kHairline);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, Style::kLineDetail, Style::kHairline);
     tableHeaderView_->addSubview(menuContainerView_);
     forwardView_ = makeCountCell(QStringLiteral("Image_forwardIcon"), &forwardLabel_);
     commentView_ = makeCountCell(QStringLiteral("Image_commentIcon"), &commentNumLabel_);
     upView_ = makeCountCell(QStringLiteral("Image_upIcon"), &upNumLabel_);
 
     dateLabel_ = std::make_shared<ui::Label>(ui::Rect{width - 150, kNameTop, 142, kNameHeight});
-    dateLabel_->setFont(ui::Font::systemFont(11));
-    dateLabel_->setTextColor(kQuietText);
+    dateLabel_->setFont(Style::kRowMetaFont);
+    dateLabel_->setTextColor(Style::kSecondaryText136);
     dateLabel_->setTextAlignment(ui::TextAlignment::Right);
     tableHeaderView_->addSubview(dateLabel_);
 }
@@ -203,8 +199,8 @@ std::shared_ptr<ui::View> DynamicDetailViewController::makeCountCell(const QStri
     icon->setImage(ui::Image::named(image));
     cell->addSubview(icon);
     *count = std::make_shared<ui::Label>(ui::Rect{40, 0, 40, kCountsHeight});
-    (*count)->setFont(ui::Font::systemFont(11));
-    (*count)->setTextColor(kQuietText);
+    (*count)->setFont(Style::kRowMetaFont);
+    (*count)->setTextColor(Style::kSecondaryText136);
     cell->addSubview(*count);
     menuContainerView_->addSubview(cell);
     return cell;

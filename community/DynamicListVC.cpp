@@ -7,13 +7,9 @@
 #include "frame/Style.h"
 #include "platform/ui/NavigationController.h"
 
-namespace {
-const ui::Color kPageBackground = Style::kPage;
-}  // namespace
-
 void DynamicListVC::viewDidLoad() {
     CoreLTVC::viewDidLoad();
-    tableView()->setBackgroundColor(kPageBackground);
+    tableView()->setBackgroundColor(Style::kPage);
 }
 
 void DynamicListVC::configurePostList(LTConfigModel& c, const QString& lid) {

@@ -11,7 +11,6 @@
 #include "platform/ui/Window.h"
 
 namespace {
-const ui::Color kSwitchTint = Style::kGold;
 const QString kListId = QStringLiteral("DynamicViewController");
 constexpr double kSwitchWidth = 160;
 }  // namespace
@@ -33,7 +32,7 @@ void DynamicViewController::prepareViewsAndData() {
 
     segmentControl_ = std::make_shared<ui::SegmentedControl>(
         QStringList{kAllPosts, kFollowedPosts}, ui::Rect{0, 0, kSwitchWidth, ui::kNavigationBarHeight - 15});
-    segmentControl_->setTintColor(kSwitchTint);
+    segmentControl_->setTintColor(Style::kGold);
     segmentControl_->setSelectedSegmentIndex(AllPosts);
     segmentControl_->addTarget(
         [weak](ui::Control&) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-const ui::Color kUnreadName = Style::kAccent;
-const ui::Color kUnreadText = ui::Color::blackColor();
-const ui::Color kReadText = ui::Color::rgb(153, 153, 153);  // red, green and blue 0.6
-
 constexpr double kMenuWidth = 48;
 constexpr double kRightMargin = 8;
 
@@ -46,7 +42,7 @@ void MsgCell::setUpViews() {
     const double width = ui::screenBounds().width();
     setFrame({0, 0, width, 70});
     const auto& content = contentView();
-    content->setBackgroundColor(ui::Color::whiteColor());
+    content->setBackgroundColor(Style::kSurface);
 
     author_ = RowAuthor::make(*content, kTextLeft);
 
@@ -60,7 +56,7 @@ void MsgCell::setUpViews() {
     menuImageView_ = std::make_shared<ui::ImageView>(ui::Rect{4, 1.5, 16, 16});
     menuView_->addSubview(menuImageView_);
     menuTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{22, 0, kMenuWidth - 22, kMenuHeight});
-    menuTitleLabel_->setFont(ui::Font::systemFont(12));
+    menuTitleLabel_->setFont(Style::kRowDetailFont);
     menuView_->addSubview(menuTitleLabel_);
 }
 
@@ -87,9 +83,9 @@ void MsgCell::dataFill() {
     const double width = ui::screenBounds().width();
 
     const bool read = m.isRead();
-    author_.name->setTextColor(read ? kReadText : kUnreadName);
-    commentLabel_->setTextColor(read ? kReadText : kUnreadText);
-    menuTitleLabel_->setTextColor(read ? kReadText : kUnreadText);
+    author_.name->setTextColor(read ? Style::kReadText : Style::kAccent);
+    commentLabel_->setTextColor(read ? Style::kReadText : Style::kText);
+    menuTitleLabel_->setTextColor(read ? Style::kReadText : Style::kText);
 
     menuImageView_->setImage(ui::Image::named(QStringLiteral("Image_commentIcon")));
     menuTitleLabel_->setText(QStringLiteral("回复"));

@@ -8,14 +8,13 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "frame/VTWebViewController.h"
 #include "list/SignedInList.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
 
-const ui::Color kMarkReadColor = ui::Color::rgb(199, 199, 204);  // red and green 0.78, blue 0.8
-const ui::Color kDeleteColor = ui::Color::rgb(255, 59, 48);      // red 1.0, green 0.231, blue 0.188
 const QString kListId = QStringLiteral("MsgListViewController");
 
 void showError(const std::optional<RESTError>& error) {
@@ -72,8 +71,8 @@ std::shared_ptr<MsgModel> MsgListViewController::messageAt(int row) const {
 
 std::vector<ui::UtilityButton> MsgListViewController::rightButtons(const MsgModel& message) {
     std::vector<ui::UtilityButton> buttons;
-    if (message.isUnread()) buttons.push_back({kMarkRead, kMarkReadColor});
-    buttons.push_back({kDelete, kDeleteColor});
+    if (message.isUnread()) buttons.push_back({kMarkRead, Style::kSwipeMarkRead});
+    buttons.push_back({kDelete, Style::kSwipeDelete});
     return buttons;
 }
 

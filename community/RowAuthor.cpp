@@ -29,7 +29,7 @@ Views make(ui::View& content, double left, const Look& look) {
     content.addSubview(views.avatar);
 
     views.name = std::make_shared<ui::Label>(ui::Rect{left, look.nameTop, 120, kNameHeight});
-    views.name->setFont(ui::Font::systemFont(look.nameFontSize));
+    views.name->setFont(look.nameFont);
     views.name->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     content.addSubview(views.name);
     views.checked = std::make_shared<ui::ImageView>(ui::Rect{0, look.nameTop + 2.5, kCheckedWidth, 15});

@@ -1,10 +1,12 @@
 // The author's part of the community's rows (posts, messages, comments): the avatar at the row's left, which
-// opens the author's profile, and beside it the name line: the name in the system font of 14, cut
+// opens the author's profile, and beside it the name line: the name in `Style::kAuthorFont`, cut
 // short before it runs under the row's right-hand parts, and the verified mark after it for a
 // verified author. Main thread only.
 #pragma once
 
 #include "account/HeadImageView.h"
+#include "frame/Style.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -15,12 +17,12 @@
 namespace RowAuthor {
 
 // Where a row puts the author: the avatar's top, the name line's top (the mark 2.5 lower) and the
-// name's font size. Posts and messages take the defaults; a comment's row stands a little higher
+// name's font. Posts and messages take the defaults; a comment's row stands a little higher
 // with a smaller name.
 struct Look {
     double avatarTop = 10;
     double nameTop = 9;
-    double nameFontSize = 14;
+    ui::Font nameFont = Style::kAuthorFont;
 };
 
 struct Views {

@@ -1,12 +1,13 @@
 #include "community/RowTextLabel.h"
 
+#include "frame/Style.h"
 #include "platform/foundation/Reset.h"
 #include "richtext/VeskEmojHelper.h"
 
 namespace RowTextLabel {
 
 void setUp(RovaEmojiLabel& label) {
-    label.setFont(ui::Font::systemFont(13));
+    label.setFont(Style::kPostTextFont);
     label.setDisableEmoji(false);
     label.setBackgroundColor(ui::Color::clear());
     label.setIsNeedAtAndPoundSign(true);

@@ -1,7 +1,7 @@
-// How the community's rows set up the rich label of their text (posts, messages): 13 points, faces
-// drawn from the face table, web links, as many lines as the text needs; and the one label, set up
-// the same way, that measures a row's text, so that the measure is the layout the row draws. Main
-// thread only.
+// How the community's rows set up the rich label of their text (posts, messages): in
+// `Style::kPostTextFont` (13 points), faces drawn from the face table, web links, as many lines as
+// the text needs; and the one label, set up the same way, that measures a row's text, so that the
+// measure is the layout the row draws. Main thread only.
 #pragma once
 
 #include "richtext/RovaEmojiLabel.h"

@@ -1,28 +1,25 @@
 #include "community/TopicDetailViewController.h"
 
+#include "frame/Style.h"
 #include "platform/ui/Window.h"
 #include "views/ViewFrame.h"
-
-namespace {
-const ui::Color kPageColor = ui::Color::rgb(246, 244, 234);
-}  // namespace
 
 void TopicDetailViewController::setUpViews(const std::shared_ptr<ui::WebView>& webView) {
     const ui::Rect bounds = view()->bounds();
     scrollView_ = std::make_shared<ui::ScrollView>(bounds);
     scrollView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    scrollView_->setBackgroundColor(kPageColor);
+    scrollView_->setBackgroundColor(Style::kPageTopic);
     view()->addSubview(scrollView_);
 
     // The article's heading views, which the page itself makes unnecessary: they stay empty and
     // take no room.
     titileView_ = std::make_shared<ui::View>(ui::Rect{0, 0, bounds.width(), 0});
-    titileView_->setBackgroundColor(kPageColor);
+    titileView_->setBackgroundColor(Style::kPageTopic);
     titileLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 0, bounds.width() - 20, 0});
     titileView_->addSubview(titileLabel_);
     scrollView_->addSubview(titileView_);
     infoView_ = std::make_shared<ui::View>(ui::Rect{0, 0, bounds.width(), 0});
-    infoView_->setBackgroundColor(kPageColor);
+    infoView_->setBackgroundColor(Style::kPageTopic);
     for (auto* label : {&nameLabel_, &dateLabel_, &fromLabel_}) {
         *label = std::make_shared<ui::Label>(ui::Rect{10, 0, 0, 0});
         infoView_->addSubview(*label);
@@ -33,7 +30,7 @@ void TopicDetailViewController::setUpViews(const std::shared_ptr<ui::WebView>& w
     scrollView_->addSubview(infoView_);
 
     webView->setFrame({0, ViewFrame::bottom(*infoView_), bounds.width(), bounds.height()});
-    webView->setBackgroundColor(kPageColor);
+    webView->setBackgroundColor(Style::kPageTopic);
     scrollView_->addSubview(webView);
 }
 

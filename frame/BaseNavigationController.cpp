@@ -4,11 +4,6 @@
 #include "frame/Style.h"
 #include "platform/foundation/Device.h"
 
-namespace {
-const ui::Color kBarTitleColor = Style::kGold;
-const ui::Color kBarColor = ui::Color::rgb(202, 0, 11);
-}  // namespace
-
 void BaseNavigationController::viewDidLoad() {
     ui::NavigationController::viewDidLoad();
     setNaviBarAttrs();
@@ -16,14 +11,14 @@ void BaseNavigationController::viewDidLoad() {
 
 void BaseNavigationController::setNaviBarAttrs() {
     ui::NavigationBarAppearance& look = ui::NavigationBar::appearance();
-    look.titleColor = kBarTitleColor;
-    look.titleFont = ui::Font::systemFont(20);
-    look.tintColor = kBarTitleColor;
+    look.titleColor = Style::kGold;
+    look.titleFont = Style::kBarTitleFont;
+    look.tintColor = Style::kGold;
     if (NumberText::doubleValue(platform::Device::systemVersion()) < 7.0) {
         look.backgroundImage = ui::Image::named(QStringLiteral("image_navi_bg"));
         return;
     }
-    look.backgroundColor = kBarColor;
+    look.backgroundColor = Style::kBarRed;
     look.backgroundImage = ui::Image::named(QStringLiteral("image_navi_bg_iOS7_or_greater"));
     look.backIndicatorImage = ui::Image::named(QStringLiteral("Image_backIndicator"));
 }

@@ -8,14 +8,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 
-namespace {
-
-const ui::Color kPageBackground = Style::kPage;
-const ui::Color kBarTitleColor = Style::kGold;
-const ui::Color kFrameColor = Style::kLine;
-
-}  // namespace
-
 CommonViewController::~CommonViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::log(QStringLiteral("dealloc %1").arg(className()));
@@ -23,7 +15,7 @@ CommonViewController::~CommonViewController() {
 
 void CommonViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    view()->setBackgroundColor(kPageBackground);
+    view()->setBackgroundColor(Style::kPage);
     if (NumberText::doubleValue(platform::Device::systemVersion()) >= 7.0)
         setEdgesForExtendedLayout(ui::RectEdgeNone);
 }
@@ -44,7 +36,7 @@ void CommonViewController::configureBarbuttonItemStyle(BarButtonItemStyle style,
         if (barHeight > 0) side = barHeight;
     }
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, side, side});
-    button->setTitleColor(kBarTitleColor, ui::ControlStateNormal);
+    button->setTitleColor(Style::kGold, ui::ControlStateNormal);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     button->addTarget(
         [weakSelf](ui::Control&) {
@@ -59,9 +51,9 @@ void CommonViewController::configureBarbuttonItemStyle(BarButtonItemStyle style,
     auto setFramedTitle = [&](const QString& title) {
         button->setTitle(title, ui::ControlStateNormal);
         button->setFrame({0, 0, 60, 25});
-        button->titleLabel()->setFont(ui::Font::systemFont(13));
+        button->titleLabel()->setFont(Style::kSmallButtonFont);
         button->layer().setBorderWidth(Style::kHairline);
-        button->layer().setBorderColor(kFrameColor);
+        button->layer().setBorderColor(Style::kLine);
         button->layer().setCornerRadius(5);
     };
     switch (static_cast<int>(style)) {

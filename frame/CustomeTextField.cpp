@@ -1,8 +1,10 @@
 #include "frame/CustomeTextField.h"
 
+#include "frame/Style.h"
+
 void CustomeTextField::setUnHighlightedBorder(ui::Color color) {
     ui::Layer& look = layer();
-    setBackgroundColor(ui::Color::whiteColor());
+    setBackgroundColor(Style::kSurface);
     look.setCornerRadius(5);
     look.setMasksToBounds(true);
     look.setBorderWidth(0.8);

@@ -1,5 +1,6 @@
 #include "frame/PogoProgressHUD.h"
 
+#include "frame/Style.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
 
@@ -13,13 +14,13 @@ PogoProgressHUD::PogoProgressHUD(const ui::Rect& frame) : View(frame) {
 
     panel_ = std::make_shared<ui::View>();
     panel_->setOpaque(false);
-    panel_->setBackgroundColor(ui::Color::white(0, 0.8));
+    panel_->setBackgroundColor(Style::kHUDPanel);
     panel_->layer().setCornerRadius(10);
     addSubview(panel_);
 
     label_ = std::make_shared<ui::Label>();
-    label_->setFont(ui::Font::boldSystemFont(16));
-    label_->setTextColor(ui::Color::whiteColor());
+    label_->setFont(Style::kHUDFont);
+    label_->setTextColor(Style::kTextOnColour);
     label_->setTextAlignment(ui::TextAlignment::Center);
     label_->setNumberOfLines(1);
     panel_->addSubview(label_);

@@ -1,5 +1,6 @@
 #include "frame/ProgressHUDView.h"
 
+#include "frame/Style.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
@@ -52,25 +53,25 @@ ProgressHUDView::ProgressHUDView(Style style) : View(ui::screenBounds()), style_
     setAlpha(0);
 
     const bool dark = style == Style::Dark;
-    const ui::Color ink = dark ? ui::Color::whiteColor() : ui::Color::lightGrayColor();
+    const ui::Color ink = dark ? ::Style::kTextOnColour : ::Style::kHUDLightText;
 
     panel_ = std::make_shared<ui::View>(ui::Rect{0, 0, kPanelSide, kPanelSide});
     panel_->setOpaque(false);
-    panel_->setBackgroundColor(dark ? ui::Color::white(0, 0.8) : ui::Color::clear());
+    panel_->setBackgroundColor(dark ? ::Style::kHUDPanel : ui::Color::clear());
     panel_->layer().setCornerRadius(dark ? 14 : 0);
     addSubview(panel_);
 
     spinner_ = std::make_shared<ui::ActivityIndicatorView>(dark ? ui::ActivityIndicatorStyle::WhiteLarge
                                                                 : ui::ActivityIndicatorStyle::Gray);
-    if (!dark) spinner_->setColor(ui::Color::grayColor());
+    if (!dark) spinner_->setColor(::Style::kHUDLightMark);
     panel_->addSubview(spinner_);
 
-    mark_ = std::make_shared<SuccessMark>(dark ? ui::Color::whiteColor() : ui::Color::grayColor());
+    mark_ = std::make_shared<SuccessMark>(dark ? ::Style::kTextOnColour : ::Style::kHUDLightMark);
     mark_->setHidden(true);
     panel_->addSubview(mark_);
 
     label_ = std::make_shared<ui::Label>();
-    label_->setFont(ui::Font::boldSystemFont(16));
+    label_->setFont(::Style::kHUDFont);
     label_->setTextColor(ink);
     label_->setTextAlignment(ui::TextAlignment::Center);
     label_->setNumberOfLines(1);

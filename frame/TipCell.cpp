@@ -6,8 +6,8 @@ TipCell::TipCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseId
     setFrame({0, 0, 320, kRowHeight});
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     auto label = std::make_shared<ui::Label>(ui::Rect{20, 11, 280, 22});
-    label->setFont(ui::Font::systemFont(14));
-    label->setTextColor(ui::Color::grayColor());
+    label->setFont(Style::kRowTextFont);
+    label->setTextColor(Style::kTipText);
     label->setTextAlignment(ui::TextAlignment::Center);
     contentView()->addSubview(label);
     tipLabel_ = label;

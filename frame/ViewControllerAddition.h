@@ -12,7 +12,8 @@
 namespace ViewControllerAddition {
 
 // The size `text` takes wrapped at word boundaries within `constrainedSize`, its fractions kept. A
-// null text measures as a zero size; without a font the 14-point system font measures it.
+// null text measures as a zero size; without a font the rows' text font
+// (`Style::kRowTextFont`, the 14-point system font) measures it.
 ui::Size autoAjustedSizeAccordingToString(const QString& text, const std::optional<ui::Font>& font,
                                           ui::Size constrainedSize);
 

@@ -50,15 +50,15 @@ void CMView::setUp() {
     addSubview(idv_);
 
     msgLabel_ = std::make_shared<ui::Label>();
-    msgLabel_->setFont(ui::Font::systemFont(16));
-    msgLabel_->setTextColor(ui::Color::rgb(110, 104, 92));
+    msgLabel_->setFont(Style::kStatusFont);
+    msgLabel_->setTextColor(Style::kStatusText);
     msgLabel_->setTextAlignment(ui::TextAlignment::Center);
     msgLabel_->setUserInteractionEnabled(false);
     addSubview(msgLabel_);
 
     subMsgLabel_ = std::make_shared<ui::Label>();
-    subMsgLabel_->setFont(ui::Font::systemFont(13));
-    subMsgLabel_->setTextColor(ui::Color::rgb(160, 154, 140));
+    subMsgLabel_->setFont(Style::kStatusDetailFont);
+    subMsgLabel_->setTextColor(Style::kStatusDetailText);
     subMsgLabel_->setTextAlignment(ui::TextAlignment::Center);
     subMsgLabel_->setNumberOfLines(2);
     subMsgLabel_->setUserInteractionEnabled(false);

@@ -1,5 +1,6 @@
 #include "list/CoreFooterView.h"
 
+#include "frame/Style.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Animation.h"
 
@@ -33,13 +34,13 @@ void CoreFooterView::setUp() {
     aiView_->setHidesWhenStopped(true);
     contentView_->addSubview(aiView_);
     messageLabel_ = std::make_shared<ui::Label>();
-    messageLabel_->setFont(ui::Font::systemFont(13));
-    messageLabel_->setTextColor(ui::Color::rgb(120, 120, 120));
+    messageLabel_->setFont(Style::kListNoteFont);
+    messageLabel_->setTextColor(Style::kSecondaryText120);
     messageLabel_->setTextAlignment(ui::TextAlignment::Center);
     contentView_->addSubview(messageLabel_);
 
     contentView_->layer().setBorderWidth(0.2);
-    contentView_->layer().setBorderColor(ui::Color::blackColor().withAlpha(0.5));
+    contentView_->layer().setBorderColor(Style::kListFooterBorder);
     contentView_->layer().setCornerRadius(5);
     // A new footer is at rest and says so: the loading text belongs to a load under way.
     messageLabel_->setText(kNormalText);

@@ -1,5 +1,6 @@
 #include "list/CoreHeaderView.h"
 
+#include "frame/Style.h"
 #include "list/ListImages.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Animation.h"
@@ -65,7 +66,7 @@ ui::KeyframeAnimation shakeAnim() {
 
 CoreHeaderShowView::CoreHeaderShowView(ui::Rect frame) : ui::View(frame) {
     layer().setBorderWidth(1);
-    layer().setBorderColor(ui::Color::rgb(120, 120, 120, 0.1));
+    layer().setBorderColor(Style::kListRingBorder);
     setUserInteractionEnabled(false);
 }
 
@@ -123,7 +124,7 @@ void CoreHeaderShowView::draw(QPainter& painter, const ui::Rect&) {
     QPainterPath arc;
     arc.arcMoveTo(box, -start);
     arc.arcTo(box, -start, -sweep);
-    painter.setPen(QPen(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.5f), 2));
+    painter.setPen(QPen(Style::kRingTrack, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(arc);
     if (refreshing_) {
@@ -131,7 +132,7 @@ void CoreHeaderShowView::draw(QPainter& painter, const ui::Rect&) {
         QPainterPath segment;
         segment.arcMoveTo(box, 40);
         segment.arcTo(box, 40, 120);
-        painter.setPen(QPen(Qt::white, 2));
+        painter.setPen(QPen(Style::kRingSegment, 2));
         painter.drawPath(segment);
     }
     painter.restore();
@@ -160,8 +161,8 @@ void CoreHeaderView::setUp() {
     iconImageV_->setClipsToBounds(true);
     addSubview(iconImageV_);
     messageLabel_ = std::make_shared<ui::Label>();
-    messageLabel_->setFont(ui::Font::systemFont(13));
-    messageLabel_->setTextColor(ui::Color::rgb(130, 130, 130));
+    messageLabel_->setFont(Style::kListNoteFont);
+    messageLabel_->setTextColor(Style::kSecondaryText130);
     messageLabel_->setTextAlignment(ui::TextAlignment::Center);
     messageLabel_->setText(QStringLiteral("下拉刷新"));
     addSubview(messageLabel_);

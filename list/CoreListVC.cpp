@@ -44,7 +44,7 @@ void CoreListVC::viewDidLoad() {
 }
 
 void CoreListVC::vcPrepare() {
-    view()->setBackgroundColor(ui::Color::whiteColor());
+    view()->setBackgroundColor(Style::kSurface);
     auto scroll = scrollView();
     scroll->setBackgroundColor(ui::Color::clear());
     scroll->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self()));

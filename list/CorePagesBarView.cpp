@@ -1,5 +1,6 @@
 #include "list/CorePagesBarView.h"
 
+#include "frame/Style.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
@@ -9,16 +10,15 @@
 #include <utility>
 
 namespace {
-const ui::Color kPressedTitle = ui::Color::rgb(90, 90, 90);
 constexpr double kShakeDuration = 0.8;
 }  // namespace
 
 // --- the tab ----------------------------------------------------------------------------------------
 
 CorePagesBarBtn::CorePagesBarBtn(ui::Rect frame) : ui::Button(frame) {
-    setTitleColor(ui::Color::blackColor(), ui::ControlStateNormal);
-    setTitleColor(kPressedTitle, ui::ControlStateHighlighted);
-    setTitleColor(ui::Color::redColor(), ui::ControlStateSelected);
+    setTitleColor(Style::kText, ui::ControlStateNormal);
+    setTitleColor(Style::kTabPressed, ui::ControlStateHighlighted);
+    setTitleColor(Style::kTabChosen, ui::ControlStateSelected);
 }
 
 // --- the shake --------------------------------------------------------------------------------------
@@ -44,7 +44,7 @@ CorePagesBarView::CorePagesBarView(ui::Rect frame) : ui::ScrollView(frame) {
 }
 
 ui::Font CorePagesBarView::barFont() const {
-    return barFont_.value_or(ui::Font::systemFont(15));
+    return barFont_.value_or(Style::kTabFont);
 }
 
 QString CorePagesBarView::cutTitle(const QString& title) {
@@ -219,7 +219,7 @@ void CorePagesBarView::select(std::size_t index) {
 const std::shared_ptr<ui::View>& CorePagesBarView::lineView() {
     if (!lineView_) {
         lineView_ = std::make_shared<ui::View>();
-        lineView_->setBackgroundColor(ui::Color::redColor());
+        lineView_->setBackgroundColor(Style::kTabChosen);
         addSubview(lineView_);
     }
     return lineView_;

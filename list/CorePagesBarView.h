@@ -59,7 +59,7 @@ class CorePagesBarView : public ui::ScrollView {
     void setPage(std::size_t page);
 
     void setBtnActionBlock(BtnAction action) { btnActionBlock_ = std::move(action); }
-    // The tabs' font; the system font of 15 points while unset.
+    // The tabs' font; `Style::kTabFont` (the system font of 15 points) while unset.
     ui::Font barFont() const;
     void setBarFont(const ui::Font& font) { barFont_ = font; }
 

@@ -37,7 +37,7 @@ ui::Image statusPicture() {
             for (const QPointF& at : {QPointF(c, 8), QPointF(c, 82), QPointF(8, c), QPointF(82, c)})
                 bites.addEllipse(at, 3, 3);
         }
-        p.fillPath(paper.subtracted(bites), QColor(229, 222, 206));
+        p.fillPath(paper.subtracted(bites), Style::kStampPaper);
         // The picture on the stamp: hills under a sun.
         p.setPen(Qt::NoPen);
         p.setBrush(Style::kPage.toQt());
@@ -51,14 +51,14 @@ ui::Image statusPicture() {
         hills.lineTo(56, 50);
         hills.lineTo(72, 72);
         hills.closeSubpath();
-        p.fillPath(hills, QColor(196, 182, 150));
+        p.fillPath(hills, Style::kStampHills);
     });
     return image;
 }
 
 ui::Image headerIcon() {
     static const ui::Image image = drawn(22, 22, [](QPainter& p) {
-        QPen pen(QColor(150, 150, 150), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(Style::kPullArrow, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
         p.drawLine(QPointF(11, 4), QPointF(11, 17));
         p.drawLine(QPointF(6, 12), QPointF(11, 17));
@@ -72,9 +72,9 @@ ui::Image backTop() {
     if (!bundled.isNull()) return bundled;
     static const ui::Image image = drawn(44, 44, [](QPainter& p) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 150));
+        p.setBrush(Style::kBackTopDisc);
         p.drawEllipse(QRectF(2, 2, 40, 40));
-        QPen pen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(Style::kBackTopArrow, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
         p.drawLine(QPointF(13, 14), QPointF(31, 14));
         p.drawLine(QPointF(22, 33), QPointF(22, 19));

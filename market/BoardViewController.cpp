@@ -21,12 +21,6 @@
 #include <algorithm>
 #include <numbers>
 
-namespace {
-const ui::Color kPageBackground = Style::kPage;
-const ui::Color kLine = Style::kLine;
-const ui::Color kBarTitle = Style::kGold;
-}  // namespace
-
 std::weak_ptr<BoardViewController> BoardViewController::weakBoard() {
     return std::static_pointer_cast<BoardViewController>(shared_from_this());
 }
@@ -41,8 +35,8 @@ void BoardViewController::viewDidLoad() {
     });
     navigationItem().setBackBarButtonItem(
         ui::BarButtonItem::withTitle(QStringLiteral("返回"), ui::BarButtonItemStyle::Plain, {}));
-    view()->setBackgroundColor(kPageBackground);
-    tableView()->setBackgroundColor(kPageBackground);
+    view()->setBackgroundColor(Style::kPage);
+    tableView()->setBackgroundColor(Style::kPage);
     tableView()->setTableFooterView(std::make_shared<ui::View>());
 
     if (isCommonStyle_) {
@@ -189,15 +183,15 @@ const std::shared_ptr<ui::View>& BoardViewController::tableHeaderView() {
     if (tableHeaderView_) return tableHeaderView_;
     const double w = ui::screenBounds().width();
     tableHeaderView_ = std::make_shared<ui::View>(ui::Rect{0, 0, w, kColumnHeaderHeight});
-    tableHeaderView_->setBackgroundColor(kPageBackground);
+    tableHeaderView_->setBackgroundColor(Style::kPage);
     codeLabel_ = makeColumnLabel(0, Column::Code);
     priceLabel_ = makeColumnLabel(w / 3, Column::Price);
     plusMinusLabel_ = makeColumnLabel(2 * w / 3, Column::PlusMinus);
     codeLabel_->setText(codeLabelTitle_ + QStringLiteral("↑"));
     priceLabel_->setText(priceLabelTitle_);
     plusMinusLabel_->setText(plusMinusLabelTitle_);
-    ViewAddBorder::addTopBorderWithColor(*tableHeaderView_, kLine, Style::kHairline);
-    ViewAddBorder::addBottomBorderWithColor(*tableHeaderView_, kLine, Style::kHairline);
+    ViewAddBorder::addTopBorderWithColor(*tableHeaderView_, Style::kLine, Style::kHairline);
+    ViewAddBorder::addBottomBorderWithColor(*tableHeaderView_, Style::kLine, Style::kHairline);
     return tableHeaderView_;
 }
 
@@ -205,8 +199,8 @@ std::shared_ptr<ui::Label> BoardViewController::makeColumnLabel(double x, Column
     const double w = ui::screenBounds().width();
     auto label = std::make_shared<ui::Label>(ui::Rect{x, 0, w / 3, kColumnHeaderHeight});
     label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFont(16));
-    label->setTextColor(ui::Color::blackColor());
+    label->setFont(Style::kColumnTitleFont);
+    label->setTextColor(Style::kText);
     // Clear over the header's page colour, so that the header's border lines stay in sight.
     label->setBackgroundColor(ui::Color::clear());
     label->setUserInteractionEnabled(true);
@@ -271,7 +265,7 @@ const std::shared_ptr<ui::View>& BoardViewController::naviTitleView() {
     naviTitleView_->addSubview(naviTitleButton_);
     naviTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 44});
     naviTitleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    naviTitleLabel_->setTextColor(kBarTitle);
+    naviTitleLabel_->setTextColor(Style::kGold);
     naviTitleLabel_->setText(QStringLiteral("zorid"));
     naviTitleView_->addSubview(naviTitleLabel_);
     naviImageView_ = std::make_shared<ui::ImageView>(ui::Rect{100, 18, 15, 9});
@@ -320,7 +314,7 @@ const std::shared_ptr<ui::View>& BoardViewController::maskView() {
     const ui::Rect screen = ui::screenBounds();
     maskView_ = std::make_shared<ui::View>(
         ui::Rect{0, 0, screen.width(), screen.height() - ui::kNavigationBarHeight - ui::kStatusBarHeight});
-    maskView_->setBackgroundColor(ui::Color::blackColor());
+    maskView_->setBackgroundColor(Style::kDimmer);
     maskView_->setAlpha(0.5);
     std::weak_ptr<BoardViewController> weak = weakBoard();
     maskView_->addGestureRecognizer(

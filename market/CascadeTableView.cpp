@@ -6,8 +6,6 @@
 #include "views/ViewFrame.h"
 
 namespace {
-const ui::Color kLine = Style::kLine;
-const ui::Color kPageBackground = Style::kPage;
 constexpr double kFooterHeight = 44;
 }  // namespace
 
@@ -22,24 +20,24 @@ CascadeTableView::CascadeTableView() : ui::View(ui::Rect{0, 0, 320, 284}) {}
 // The picker's layout: the table over the whole picker, and under it the footer, hidden at height 0,
 // with OK and cancel side by side.
 void CascadeTableView::setUpViews() {
-    setBackgroundColor(ui::Color::whiteColor());
+    setBackgroundColor(Style::kSurface);
     setClipsToBounds(true);
     const double w = bounds().width();
     kTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, w, bounds().height()});
     kTableView_->setAutoresizingMask(ui::FlexibleWidth);
-    kTableView_->setBackgroundColor(ui::Color::whiteColor());
+    kTableView_->setBackgroundColor(Style::kSurface);
     auto me = std::static_pointer_cast<CascadeTableView>(shared_from_this());
     kTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(me));
     kTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(me));
     addSubview(kTableView_);
 
     footerView_ = std::make_shared<ui::View>(ui::Rect{0, bounds().height(), w, 0});
-    footerView_->setBackgroundColor(ui::Color::whiteColor());
+    footerView_->setBackgroundColor(Style::kSurface);
     footerView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
     footerView_->setHidden(true);
     okButton_ = std::make_shared<ui::Button>(ui::Rect{w / 2 + 10, 7, w / 2 - 30, 30});
     okButton_->setTitle(QStringLiteral("确定"));
-    okButton_->setTitleColor(ui::Color::whiteColor());
+    okButton_->setTitleColor(Style::kTextOnColour);
     okButton_->setBackgroundColor(Style::kGold);
     std::weak_ptr<ui::View> weak = weak_from_this();
     okButton_->addTarget(
@@ -51,7 +49,7 @@ void CascadeTableView::setUpViews() {
     footerView_->addSubview(okButton_);
     cancelButton_ = std::make_shared<ui::Button>(ui::Rect{20, 7, w / 2 - 30, 30});
     cancelButton_->setTitle(QStringLiteral("取消"));
-    cancelButton_->setTitleColor(ui::Color::rgb(52, 52, 52));
+    cancelButton_->setTitleColor(Style::kTextDarkMarket);
     cancelButton_->addTarget(
         [weak](ui::Control&) {
             if (auto self = std::static_pointer_cast<CascadeTableView>(weak.lock()))
@@ -74,10 +72,10 @@ void CascadeTableView::showTableFooterView(bool show) {
         okButton_->layer().setCornerRadius(3);
         cancelButton_->layer().setCornerRadius(3);
         cancelButton_->layer().setBorderWidth(Style::kHairline);
-        cancelButton_->layer().setBorderColor(kPageBackground);
+        cancelButton_->layer().setBorderColor(Style::kPage);
         ViewFrame::setHeight(*footerView_, kFooterHeight);
         ViewFrame::setTop(*footerView_, ViewFrame::height(*this) - kFooterHeight);
-        ViewAddBorder::addTopBorderWithColor(*footerView_, kLine, Style::kHairline);
+        ViewAddBorder::addTopBorderWithColor(*footerView_, Style::kLine, Style::kHairline);
         footerView_->setHidden(false);
     } else {
         ViewFrame::setHeight(*footerView_, 0);

@@ -1,17 +1,15 @@
 #include "market/CascadeTableViewCell.h"
 
-#include <QUrl>
+#include "frame/Style.h"
 
-namespace {
-const ui::Color kFigures = ui::Color::rgb(120, 120, 120);
-}
+#include <QUrl>
 
 // The row's layout: the round icon on the left, the name on the first line, volume and turnover on
 // the second.
 CascadeTableViewCell::CascadeTableViewCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     setFrame({0, 0, 320, 44});
-    setBackgroundColor(ui::Color::whiteColor());
+    setBackgroundColor(Style::kSurface);
     const auto& content = contentView();
     avatarImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 7, 30, 30});
     avatarImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -19,15 +17,15 @@ CascadeTableViewCell::CascadeTableViewCell()
     avatarImageView_->setClipsToBounds(true);
     content->addSubview(avatarImageView_);
     nameLabel_ = std::make_shared<ui::Label>(ui::Rect{50, 4, 260, 20});
-    nameLabel_->setFont(ui::Font::systemFont(15));
+    nameLabel_->setFont(Style::kRowTitleFont);
     content->addSubview(nameLabel_);
     volumeLabel_ = std::make_shared<ui::Label>(ui::Rect{50, 24, 105, 16});
-    volumeLabel_->setFont(ui::Font::systemFont(11));
-    volumeLabel_->setTextColor(kFigures);
+    volumeLabel_->setFont(Style::kRowMetaFont);
+    volumeLabel_->setTextColor(Style::kSecondaryText120);
     content->addSubview(volumeLabel_);
     totalVolumeLabel_ = std::make_shared<ui::Label>(ui::Rect{158, 24, 152, 16});
-    totalVolumeLabel_->setFont(ui::Font::systemFont(11));
-    totalVolumeLabel_->setTextColor(kFigures);
+    totalVolumeLabel_->setFont(Style::kRowMetaFont);
+    totalVolumeLabel_->setTextColor(Style::kSecondaryText120);
     content->addSubview(totalVolumeLabel_);
 }
 

@@ -28,19 +28,12 @@
 #include <functional>
 
 namespace {
-const ui::Color kPageBackground = Style::kPage;
-const ui::Color kLine = Style::kLine;
-const ui::Color kMenuBorder = ui::Color::rgb(52, 52, 52);
-const ui::Color kRise = ui::Color::rgb(244, 0, 38);
-const ui::Color kFall = ui::Color::rgb(19, 142, 74);
-const ui::Color kCaption = ui::Color::rgb(130, 130, 130);
-const ui::Color kBarGold = Style::kGold;
 const QString kAddTitle = QStringLiteral("＋自选");
 const QString kRemoveTitle = QStringLiteral("取消自选");
 const QString kListId = QStringLiteral("StockDetailViewController");
 constexpr int kPreviewPageSize = 10;
-// The grid's figures: their font, the smallest it shrinks to, and the room kept around them.
-constexpr double kFigureFontSize = 13;
+// The grid's figures (in Style::kTableFigureFont): the smallest size their font shrinks to, and the
+// room kept around them.
 constexpr double kSmallestFigureFontSize = 8;
 constexpr double kFigureGap = 4;
 constexpr double kCellMargin = 6;
@@ -69,10 +62,10 @@ class PreviewStatusArea : public ui::View {
     }
 };
 
-std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double fontSize, ui::Color colour,
+std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, const ui::Font& font, ui::Color colour,
                                      ui::TextAlignment alignment = ui::TextAlignment::Left) {
     auto label = std::make_shared<ui::Label>(frame);
-    label->setFont(ui::Font::systemFont(fontSize));
+    label->setFont(font);
     label->setTextColor(colour);
     label->setTextAlignment(alignment);
     return label;
@@ -92,37 +85,37 @@ std::shared_ptr<StockDetailViewController> StockDetailViewController::self() {
 void StockDetailViewController::setUpViews() {
     const double w = ui::screenBounds().width();
     tableHeaderView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, w, 0});
-    tableHeaderView_->setBackgroundColor(kPageBackground);
+    tableHeaderView_->setBackgroundColor(Style::kPage);
 
     infoContainerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, w, 86});
-    infoContainerView_->setBackgroundColor(ui::Color::whiteColor());
-    currPriceLabel_ = makeLabel({12, 8, 170, 40}, 32, ui::Color::blackColor());
-    currPriceLabel_->setFont(ui::Font::boldSystemFont(32));
+    infoContainerView_->setBackgroundColor(Style::kSurface);
+    currPriceLabel_ = makeLabel({12, 8, 170, 40}, Style::kPriceFont, Style::kText);
     currPriceLabel_->setText(QStringLiteral("--"));
     infoContainerView_->addSubview(currPriceLabel_);
-    priceChangedLabel_ = makeLabel({12, 52, 76, 22}, 16, ui::Color::blackColor());
+    priceChangedLabel_ = makeLabel({12, 52, 76, 22}, Style::kFigureFont, Style::kText);
     priceChangedLabel_->setText(QStringLiteral("--"));
     infoContainerView_->addSubview(priceChangedLabel_);
-    percentChangedLabel_ = makeLabel({92, 52, 100, 22}, 16, ui::Color::blackColor());
+    percentChangedLabel_ = makeLabel({92, 52, 100, 22}, Style::kFigureFont, Style::kText);
     percentChangedLabel_->setText(QStringLiteral("--"));
     infoContainerView_->addSubview(percentChangedLabel_);
     selfSelectButton_ = std::make_shared<ui::Button>(ui::Rect{w - 94, 12, 82, 30});
     selfSelectButton_->setTitle(kAddTitle);
     selfSelectButton_->setTitleColor(Style::kAccent);
-    selfSelectButton_->setTitleColor(ui::Color::lightGrayColor(), ui::ControlStateDisabled);
-    selfSelectButton_->titleLabel()->setFont(ui::Font::systemFont(14));
+    selfSelectButton_->setTitleColor(Style::kDisabledText, ui::ControlStateDisabled);
+    selfSelectButton_->titleLabel()->setFont(Style::kButtonFont);
     selfSelectButton_->layer().setBorderWidth(Style::kHairline);
-    selfSelectButton_->layer().setBorderColor(kBarGold);
+    selfSelectButton_->layer().setBorderColor(Style::kGold);
     selfSelectButton_->layer().setCornerRadius(3);
     selfSelectButton_->addTarget(action(&StockDetailViewController::selfCollectAction),
                                  ui::ControlEventTouchUpInside);
     infoContainerView_->addSubview(selfSelectButton_);
-    dateInfoLabel_ = makeLabel({w - 182, 56, 170, 18}, 11, kCaption, ui::TextAlignment::Right);
+    dateInfoLabel_ = makeLabel({w - 182, 56, 170, 18}, Style::kRowMetaFont, Style::kSecondaryText130,
+                               ui::TextAlignment::Right);
     infoContainerView_->addSubview(dateInfoLabel_);
     tableHeaderView_->addSubview(infoContainerView_);
 
     priceInfoContainerView_ = std::make_shared<ui::View>(ui::Rect{8, 94, w - 16, 64});
-    priceInfoContainerView_->setBackgroundColor(ui::Color::whiteColor());
+    priceInfoContainerView_->setBackgroundColor(Style::kSurface);
     const QString captions[kCellCount] = {QStringLiteral("今开"),   QStringLiteral("最高"),
                                           QStringLiteral("成交量"), QStringLiteral("昨收"),
                                           QStringLiteral("最低"),   QStringLiteral("成交额")};
@@ -130,11 +123,11 @@ void StockDetailViewController::setUpViews() {
         GridCell& cell = cells_[std::size_t(i)];
         // Clear, so the grid's hairlines drawn on the grid itself stay in sight.
         cell.container = std::make_shared<ui::View>(ui::Rect{0, i < 3 ? 0.0 : 32.0, 100, 32});
-        cell.caption = makeLabel({6, 0, 40, 32}, 12, kCaption);
+        cell.caption = makeLabel({6, 0, 40, 32}, Style::kRowDetailFont, Style::kSecondaryText130);
         cell.caption->setText(captions[i]);
         cell.container->addSubview(cell.caption);
-        cell.value =
-            makeLabel({40, 0, 54, 32}, kFigureFontSize, ui::Color::rgb(52, 52, 52), ui::TextAlignment::Right);
+        cell.value = makeLabel({40, 0, 54, 32}, Style::kTableFigureFont, Style::kTextDarkMarket,
+                               ui::TextAlignment::Right);
         cell.value->setText(QStringLiteral("--"));
         cell.container->addSubview(cell.value);
         priceInfoContainerView_->addSubview(cell.container);
@@ -142,15 +135,15 @@ void StockDetailViewController::setUpViews() {
     tableHeaderView_->addSubview(priceInfoContainerView_);
 
     kLineMinuteWebView_ = std::make_shared<ui::WebView>();
-    kLineMinuteWebView_->setBackgroundColor(ui::Color::whiteColor());
+    kLineMinuteWebView_->setBackgroundColor(Style::kSurface);
     tableHeaderView_->addSubview(kLineMinuteWebView_);
     kLineDayWebView_ = std::make_shared<ui::WebView>();
-    kLineDayWebView_->setBackgroundColor(ui::Color::whiteColor());
+    kLineDayWebView_->setBackgroundColor(Style::kSurface);
     tableHeaderView_->addSubview(kLineDayWebView_);
 
     const double viewHeight = view()->bounds().height();
     menuContainerView_ = std::make_shared<ui::View>(ui::Rect{0, viewHeight - kMenuHeight, 320, kMenuHeight});
-    menuContainerView_->setBackgroundColor(kPageBackground);
+    menuContainerView_->setBackgroundColor(Style::kPage);
     menuContainerView_->setAutoresizingMask(ui::FlexibleTopMargin);
     menuButtons_[0] =
         makeMenuButton(QStringLiteral("评论"), &StockDetailViewController::commentOnStockAction);
@@ -173,9 +166,9 @@ std::shared_ptr<ui::Button> StockDetailViewController::makeMenuButton(
     const QString& title, void (StockDetailViewController::*method)()) {
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 6, 69, 32});
     button->setTitle(title);
-    button->setTitleColor(ui::Color::rgb(52, 52, 52));
-    button->titleLabel()->setFont(ui::Font::systemFont(14));
-    button->setBackgroundColor(ui::Color::whiteColor());
+    button->setTitleColor(Style::kTextDarkMarket);
+    button->titleLabel()->setFont(Style::kButtonFont);
+    button->setBackgroundColor(Style::kSurface);
     button->addTarget(action(method), ui::ControlEventTouchUpInside);
     menuContainerView_->addSubview(button);
     return button;
@@ -216,7 +209,7 @@ void StockDetailViewController::prepareViewsAndData() {
     ViewFrame::setHeight(*tableHeaderView_, listHeight);
 
     ViewFrame::setWidth(*menuContainerView_, w);
-    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, kLine, Style::kHairline);
+    ViewAddBorder::addTopBorderWithColor(*menuContainerView_, Style::kLine, Style::kHairline);
 
     const double cellWidth = (w - 16) / 3;
     for (auto& cell : cells_) {
@@ -230,9 +223,9 @@ void StockDetailViewController::prepareViewsAndData() {
     ui::View& grid = *priceInfoContainerView_;
     ViewFrame::setWidth(grid, w - 16);
     const double gw = ViewFrame::width(grid), gh = ViewFrame::height(grid);
-    ViewAddBorder::addBorderWithFrame(grid, {gw / 3 - 0.5, 0, 0.5, gh}, kLine, Style::kHairline);
-    ViewAddBorder::addBorderWithFrame(grid, {2 * gw / 3 - 0.5, 0, 0.5, gh}, kLine, Style::kHairline);
-    ViewAddBorder::addBorderWithFrame(grid, {0, gh / 2 - 0.5, gw, 0.5}, kLine, Style::kHairline);
+    ViewAddBorder::addBorderWithFrame(grid, {gw / 3 - 0.5, 0, 0.5, gh}, Style::kLine, Style::kHairline);
+    ViewAddBorder::addBorderWithFrame(grid, {2 * gw / 3 - 0.5, 0, 0.5, gh}, Style::kLine, Style::kHairline);
+    ViewAddBorder::addBorderWithFrame(grid, {0, gh / 2 - 0.5, gw, 0.5}, Style::kLine, Style::kHairline);
 
     const double buttonWidth = (w - 44) / 4;
     double x = 10;
@@ -243,7 +236,7 @@ void StockDetailViewController::prepareViewsAndData() {
         button->layer().setCornerRadius(3);
         button->setClipsToBounds(true);
         button->layer().setBorderWidth(Style::kHairline);
-        button->layer().setBorderColor(kMenuBorder);
+        button->layer().setBorderColor(Style::kMenuButtonBorder);
     }
 
     kLineMinuteWebView_->setFrame({8, ViewFrame::bottom(grid) + 10, w - 16, kMinuteChartHeight});
@@ -301,8 +294,8 @@ void StockDetailViewController::fitFigure(const GridCell& cell) {
     const double width = std::max(0.0, ViewFrame::width(*cell.container) - kCellMargin - left);
     cell.value->setFrame({left, 0, width, ViewFrame::height(*cell.container)});
     // A figure too long for it shrinks, half a point at a time, until it fits.
-    double size = kFigureFontSize;
-    cell.value->setFont(ui::Font::systemFont(size));
+    double size = Style::kTableFigureFont.pointSize();
+    cell.value->setFont(Style::kTableFigureFont);
     while (size > kSmallestFigureFontSize && cell.value->sizeThatFits({}).width > width) {
         size -= 0.5;
         cell.value->setFont(ui::Font::systemFont(size));
@@ -324,7 +317,8 @@ void StockDetailViewController::loadViewsData() {
     for (const GridCell& cell : cells_) fitFigure(cell);
 
     const int direction = QuoteText::direction(s);
-    const ui::Color colour = direction > 0 ? kRise : (direction < 0 ? kFall : ui::Color::blackColor());
+    const ui::Color colour =
+        direction > 0 ? Style::kRiseDetail : (direction < 0 ? Style::kFall : Style::kFlat);
     currPriceLabel_->setTextColor(colour);
     priceChangedLabel_->setTextColor(colour);
     percentChangedLabel_->setTextColor(colour);
@@ -477,7 +471,7 @@ std::shared_ptr<ui::TableViewCell> StockDetailViewController::cellForRowAtIndexP
     if (!tip) {
         tip = ui::makeCell<TipCell>();
         auto selected = std::make_shared<ui::View>();
-        selected->setBackgroundColor(kPageBackground);
+        selected->setBackgroundColor(Style::kPage);
         tip->setSelectedBackgroundView(selected);
     }
     if (auto label = tip->tipLabel())

@@ -3,13 +3,6 @@
 #include "frame/Style.h"
 #include "market/QuoteText.h"
 
-namespace {
-const ui::Color kRise = ui::Color::rgb(198, 25, 36);
-const ui::Color kFall = ui::Color::rgb(19, 142, 74);
-const ui::Color kPageBackground = Style::kPage;
-const ui::Color kSecondaryText = ui::Color::rgb(130, 130, 130);
-}  // namespace
-
 StockTableViewCell::StockTableViewCell() : LTCell(QStringLiteral("StockTableViewCell")) {
     setUpViews();
 }
@@ -22,15 +15,15 @@ void StockTableViewCell::setUpViews() {
     const auto& content = contentView();
     // Names of nine characters fit; the price column's text stays clear of them.
     nameLabel_ = std::make_shared<ui::Label>(ui::Rect{8, 5, 122, 19});
-    nameLabel_->setFont(ui::Font::systemFont(13));
+    nameLabel_->setFont(Style::kQuoteNameFont);
     content->addSubview(nameLabel_);
     codeLabel_ = std::make_shared<ui::Label>(ui::Rect{8, 24, 48, 15});
-    codeLabel_->setFont(ui::Font::systemFont(11));
-    codeLabel_->setTextColor(kSecondaryText);
+    codeLabel_->setFont(Style::kRowMetaFont);
+    codeLabel_->setTextColor(Style::kSecondaryText130);
     content->addSubview(codeLabel_);
     marketButton_ = std::make_shared<ui::Button>(ui::Rect{56, 25, 72, 14});
-    marketButton_->titleLabel()->setFont(ui::Font::systemFont(10));
-    marketButton_->setTitleColor(ui::Color::rgb(160, 130, 70));
+    marketButton_->titleLabel()->setFont(Style::kBadgeFont);
+    marketButton_->setTitleColor(Style::kBadgeText);
     marketButton_->layer().setBorderWidth(Style::kHairline);
     marketButton_->layer().setBorderColor(Style::kGold);
     marketButton_->layer().setCornerRadius(2);
@@ -38,11 +31,11 @@ void StockTableViewCell::setUpViews() {
     marketButton_->setHidden(true);
     content->addSubview(marketButton_);
     priceLabel_ = std::make_shared<ui::Label>(ui::Rect{108, 0, 104, 44});
-    priceLabel_->setFont(ui::Font::systemFont(16));
+    priceLabel_->setFont(Style::kFigureFont);
     priceLabel_->setTextAlignment(ui::TextAlignment::Center);
     content->addSubview(priceLabel_);
     percentLabel_ = std::make_shared<ui::Label>(ui::Rect{214, 0, 72, 44});
-    percentLabel_->setFont(ui::Font::systemFont(16));
+    percentLabel_->setFont(Style::kFigureFont);
     percentLabel_->setTextAlignment(ui::TextAlignment::Center);
     content->addSubview(percentLabel_);
 }
@@ -51,7 +44,7 @@ void StockTableViewCell::awakeFromNib() {
     LTCell::awakeFromNib();
     plusMinusView_ = std::make_shared<stockPlusMinusView>(ui::Rect{291, 11, 20, 20});
     contentView()->addSubview(plusMinusView_);
-    setBackgroundColor(kPageBackground);
+    setBackgroundColor(Style::kPage);
 }
 
 void StockTableViewCell::dataFill() {
@@ -67,7 +60,7 @@ void StockTableViewCell::loadViewWithStockModel(const std::shared_ptr<StockModel
     percentLabel_->setText(s.percent_change());
     marketButton_->setTitle(s.market_name(), ui::ControlStateNormal);
     const int flag = QuoteText::direction(s);
-    const ui::Color colour = flag > 0 ? kRise : (flag < 0 ? kFall : ui::Color::blackColor());
+    const ui::Color colour = flag > 0 ? Style::kRiseRow : (flag < 0 ? Style::kFall : Style::kFlat);
     priceLabel_->setTextColor(colour);
     percentLabel_->setTextColor(colour);
     if (plusMinusView_) plusMinusView_->setFlag(flag);

@@ -1,5 +1,7 @@
 #include "market/stockPlusMinusView.h"
 
+#include "frame/Style.h"
+
 stockPlusMinusView::stockPlusMinusView(ui::Rect frame) : ui::View(frame) {
     initView();
 }
@@ -11,8 +13,8 @@ void stockPlusMinusView::initView() {
     selectedView_->layer().setCornerRadius(w / 2);
     titleLbl_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 16, 16});
     titleLbl_->setTextAlignment(ui::TextAlignment::Center);
-    titleLbl_->setFont(ui::Font::systemFont(14));
-    titleLbl_->setTextColor(ui::Color::whiteColor());
+    titleLbl_->setFont(Style::kBadgeSignFont);
+    titleLbl_->setTextColor(Style::kTextOnColour);
     selectedView_->setCenter({w / 2, h / 2});
     titleLbl_->setCenter({w / 2, h / 2});
     addSubview(selectedView_);
@@ -22,15 +24,15 @@ void stockPlusMinusView::initView() {
 void stockPlusMinusView::setFlag(int flag) {
     switch (flag) {
         case 1:
-            selectedView_->setBackgroundColor(ui::Color::rgb(197, 25, 36));
+            selectedView_->setBackgroundColor(Style::kRiseBadge);
             titleLbl_->setText(QStringLiteral("涨"));
             return;
         case -1:
-            selectedView_->setBackgroundColor(ui::Color::rgb(23, 165, 84));
+            selectedView_->setBackgroundColor(Style::kFallBadge);
             titleLbl_->setText(QStringLiteral("跌"));
             return;
         case 0:
-            selectedView_->setBackgroundColor(ui::Color::rgb(112, 111, 112));
+            selectedView_->setBackgroundColor(Style::kFlatBadge);
             titleLbl_->setText(QStringLiteral("平"));
             return;
         default:

@@ -1,5 +1,6 @@
 #include "richtext/AttributedLabel.h"
 
+#include "frame/Style.h"
 #include "richtext/TextFrameCache.h"
 
 #include <QPainter>
@@ -7,21 +8,14 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-
-// The fill drawn behind a link while it is touched.
-const ui::Color kActiveLinkFill = ui::Color::white(0.631);
-
-}  // namespace
-
 AttributedLabel::AttributedLabel(ui::Rect frame) : ui::Label(frame) {
     setUserInteractionEnabled(true);
     setNumberOfLines(0);
-    linkAttributes_ = {{ui::kForegroundColorAttribute, ui::Color::defaultTintColor()},
+    linkAttributes_ = {{ui::kForegroundColorAttribute, Style::kLinkPlain},
                        {ui::kUnderlineStyleAttribute, int(ui::UnderlineStyle::Single)}};
-    activeLinkAttributes_ = {{ui::kForegroundColorAttribute, ui::Color::redColor()},
-                             {ui::kBackgroundColorAttribute, kActiveLinkFill}};
-    inactiveLinkAttributes_ = {{ui::kForegroundColorAttribute, ui::Color::grayColor()}};
+    activeLinkAttributes_ = {{ui::kForegroundColorAttribute, Style::kLinkPlainTouched},
+                             {ui::kBackgroundColorAttribute, Style::kLinkTouchedFill}};
+    inactiveLinkAttributes_ = {{ui::kForegroundColorAttribute, Style::kLinkInactive}};
 }
 
 AttributedLabel::LabelAttributes AttributedLabel::labelAttributes() const {

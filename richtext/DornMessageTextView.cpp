@@ -1,5 +1,6 @@
 #include "richtext/DornMessageTextView.h"
 
+#include "frame/Style.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QFontMetricsF>
@@ -47,9 +48,9 @@ void DornMessageTextView::setUp() {
     setScrollsToTop(false);
     setBounces(false);
     setUserInteractionEnabled(true);
-    setFont(ui::Font::systemFont(16));
-    setTextColor(ui::Color::blackColor());
-    setBackgroundColor(ui::Color::whiteColor());
+    setFont(Style::kRichTextFont);
+    setTextColor(Style::kText);
+    setBackgroundColor(Style::kSurface);
     setKeyboardAppearance(ui::KeyboardAppearance::Default);
     setKeyboardType(ui::KeyboardType::Default);
     setReturnKeyType(ui::ReturnKeyType::Default);

@@ -4,6 +4,7 @@
 // Made with initWithFrame; held by std::shared_ptr like every view; main thread only.
 #pragma once
 
+#include "frame/Style.h"
 #include "platform/ui/TextView.h"
 
 #include <memory>
@@ -38,5 +39,5 @@ class DornMessageTextView : public ui::TextView {
     void textDidChange();
 
     QString placeHolder_;
-    ui::Color placeHolderTextColor_ = ui::Color::lightGrayColor();
+    ui::Color placeHolderTextColor_ = Style::kPlaceholder;
 };

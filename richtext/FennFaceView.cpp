@@ -8,8 +8,6 @@
 
 namespace {
 
-const ui::Color kKeyboardGrey = ui::Color::rgb(245, 245, 245);
-const ui::Color kBodyColor = ui::Color::rgb(248, 248, 255);
 constexpr double kIndicatorHeight = 30;
 constexpr double kStripHeight = 36;
 constexpr int kColumns = 7;
@@ -63,11 +61,11 @@ std::shared_ptr<MirtExpressionSectionBar> MirtExpressionSectionBar::initWithFram
 
 void MirtExpressionSectionBar::setUp() {
     const double w = bounds().width(), h = bounds().height();
-    setBackgroundColor(kKeyboardGrey);
-    ViewAddBorder::addTopBorderWithColor(*this, ui::Color::lightGrayColor(), Style::kHairline);
+    setBackgroundColor(Style::kFaceKeyboard);
+    ViewAddBorder::addTopBorderWithColor(*this, Style::kFaceKeyboardLine, Style::kHairline);
 
     auto tab = std::make_shared<ui::Button>(ui::Rect{0, 0, w / 6, h});
-    tab->setBackgroundColor(ui::Color::lightGrayColor());
+    tab->setBackgroundColor(Style::kFaceKeyboardLine);
     tab->setImage(ui::Image::named(QStringLiteral("EmotionsEmojiHL")));
     addSubview(tab);
 
@@ -79,8 +77,8 @@ void MirtExpressionSectionBar::setUp() {
     sendButton_->setBackgroundImage(ui::Image::named(QStringLiteral("EmotionsSendBtnBlueHL")),
                                     ui::ControlStateHighlighted);
     sendButton_->setTitle(QStringLiteral("发送"));
-    sendButton_->titleLabel()->setFont(ui::Font::systemFont(15));
-    sendButton_->setTitleColor(ui::Color::lightGrayColor());
+    sendButton_->titleLabel()->setFont(Style::kPanelButtonFont);
+    sendButton_->setTitleColor(Style::kDisabledText);
     sendButton_->setContentEdgeInsets({0, 6, 0, 0});
     sendButton_->setHidden(hiddenSendButton_);
     std::weak_ptr<ui::View> weak = weak_from_this();
@@ -102,12 +100,12 @@ void MirtExpressionSectionBar::setHiddenSendButton(bool hidden) {
 void MirtExpressionSectionBar::changeSendButtonState(const QString& text) {
     if (text.isEmpty()) {
         sendButton_->setEnabled(false);
-        sendButton_->setTitleColor(ui::Color::darkGrayColor());
+        sendButton_->setTitleColor(Style::kPanelButtonText);
         return;
     }
     sendButton_->setEnabled(true);
-    sendButton_->setTitleColor(ui::Color::whiteColor());
-    sendButton_->setTitleColor(ui::Color::darkGrayColor(), ui::ControlStateHighlighted);
+    sendButton_->setTitleColor(Style::kTextOnColour);
+    sendButton_->setTitleColor(Style::kPanelButtonText, ui::ControlStateHighlighted);
 }
 
 // --- the body -------------------------------------------------------------------------------------
@@ -120,7 +118,7 @@ std::shared_ptr<MirtMessageManagerFaceView> MirtMessageManagerFaceView::initWith
 
 void MirtMessageManagerFaceView::setUp() {
     const double w = bounds().width(), h = bounds().height();
-    setBackgroundColor(kBodyColor);
+    setBackgroundColor(Style::kFacePages);
     auto self = std::static_pointer_cast<MirtMessageManagerFaceView>(shared_from_this());
 
     const double pagesHeight = h - kIndicatorHeight - kStripHeight;
@@ -140,8 +138,8 @@ void MirtMessageManagerFaceView::setUp() {
     pageControl_ = std::make_shared<ui::PageControl>(ui::Rect{0, pagesHeight, w, kIndicatorHeight});
     pageControl_->setNumberOfPages(kFacePages);
     pageControl_->setCurrentPage(0);
-    pageControl_->setPageIndicatorTintColor(ui::Color::lightGrayColor());
-    pageControl_->setCurrentPageIndicatorTintColor(ui::Color::grayColor());
+    pageControl_->setPageIndicatorTintColor(Style::kFacePageDot);
+    pageControl_->setCurrentPageIndicatorTintColor(Style::kFacePageDotCurrent);
     addSubview(pageControl_);
 
     sectionBar_ =
@@ -183,8 +181,8 @@ void FennFaceView::setUp() {
     facialView_->setDelegate(std::weak_ptr<MirtMessageManagerFaceViewDelegate>(
         std::static_pointer_cast<FennFaceView>(shared_from_this())));
     // The keyboard's grey over the body's own colour.
-    facialView_->setBackgroundColor(kKeyboardGrey);
-    setBackgroundColor(kKeyboardGrey);
+    facialView_->setBackgroundColor(Style::kFaceKeyboard);
+    setBackgroundColor(Style::kFaceKeyboard);
     addSubview(facialView_);
 }
 

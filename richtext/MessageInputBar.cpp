@@ -94,7 +94,7 @@ void MessageInputBar::makeInputTextView(ui::Rect frame, const QString& placeHold
     inputTextView_->setDelegate(
         std::weak_ptr<ui::TextViewDelegate>(std::static_pointer_cast<MessageInputBar>(shared_from_this())));
     inputTextView_->setBackgroundColor(ui::Color::clear());
-    inputTextView_->layer().setBorderColor(ui::Color::white(0.8));
+    inputTextView_->layer().setBorderColor(Style::kInputBoxBorder);
     inputTextView_->layer().setBorderWidth(0.65);
     inputTextView_->layer().setCornerRadius(6);
     previousTextViewContentHeight_ = getTextViewContentH(*inputTextView_);
@@ -111,7 +111,7 @@ void MessageInputBar::makeFaceView(double width, bool hiddenSendButton) {
 
 void MessageInputBar::styleBottomPanel(ui::View& panel) {
     ViewAddBorder::addTopBorderWithColor(panel, Style::kLine, Style::kHairline);
-    panel.setBackgroundColor(ui::Color::rgb(247, 247, 247));
+    panel.setBackgroundColor(Style::kInputPanel);
     panel.setAutoresizingMask(ui::FlexibleTopMargin);
 }
 

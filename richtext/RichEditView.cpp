@@ -10,8 +10,6 @@
 
 namespace {
 
-const ui::Color kEditorBackground = Style::kPage;
-
 // The large text view: a text set by a screen (a reply's quote, an emptied draft) is announced to the
 // editor, so that the bar's hidden line and the placeholder follow it as they follow typing; so is
 // text an input method composes, which the placeholder gives way to as well.
@@ -55,7 +53,7 @@ RichEditView::RichEditView(ui::Rect frame, bool hideToolBarInputView)
 const std::shared_ptr<ui::TextView>& RichEditView::textView() {
     if (!textView_) {
         auto view = std::make_shared<EditorTextView>(ui::Rect{10, 0, editWidth_ - 20, editHeight_});
-        view->setBackgroundColor(kEditorBackground);
+        view->setBackgroundColor(Style::kPage);
         view->setDelegate(
             std::weak_ptr<ui::TextViewDelegate>(std::static_pointer_cast<RichEditView>(shared_from_this())));
         std::weak_ptr<ui::View> weak = weak_from_this();
@@ -74,7 +72,7 @@ const std::shared_ptr<ui::Label>& RichEditView::placeHolderLabel() {
     if (!placeHolderLabel_) {
         placeHolderLabel_ = std::make_shared<ui::Label>(ui::Rect{18, 8, editWidth_ - 20, 20});
         placeHolderLabel_->setFont(textView()->font());
-        placeHolderLabel_->setTextColor(ui::Color::lightGrayColor());
+        placeHolderLabel_->setTextColor(Style::kPlaceholder);
         addSubview(placeHolderLabel_);
         updatePlaceHolder();
     }

@@ -1,5 +1,6 @@
 #include "richtext/RovaEmojiLabel.h"
 
+#include "frame/Style.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Image.h"
 #include "richtext/RichTextResources.h"
@@ -24,9 +25,6 @@ const QString kLinkPattern = QStringLiteral(
     "((http[s]{0,1}|ftp)://[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/"
     "=<>]*)?)|"
     "(www.[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)");
-
-const ui::Color kLinkColor = ui::Color::rgb(69, 121, 251);
-const ui::Color kActiveLinkFill = ui::Color::white(0.631);
 
 std::shared_ptr<const TextDictionary> tableNamed(const QString& fileName) {
     return RichTextResources::tableAtPath(QDir(platform::Bundle::resourcePath()).filePath(fileName));
@@ -63,20 +61,20 @@ RovaEmojiLabel::RovaEmojiLabel(ui::Rect frame) : AttributedLabel(frame) {
     setUserInteractionEnabled(true);
     setMultipleTouchEnabled(false);
     setNumberOfLines(0);
-    setFont(ui::Font::systemFont(16));
-    setTextColor(ui::Color::blackColor());
+    setFont(Style::kRichTextFont);
+    setTextColor(Style::kText);
     setBackgroundColor(ui::Color::clear());
     setOpaque(false);
     ui::Label::setLineBreakMode(ui::LineBreakMode::CharWrap);
     setTextInsets({});
     setLineHeightMultiple(1.0);
     setLineSpacing(4.0);
-    setLinkAttributes({{ui::kForegroundColorAttribute, kLinkColor}, {ui::kUnderlineStyleAttribute, 0}});
-    setActiveLinkAttributes({{ui::kForegroundColorAttribute, kLinkColor},
+    setLinkAttributes({{ui::kForegroundColorAttribute, Style::kLink}, {ui::kUnderlineStyleAttribute, 0}});
+    setActiveLinkAttributes({{ui::kForegroundColorAttribute, Style::kLink},
                              {ui::kUnderlineStyleAttribute, 0},
-                             {ui::kBackgroundColorAttribute, kActiveLinkFill}});
+                             {ui::kBackgroundColorAttribute, Style::kLinkTouchedFill}});
     setInactiveLinkAttributes(
-        {{ui::kForegroundColorAttribute, ui::Color::grayColor()}, {ui::kUnderlineStyleAttribute, 0}});
+        {{ui::kForegroundColorAttribute, Style::kLinkInactive}, {ui::kUnderlineStyleAttribute, 0}});
 }
 
 void RovaEmojiLabel::setEmojiText(const QString& text) {

@@ -16,23 +16,20 @@
 
 namespace {
 
-// The chat bars' bottom panels stand on this grey under a hairline, as the bars place them.
-const ui::Color kPanelGrey = ui::Color::rgb(247, 247, 247);
-const ui::Color kLineGrey = Style::kLine;
-
 // A caption over a part of a showcase; returns the y under it.
 double caption(ui::View& in, const QString& text, double y) {
     auto label = std::make_shared<ui::Label>(ui::Rect{12, y, in.bounds().width() - 24, 24});
-    label->setFont(ui::Font::systemFont(13));
-    label->setTextColor(ui::Color::darkGrayColor());
+    label->setFont(Style::kCaptionFont);
+    label->setTextColor(Style::kGalleryCaption);
     label->setText(text);
     in.addSubview(label);
     return y + 24;
 }
 
+// The chat bars' bottom panels stand on their grey under a hairline, as the bars place them.
 void asBottomPanel(ui::View& panel) {
-    panel.setBackgroundColor(kPanelGrey);
-    ViewAddBorder::addTopBorderWithColor(panel, kLineGrey, Style::kHairline);
+    panel.setBackgroundColor(Style::kInputPanel);
+    ViewAddBorder::addTopBorderWithColor(panel, Style::kLine, Style::kHairline);
 }
 
 // The attachment panels: a one-to-one chat's, a group chat's first page and the editor's row.
@@ -141,7 +138,7 @@ class EffectsShowcase : public CommonViewController {
         const double w = page.bounds().width();
         double y = caption(page, QStringLiteral("倒影"), 4);
         auto stage = std::make_shared<ui::View>(ui::Rect{0, y, w, 150});
-        stage->setBackgroundColor(ui::Color::whiteColor());
+        stage->setBackgroundColor(Style::kSurface);
         ViewLayer::reflectImage(ui::Image::named(QStringLiteral("NewVoiceFeedback006")),
                                 {(w - 70) / 2, 10, 70, 70}, 0.5, *stage);
         page.addSubview(stage);

@@ -13,14 +13,14 @@ class ItemGridCell : public LCCell {
   public:
     ItemGridCell() {
         card_ = std::make_shared<ui::View>(ui::Rect{5, 5, 140, 62});
-        card_->setBackgroundColor(ui::Color::whiteColor());
+        card_->setBackgroundColor(Style::kSurface);
         card_->layer().setCornerRadius(6);
         card_->layer().setBorderColor(Style::kLine);
         card_->layer().setBorderWidth(Style::kHairline);
         contentView()->addSubview(card_);
-        name_ = label({10, 8, 120, 20}, 14, ui::Color::blackColor());
-        code_ = label({10, 34, 60, 18}, 12, ui::Color::grayColor());
-        price_ = label({70, 34, 60, 18}, 14, ui::Color::darkGrayColor());
+        name_ = label({10, 8, 120, 20}, Style::kRowTextFont, Style::kText);
+        code_ = label({10, 34, 60, 18}, Style::kRowDetailFont, Style::kGalleryCardCode);
+        price_ = label({70, 34, 60, 18}, Style::kRowTextFont, Style::kGalleryCardPrice);
         price_->setTextAlignment(ui::TextAlignment::Right);
     }
     void dataFill() override {
@@ -31,9 +31,9 @@ class ItemGridCell : public LCCell {
     }
 
   private:
-    std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
+    std::shared_ptr<ui::Label> label(ui::Rect frame, const ui::Font& font, ui::Color color) {
         auto l = std::make_shared<ui::Label>(frame);
-        l->setFont(ui::Font::systemFont(size));
+        l->setFont(font);
         l->setTextColor(color);
         card_->addSubview(l);
         return l;

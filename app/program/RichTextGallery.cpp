@@ -26,12 +26,12 @@ class RichLabelGallery : public CommonViewController {
     void viewDidLoad() override {
         CommonViewController::viewDidLoad();
         setTitle(QStringLiteral("圈子动态"));
-        view()->setBackgroundColor(ui::Color::whiteColor());
+        view()->setBackgroundColor(Style::kSurface);
         const double width = view()->bounds().width();
         double y = 10;
         for (const QString& post : kPosts) {
             auto label = std::make_shared<RovaEmojiLabel>(ui::Rect{30, y, width - 60, 20});
-            label->setFont(ui::Font::systemFont(13));
+            label->setFont(Style::kPostTextFont);
             label->setCustomEmojiRegex(VeskEmojHelper::kEmojCodePattern);
             label->setCustomEmojiPlistName(QStringLiteral("expression"));
             label->setEmojiText(post);

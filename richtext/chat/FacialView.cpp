@@ -1,14 +1,12 @@
 #include "richtext/chat/FacialView.h"
 
+#include "frame/Style.h"
 #include "richtext/chat/Emoji.h"
 
 namespace {
 
 constexpr int kColumns = 8;
 constexpr int kRows = 5;
-// The platform's colour emoji font; the toolkit draws emoji in colour whatever the font's name.
-const QString kEmojiFont = QStringLiteral("AppleColorEmoji");
-constexpr double kEmojiSize = 29;
 
 }  // namespace
 
@@ -40,7 +38,7 @@ void FacialView::loadFacialView(int /*page*/, ui::Size /*size*/) {
 
     auto send = std::make_shared<ui::Button>(ui::Rect{6 * cw - 10, 4 * ch + 5, cw + 10, ch - 10});
     send->setTitle(QStringLiteral("发送"));
-    send->setBackgroundColor(ui::Color::rgb(10, 82, 104));
+    send->setBackgroundColor(Style::kChatSend);
     bind(*send, &FacialView::sendAction);
     addSubview(send);
 
@@ -50,7 +48,7 @@ void FacialView::loadFacialView(int /*page*/, ui::Size /*size*/) {
             if (i >= faces_.size()) continue;
             auto face = std::make_shared<ui::Button>(ui::Rect{column * cw, row * ch, cw, ch});
             face->setBackgroundColor(ui::Color::clear());
-            face->titleLabel()->setFont(ui::Font::named(kEmojiFont, kEmojiSize));
+            face->titleLabel()->setFont(Style::kEmojiKeyFont);
             face->setImage(ui::Image::named(QStringLiteral("e_%1").arg(i + 1)));
             face->setImageEdgeInsets({5, 5, 5, 5});
             face->setTitle(faces_[i]);

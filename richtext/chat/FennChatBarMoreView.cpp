@@ -18,8 +18,8 @@ std::shared_ptr<ui::Label> labelUnder(const ui::Button& button, const QString& t
     const ui::Rect b = button.frame();
     auto label = std::make_shared<ui::Label>(ui::Rect{b.x(), b.maxY() + 2, kButtonSide, 15});
     label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFont(12));
-    label->setTextColor(ui::Color::grayColor());
+    label->setFont(Style::kRowDetailFont);
+    label->setTextColor(Style::kTipText);
     label->setText(title);
     return label;
 }
@@ -69,8 +69,8 @@ void FennChatBarMoreView::createButtonsWithTitles(const QStringList& titles, con
     if (n > kButtonsPerPage) {
         pageControl_ = std::make_shared<ui::PageControl>(ui::Rect{0, h - 20, w, 10});
         pageControl_->setNumberOfPages(pages);
-        pageControl_->setPageIndicatorTintColor(ui::Color::rgb(201, 201, 201));
-        pageControl_->setCurrentPageIndicatorTintColor(ui::Color::rgb(153, 153, 153));
+        pageControl_->setPageIndicatorTintColor(Style::kPageDot);
+        pageControl_->setCurrentPageIndicatorTintColor(Style::kPageDotCurrent);
         addSubview(pageControl_);
     }
 

@@ -1,6 +1,7 @@
 #include "richtext/chat/FennMessageToolBar.h"
 
 #include "core/NumberText.h"
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "richtext/VeskEmojHelper.h"
@@ -51,8 +52,8 @@ std::shared_ptr<ui::Button> FennMessageToolBar::makeButton(ui::Rect frame, int t
 void FennMessageToolBar::makeRecordButton(double w) {
     recordButton_ = std::make_shared<ui::Button>(ui::Rect{52, 5, w - 133, kButtonSize});
     recordButton_->setHidden(true);
-    recordButton_->titleLabel()->setFont(ui::Font::systemFont(15));
-    recordButton_->setTitleColor(ui::Color::darkGrayColor());
+    recordButton_->titleLabel()->setFont(Style::kPanelButtonFont);
+    recordButton_->setTitleColor(Style::kPanelButtonText);
     const ui::EdgeInsets caps{10, 10, 10, 10};
     recordButton_->setBackgroundImage(ui::Image::named(QStringLiteral("chatBar_recordBg")).resizable(caps));
     recordButton_->setBackgroundImage(

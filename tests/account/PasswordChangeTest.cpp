@@ -5,6 +5,7 @@
 #include "account/ChangePwdViewController.h"
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
+#include "frame/Style.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Alert.h"
@@ -135,15 +136,15 @@ TEST_F(PasswordChange, ReturnMovesFromFieldToFieldAndSendsFromTheLast) {
 }
 
 TEST_F(PasswordChange, TheFieldBeingEditedHasTheHighlightedBorderTheOthersThePlainOne) {
-    const ui::Color plain = ui::Color::rgb(200, 199, 204);
-    const ui::Color highlighted = ui::Color::rgb(208, 188, 145);
+    const ui::Color plain = Style::kLine;
+    const ui::Color highlighted = Style::kGold;
     const std::shared_ptr<CustomeTextField> fields[] = {screen->oldPwdTextField(), screen->kNewPwdTextField(),
                                                         screen->repeatNewPwdTextField()};
     EXPECT_EQ(screen->title(), "修改密码");
     for (const auto& field : fields) {
         EXPECT_EQ(field->layer().borderColor(), plain);
         EXPECT_EQ(field->layer().borderWidth(), 0.8);
-        EXPECT_EQ(field->backgroundColor(), ui::Color::whiteColor());
+        EXPECT_EQ(field->backgroundColor(), Style::kSurface);
         EXPECT_TRUE(field->isSecureTextEntry());
     }
     for (const auto& editing : fields) {

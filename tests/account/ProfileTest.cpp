@@ -10,6 +10,7 @@
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
 #include "core/models/StockModel.h"
+#include "frame/Style.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/ImagePickerController.h"
 #include "support/TestImages.h"
@@ -204,7 +205,7 @@ TEST_F(ProfileTest, EveryElementFollowsItsRuleInBothModes) {
          {"已认证", "red", "3级", "东湖路18号", "林先生", "13800000001", "A,C", "只收全品。", true, true,
           true}},
     };
-    const ui::Color red = PersonInfoViewController::kRed;
+    const ui::Color red = Style::kAccent;
     for (const Case& c : cases) {
         for (const bool other : {false, true}) {
             const QJsonObject record = recordOf(other ? "1004" : "1001", c.fields);
@@ -217,7 +218,7 @@ TEST_F(ProfileTest, EveryElementFollowsItsRuleInBothModes) {
             EXPECT_EQ(screen->accountLabel()->text(), "13800000001") << name.toStdString();
             EXPECT_EQ(title(screen->verifyStateButton()), e.verify) << name.toStdString();
             EXPECT_EQ(screen->verifyStateButton()->titleColorForState(ui::ControlStateNormal),
-                      e.verifyTitleColour == "red" ? red : ui::Color::whiteColor())
+                      e.verifyTitleColour == "red" ? red : Style::kTextOnColour)
                 << name.toStdString();
             EXPECT_EQ(title(screen->levelButton()), e.level) << name.toStdString();
             EXPECT_EQ(title(screen->addressButton()), e.address) << name.toStdString();
@@ -430,7 +431,7 @@ TEST_F(ProfileTest, AFieldEditSendsOneSealedJsonMemberAndStoresTheTextAsSent) {
     EXPECT_EQ(title(screen->addressButton()), "中山路1号/2栋");
     EXPECT_EQ(title(screen->contactNameButton()), " 王先生");
     EXPECT_EQ(screen->descLabel()->text(), cases[3].text);
-    EXPECT_EQ(screen->descLabel()->textColor(), PersonInfoViewController::kRed);
+    EXPECT_EQ(screen->descLabel()->textColor(), Style::kAccent);
 }
 
 // Keys typed as the panel rises land in its box, Tab leaves them there, and "确定" sends what was typed.

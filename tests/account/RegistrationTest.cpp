@@ -8,6 +8,7 @@
 #include "core/OpenSSLRSAWrapper.h"
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Alert.h"
@@ -129,7 +130,7 @@ const Form kFilled{kPhone, kCode, kNickname, kPassword, kPassword};
 TEST_F(Registration, LaysOutThePhoneRowTheCodeButtonAndFourRowsDividedByThreeLines) {
     auto screen = openRegistration();
     EXPECT_EQ(screen->title(), "注册");
-    const ui::Color frameColor = ui::Color::rgb(200, 199, 204);
+    const ui::Color frameColor = Style::kLine;
     for (const auto& box : {screen->phoneView(), screen->infoView()}) {
         EXPECT_EQ(box->layer().borderColor(), frameColor);
         EXPECT_EQ(box->layer().borderWidth(), 0.5);

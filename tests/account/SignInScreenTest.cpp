@@ -1,6 +1,7 @@
 #include "SignInFrame.h"
 #include "support/Desk.h"
 
+#include "frame/Style.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Keyboard.h"
 #include "views/ViewFrame.h"
@@ -26,7 +27,7 @@ TEST(SignInScreen, IsTheScreenThatTheAppDelegateOpens) {
 TEST(SignInScreen, LaysOutTheFormInFramedBoxesThatScroll) {
     signin_test::SignInFrame f;
     auto screen = f.openSignIn();
-    const ui::Color frameColor = ui::Color::rgb(200, 199, 204);
+    const ui::Color frameColor = Style::kLine;
     for (const auto& box : {screen->loginView(), screen->otherLoginView()}) {
         EXPECT_EQ(box->layer().borderColor(), frameColor);
         EXPECT_EQ(box->layer().borderWidth(), 0.5);

@@ -7,6 +7,7 @@
 #include "account/KeshNewTagList.h"
 #include "account/KeshTagList.h"
 #include "account/TagChips.h"
+#include "frame/Style.h"
 #include "platform/ui/Snapshot.h"
 
 namespace {
@@ -105,9 +106,8 @@ TEST_F(TagListTest, AChosenChipIsRedWithAWhiteTitleAndItsMarkAndOnlyOwnNonSystem
     const std::pair<int, bool> cases[] = {{0, true}, {1, false}, {2, true}, {3, false}};
     for (const auto& [i, chosen] : cases) {
         const auto& chip = view->tags().at(std::size_t(i));
-        EXPECT_EQ(chip->backgroundColor(), chosen ? KeshTNewTag::kSelectedColor : chip->tBackgroundColor())
-            << i;
-        EXPECT_EQ(chip->titleColor(), chosen ? ui::Color::whiteColor() : chip->tLabelColor()) << i;
+        EXPECT_EQ(chip->backgroundColor(), chosen ? Style::kAccent : chip->tBackgroundColor()) << i;
+        EXPECT_EQ(chip->titleColor(), chosen ? Style::kChipTitleChosen : chip->tLabelColor()) << i;
         EXPECT_EQ(chip->selectedMark() != nullptr, chosen) << i;
         if (chosen) {
             EXPECT_EQ(chip->subviews().front(), chip->selectedMark()) << "the mark is the lowest subview";

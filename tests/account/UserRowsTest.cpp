@@ -13,6 +13,7 @@
 #include "frame/AppFrame.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/CommonViewController.h"
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
@@ -97,13 +98,13 @@ TEST(UserRowsTest, TheCountsAndTheDescriptionShowWhatTheServiceSentAndNothingFor
     EXPECT_EQ(cell->nameLabel()->text(), "卡友阿明");
     EXPECT_EQ(cell->infoLabel()->text(), "积分：120  自选藏品：5  粉丝数：36");
     EXPECT_EQ(cell->descLabel()->text(), "这家伙很懒，什么都没留下");
-    EXPECT_EQ(cell->descLabel()->textColor(), ui::Color::lightGrayColor());
+    EXPECT_EQ(cell->descLabel()->textColor(), Style::kPlaceholder);
 
     // The same cell reused for a user with a description and no figures.
     filled(cell, QJsonObject{{"nick_name", "青竹居士"}, {"user_desc", "收藏是慢生活。"}});
     EXPECT_EQ(cell->infoLabel()->text(), "积分：  自选藏品：  粉丝数：");
     EXPECT_EQ(cell->descLabel()->text(), "收藏是慢生活。");
-    EXPECT_EQ(cell->descLabel()->textColor(), ui::Color::rgb(196, 35, 45));
+    EXPECT_EQ(cell->descLabel()->textColor(), Style::kAccent);
 }
 
 class AvatarTest : public ::testing::Test {

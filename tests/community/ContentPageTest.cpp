@@ -3,6 +3,7 @@
 #include "ContentFixture.h"
 
 #include "BuildConfig.h"
+#include "frame/Style.h"
 #include "platform/kits/ShareKit.h"
 #include "platform/kits/ShareSheet.h"
 
@@ -148,7 +149,7 @@ TEST_F(ContentPageTest, AnArticlesWebViewTakesThePagesWholeHeightInsideAScrollVi
     EXPECT_EQ(page->scrollView()->contentSize(), (ui::Size{320, web.frame().y() + height + 20}));
     EXPECT_FALSE(web.scrollView().canScrollVertically()) << "the page scrolls with the outer scroll view";
     EXPECT_TRUE(page->scrollView()->canScrollVertically());
-    EXPECT_EQ(web.backgroundColor(), ui::Color::rgb(246, 244, 234));
+    EXPECT_EQ(web.backgroundColor(), Style::kPageTopic);
 }
 
 TEST_F(ContentPageTest, ARelatedLinkOpensTheOtherPageAtItsTopUnderItsOwnTitle) {

@@ -6,6 +6,7 @@
 #include "community/RowTextLabel.h"
 #include "core/Endpoints.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "frame/VTWebViewController.h"
 #include "views/ViewFrame.h"
 
@@ -67,9 +68,9 @@ TEST_F(MessagesTest, TheListAsksForTheSignedInUsersMessagesTenAtATime) {
 }
 
 TEST_F(MessagesTest, ReadStateGivesTheRowsColoursAndSwipeButtons) {
-    const ui::Color red = ui::Color::rgb(196, 35, 45);
-    const ui::Color grey = ui::Color::rgb(153, 153, 153);
-    const ui::Color black = ui::Color::blackColor();
+    const ui::Color red = Style::kAccent;
+    const ui::Color grey = Style::kReadText;
+    const ui::Color black = Style::kText;
     const struct {
         QString isRead;
         ui::Color name, text;
@@ -98,9 +99,9 @@ TEST_F(MessagesTest, ReadStateGivesTheRowsColoursAndSwipeButtons) {
         QStringList titles;
         for (const auto& b : cell.rightUtilityButtons()) titles << b.title;
         EXPECT_EQ(titles, c.buttons) << name;
-        EXPECT_EQ(cell.rightUtilityButtons().back().color, ui::Color::rgb(255, 59, 48)) << name;
+        EXPECT_EQ(cell.rightUtilityButtons().back().color, Style::kSwipeDelete) << name;
         if (c.buttons.size() == 2) {
-            EXPECT_EQ(cell.rightUtilityButtons().front().color, ui::Color::rgb(199, 199, 204)) << name;
+            EXPECT_EQ(cell.rightUtilityButtons().front().color, Style::kSwipeMarkRead) << name;
         }
     }
 }

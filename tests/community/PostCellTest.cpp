@@ -3,6 +3,7 @@
 #include "FeedFixture.h"
 
 #include "community/DynamicViewController.h"
+#include "frame/Style.h"
 #include "frame/ViewControllerAddition.h"
 #include "views/ViewFrame.h"
 
@@ -130,7 +131,7 @@ TEST(PostCellTest, AFourLinePostWithFacesFitsItsRow) {
     // Measured as plain text without the label's line spacing, the text would come out shorter than
     // it draws, and the row would end inside its last line.
     const double plain = std::ceil(ViewControllerAddition::autoAjustedSizeAccordingToString(
-                                       text, ui::Font::systemFont(13), {DynamicCell::textWidth(), 1e6})
+                                       text, Style::kPostTextFont, {DynamicCell::textWidth(), 1e6})
                                        .height);
     EXPECT_GT(ViewFrame::height(label), plain + 10);
 }

@@ -2,6 +2,7 @@
 #include "frame/CommonViewController.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/SpinnerHUD.h"
+#include "frame/Style.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -34,7 +35,7 @@ struct Stack {
 }  // namespace
 
 TEST(CommonViewController, RightBarButtonByStyleCode) {
-    const ui::Color titleColour = ui::Color::rgb(208, 188, 145);
+    const ui::Color titleColour = Style::kGold;
     struct Case {
         int code;
         QString title;
@@ -73,7 +74,7 @@ TEST(CommonViewController, RightBarButtonByStyleCode) {
         EXPECT_DOUBLE_EQ(shown.midY(), 20 + 22) << "in the middle of the bar's height";
         EXPECT_EQ(button->layer().borderWidth(), c.framed ? 0.5 : 0.0);
         if (c.framed) {
-            EXPECT_EQ(button->layer().borderColor(), ui::Color::rgb(200, 199, 204));
+            EXPECT_EQ(button->layer().borderColor(), Style::kLine);
             EXPECT_EQ(button->layer().cornerRadius(), 5);
         }
         if (!c.title.isEmpty()) {
@@ -108,7 +109,7 @@ TEST(CommonViewController, StyleZeroLeavesNoButtonAndASecondCallReplacesTheFirst
 TEST(CommonViewController, PageBackgroundAndContentBelowTheBars) {
     {
         Stack stack;
-        EXPECT_EQ(stack.screen->view()->backgroundColor(), ui::Color::rgb(246, 242, 233));
+        EXPECT_EQ(stack.screen->view()->backgroundColor(), Style::kPage);
         EXPECT_EQ(stack.screen->edgesForExtendedLayout(), unsigned(ui::RectEdgeNone));
         EXPECT_EQ(stack.screen->view()->frame().y(), 64) << "the page starts under the bar";
     }
@@ -167,10 +168,10 @@ TEST(CommonViewController, GoingAwayEndsItsObservationsAndSaysSoInTheLog) {
 TEST(BaseNavigationController, BarLookPortraitAndBottomBarForPushedScreens) {
     Stack stack;
     const ui::NavigationBar& bar = stack.navigation->navigationBar();
-    EXPECT_EQ(bar.titleColor(), ui::Color::rgb(208, 188, 145));
+    EXPECT_EQ(bar.titleColor(), Style::kGold);
     EXPECT_EQ(bar.titleFont().pointSize(), 20);
-    EXPECT_EQ(bar.barTintColor(), ui::Color::rgb(208, 188, 145));
-    EXPECT_EQ(bar.barBackgroundColor(), ui::Color::rgb(202, 0, 11));
+    EXPECT_EQ(bar.barTintColor(), Style::kGold);
+    EXPECT_EQ(bar.barBackgroundColor(), Style::kBarRed);
     ASSERT_TRUE(bar.backgroundImage());
     EXPECT_EQ(bar.backgroundImage()->name(), "image_navi_bg_iOS7_or_greater");
     ASSERT_TRUE(bar.backIndicatorImage());
@@ -180,7 +181,7 @@ TEST(BaseNavigationController, BarLookPortraitAndBottomBarForPushedScreens) {
     auto modal = std::make_shared<ui::NavigationController>(std::make_shared<PlainScreen>());
     stack.screen->present(modal, false);
     stack.driver.step();
-    EXPECT_EQ(modal->navigationBar().barBackgroundColor(), ui::Color::rgb(202, 0, 11));
+    EXPECT_EQ(modal->navigationBar().barBackgroundColor(), Style::kBarRed);
     stack.screen->dismiss(false);
     stack.driver.step();
 

@@ -1,6 +1,7 @@
 // The paged tab container in a window: tabs and their underline, paging by swipe and by tap, the
 // pages it brings in and lets go of, the strip that follows the page, and a container that has no
 // tabs yet.
+#include "frame/Style.h"
 #include "list/CorePagesView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -34,7 +35,7 @@ class ScrollPage : public Page {
 
 double titleWidth(const QString& title) {
     ui::TextStyle style;
-    style.font = ui::Font::systemFont(15);
+    style.font = Style::kTabFont;
     return ui::measureText(title, style, {0, 0}).width;
 }
 
@@ -145,8 +146,8 @@ TEST_F(CorePagesViewTest, TabsAreAsWideAsTheirTitlesAndTheUnderlineStandsUnderTh
     EXPECT_DOUBLE_EQ(strip.contentSize().width, x + 5);
     EXPECT_EQ(strip.selectedBtn(), strip.btnAt(0));
     EXPECT_TRUE(strip.btnAt(0)->isSelected());
-    EXPECT_EQ(strip.btnAt(0)->currentTitleColor(), ui::Color::redColor());
-    EXPECT_EQ(strip.btnAt(1)->currentTitleColor(), ui::Color::blackColor());
+    EXPECT_EQ(strip.btnAt(0)->currentTitleColor(), Style::kTabChosen);
+    EXPECT_EQ(strip.btnAt(1)->currentTitleColor(), Style::kText);
     const ui::Rect line = pages->pagesBarView()->lineView()->frame();
     EXPECT_DOUBLE_EQ(line.x(), 5 + 10) << "centred under the first tab from the start";
     EXPECT_DOUBLE_EQ(line.width(), titleWidth("邮票"));

@@ -2,6 +2,7 @@
 
 #include "core/models/CoreModels.h"
 #include "core/models/StockModel.h"
+#include "frame/Style.h"
 #include "list/LTConfigModel.h"
 #include "list/ListModel.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -183,7 +184,7 @@ TEST(ListCell, FillsOnALaterTurnFromTheModelItHoldsThen) {
     auto cell = std::dynamic_pointer_cast<NewsRowCell>(cellClass.cellWithTableView(*table));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->reuseIdentifier(), "NewsRowCell");
-    EXPECT_EQ(cell->backgroundColor(), ui::Color::rgb(246, 242, 233));
+    EXPECT_EQ(cell->backgroundColor(), Style::kPage);
 
     cell->setIndexPath({0, 3});
     cell->setModel(row(1, "第一"));

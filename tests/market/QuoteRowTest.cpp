@@ -1,3 +1,4 @@
+#include "frame/Style.h"
 #include "market/CascadeTableView.h"
 #include "market/CascadeTableViewCell.h"
 #include "market/QuoteText.h"
@@ -21,7 +22,7 @@ std::shared_ptr<StockTableViewCell> filledRow(const QJsonObject& fields) {
 }  // namespace
 
 TEST(QuoteRow, ColoursPriceAndChangeAndSetsTheBadgeBySignOfTheChange) {
-    const ui::Color red = ui::Color::rgb(198, 25, 36), green = ui::Color::rgb(19, 142, 74);
+    const ui::Color red = Style::kRiseRow, green = Style::kFall;
     struct Case {
         QJsonValue percent;
         ui::Color text;
@@ -29,8 +30,8 @@ TEST(QuoteRow, ColoursPriceAndChangeAndSetsTheBadgeBySignOfTheChange) {
         QString badge;
         QString shown;
     };
-    const ui::Color riseDisc = ui::Color::rgb(197, 25, 36), fallDisc = ui::Color::rgb(23, 165, 84),
-                    flatDisc = ui::Color::rgb(112, 111, 112), black = ui::Color::blackColor();
+    const ui::Color riseDisc = Style::kRiseBadge, fallDisc = Style::kFallBadge, flatDisc = Style::kFlatBadge,
+                    black = Style::kFlat;
     const std::vector<Case> cases = {
         {"1.5", red, riseDisc, "涨", "1.5"},       {"-0.01", green, fallDisc, "跌", "-0.01"},
         {"0.00", black, flatDisc, "平", "0.00"},   {"", black, flatDisc, "平", ""},
@@ -61,7 +62,7 @@ TEST(QuoteRow, ColoursPriceAndChangeAndSetsTheBadgeBySignOfTheChange) {
 TEST(QuoteRow, AReusedRowKeepsNothingOfItsEarlierItemAndTheBadgeSitsAtItsPlace) {
     auto cell = ui::makeCell<StockTableViewCell>();
     EXPECT_EQ(cell->plusMinusView()->frame(), (ui::Rect{291, 11, 20, 20}));
-    EXPECT_EQ(cell->backgroundColor(), ui::Color::rgb(246, 242, 233));
+    EXPECT_EQ(cell->backgroundColor(), Style::kPage);
     EXPECT_DOUBLE_EQ(cell->plusMinusView()->selectedView()->layer().cornerRadius(), 10);
     cell->loadViewWithStockModel(JSONModel::initWithDictionary<StockModel>(QJsonObject{
         {"stock_name", "戊戌狗年纪念币"}, {"price_curr", "127.73"}, {"percent_change", "-1.20"}}));
@@ -70,7 +71,7 @@ TEST(QuoteRow, AReusedRowKeepsNothingOfItsEarlierItemAndTheBadgeSitsAtItsPlace) 
     EXPECT_EQ(cell->nameLabel()->text(), "长城小本票");
     EXPECT_EQ(cell->priceLabel()->text(), "");
     EXPECT_EQ(cell->percentLabel()->text(), "");
-    EXPECT_EQ(cell->priceLabel()->textColor(), ui::Color::blackColor());
+    EXPECT_EQ(cell->priceLabel()->textColor(), Style::kFlat);
     EXPECT_EQ(cell->plusMinusView()->titleLbl()->text(), "平");
 }
 
@@ -79,7 +80,7 @@ TEST(QuoteRow, TheBadgeIgnoresAFlagItDoesNotKnow) {
     badge.setFlag(-1);
     badge.setFlag(2);
     EXPECT_EQ(badge.titleLbl()->text(), "跌");
-    EXPECT_EQ(badge.selectedView()->backgroundColor(), ui::Color::rgb(23, 165, 84));
+    EXPECT_EQ(badge.selectedView()->backgroundColor(), Style::kFallBadge);
     EXPECT_EQ(badge.titleLbl()->frame().size, (ui::Size{16, 16}));
     EXPECT_EQ(badge.titleLbl()->center(), (ui::Point{10, 10}));
 }

@@ -8,6 +8,7 @@
 #include "core/_Des.h"
 #include "core/models/LocalUserInfoModelClass.h"
 #include "frame/LumoProgressHUD.h"
+#include "frame/Style.h"
 #include "market/StockDetailViewController.h"
 #include "market/StockTableViewCell.h"
 #include "platform/ui/Keyboard.h"
@@ -161,7 +162,7 @@ TEST_F(DetailFixture, ARowOfTheBoardOpensItsDetailWithTheQuotePanelAndBothCharts
                                detail->allNumLabel()->text(),         detail->allMoneyLabel()->text()};
     EXPECT_EQ(shown, (QStringList{"10.15", "2026-03-02 14:35:00", "0.15", "1.5％", "10.00", "9.80", "10.32",
                                   "9.75", "20318", "123456"}));
-    const ui::Color red = ui::Color::rgb(244, 0, 38);
+    const ui::Color red = Style::kRiseDetail;
     EXPECT_EQ(detail->currPriceLabel()->textColor(), red);
     EXPECT_EQ(detail->priceChangedLabel()->textColor(), red);
     EXPECT_EQ(detail->percentChangedLabel()->textColor(), red);
@@ -216,7 +217,7 @@ TEST_F(DetailFixture, UnderACommaDecimalLocaleTheBoardAndTheDetailReadTheService
         std::dynamic_pointer_cast<StockTableViewCell>(board->tableView()->cellForRowAtIndexPath({0, 3}));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->plusMinusView()->titleLbl()->text(), "涨") << "a small rise is a rise";
-    EXPECT_EQ(row->percentLabel()->textColor(), ui::Color::rgb(198, 25, 36));
+    EXPECT_EQ(row->percentLabel()->textColor(), Style::kRiseRow);
     idle(1.5);
     ASSERT_TRUE(driver.tapShown("丹顶鹤舞整版票"));
     ASSERT_TRUE(runUntil([&] { return driver.navigationStack().size() == 2; }));
@@ -226,7 +227,7 @@ TEST_F(DetailFixture, UnderACommaDecimalLocaleTheBoardAndTheDetailReadTheService
     ASSERT_TRUE(quoteShown(*detail));
     EXPECT_EQ(detail->priceChangedLabel()->text(), "0.26") << "0.35 × 74.43 / 100";
     EXPECT_EQ(detail->percentChangedLabel()->text(), "0.35％");
-    EXPECT_EQ(detail->priceChangedLabel()->textColor(), ui::Color::rgb(244, 0, 38));
+    EXPECT_EQ(detail->priceChangedLabel()->textColor(), Style::kRiseDetail);
 }
 
 // The item's values stay values in the chart address: a code carrying query syntax adds no item and
@@ -247,8 +248,7 @@ TEST_F(DetailFixture, TheChangeAmountComesFromTheOpeningPriceAndTheSignColoursTh
         QString amount, percentText, moneyText;
         ui::Color colour;
     };
-    const ui::Color red = ui::Color::rgb(244, 0, 38), green = ui::Color::rgb(19, 142, 74),
-                    black = ui::Color::blackColor();
+    const ui::Color red = Style::kRiseDetail, green = Style::kFall, black = Style::kFlat;
     const std::vector<Case> cases = {
         {"1.5", "10.00", "123456.78", "0.15", "1.5％", "123456", red},
         {"-2", "3.50", "", "-0.07", "-2％", "0", green},
@@ -269,7 +269,7 @@ TEST_F(DetailFixture, TheChangeAmountComesFromTheOpeningPriceAndTheSignColoursTh
         EXPECT_EQ(detail->currPriceLabel()->textColor(), c.colour);
         EXPECT_EQ(detail->priceChangedLabel()->textColor(), c.colour);
         EXPECT_EQ(detail->percentChangedLabel()->textColor(), c.colour);
-        EXPECT_EQ(detail->priceMaxLabel()->textColor(), ui::Color::rgb(52, 52, 52))
+        EXPECT_EQ(detail->priceMaxLabel()->textColor(), Style::kTextDarkMarket)
             << "the grid keeps its colours";
         delegate->window()->setRootViewController(nullptr);
     }
@@ -401,7 +401,7 @@ TEST_F(DetailFixture, AQuoteReplyWithoutAQuoteKeepsTheOpenedItem) {
     EXPECT_EQ(detail->stock()->stock_code(), "801004");
     EXPECT_EQ(detail->stock()->market_id(), "21");
     EXPECT_EQ(detail->priceChangedLabel()->text(), "0.00");
-    EXPECT_EQ(detail->currPriceLabel()->textColor(), ui::Color::blackColor());
+    EXPECT_EQ(detail->currPriceLabel()->textColor(), Style::kFlat);
     ASSERT_TRUE(runUntil([&] { return service.countTo("/market/kLineD") == 1; }));
     EXPECT_EQ(service.requestsTo("/market/kLineD")[0].queryValue("stock_code"), "801004");
     ASSERT_TRUE(toggle(*detail, 0));

@@ -1,3 +1,4 @@
+#include "frame/Style.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Window.h"
 #include "richtext/chat/FennChatBarMoreView.h"
@@ -97,8 +98,8 @@ TEST(FennChatBarMoreView, OnePageForAOneToOneChatTwoWithAPageControlForAGroup) {
     const auto& dots = group->pageControl();
     EXPECT_EQ(dots->frame(), (Rect{0, 160, 320, 10}));
     EXPECT_EQ(dots->numberOfPages(), 2);
-    EXPECT_EQ(dots->pageIndicatorTintColor(), ui::Color::rgb(201, 201, 201));
-    EXPECT_EQ(dots->currentPageIndicatorTintColor(), ui::Color::rgb(153, 153, 153));
+    EXPECT_EQ(dots->pageIndicatorTintColor(), Style::kPageDot);
+    EXPECT_EQ(dots->currentPageIndicatorTintColor(), Style::kPageDotCurrent);
     EXPECT_EQ(dots->superview(), group.get()) << "over the scroll view, not in it";
 }
 
@@ -153,7 +154,7 @@ TEST(RichEditMoreView, FourLabelledButtonsEachWithItsOwnOperation) {
         EXPECT_EQ(c.button->currentImage().name(), QString::fromLatin1(c.image));
         EXPECT_EQ(c.button->layer().cornerRadius(), 6);
         EXPECT_TRUE(c.button->clipsToBounds());
-        EXPECT_EQ(c.button->layer().borderColor(), ui::Color::rgb(200, 199, 204));
+        EXPECT_EQ(c.button->layer().borderColor(), Style::kLine);
         EXPECT_EQ(c.button->layer().borderWidth(), 0.5);
         EXPECT_EQ(c.label->frame(), (Rect{c.x, 60, 48, 15}));
         EXPECT_EQ(c.label->text(), QString::fromUtf8(c.title));

@@ -1,6 +1,7 @@
 // The face keyboard on its own: what its cells yield, its send button, its page indicator.
 #include "RichTextFixture.h"
 
+#include "frame/Style.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "richtext/FennFaceView.h"
@@ -78,10 +79,10 @@ TEST(FaceKeyboard, TheSendButtonFollowsItsFlagAndTheLinesText) {
 
     bar->changeSendButtonState(QString());
     EXPECT_FALSE(send->isEnabled());
-    EXPECT_EQ(send->currentTitleColor(), ui::Color::darkGrayColor());
+    EXPECT_EQ(send->currentTitleColor(), Style::kPanelButtonText);
     bar->changeSendButtonState(QStringLiteral(" "));
     EXPECT_TRUE(send->isEnabled());
-    EXPECT_EQ(send->currentTitleColor(), ui::Color::whiteColor());
+    EXPECT_EQ(send->currentTitleColor(), Style::kTextOnColour);
 
     k.driver.tap(*send);
     EXPECT_EQ(k.picks->sends, 1);

@@ -1,3 +1,4 @@
+#include "frame/Style.h"
 #include "platform/ui/Window.h"
 #include "richtext/chat/Emoji.h"
 #include "richtext/chat/FacialView.h"
@@ -77,7 +78,7 @@ TEST(FacialView, ThirtyFiveFacesThenSendAndDeleteInTheLastRow) {
             sends.push_back(b);
     ASSERT_EQ(sends.size(), 1u);
     EXPECT_EQ(sends[0]->frame(), (Rect{230, 165, 50, 30}));
-    EXPECT_EQ(sends[0]->backgroundColor(), ui::Color::rgb(10, 82, 104));
+    EXPECT_EQ(sends[0]->backgroundColor(), Style::kChatSend);
 }
 
 TEST(FacialView, TapsGiveFaceCodesSendAndDelete) {

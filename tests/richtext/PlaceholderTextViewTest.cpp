@@ -2,6 +2,7 @@
 // the scroll to the end of its content after typing.
 #include "richtext/DornMessageTextView.h"
 
+#include "frame/Style.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnvironment.h"
@@ -40,7 +41,7 @@ TEST(PlaceholderTextView, AHintLongerThanALineKeepsItsFirst25CharactersTrimmed) 
 
 TEST(PlaceholderTextView, TheHintShowsExactlyWhileTheTextIsEmptyAndRedrawsOnlyOnChange) {
     auto view = DornMessageTextView::initWithFrame({0, 0, 300, 36});
-    EXPECT_EQ(view->placeHolderTextColor(), ui::Color::lightGrayColor());
+    EXPECT_EQ(view->placeHolderTextColor(), Style::kPlaceholder);
     view->setPlaceHolderTextColor(ui::Color::redColor());
     view->setPlaceHolder(QStringLiteral("请输入评论内容"));
     EXPECT_TRUE(showsHint(*view));
