@@ -165,7 +165,8 @@ class ScrollView : public View {
     // scrolling screen) would otherwise lay out every row at once. From now on its area to show is cut
     // by the scroll views around it (those that clip), and it hears visibleAreaDidChange whenever one
     // of them scrolls or changes its size or its content's, as it does for its own. A view moved
-    // between the two without either changing tells it nothing: it looks again on its next layout.
+    // between the two without either changing tells it nothing: it looks again when it next lays out
+    // (setNeedsLayout).
     void layOutOnlyWhatShows();
     // When the offset is at rest and falls outside the range, moves it to the nearest edge.
     void moveOffsetIntoRange();
