@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kAlertWidth = 270;
 constexpr double kAlertPadding = 16;
+constexpr double kAlertTextMargin = 20;  // above the title and below the message
+constexpr double kAlertMargin = 20;      // between the panel and the window's edges, at least
 constexpr double kAlertButtonHeight = 44;
 constexpr double kSheetMargin = 8;
 constexpr double kSheetButtonHeight = 57;
@@ -29,15 +31,26 @@ std::vector<std::shared_ptr<Alert>>& registry() {
     return showing;
 }
 
-// A title or message of a panel: centred, wrapped over as many lines as it needs, `width` wide.
-std::shared_ptr<Label> wrappedLabel(const QString& text, const Font& font, Color colour, double width) {
+// The start of `text` a panel lays out: no more than Alert::kMostLaidOutText units, cut between two
+// characters and ended with an ellipsis.
+QString laidOutPart(const QString& text) {
+    if (text.size() <= Alert::kMostLaidOutText) return text;
+    qsizetype end = Alert::kMostLaidOutText;
+    if (text[end - 1].isHighSurrogate()) --end;
+    return text.first(end) + QChar(0x2026);
+}
+
+// A title or message of a panel: centred, wrapped over as many lines as it needs within `height`
+// (the last line it shows ends with an ellipsis), `width` wide.
+std::shared_ptr<Label> wrappedLabel(const QString& text, const Font& font, Color colour, double width,
+                                    double height) {
     auto label = std::make_shared<Label>();
-    label->setText(text);
+    label->setText(laidOutPart(text));
     label->setFont(font);
     label->setTextColor(colour);
     label->setTextAlignment(TextAlignment::Center);
-    label->setNumberOfLines(0);
-    label->setLineBreakMode(LineBreakMode::WordWrap);
+    label->setNumberOfLines(std::max(1, int(std::floor(height / font.lineHeight()))));
+    label->setLineBreakMode(LineBreakMode::TruncateTail);
     label->setFrame({0, 0, width, std::ceil(label->sizeThatFits({width, 0}).height)});
     return label;
 }
@@ -262,24 +275,31 @@ void AlertView::show() {
 void AlertView::buildPanel(Size windowSize) {
     clearPanel();
     const double w = kAlertWidth, textWidth = w - 2 * kAlertPadding;
+    const std::vector<int> order = displayOrder();
+    const bool hasTitle = !title().isEmpty(), hasMessage = !message_.isEmpty();
+    // The texts have what the window leaves beside the margins and the buttons: the title at most half
+    // of it when a message follows, the message the rest.
+    const double buttons = kAlertButtonHeight * double(order.size() == 2 ? 1 : order.size());
+    double room = windowSize.height - 2 * kAlertMargin - buttons - 2 * kAlertTextMargin -
+                  (hasTitle && hasMessage ? 4 : 0);
     double y = 0;
-    auto addText = [&](const QString& text, const Font& font) {
-        auto label = wrappedLabel(text, font, Color::blackColor(), textWidth);
+    auto addText = [&](const QString& text, const Font& font, double height) {
+        auto label = wrappedLabel(text, font, Color::blackColor(), textWidth, height);
         label->setFrame(label->frame().offsetBy(kAlertPadding, y));
         addSubview(label);
         panelViews_.push_back(label);
         y += label->frame().height();
+        room -= label->frame().height();
     };
-    if (!title().isEmpty() || !message_.isEmpty()) {
-        y = 20;
-        if (!title().isEmpty()) addText(title(), Font(17, true));
-        if (!message_.isEmpty()) {
-            if (!title().isEmpty()) y += 4;
-            addText(message_, Font(13));
+    if (hasTitle || hasMessage) {
+        y = kAlertTextMargin;
+        if (hasTitle) addText(title(), Font(17, true), hasMessage ? room / 2 : room);
+        if (hasMessage) {
+            if (hasTitle) y += 4;
+            addText(message_, Font(13), room);
         }
-        y += 20;
+        y += kAlertTextMargin;
     }
-    const std::vector<int> order = displayOrder();
     auto addButton = [&](int index, const Rect& f) {
         auto b = makeButton(index, f, 17, index == cancelIndex_, false);
         addSubview(b);
@@ -301,7 +321,7 @@ void AlertView::buildPanel(Size windowSize) {
     setBackgroundColor(Color::chromeColor());
     layer().setCornerRadius(7);
     setClipsToBounds(true);
-    setFrame({(windowSize.width - w) / 2, std::max(20.0, (windowSize.height - y) / 2), w, y});
+    setFrame({(windowSize.width - w) / 2, std::max(kAlertMargin, (windowSize.height - y) / 2), w, y});
 }
 
 void AlertView::tellClicked(int index) {
@@ -340,7 +360,12 @@ void ActionSheet::buildPanel(Size windowSize) {
     group->setClipsToBounds(true);
     double y = 0;
     if (!title().isEmpty()) {
-        auto label = wrappedLabel(title(), Font(13), Color::rgb(143, 143, 143), gw - 32);
+        // The title has what the window leaves above the buttons.
+        double buttons = 0;
+        for (int index : displayOrder())
+            buttons += kSheetButtonHeight + (index == cancelIndex_ ? kSheetMargin : 0);
+        auto label = wrappedLabel(title(), Font(13), Color::rgb(143, 143, 143), gw - 32,
+                                  windowSize.height - kAlertMargin - buttons - kSheetMargin - 28);
         label->setFrame(label->frame().offsetBy(16, 14));
         group->addSubview(label);
         y = label->frame().height() + 28;

@@ -20,6 +20,11 @@ class Window;
 // What alerts and action sheets share: a title, buttons by index, and the showing registry.
 class Alert : public View {
   public:
+    // The most of a title or a message a panel lays out, in UTF-16 units: more than a panel can show
+    // on the phone's screen, so that a text of any length (a push's alert) is laid out at once. The
+    // panel keeps within the window: a text it cannot show whole ends its last line with an ellipsis.
+    static constexpr int kMostLaidOutText = 4096;
+
     ~Alert() override;
 
     QString title() const { return title_; }

@@ -73,6 +73,7 @@ CollectionView::CollectionView(Rect frame, std::shared_ptr<CollectionViewFlowLay
     : ScrollView(frame), layout_(layout ? std::move(layout) : std::make_shared<CollectionViewFlowLayout>()) {
     setBackgroundColor(Color::blackColor());
     laidOutWidth_ = bounds().width();
+    layOutOnlyWhatShows();
 }
 
 CollectionView::~CollectionView() = default;
@@ -203,6 +204,7 @@ void CollectionView::layoutItems() {
                 lineHeight = std::max(lineHeight, sizes[std::size_t(i)].height);
                 itemsWidth += sizes[std::size_t(i)].width;
             }
+            sec.lines.push_back({first, y, y + lineHeight});
             const int n = last - first + 1;
             const double gap = leading ? spacing : n > 1 ? (available - itemsWidth) / (n - 1) : 0;
             double x = leading || n > 1 ? inset.left : inset.left + (available - itemsWidth) / 2;
@@ -225,6 +227,23 @@ void CollectionView::layoutItems() {
 int CollectionView::numberOfItemsInSection(int section) const {
     if (section < 0 || section >= int(sections_.size())) return 0;
     return int(sections_[std::size_t(section)].items.size());
+}
+
+void CollectionView::forEachItemIn(const Rect& area,
+                                   const std::function<void(const IndexPath&)>& each) const {
+    if (area.isEmpty()) return;
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        const Section& sec = sections_[std::size_t(s)];
+        if (sec.footer.maxY() <= area.minY()) continue;
+        if (sec.header.y() >= area.maxY()) break;
+        auto line = std::partition_point(sec.lines.begin(), sec.lines.end(),
+                                         [&](const Line& l) { return l.bottom <= area.minY(); });
+        for (; line != sec.lines.end() && line->top < area.maxY(); ++line) {
+            const int end = line + 1 == sec.lines.end() ? int(sec.items.size()) : (line + 1)->first;
+            for (int i = line->first; i < end; ++i)
+                if (sec.items[std::size_t(i)].intersects(area)) each({s, i});
+        }
+    }
 }
 
 bool CollectionView::isValid(const IndexPath& p) const {
@@ -259,11 +278,7 @@ void CollectionView::tile(const Rect& area) {
     tiling_ = true;
     auto keep = sharedFromThis();
     std::vector<IndexPath> wanted;
-    for (int s = 0; s < int(sections_.size()); ++s) {
-        const Section& sec = sections_[std::size_t(s)];
-        for (int i = 0; i < int(sec.items.size()); ++i)
-            if (sec.items[std::size_t(i)].intersects(area)) wanted.push_back({s, i});
-    }
+    forEachItemIn(area, [&](const IndexPath& path) { wanted.push_back(path); });
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
             ++it;
@@ -274,6 +289,7 @@ void CollectionView::tile(const Rect& area) {
         enqueue(cell);
     }
     auto source = dataSource();
+    std::vector<std::pair<IndexPath, std::shared_ptr<CollectionViewCell>>> made;
     for (const IndexPath& path : wanted) {
         if (visible_.count(path)) continue;
         std::shared_ptr<CollectionViewCell> cell =
@@ -283,17 +299,21 @@ void CollectionView::tile(const Rect& area) {
                           describe(path));
             cell = std::make_shared<CollectionViewCell>();
         }
+        // A cell given again leaves the item it stood for.
         for (auto it = visible_.begin(); it != visible_.end(); ++it)
             if (it->second == cell) {
                 visible_.erase(it);
                 break;
             }
-        Animation::performWithoutAnimation([&] {
-            cell->setFrame(frameForItemAtIndexPath(path));
-            if (cell->superview() != this) insertSubview(cell, 0);
-        });
-        cell->setSelected(selected_.count(path) > 0);
+        std::erase_if(made, [&](const auto& entry) { return entry.second == cell; });
         visible_[path] = cell;
+        made.emplace_back(path, cell);
+    }
+    reuse::enterCells(*this, 0, made, [&](const IndexPath& path, CollectionViewCell& cell) {
+        cell.setFrame(frameForItemAtIndexPath(path));
+    });
+    for (const auto& [path, cell] : made) {
+        cell->setSelected(selected_.count(path) > 0);
         if (auto d = delegate()) d->willDisplayCell(*this, *cell, path);
     }
     for (auto& [path, cell] : visible_) {
@@ -437,12 +457,11 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& path, CollectionVi
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) const {
-    for (int s = 0; s < int(sections_.size()); ++s) {
-        const auto& items = sections_[std::size_t(s)].items;
-        for (int i = 0; i < int(items.size()); ++i)
-            if (items[std::size_t(i)].contains(point)) return IndexPath{s, i};
-    }
-    return std::nullopt;
+    std::optional<IndexPath> found;
+    forEachItemIn({point.x - 0.5, point.y - 0.5, 1, 1}, [&](const IndexPath& path) {
+        if (!found && frameForItemAtIndexPath(path).contains(point)) found = path;
+    });
+    return found;
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const {

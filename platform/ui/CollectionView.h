@@ -2,8 +2,10 @@
 // fill lines left to right (item size, section insets, spacing between items and lines, header and
 // footer heights, from the layout or asked of the delegate), spread over each line or in columns.
 // Cells come from factories registered by identifier and are reused when they scroll away; items
-// are selected by a tap, one or several. The view owns its shown cells and its layout; data source
-// and delegate are held weakly. Main thread only.
+// are selected by a tap, one or several. Cells are made only for the items that show: those within
+// the view's bounds and within what the scroll views around it show (a grid as tall as its content
+// on a scrolling screen makes the cells of the screen's part). The view owns its shown cells and its
+// layout; data source and delegate are held weakly. Main thread only.
 #pragma once
 
 #include "ReusePool.h"
@@ -217,16 +219,24 @@ class CollectionView : public ScrollView {
     void cellTapped(View& cell) override;
 
   private:
+    // A line of items: where it starts among the section's items, and how far down it reaches.
+    struct Line {
+        int first = 0;
+        double top = 0, bottom = 0;
+    };
     struct Section {
         Rect header;
         Rect footer;
         std::vector<Rect> items;
+        std::vector<Line> lines;  // top to bottom
     };
     using SupplementaryKey = std::pair<int, int>;  // kind, section
 
     void ensureLoaded();
     void layoutItems();
     void tile(const Rect& area);
+    // Calls `each` with every item that meets `area`, in order, finding the lines by their heights.
+    void forEachItemIn(const Rect& area, const std::function<void(const IndexPath&)>& each) const;
     bool isValid(const IndexPath& path) const;
     void enqueue(const std::shared_ptr<CollectionViewCell>& cell);
     void select(const IndexPath& path, bool tellDelegate);

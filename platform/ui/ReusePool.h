@@ -11,6 +11,7 @@
 // view, so that the list still shows.
 #pragma once
 
+#include "Animation.h"
 #include "View.h"
 
 #include <QString>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -27,6 +29,21 @@ namespace reuse {
 // Off screen and back to full alpha, at once.
 void putAway(View& view);
 void logMiss(const QString& owner, const QString& what, const QString& identifier, const QString& where);
+
+// The cells a list made for its rows in one tiling, in the order made, as it shows them: each placed
+// by `place` (its frame), then those new to the list put in at `index` in one move, under the cells
+// shown and each under the one made before it. Without animation.
+template <class Cell, class Place>
+void enterCells(View& list, std::size_t index,
+                const std::vector<std::pair<IndexPath, std::shared_ptr<Cell>>>& made, Place place) {
+    std::vector<ViewPtr> entering;
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if (it->second->superview() != &list) entering.push_back(it->second);
+    Animation::performWithoutAnimation([&] {
+        for (const auto& [path, cell] : made) place(path, *cell);
+        list.insertSubviews(entering, index);
+    });
+}
 }  // namespace reuse
 
 template <class V>

@@ -5,7 +5,9 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -29,6 +31,30 @@ constexpr double kIndicatorMinimumLength = 7;
 
 double now() {
     return platform::Clock::current().now();
+}
+
+// The lists that lay out only what the scroll views around them show, to be told when those move.
+std::vector<ScrollView*>& listsShowingOnlyWhatShows() {
+    static std::vector<ScrollView*> lists;
+    return lists;
+}
+
+// `rect` of `from`'s coordinates as it stands in `to`'s: the box around its four corners, which holds
+// all of it under any transform between the two.
+Rect boundingRectFrom(const View& to, const Rect& rect, const View& from) {
+    const Point corners[] = {{rect.minX(), rect.minY()},
+                             {rect.maxX(), rect.minY()},
+                             {rect.minX(), rect.maxY()},
+                             {rect.maxX(), rect.maxY()}};
+    double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+    for (const Point corner : corners) {
+        const Point p = to.convertPointFrom(corner, &from);
+        x1 = std::min(x1, p.x);
+        y1 = std::min(y1, p.y);
+        x2 = std::max(x2, p.x);
+        y2 = std::max(y2, p.y);
+    }
+    return {x1, y1, x2 - x1, y2 - y1};
 }
 
 void springStep(double& x, double& v, double dt) {
@@ -118,14 +144,36 @@ ScrollView::ScrollView(Rect frame) : View(frame) {
     addGestureRecognizer(pan_);
 }
 
-ScrollView::~ScrollView() = default;
+ScrollView::~ScrollView() {
+    if (onlyWhatShows_) std::erase(listsShowingOnlyWhatShows(), this);
+}
+
+void ScrollView::layOutOnlyWhatShows() {
+    if (std::exchange(onlyWhatShows_, true)) return;
+    listsShowingOnlyWhatShows().push_back(this);
+    shownAreaChanged();
+}
+
+void ScrollView::shownAreaChanged() {
+    visibleAreaDidChange(areaToShow());
+    // The lists inside that follow what this view shows; kept alive while each lays out, in case one
+    // lets another go.
+    std::vector<ViewPtr> inside;
+    for (ScrollView* list : listsShowingOnlyWhatShows())
+        if (list != this && list->isDescendantOf(this))
+            if (auto keep = list->weak_from_this().lock()) inside.push_back(std::move(keep));
+    for (const ViewPtr& view : inside) {
+        auto& list = static_cast<ScrollView&>(*view);
+        list.visibleAreaDidChange(list.areaToShow());
+    }
+}
 
 // --- content ----------------------------------------------------------------------------------------
 
 void ScrollView::setContentSize(Size size) {
     if (size == contentSize_) return;
     contentSize_ = size;
-    visibleAreaDidChange(areaToShow());
+    shownAreaChanged();
     updateIndicators();
     notifySize();
 }
@@ -156,7 +204,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
             auto self = std::static_pointer_cast<ScrollView>(weak.lock());
             if (!self || self->animatingGeneration_ != generation) return;
             self->animatingGeneration_ = 0;
-            self->visibleAreaDidChange(self->areaToShow());
+            self->shownAreaChanged();
             self->updateIndicators();
             const bool toTop = self->scrollingToTop_;
             self->scrollingToTop_ = false;
@@ -180,7 +228,7 @@ void ScrollView::setContentInset(EdgeInsets inset) {
         insetAnimation_.reset();
     }
     moveOffsetIntoRange();
-    visibleAreaDidChange(areaToShow());
+    shownAreaChanged();
     updateIndicators();
 }
 
@@ -261,7 +309,7 @@ void ScrollView::setBounds(const Rect& newBounds) {
     View::setBounds(newBounds);
     if (AnimationRecord* record = Animation::current())
         followAnimation(record->options.delay + record->duration);
-    visibleAreaDidChange(areaToShow());
+    shownAreaChanged();
     updateIndicators();
     if (old.origin == newBounds.origin) return;
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
@@ -274,7 +322,7 @@ void ScrollView::setFrame(const Rect& frame) {
     if (bounds().size == old) return;
     if (AnimationRecord* record = Animation::current())
         followAnimation(record->options.delay + record->duration);
-    visibleAreaDidChange(areaToShow());
+    shownAreaChanged();
     updateIndicators();
 }
 
@@ -282,10 +330,22 @@ void ScrollView::layoutSubviews() {
     updateIndicators();
 }
 
-Rect ScrollView::areaToShow() const {
+Rect ScrollView::ownArea() const {
     const Rect b = bounds();
     const Rect shown = presentationBounds();
     return shown == b ? b : b.united(shown);
+}
+
+Rect ScrollView::areaToShow() const {
+    Rect area = ownArea();
+    if (!onlyWhatShows_) return area;
+    for (const View* v = superview(); v; v = v->superview()) {
+        const auto* outer = dynamic_cast<const ScrollView*>(v);
+        if (!outer || !outer->clipsToBounds()) continue;
+        area = area.intersected(boundingRectFrom(*this, outer->ownArea(), *outer));
+        if (area.isEmpty()) return {};
+    }
+    return area;
 }
 
 void ScrollView::followAnimation(double duration) {
@@ -300,7 +360,7 @@ void ScrollView::followAnimation(double duration) {
             if (!self) return;
             const bool last = now() >= self->followUntil_;
             if (last) self->followTimer_.reset();
-            self->visibleAreaDidChange(self->areaToShow());
+            self->shownAreaChanged();
             self->updateIndicators();
         });
 }

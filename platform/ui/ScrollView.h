@@ -157,8 +157,17 @@ class ScrollView : public View {
     // The area shown moved or changed size: subclasses bring in the content for it. `area` is the
     // model bounds, widened by the bounds shown on screen while an animation moves them.
     virtual void visibleAreaDidChange(const Rect& area) { (void)area; }
-    // The content area to lay out for now: the bounds, plus what an animation shows on its way.
+    // The content area to lay out for now: the bounds, plus what an animation shows on its way; for a
+    // view that lays out only what shows (below), cut to what the scroll views around it show of it,
+    // and empty when they show none of it.
     Rect areaToShow() const;
+    // For a list: a list as tall as its whole content inside a scroll view (a grid of switches on a
+    // scrolling screen) would otherwise lay out every row at once. From now on its area to show is cut
+    // by the scroll views around it (those that clip), and it hears visibleAreaDidChange whenever one
+    // of them scrolls or changes its size or its content's, as it does for its own. A view moved
+    // between the two without either changing tells it nothing: it looks again when it next lays out
+    // (setNeedsLayout).
+    void layOutOnlyWhatShows();
     // When the offset is at rest and falls outside the range, moves it to the nearest edge.
     void moveOffsetIntoRange();
     // Whether the touch in progress came down on moving content and stopped it (such a touch selects
@@ -177,6 +186,12 @@ class ScrollView : public View {
   private:
     class Pan;
     struct Observer;
+
+    // The bounds, plus what an animation shows on its way.
+    Rect ownArea() const;
+    // The area shown changed: this view lays it out, then the lists inside it that lay out only what
+    // shows lay out theirs.
+    void shownAreaChanged();
 
     void touchDown();
     void touchUp();
@@ -246,6 +261,7 @@ class ScrollView : public View {
     std::uint64_t nextAnimation_ = 0;
     bool scrollingToTop_ = false;
     bool wheelSideways_ = false;
+    bool onlyWhatShows_ = false;
     // While the wheel turns: where its turn began, and the rest that ends it.
     bool wheeling_ = false;
     Point wheelStart_;

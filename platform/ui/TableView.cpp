@@ -71,6 +71,7 @@ TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), styl
     setBackgroundColor(Color::whiteColor());
     setAlwaysBounceVertical(true);
     laidOutWidth_ = bounds().width();
+    layOutOnlyWhatShows();
 }
 
 TableView::~TableView() = default;
@@ -350,9 +351,9 @@ void TableView::tile(const Rect& area, bool animateMoves) {
     auto keep = sharedFromThis();
     const double top = area.minY(), bottom = area.maxY();
 
-    // The rows that meet the area, in order.
+    // The rows that meet the area, in order; none when no part of the table shows.
     std::vector<IndexPath> wanted;
-    for (int s = 0; s < int(sections_.size()); ++s) {
+    for (int s = 0; s < int(area.isEmpty() ? 0 : sections_.size()); ++s) {
         const Section& sec = sections_[std::size_t(s)];
         if (sec.top + sec.height() <= top) continue;
         if (sec.top >= bottom) break;
@@ -375,16 +376,19 @@ void TableView::tile(const Rect& area, bool animateMoves) {
         enqueue(cell);
     }
 
+    std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> made;
     for (const IndexPath& path : wanted) {
         if (visible_.count(path)) continue;
         auto cell = makeCell(path);
-        Animation::performWithoutAnimation([&] {
-            configureShownCell(*cell, path);
-            if (cell->superview() != this) insertSubview(cell, cellInsertionIndex());
-        });
+        std::erase_if(made, [&](const auto& entry) { return entry.second == cell; });
+        visible_[path] = cell;
+        made.emplace_back(path, cell);
+    }
+    reuse::enterCells(*this, cellInsertionIndex(), made,
+                      [&](const IndexPath& path, TableViewCell& cell) { configureShownCell(cell, path); });
+    for (const auto& [path, cell] : made) {
         cell->setSelected(selected_.count(path) > 0, false);
         cell->setHighlighted(false);
-        visible_[path] = cell;
         if (auto d = delegate()) d->willDisplayCell(*this, *cell, path);
     }
 

@@ -1,8 +1,8 @@
 // A plain-style list of rows in sections, on a scroll view: it asks its data source for counts and for
-// the cells of the rows on screen only, reuses the cells that scroll away, keeps each section's header
-// at the top while the section scrolls under it, selects rows on a tap, and inserts, deletes and
-// reloads rows after checking the data source agrees. The table owns its cells while they are shown;
-// data source and delegate are held weakly. Main thread only.
+// the cells of the rows on screen only (within its bounds and what the scroll views around it show), reuses
+// the cells that scroll away, keeps each section's header at the top while the section scrolls under it,
+// selects rows on a tap, and inserts, deletes and reloads rows after checking the data source agrees. The
+// table owns its cells while they are shown; data source and delegate are held weakly. Main thread only.
 #pragma once
 
 #include "ReusePool.h"

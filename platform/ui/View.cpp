@@ -370,6 +370,28 @@ void View::insertSubview(const ViewPtr& view, std::size_t index) {
     view->setNeedsRepaint();
 }
 
+void View::insertSubviews(const std::vector<ViewPtr>& views, std::size_t index) {
+    platform::assertMainThread();
+    std::vector<ViewPtr> entering;
+    entering.reserve(views.size());
+    for (const ViewPtr& view : views) {
+        if (!view || view.get() == this || view->superview_ == this) continue;
+        view->willMoveToSuperview(this);
+        if (view->superview_) view->removeFromSuperview();
+        entering.push_back(view);
+    }
+    if (entering.empty()) return;
+    subviews_.insert(subviews_.begin() + std::ptrdiff_t(std::min(index, subviews_.size())), entering.begin(),
+                     entering.end());
+    for (const ViewPtr& view : entering) {
+        view->setSuperview(this);
+        view->didMoveToSuperview();
+        didAddSubview(view.get());
+        view->setNeedsLayout();
+        view->setNeedsRepaint();
+    }
+}
+
 void View::insertSubviewBelow(const ViewPtr& view, const View* sibling) {
     platform::assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(),

@@ -273,6 +273,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     const std::vector<ViewPtr>& subviews() const { return subviews_; }
     void addSubview(const ViewPtr& view);
     void insertSubview(const ViewPtr& view, std::size_t index);
+    // Inserts distinct views at `index`, in their order, with one move of the subviews above them (a
+    // list placing the cells of a screen at once); those already subviews of this one stay where they
+    // are.
+    void insertSubviews(const std::vector<ViewPtr>& views, std::size_t index);
     void insertSubviewBelow(const ViewPtr& view, const View* sibling);
     void insertSubviewAbove(const ViewPtr& view, const View* sibling);
     void removeFromSuperview();

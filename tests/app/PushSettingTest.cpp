@@ -9,6 +9,8 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 
+#include <cmath>
+
 using app_fixture::App;
 using testing_support::FakeReply;
 using testing_support::FakeService;
@@ -183,6 +185,63 @@ TEST_F(PushSettingTest, EachSectionIsAsHighAsItsRowsOfSwitches) {
         for (auto* view : {&types, &markets})
             for (int i = 0; i < view->numberOfItemsInSection(0); ++i)
                 EXPECT_LE(view->frameForItemAtIndexPath({0, i}).maxY(), view->bounds().height()) << i;
+    }
+}
+
+// However many types the service names and markets the cache holds, the screen makes the switches it
+// shows, no more than a screenful; scrolled to its end, it shows the last market's.
+TEST_F(PushSettingTest, TheScreenMakesOnlyTheSwitchesItShowsHoweverLongTheLists) {
+    struct Case {
+        int types, markets;
+    };
+    for (const Case& c : {Case{10, 10}, Case{10, 50000}, Case{50000, 50000}}) {
+        SCOPED_TRACE(testing::Message() << c.types << " types, " << c.markets << " markets");
+        QStringList names;
+        for (int i = 1; i <= c.types; ++i) names << QString("类型%1").arg(i);
+        FakeReply reply = FakeReply::envelope(QJsonObject{{"sort_list", sorts(names)}});
+        reply.delayMs = 300;
+        service.on("/app/newsPushSort", reply);
+        App app(service.baseUrl());
+        auto screen = open(app, c.markets, {});
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(screen->typeCollectionView()->numberOfItemsInSection(0), 3) << "the placeholders";
+        int made = 0;
+        for (const auto& [view, identifier] :
+             {std::pair{screen->typeCollectionView(), PushSettingViewController::kTypeCellIdentifier},
+              std::pair{screen->marketCollectionView(), PushSettingViewController::kMarketCellIdentifier}})
+            view->registerCell(identifier, [&made] {
+                ++made;
+                auto cell = std::make_shared<PushSwitchCell>();
+                cell->awakeFromNib();
+                return std::static_pointer_cast<ui::CollectionViewCell>(cell);
+            });
+        answered(app);
+        auto& scroll = *screen->scrollView();
+        // Four switches a row, on the rows the scroll view's height meets.
+        const int screenful = 4 * (int(std::ceil(scroll.bounds().height() / 60)) + 1);
+        // Every switch the scroll view shows is there, and the cells held are no more than a screenful.
+        auto allShownAreMade = [&] {
+            for (auto* view : {screen->typeCollectionView().get(), screen->marketCollectionView().get()}) {
+                if (int(view->visibleCells().size()) > screenful) return false;
+                const ui::Rect shown = view->convertRectFrom(scroll.bounds(), &scroll);
+                for (int i = 0; i < view->numberOfItemsInSection(0); ++i)
+                    if (view->frameForItemAtIndexPath({0, i}).intersects(shown) && !switchAt(*view, i))
+                        return false;
+            }
+            return true;
+        };
+        EXPECT_EQ(screen->typeCollectionView()->numberOfItemsInSection(0), c.types);
+        EXPECT_EQ(screen->marketCollectionView()->numberOfItemsInSection(0), c.markets);
+        EXPECT_TRUE(allShownAreMade());
+        EXPECT_LE(made, screenful);
+
+        scroll.setContentOffset({0, scroll.maximumContentOffset().y});
+        app.settle();
+        EXPECT_TRUE(allShownAreMade());
+        const auto last = switchAt(*screen->marketCollectionView(), c.markets - 1);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->nameLabel()->text(), QString("市场%1").arg(c.markets));
+        EXPECT_LE(made, 2 * screenful);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/Desk.h"
 
 #include "platform/ui/Alert.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnvironment.h"
@@ -104,6 +105,53 @@ TEST(Alert, ButtonsStandInARowForTwoAndInAColumnOtherwiseWithCancelLast) {
         alert->dismissWithClickedButtonIndex(0, false);
     }
     EXPECT_TRUE(Alert::showing().empty());
+}
+
+// However long its title or message, the panel lays out no more than the start of each, within its
+// bound, and stays inside the window with its buttons; a text it cannot show whole ends its last line
+// with an ellipsis. The alert keeps the texts whole for its delegate.
+TEST(Alert, ALongTextShowsItsStartAndThePanelStaysInsideTheWindow) {
+    auto window = keyWindow();
+    QString notice;
+    while (notice.size() < 1'000'000) notice += QStringLiteral("关于交易时间调整的公告，请各位藏友注意。");
+    const QString run(1'000'000, QLatin1Char('x'));  // nowhere to break a line
+    struct Case {
+        const char* what;
+        QString title, message;
+    };
+    for (const Case& c :
+         {Case{"a megabyte of message", "推送消息", notice},
+          Case{"a megabyte with no break", "推送消息", run}, Case{"a megabyte of title", notice, "新公告"},
+          Case{"short texts", "推送消息", "新公告"}}) {
+        SCOPED_TRACE(c.what);
+        auto alert = std::make_shared<AlertView>(c.title, c.message, std::weak_ptr<AlertViewDelegate>(),
+                                                 QStringLiteral("取消"), QStringList{QStringLiteral("查看")});
+        alert->show();
+        EXPECT_EQ(alert->title(), c.title);
+        EXPECT_EQ(alert->message(), c.message);
+        std::vector<std::shared_ptr<Label>> labels;
+        for (const auto& sub : alert->subviews())
+            if (auto label = std::dynamic_pointer_cast<Label>(sub)) labels.push_back(label);
+        ASSERT_EQ(labels.size(), 2u);
+        for (const auto& [label, text] : {std::pair{labels[0], c.title}, std::pair{labels[1], c.message}}) {
+            EXPECT_LE(label->text().size(), Alert::kMostLaidOutText + 1);
+            const std::vector<QString> lines =
+                drawnLines(label->text(), label->textStyle(), label->bounds().size);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_TRUE(text.startsWith(lines.front())) << lines.front().toStdString();
+            if (text.size() > 100)
+                EXPECT_TRUE(lines.back().endsWith(QChar(0x2026)));
+            else
+                EXPECT_EQ(lines.front(), text);
+        }
+        EXPECT_TRUE(window->bounds().intersected(alert->frame()) == alert->frame());
+        for (const QString& button : {QStringLiteral("取消"), QStringLiteral("查看")}) {
+            const auto frame = buttonFrame(*window, button);
+            ASSERT_TRUE(frame);
+            EXPECT_LE(frame->maxY(), window->bounds().maxY());
+        }
+        alert->dismissWithClickedButtonIndex(0, false);
+    }
 }
 
 TEST(Alert, ANewerAlertCoversTheOlderUntilItIsDismissed) {

@@ -119,6 +119,36 @@ TEST_F(CollectionFixture, OnlyVisibleItemsHaveCellsWhichAreReused) {
     ASSERT_EQ(log.size(), 1u);
 }
 
+// A grid as tall as its content on a scrolling page (below a view of 1000 points) has cells only for
+// the part of it that the page shows, and for another part once the page scrolls there.
+TEST_F(CollectionFixture, AGridAsTallAsItsContentOnAScrollingPageHasCellsOnlyForThePartShown) {
+    auto page = std::make_shared<ScrollView>(Rect{0, 0, 320, 568});
+    window->addSubview(page);
+    auto section = std::make_shared<View>();
+    page->addSubview(section);
+    section->addSubview(grid);
+    tiles->items = 40000;  // 10,000 lines of 70 points
+    grid->reloadData();
+    const double height = grid->contentSize().height;
+    grid->setFrame({0, 0, 320, height});
+    section->setFrame({0, 1000, 320, height});
+    page->setContentSize({320, 1000 + height});
+    EXPECT_TRUE(grid->visibleCells().empty()) << "the page shows none of the grid";
+
+    // The grid's first 468 points: the lines at 40, 110, ... 460.
+    page->setContentOffset({0, 1000 - 100});
+    EXPECT_EQ(grid->visibleCells().size(), 4u * 7u);
+    EXPECT_NE(grid->cellForItemAtIndexPath({0, 27}), nullptr);
+    EXPECT_EQ(grid->indexPathForItemAtPoint({100, 460 + 30}), (IndexPath{0, 25}));
+
+    page->setContentOffset({0, page->contentSize().height - 568});
+    auto last = grid->cellForItemAtIndexPath({0, 39999});
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->convertRectTo(last->bounds(), page.get()).intersects(page->bounds()));
+    EXPECT_EQ(grid->cellForItemAtIndexPath({0, 27}), nullptr);
+    EXPECT_LE(tiles->cellsMade, 4 * 9) << "the cells that left are reused";
+}
+
 TEST_F(CollectionFixture, AReusedCellOrHeaderComesBackOpaqueAndUnhighlighted) {
     grid->reloadData();
     std::set<const View*> faded;

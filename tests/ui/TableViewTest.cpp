@@ -116,6 +116,27 @@ TEST_F(TableFixture, OnlyTheVisibleRowsHaveCellsAndCellsThatLeaveAreReused) {
     EXPECT_FALSE(table->indexPathForRowAtPoint({10, 50}).has_value()) << "the table header";
 }
 
+// A table as tall as its rows on a scrolling page (below 1000 points of it) has cells only for the
+// rows the page shows, and for others once the page scrolls there.
+TEST_F(TableFixture, ATableAsTallAsItsRowsOnAScrollingPageHasCellsOnlyForTheRowsShown) {
+    auto page = std::make_shared<ScrollView>(Rect{0, 0, 320, 568});
+    window->addSubview(page);
+    page->addSubview(table);
+    rows->counts = {50000};
+    table->reloadData();
+    const double height = table->contentSize().height;
+    table->setFrame({0, 1000, 320, height});
+    page->setContentSize({320, 1000 + height});
+    EXPECT_TRUE(visibleRows().empty()) << "the page shows none of the table";
+
+    page->setContentOffset({0, 1000});
+    EXPECT_EQ(visibleRows(), range(0, 12));
+    page->setContentOffset({0, page->contentSize().height - 568});
+    EXPECT_EQ(visibleRows(), range(49987, 49999));
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 49999})->textLabel()->text(), "0-49999");
+    EXPECT_LE(rows->cellsMade, 14);
+}
+
 TEST_F(TableFixture, ItNeverAsksForRowsBeyondTheCountsOfTheLastReload) {
     rows->counts = {30};
     table->reloadData();
