@@ -25,10 +25,6 @@
 
 namespace {
 
-const ui::Color kLineColor = Style::kLine;
-const ui::Color kRateColor = Style::kAccent;
-const ui::Color kRowTextColor = ui::Color::rgb(51, 51, 51);
-const ui::Color kDetailColor = ui::Color::rgb(150, 150, 150);
 constexpr double kLabelWidth = 64;
 constexpr double kRowHeight = Style::kRowHeight;
 constexpr double kRowsTop = 10;
@@ -48,11 +44,11 @@ QString tagOf(const QString& prefix, std::size_t index) {
     return prefix + QString::number(index + 1);
 }
 
-std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, const QString& text, double size,
+std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, const QString& text, const ui::Font& font,
                                      ui::Color color) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setText(text);
-    label->setFont(ui::Font::systemFont(size));
+    label->setFont(font);
     label->setTextColor(color);
     return label;
 }
@@ -63,8 +59,8 @@ std::shared_ptr<ui::Button> makeRowButton(const ui::Rect& frame, const QString& 
     auto button = std::make_shared<ui::Button>(frame);
     button->setBackgroundColor(ui::Color::clear());
     button->setTitle(title);
-    button->setTitleColor(kRowTextColor);
-    button->titleLabel()->setFont(ui::Font::systemFont(15));
+    button->setTitleColor(Style::kTextDark);
+    button->titleLabel()->setFont(Style::kRowTitleFont);
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     button->setContentEdgeInsets({0, 10, 0, 0});
     button->addTarget([action = std::move(action)](ui::Control&) { action(); },
@@ -81,11 +77,11 @@ void PushSettingViewController::viewDidLoad() {
     configureDrawerChild(*this, Pan::None);
     setUpViews();
 
-    voteAppButton_->setBackgroundColor(kRateColor);
+    voteAppButton_->setBackgroundColor(Style::kAccent);
     voteAppButton_->layer().setCornerRadius(3);
-    voteAppButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    voteAppButton_->setTitleColor(Style::kTextOnColour, ui::ControlStateNormal);
     for (const auto& row : {adviceView_, voteAppView_, cacheView_})
-        ViewAddBorder::addBottomBorderWithColor(*row, kLineColor, Style::kHairline);
+        ViewAddBorder::addBottomBorderWithColor(*row, Style::kLine, Style::kHairline);
 
     auto self = std::static_pointer_cast<PushSettingViewController>(shared_from_this());
     for (const auto& [collection, identifier] : {std::pair{typeCollectionView_, kTypeCellIdentifier},
@@ -130,8 +126,8 @@ void PushSettingViewController::setUpViews() {
                            std::shared_ptr<ui::Label>& label,
                            std::shared_ptr<ui::CollectionView>& collection) {
         section = std::make_shared<ui::View>(ui::Rect{0, 0, width, kItemSide + 16});
-        section->setBackgroundColor(ui::Color::whiteColor());
-        label = makeLabel({8, 0, kLabelWidth - 8, 20}, title, 13, kRowTextColor);
+        section->setBackgroundColor(Style::kSurface);
+        label = makeLabel({8, 0, kLabelWidth - 8, 20}, title, Style::kCaptionFont, Style::kTextDark);
         section->addSubview(label);
         auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
         layout->setItemSize({kItemSide, kItemSide});
@@ -158,14 +154,15 @@ void PushSettingViewController::setUpViews() {
     });
     adviceView_->addSubview(adviceButton_);
     adviceView_->addSubview(
-        makeLabel({width - 24, 0, 14, kRowHeight}, QStringLiteral("›"), 20, kDetailColor));
+        makeLabel({width - 24, 0, 14, kRowHeight}, QStringLiteral("›"), Style::kChevronFontSettings, Style::kSecondaryText150));
 
     voteAppView_ = makeRow(kRowsTop + kRowHeight);
     voteAppView_->addSubview(
-        makeLabel({10, 0, 200, kRowHeight}, QStringLiteral("喜欢我们就给个好评吧"), 15, kRowTextColor));
+        makeLabel({10, 0, 200, kRowHeight}, QStringLiteral("喜欢我们就给个好评吧"), Style::kRowTitleFont,
+                  Style::kTextDark));
     voteAppButton_ = std::make_shared<ui::Button>(ui::Rect{width - 80, 8, 70, 28});
     voteAppButton_->setTitle(QStringLiteral("去评分"));
-    voteAppButton_->titleLabel()->setFont(ui::Font::systemFont(14));
+    voteAppButton_->titleLabel()->setFont(Style::kButtonFont);
     voteAppButton_->addTarget(
         [weak](ui::Control&) {
             if (auto self = screenOf(weak)) self->voteAction();
@@ -184,8 +181,8 @@ void PushSettingViewController::setUpViews() {
     }));
     auto version = makeLabel(
         {width - 110, 0, 100, kRowHeight},
-        QStringLiteral("V") + platform::Bundle::infoValue(QStringLiteral("CFBundleShortVersionString")), 15,
-        kDetailColor);
+        QStringLiteral("V") + platform::Bundle::infoValue(QStringLiteral("CFBundleShortVersionString")),
+        Style::kRowTitleFont, Style::kSecondaryText150);
     version->setTextAlignment(ui::TextAlignment::Right);
     version->setUserInteractionEnabled(false);
     versionView_->addSubview(version);
@@ -193,7 +190,7 @@ void PushSettingViewController::setUpViews() {
 
 std::shared_ptr<ui::View> PushSettingViewController::makeRow(double y) {
     auto row = std::make_shared<ui::View>(ui::Rect{0, y, otherView_->bounds().width(), kRowHeight});
-    row->setBackgroundColor(ui::Color::whiteColor());
+    row->setBackgroundColor(Style::kSurface);
     otherView_->addSubview(row);
     return row;
 }
