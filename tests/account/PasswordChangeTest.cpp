@@ -172,13 +172,14 @@ TEST_F(PasswordChange, SuccessSignsOutWipesTheCachesAndReturnsToTheRoot) {
     images.storeImage(image, image.pngData(), QUrl("http://127.0.0.1/avatar/1.png"));
     platform::Sandbox::writeAtomically(AppCache::cacheDirectory() + "/MarketArray.archive", "{}");
 
-    // A moment passes before the service answers, so that the wait can be seen.
-    reply.delayMs = 100;
+    // The service answers once the wait has been seen.
+    reply = FakeReply::held(reply);
     fill(kOld, "newpass1", "newpass1");
     submit();
     EXPECT_TRUE(LumoProgressHUD::isVisible());
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), ChangePwdViewController::kWaitingText);
     EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::Clear);
+    ASSERT_TRUE(service.release("/user/editPassword"));
     ASSERT_TRUE(pumpUntil([] { return AppCache::getUserInfo() == nullptr; }));
     EXPECT_EQ(changes, (std::vector<Change>{{kMobile, kOld, "newpass1"}}));
     EXPECT_FALSE(LumoProgressHUD::isVisible());

@@ -41,8 +41,8 @@ class PasswordSignIn : public ::testing::Test {
   protected:
     void SetUp() override {
         ServiceConfig::setBaseUrl(service.baseUrl().toString());
-        // The service's side: the fields open under the key of the request's own state. It takes a
-        // moment to answer, as a service does, so that the wait can be seen.
+        // The service's side: the fields open under the key of the request's own state. While
+        // `holdReplies` is set it answers only when the test lets it, so that the wait can be seen.
         service.on("/user/login", [this](const RecordedRequest& request) {
             const QString phone = openField(request, "mobile");
             const QString password = openField(request, "passwd");
@@ -50,8 +50,7 @@ class PasswordSignIn : public ::testing::Test {
             FakeReply reply = phone != kPhone || password != kPassword
                                   ? FakeReply::envelope(QJsonValue::Null, "1", "用户名或密码错误")
                                   : FakeReply::envelope(payloadFor(keyMaterialOf(request), kRecord, kToken));
-            reply.delayMs = 50;
-            return reply;
+            return holdReplies ? FakeReply::held(reply) : reply;
         });
     }
 
@@ -75,11 +74,13 @@ class PasswordSignIn : public ::testing::Test {
     testing_support::FakeService service;
     signin_test::SignInFrame f;
     std::vector<std::pair<QString, QString>> received;
+    bool holdReplies = false;
 };
 
 }  // namespace
 
 TEST_F(PasswordSignIn, StoresTheRepliedUserWithItsTokenNotifiesOnceAndReturnsToTheRoot) {
+    holdReplies = true;
     auto screen = f.openSignIn();
     signIn(*screen);
     EXPECT_TRUE(LumoProgressHUD::isVisible());
@@ -87,6 +88,7 @@ TEST_F(PasswordSignIn, StoresTheRepliedUserWithItsTokenNotifiesOnceAndReturnsToT
     EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::Clear)
         << "touches are blocked";
 
+    ASSERT_TRUE(service.release("/user/login")) << "the reply comes while the HUD shows";
     ASSERT_TRUE(pumpUntil([] { return AppCache::getUserInfo() != nullptr; }));
     EXPECT_EQ(received, (std::vector<std::pair<QString, QString>>{{kPhone, kPassword}}));
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), "登录成功");

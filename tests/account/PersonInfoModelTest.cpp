@@ -7,7 +7,6 @@
 #include "account/PersonInfoModel.h"
 #include "core/RESTError.h"
 #include "core/ServiceConfig.h"
-#include "platform/foundation/Http.h"
 #include "support/TestImages.h"
 
 #include <QJsonArray>
@@ -40,11 +39,6 @@ QJsonObject otherRecord(const QString& name, const QString& isAt = QStringLitera
     return {{"user_id", "1004"}, {"nick_name", name}, {"is_at", isAt}};
 }
 
-FakeReply late(FakeReply reply, int ms) {
-    reply.delayMs = ms;
-    return reply;
-}
-
 class PersonInfoModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -74,9 +68,9 @@ class PersonInfoModelTest : public ::testing::Test {
         ASSERT_TRUE(f.driver.runUntil([&] { return model->record() != nullptr; }));
         recorder->told.clear();
     }
-    // Runs the app until every reply so far has come, late ones too, and been handled.
+    // Runs the app until every reply on its way has come and been handled; one held back stays held.
     void settle() {
-        EXPECT_TRUE(f.driver.runUntil([] { return platform::HttpClient::shared().inFlight() == 0; }));
+        EXPECT_TRUE(f.driver.runUntil([] { return !testing_support::outsideWorkComing(); }));
         f.driver.runUntil([] { return false; }, 5);
     }
 
@@ -209,10 +203,12 @@ TEST_F(PersonInfoModelTest, AFetchsReplyAfterTheModelHasGoneOrAfterANewerRequest
         showOther();
         const std::weak_ptr<PersonInfoModel> gone = model;
         service.clearRequests();
-        service.on("/user/view", late(c.late, 300));
+        service.on("/user/view", FakeReply::held(c.late));
         model->fetch();
         ASSERT_TRUE(f.driver.runUntil([&] { return service.countTo("/user/view") == 1; }));
         c.meanwhile();
+        settle();
+        ASSERT_TRUE(service.release("/user/view")) << "the late reply comes after what happened meanwhile";
         settle();
         EXPECT_EQ(recorder->told, c.told);
         EXPECT_EQ(f.toasts(), QStringList());

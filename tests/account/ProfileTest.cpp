@@ -326,10 +326,10 @@ TEST_F(ProfileTest, ATwoLineDescriptionStandsClearOfTheSeparatorUnderIt) {
 
 TEST_F(ProfileTest, AnotherUsersRecordIsFetchedOnEveryAppearanceWithTheLoadingHudOnlyTheFirstTime) {
     signIn(recordOf("1001"));
-    service.on("/user/view", [](const RecordedRequest&) {
-        FakeReply reply = FakeReply::envelope(QJsonObject{{"user_info", recordOf("1004")}});
-        reply.delayMs = 100;
-        return reply;
+    bool holdFirst = true;  // the first record comes once the HUD has been seen
+    service.on("/user/view", [&](const RecordedRequest&) {
+        const FakeReply reply = FakeReply::envelope(QJsonObject{{"user_info", recordOf("1004")}});
+        return std::exchange(holdFirst, false) ? FakeReply::held(reply) : reply;
     });
     auto screen = open("1004");
     EXPECT_TRUE(LumoProgressHUD::isVisible());
@@ -338,6 +338,7 @@ TEST_F(ProfileTest, AnotherUsersRecordIsFetchedOnEveryAppearanceWithTheLoadingHu
     const auto first = service.requestsTo("/user/view").at(0);
     EXPECT_EQ(first.queryValue("user_id_query"), "1004");
     EXPECT_EQ(first.queryValue("user_id"), "1001");
+    ASSERT_TRUE(service.release("/user/view"));
     ASSERT_TRUE(f.driver.runUntil([&] { return screen->userInfo() != nullptr; }));
     EXPECT_FALSE(LumoProgressHUD::isVisible());
 
@@ -634,10 +635,9 @@ TEST_F(ProfileTest, FollowBeforeTheRecordSaysItIsLoadingAndAfterAFailedFetchAsks
 
 TEST_F(ProfileTest, NoReplyStoresARecordAfterASignOut) {
     signIn(recordOf("1001", {{"at_num", "12"}}));
-    FakeReply slow = FakeReply::envelope(QJsonObject{{"at_num", "13"}});
-    slow.delayMs = 150;
-    service.on("/user/UserAtUserAdd", slow);
-    service.on("/user/update", slow);
+    const FakeReply held = FakeReply::held(FakeReply::envelope(QJsonObject{{"at_num", "13"}}));
+    service.on("/user/UserAtUserAdd", held);
+    service.on("/user/update", held);
     auto screen = openOther(recordOf("1004"));
     screen->favorAction();
     auto own = open();
@@ -646,6 +646,9 @@ TEST_F(ProfileTest, NoReplyStoresARecordAfterASignOut) {
     own->okAction();
     AppUtils::sharedAppUtilsInstance().appLogoutAction();
     ASSERT_TRUE(waitFor("/user/update"));
+    // Both replies come after the sign-out.
+    ASSERT_TRUE(service.release("/user/UserAtUserAdd"));
+    ASSERT_TRUE(service.release("/user/update"));
     settle();
     f.driver.advance(1);
     settle();
@@ -880,9 +883,8 @@ TEST_F(ProfileTest, AnUploadThatEndsAfterTheProfileWasLeftStillStoresTheAvatarAn
     signIn(recordOf("1001", {{"user_icon", "http://old/a.png"}}));
     auto screen = open();
     const auto& announced = countAvatarChanges();
-    FakeReply reply = FakeReply::envelope(QJsonObject{{"user_icon", "http://new/b.jpg"}});
-    reply.delayMs = 200;
-    service.on("/user/uploadIcon", reply);
+    service.on("/user/uploadIcon",
+               FakeReply::held(FakeReply::envelope(QJsonObject{{"user_icon", "http://new/b.jpg"}})));
 
     pickFromAlbum(*screen);
     const std::weak_ptr<PersonInfoViewController> gone = screen;
@@ -891,6 +893,7 @@ TEST_F(ProfileTest, AnUploadThatEndsAfterTheProfileWasLeftStillStoresTheAvatarAn
     f.driver.advance(1);
     EXPECT_TRUE(gone.expired()) << "nothing keeps the profile alive";
     ASSERT_TRUE(waitFor("/user/uploadIcon"));
+    ASSERT_TRUE(service.release("/user/uploadIcon")) << "the upload ends after the profile was left";
     ASSERT_TRUE(f.driver.runUntil([&] { return announced == 1; }));
     EXPECT_EQ(stored()->user_icon(), "http://new/b.jpg");
     EXPECT_TRUE(photoFiles().isEmpty());

@@ -32,9 +32,9 @@ class QQSignIn : public ::testing::Test {
                                      {"nick_name", openField(request, "nick_name")},
                                      {"user_icon", openField(request, "user_icon")},
                                      {"op_type", openField(request, "op_type")}};
-            FakeReply reply = FakeReply::envelope(payloadFor(keyMaterialOf(request), record, "TOKEN-QQ"));
-            reply.delayMs = opLoginDelayMs;
-            return reply;
+            const FakeReply reply =
+                FakeReply::envelope(payloadFor(keyMaterialOf(request), record, "TOKEN-QQ"));
+            return holdOpLogin ? FakeReply::held(reply) : reply;
         });
         service.on("/user/login", [](const RecordedRequest& request) {
             return FakeReply::envelope(
@@ -61,12 +61,14 @@ class QQSignIn : public ::testing::Test {
     testing_support::FakeService service;
     signin_test::SignInFrame f;
     std::shared_ptr<LoginViewController> screen;
-    int opLoginDelayMs = 300;
+    // The service's QQ sign-in answers only when the test lets it.
+    bool holdOpLogin = false;
 };
 
 }  // namespace
 
 TEST_F(QQSignIn, TheQQProfileIsExchangedForASignInOfTheService) {
+    holdOpLogin = true;
     QQLoginKit::answerNextAuthorize(kIdentity);
     tapQQ();
     ASSERT_TRUE(pumpUntil([&] { return service.countTo("/user/opLogin") == 1; }));
@@ -87,6 +89,7 @@ TEST_F(QQSignIn, TheQQProfileIsExchangedForASignInOfTheService) {
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), "登录中...");
     EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::None) << "touches pass";
 
+    ASSERT_TRUE(service.release("/user/opLogin")) << "the reply comes while the HUD shows";
     ASSERT_TRUE(pumpUntil([] { return AppCache::getUserId() == "2001"; }));
     auto stored = AppCache::getUserInfo();
     EXPECT_EQ(stored->nick_name(), kIdentity.nickname);
@@ -181,7 +184,7 @@ TEST_F(QQSignIn, ARefusedServiceSignInOrOneWithoutATokenDismissesTheHUDAndShowsW
 // reply arrives first and changes the field key, yet the QQ reply is still read under the key its
 // request was sealed with, and being last, decides who is signed in.
 TEST_F(QQSignIn, TwoOverlappingSignInsEachReadTheirOwnReplyAndTheLastToArriveWins) {
-    opLoginDelayMs = 1500;
+    holdOpLogin = true;
     QQLoginKit::answerNextAuthorize(kIdentity);
     tapQQ();
     ASSERT_TRUE(pumpUntil([&] { return service.countTo("/user/opLogin") == 1; }));
@@ -194,6 +197,7 @@ TEST_F(QQSignIn, TwoOverlappingSignInsEachReadTheirOwnReplyAndTheLastToArriveWin
     f.driver.advance(1);
     EXPECT_EQ(f.stack(), QStringList{"RootScreen"});
 
+    ASSERT_TRUE(service.release("/user/opLogin")) << "the QQ reply comes last";
     ASSERT_TRUE(pumpUntil([] { return AppCache::getUserId() == "2001"; }));
     EXPECT_EQ(AppCache::getToken(), "TOKEN-QQ");
     EXPECT_EQ(f.delegate->loginUser()->user_id(), "2001");

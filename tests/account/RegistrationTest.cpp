@@ -68,10 +68,8 @@ class Registration : public ::testing::Test {
         service.on("/user/login", [this](const RecordedRequest& request) {
             signIns.push_back({openField(request, "mobile"), openField(request, "passwd")});
             if (loginReply) return *loginReply;
-            // A moment passes before the sign-in answers, so that the HUD between can be seen.
-            FakeReply reply = FakeReply::envelope(payloadFor(keyMaterialOf(request), kRecord, kToken));
-            reply.delayMs = 100;
-            return reply;
+            // The sign-in answers when the test lets it, so that the HUD between can be seen.
+            return FakeReply::held(FakeReply::envelope(payloadFor(keyMaterialOf(request), kRecord, kToken)));
         });
     }
 
@@ -359,6 +357,7 @@ TEST_F(Registration, RegistersThenSignsInUnderOneHUDAndReturnsToTheRootSignedIn)
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), RegisterViewController::kWaitingText);
     EXPECT_EQ(AppCache::getUserInfo(), nullptr);
 
+    ASSERT_TRUE(service.release("/user/login"));
     ASSERT_TRUE(pumpUntil([] { return AppCache::getUserInfo() != nullptr; }));
     EXPECT_FALSE(LumoProgressHUD::isVisible()) << "dismissed, without a success text";
     EXPECT_NE(LumoProgressHUD::sharedView().content(), ProgressHUDView::Content::Success);

@@ -1,7 +1,7 @@
-// Writes that a quick second tap would repeat, against a fake service that answers late: the follow
-// and unfollow and the public or private choice of the profile, and the recommended list's follow-all.
-// A second tap while the write is on its way sends nothing; once its reply has come, refused or
-// accepted, the next tap sends again.
+// Writes that a quick second tap would repeat, against a fake service that holds each reply until the
+// test lets it go: the follow and unfollow and the public or private choice of the profile, and the
+// recommended list's follow-all. A second tap while the write is on its way sends nothing; once its
+// reply has come, refused or accepted, the next tap sends again.
 #include "SignInFrame.h"
 
 #include "account/PersonInfoViewController.h"
@@ -51,10 +51,9 @@ class WritesOnceTest : public ::testing::Test {
         EXPECT_TRUE(f.driver.runUntil([&] { return screen->userInfo() != nullptr; })) << "the record came";
         return screen;
     }
-    // Every path answers `reply`, late.
-    void answerLate(const QStringList& paths, FakeReply reply) {
-        reply.delayMs = 600;
-        for (const QString& path : paths) service.on(path, reply);
+    // Every path answers `reply` once the test lets it go.
+    void answerHeld(const QStringList& paths, const FakeReply& reply) {
+        for (const QString& path : paths) service.on(path, FakeReply::held(reply));
     }
     std::size_t sent(const QStringList& paths) const {
         std::size_t count = 0;
@@ -100,20 +99,23 @@ TEST_F(WritesOnceTest, ASecondTapWhileAWriteIsOnItsWaySendsNothingAndAfterItsRep
         const auto button = c.open();
         ASSERT_TRUE(button);
 
-        answerLate(c.paths, FakeReply::envelope(QJsonValue(), "1", kRefusal));
+        answerHeld(c.paths, FakeReply::envelope(QJsonValue(), "1", kRefusal));
         ASSERT_TRUE(f.driver.tap(*button));
         ASSERT_TRUE(f.driver.tap(*button));
+        ASSERT_TRUE(service.release()) << "the refusal comes after the second tap";
         ASSERT_TRUE(f.driver.runUntil([&] { return f.toasts().contains(kRefusal); }));
         EXPECT_EQ(sent(c.paths), 1u) << "one request while the first was on its way";
 
-        answerLate(c.paths, FakeReply::envelope(QJsonObject()));
+        answerHeld(c.paths, FakeReply::envelope(QJsonObject()));
         ASSERT_TRUE(f.driver.tap(*button));
         ASSERT_TRUE(f.driver.tap(*button));
+        ASSERT_TRUE(service.release()) << "the success comes after the second tap";
         ASSERT_TRUE(replied());
         EXPECT_EQ(sent(c.paths), 2u) << "after a refusal the write goes again, once";
 
         ASSERT_TRUE(f.driver.tap(*button));
         EXPECT_TRUE(f.driver.runUntil([&] { return sent(c.paths) == 3u; })) << "and again after a success";
+        ASSERT_TRUE(service.release());
         ASSERT_TRUE(replied());
 
         f.centre->popToRootViewController(false);

@@ -135,9 +135,7 @@ TEST_F(AdviceTest, BothButtonsSendTheFieldsSealedWithTheKeyOfTheMomentAndSuccess
 }
 
 TEST_F(AdviceTest, TapsWhileTheAdviceIsUnderWaySendNothingMoreAndAFailureKeepsTheForm) {
-    FakeReply slow = FakeReply::envelope(QJsonValue::Null, "1", "留言太频繁");
-    slow.delayMs = 400;
-    service.on("/user/liuyan", slow);
+    service.on("/user/liuyan", FakeReply::held(FakeReply::envelope(QJsonValue::Null, "1", "留言太频繁")));
     App app(service.baseUrl());
     auto form = openAdvice(app);
     ASSERT_TRUE(form);
@@ -146,6 +144,7 @@ TEST_F(AdviceTest, TapsWhileTheAdviceIsUnderWaySendNothingMoreAndAFailureKeepsTh
     ASSERT_TRUE(app.driver.tap(*form->submitButton()));
     ASSERT_TRUE(app.driver.tap(*form->rightBarButton()));
     EXPECT_TRUE(form->isSending());
+    ASSERT_TRUE(service.release("/user/liuyan")) << "the refusal comes after the taps";
     app.finishRequests();
     EXPECT_EQ(service.countTo("/user/liuyan"), 1u) << "one sending";
     EXPECT_EQ(app.toasts(), QStringList{"留言太频繁"});

@@ -44,9 +44,8 @@ TEST(AvatarChange, APhotoOfTheAlbumIsUploadedAndBecomesTheAvatarOfTheProfileAndT
     app_fixture::answerMarkets(service);
     service.on("/user/collectStockList", FakeReply::envelope(QJsonObject{{"list", QJsonArray()}}));
     const QString newIcon = service.baseUrl().toString() + "/avatar/new.jpg";
-    FakeReply uploaded = FakeReply::envelope(QJsonObject{{"user_icon", newIcon}});
-    uploaded.delayMs = 300;  // long enough to see the HUD while the upload runs
-    service.on("/user/uploadIcon", uploaded);
+    // Held until the HUD has been seen while the upload runs.
+    service.on("/user/uploadIcon", FakeReply::held(FakeReply::envelope(QJsonObject{{"user_icon", newIcon}})));
     const QString saved = kits::PhotoLibrary::folder() + "/Camera Roll";
     ASSERT_TRUE(QDir().mkpath(saved));
     ASSERT_TRUE(testing_support::writeFile(
@@ -102,6 +101,7 @@ TEST(AvatarChange, APhotoOfTheAlbumIsUploadedAndBecomesTheAvatarOfTheProfileAndT
     ASSERT_TRUE(app.runUntil([&] { return service.countTo("/user/uploadIcon") == 1; }));
     EXPECT_TRUE(App::hudShows("正在上传头像，请稍后"));
     EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::Clear) << "touches blocked";
+    ASSERT_TRUE(service.release("/user/uploadIcon"));
     ASSERT_TRUE(app.runUntil([&] { return announced == 1; }));
     EXPECT_TRUE(App::hudShows("上传成功"));
 

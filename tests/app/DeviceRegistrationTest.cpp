@@ -262,15 +262,15 @@ TEST_F(DeviceRegistrationTest, AKeptKeyServesAReregistrationWithoutOneButABadKey
 TEST_F(DeviceRegistrationTest, TheRsakeyOpensWithTheKeyOfTheMomentTheRequestLeft) {
     // The service seals the key under the key of the request it answers (nobody signed in); a
     // sign-in while the reply is on its way changes the key of the moment, not that one.
-    FakeReply late = FakeReply::envelope(QJsonObject{{"udid", "srv-5"}, {"rsakey", wrapped(kFirstKey)}});
-    late.delayMs = 300;
-    answer(late);
+    answer(
+        FakeReply::held(FakeReply::envelope(QJsonObject{{"udid", "srv-5"}, {"rsakey", wrapped(kFirstKey)}})));
     DeviceRegistration::didRegisterForRemoteNotificationsWithDeviceToken(token('\x55'));
     ASSERT_TRUE(pumpUntil([&] { return service_.countTo("/app/init") == 1; }));
     LocalUserInfoModelClass user;
     user.setUser_id("7");
     user.setToken("signed-in-meanwhile");
     AppCache::cacheObject(user, AppCache::kUserInfoKey);
+    ASSERT_TRUE(service_.release("/app/init")) << "the reply comes after the sign-in";
     ASSERT_TRUE(testing_support::finishOutsideWork());
     EXPECT_EQ(keyFile(), kFirstKey);
     EXPECT_EQ(AppCache::getServerUDID(), "srv-5");

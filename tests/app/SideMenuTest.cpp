@@ -243,12 +243,11 @@ TEST_F(SideMenuTest, ACheckInShowsItsWaitAndItsSuccessAndStoresThePoints) {
     EXPECT_EQ(app->menu->gradeLabel()->text(), "120");
     service.clearRequests();
 
-    FakeReply slow = FakeReply::envelope(QJsonObject{{"point", "130"}});
-    slow.delayMs = 200;
-    service.on("/user/sign", slow);
+    service.on("/user/sign", FakeReply::held(FakeReply::envelope(QJsonObject{{"point", "130"}})));
     app->driver.tapShown("签到");
     EXPECT_TRUE(App::hudShows("签到中..."));
     EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::None);
+    ASSERT_TRUE(service.release("/user/sign")) << "the reply comes while the HUD shows";
     app->finishRequests();
 
     ASSERT_EQ(service.countTo("/user/sign"), 1u);
@@ -312,13 +311,13 @@ TEST_F(SideMenuTest, ACheckInAnsweredAfterTheUserLeftStoresNothing) {
         FakeReply reply;
         std::function<void(App&)> meanwhile;
     };
-    FakeReply slow = FakeReply::envelope(QJsonObject{{"point", "140"}});
-    slow.delayMs = 300;
+    // Held until what happens meanwhile has happened.
+    const FakeReply held = FakeReply::held(FakeReply::envelope(QJsonObject{{"point", "140"}}));
     const Case cases[] = {
         // An accepted reply that says the token is wrong signs the user out before the completion.
         {"token sign-out", FakeReply::envelope(QJsonObject{{"point", "140"}}, "0", "token不正确"), {}},
-        {"signed out meanwhile", slow, [](App&) { AppUtils::sharedAppUtilsInstance().appLogoutAction(); }},
-        {"another user meanwhile", slow,
+        {"signed out meanwhile", held, [](App&) { AppUtils::sharedAppUtilsInstance().appLogoutAction(); }},
+        {"another user meanwhile", held,
          [](App& app) {
              app.storeUser("2002", "tok-2", {{"point", "5"}});
          }},
@@ -328,7 +327,10 @@ TEST_F(SideMenuTest, ACheckInAnsweredAfterTheUserLeftStoresNothing) {
         app->storeUser("1001", "tok-1", {{"point", "120"}});
         service.on("/user/sign", c.reply);
         app->driver.tapShown("签到");
-        if (c.meanwhile) c.meanwhile(*app);
+        if (c.meanwhile) {
+            c.meanwhile(*app);
+            ASSERT_TRUE(service.release("/user/sign")) << c.title;
+        }
         app->finishRequests();
         EXPECT_FALSE(LumoProgressHUD::isVisible()) << c.title;
         const auto user = AppCache::getUserInfo();
@@ -424,12 +426,13 @@ TEST_F(SideMenuTest, AWatchListThatFailsOrArrivesTooLateLeavesTheCacheAlone) {
     EXPECT_TRUE(app->toasts().contains("查询失败"));
     EXPECT_TRUE(AppCache::isStockUserCollect("100001", "1"));
 
-    FakeReply late = FakeReply::envelope(QJsonObject{{"list", QJsonArray{stockRow("3", "600001")}}});
-    late.delayMs = 300;
-    service.on("/user/collectStockList", late);
+    service.on(
+        "/user/collectStockList",
+        FakeReply::held(FakeReply::envelope(QJsonObject{{"list", QJsonArray{stockRow("3", "600001")}}})));
     app->signIn("1001", "tok-1");
     app->settle();
     AppUtils::sharedAppUtilsInstance().appLogoutAction();
+    ASSERT_TRUE(service.release("/user/collectStockList")) << "the watch-list comes after the sign-out";
     app->finishRequests();
     EXPECT_FALSE(AppCache::getCachedUserCollectStockItems()) << "the sign-out's wipe stays";
 

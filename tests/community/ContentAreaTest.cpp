@@ -36,15 +36,16 @@ TEST_F(ContentAreaTest, SortsBecomeTabsAndEachTabAsksForItsOwnSort) {
     for (const Kind* kind : bothKinds()) {
         SCOPED_TRACE(kind->name);
         service.clearRequests();
-        FakeReply sorts = FakeReply::envelope(QJsonObject{{"sort_list", sortList({"甲", "乙", "丙"})}});
-        sorts.delayMs = 150;
-        service.on(kind->sortsPath, sorts);
+        service.on(
+            kind->sortsPath,
+            FakeReply::held(FakeReply::envelope(QJsonObject{{"sort_list", sortList({"甲", "乙", "丙"})}})));
         service.on(kind->listPath, listPage(*kind, rows(*kind, 3), std::nullopt));
         auto area = kind->makeArea();
         installInDrawer(area);
         EXPECT_EQ(area->title(), kind->title);
         EXPECT_TRUE(LumoProgressHUD::isVisible()) << "the HUD waits for the sorts";
         EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::None);
+        ASSERT_TRUE(service.release(kind->sortsPath)) << "the sorts come while the HUD shows";
         ASSERT_TRUE(runUntil([&] { return tabTitles(*area).size() == 3; }));
         EXPECT_FALSE(LumoProgressHUD::isVisible());
         EXPECT_EQ(tabTitles(*area), (QStringList{"甲", "乙", "丙"}));

@@ -17,11 +17,10 @@ using namespace content_test;
 
 namespace {
 
-FakeReply html(const QByteArray& body, int delayMs = 0) {
+FakeReply html(const QByteArray& body) {
     FakeReply reply;
     reply.contentType = "text/html";
     reply.body = body;
-    reply.delayMs = delayMs;
     return reply;
 }
 
@@ -113,10 +112,11 @@ TEST_F(ContentPageTest, ThePageAsksForItsRecordWithTheDeviceAndTheUserEscaped) {
 TEST_F(ContentPageTest, TheHudWaitsForThePageAndGoesWhenItHasLoaded) {
     for (const Kind* kind : bothKinds()) {
         SCOPED_TRACE(kind->name);
-        service.on(kind->pagePath, html("<h2>标题</h2><p>正文</p>", 300));
+        service.on(kind->pagePath, FakeReply::held(html("<h2>标题</h2><p>正文</p>")));
         auto page = open(*kind, 5, "藏品申购公告");
         EXPECT_EQ(page->title(), "藏品申购公告");
         EXPECT_TRUE(hudShows("加载中..."));
+        ASSERT_TRUE(service.release(kind->pagePath)) << "the page comes while the HUD shows";
         ASSERT_TRUE(runUntil([&] { return !page->webView()->isLoading(); }));
         idle(0.5);
         EXPECT_FALSE(LumoProgressHUD::isVisible());

@@ -153,14 +153,13 @@ TEST_F(DetailTest, ACommentIsSentOnceSealedAndKeptInTheBarWhenItFails) {
     int sent = 0;
     service.on("/topic/commentAdd", [&](const RecordedRequest&) {
         ++sent;
-        FakeReply refusal = FakeReply::envelope(QJsonObject{}, "1", "token不正确");
-        refusal.delayMs = 300;
-        return refusal;
+        return FakeReply::held(FakeReply::envelope(QJsonObject{}, "1", "token不正确"));
     });
     detail->editToolBar()->inputTextView()->becomeFirstResponder();
     driver.type("说得对[微笑]");
     driver.pressReturn();
     driver.pressReturn();
+    ASSERT_TRUE(service.release("/topic/commentAdd")) << "the refusal comes after the second press";
     ASSERT_TRUE(runUntil([&] { return toasts().contains("token不正确"); }));
     settle(1);
     EXPECT_EQ(sent, 1) << "a second send while the first is under way sends nothing";
@@ -199,13 +198,13 @@ TEST_F(DetailTest, ACommentSentWhileAPageLoadsListsEveryCommentOnceAndPagingGoes
     QJsonArray all;  // newest first, as the service lists them
     for (int id = 9025; id > 9000; --id)
         all.append(comment(id, "1003", "集邮老张", QString("第%1条").arg(id)));
+    bool holdLaterPages = true;
     service.on("/topic/getCommentList", [&](const RecordedRequest& r) {
         const int page = r.queryValue("page_flag").value_or("1").toInt();
         QJsonArray rows;
         for (int i = (page - 1) * 10; i < std::min<int>(page * 10, int(all.size())); ++i) rows.append(all[i]);
         FakeReply reply = commentPage(rows);
-        if (page > 1) reply.delayMs = 600;
-        return reply;
+        return page > 1 && holdLaterPages ? FakeReply::held(reply) : reply;
     });
     service.on("/topic/commentAdd", [&](const RecordedRequest&) {
         all.prepend(comment(9100, "1001", "邮海拾贝", "新评论"));
@@ -221,14 +220,17 @@ TEST_F(DetailTest, ACommentSentWhileAPageLoadsListsEveryCommentOnceAndPagingGoes
     detail->editToolBar()->inputTextView()->becomeFirstResponder();
     driver.type("新评论");
     driver.pressReturn();
-    ASSERT_TRUE(runUntil([&] { return service.countTo("/topic/getCommentList") == 3; }));
-    settle(2);  // the page that was on its way has come back
-
     const auto ids = [&] {
         QStringList shown;
         for (const auto& row : detail->listModel()->rows()) shown << QString::number(row->hostID());
         return shown;
     };
+    ASSERT_TRUE(runUntil([&] { return service.countTo("/topic/getCommentList") == 3; }));
+    ASSERT_TRUE(runUntil([&] { return ids().value(0) == "9100"; })) << "the new first page is shown";
+    // Then the page that was on its way comes back.
+    ASSERT_TRUE(service.release("/topic/getCommentList"));
+    holdLaterPages = false;
+    settle(2);
     QStringList expected{"9100"};
     for (int id = 9025; id > 9016; --id) expected << QString::number(id);
     EXPECT_EQ(ids(), expected) << "the first page as the service has it now";
@@ -299,9 +301,7 @@ TEST_F(DetailTest, ADeleteConfirmedAgainWhileOnItsWayIsSentOnceAndAfterItsReplyA
     open();
     ASSERT_TRUE(loaded());
     settle(1);
-    FakeReply late = FakeReply::envelope(QJsonObject{}, "1", "稍后再试");
-    late.delayMs = 1000;
-    service.on("/topic/topicDel", late);
+    service.on("/topic/topicDel", FakeReply::held(FakeReply::envelope(QJsonObject{}, "1", "稍后再试")));
     const auto own = rows()[0];
     auto confirmDelete = [&] {
         ASSERT_TRUE(driver.tap(*own->menuView()));
@@ -311,6 +311,7 @@ TEST_F(DetailTest, ADeleteConfirmedAgainWhileOnItsWayIsSentOnceAndAfterItsReplyA
     };
     confirmDelete();
     confirmDelete();
+    ASSERT_TRUE(service.release("/topic/topicDel")) << "the refusal comes after the second confirmation";
     ASSERT_TRUE(runUntil([&] { return toasts().contains("稍后再试"); }));
     settle(1);
     EXPECT_EQ(service.countTo("/topic/topicDel"), 1u);

@@ -143,16 +143,13 @@ TEST_F(FeedsTest, TheFeedLoadsTheNextPageWhenScrolledToItsEndByTheFingerOrTheWhe
 
 TEST_F(FeedsTest, TheSwitchIsRefusedWhileTheFirstPageLoadsAndTakenOnceItCameBack) {
     signIn("1001", "tok-1");
-    service.on("/topic/dongtai", [](const RecordedRequest&) {
-        FakeReply slow = feedPage(posts(3));
-        slow.delayMs = 400;
-        return slow;
-    });
+    service.on("/topic/dongtai", FakeReply::held(feedPage(posts(3))));
     service.on("/topic/dongtaiMyAt", feedPage(posts(2, 50)));
     auto feed = showFeed();
     ASSERT_TRUE(runUntil([&] { return service.countTo("/topic/dongtai") == 1; }));
     tapSegment(*feed, DynamicViewController::FollowedPosts);
     EXPECT_EQ(feed->segmentControl()->selectedSegmentIndex(), DynamicViewController::AllPosts);
+    ASSERT_TRUE(service.release("/topic/dongtai"));
     ASSERT_TRUE(runUntil([&] { return feed->listModel()->rows().size() == 3; }));
     settle();
     EXPECT_EQ(service.countTo("/topic/dongtaiMyAt"), 0u) << "the refused touch loaded nothing";

@@ -51,9 +51,7 @@ TEST_F(MessageComposerTest, SendsTheTrimmedTextWithFaceCodesAndTheReceiverSealed
         {"这个[不认识]留着", "这个[不认识]留着"},
         {"第一行\n第二行", "第一行\n第二行"},
     };
-    FakeReply slow = FakeReply::envelope(QJsonObject());
-    slow.delayMs = 300;
-    service.on("/message/addMessage", slow);
+    service.on("/message/addMessage", FakeReply::held(FakeReply::envelope(QJsonObject())));
     for (const auto& c : cases) {
         service.clearRequests();
         open("1004");
@@ -63,6 +61,7 @@ TEST_F(MessageComposerTest, SendsTheTrimmedTextWithFaceCodesAndTheReceiverSealed
         driver.type(c.typed);
         ASSERT_TRUE(driver.tapShown("发送"));
         EXPECT_EQ(LumoProgressHUD::sharedView().text(), "请稍候...");
+        ASSERT_TRUE(service.release("/message/addMessage")) << "the reply comes while the HUD shows";
         ASSERT_TRUE(runUntil([&] { return !isOpen(); })) << c.typed.toStdString();
         const RecordedRequest r = service.requestsTo("/message/addMessage").at(0);
         EXPECT_EQ(r.queryValue("user_id"), "1001") << "plain";
@@ -172,13 +171,12 @@ TEST_F(MessageComposerTest, AFailedSendSaysWhyKeepsTheTextAndCanBeSentAgain) {
 }
 
 TEST_F(MessageComposerTest, ASecondPressWhileTheMessageIsOnItsWaySendsNothing) {
-    FakeReply slow = FakeReply::envelope(QJsonObject());
-    slow.delayMs = 400;
-    service.on("/message/addMessage", slow);
+    service.on("/message/addMessage", FakeReply::held(FakeReply::envelope(QJsonObject())));
     open("1004");
     driver.type("在吗");
     ASSERT_TRUE(driver.tapShown("发送"));
     ASSERT_TRUE(driver.tapShown("发送")) << "the indicator lets touches through";
+    ASSERT_TRUE(service.release("/message/addMessage")) << "the reply comes after the second press";
     ASSERT_TRUE(runUntil([&] { return !isOpen(); }));
     settle(1);
     EXPECT_EQ(service.countTo("/message/addMessage"), 1u);

@@ -216,9 +216,7 @@ TEST_F(MessagesTest, AllReadTellsItsSuccessAndAsksTheFirstPageAgainAndARefusalCh
 TEST_F(MessagesTest, DeleteRemovesTheChosenMessageByItsIdWhenTheServiceConfirms) {
     QJsonArray rows = messages(4);
     service.on("/message/getMessageList", [&](const RecordedRequest&) { return messagePage(rows); });
-    FakeReply slow = FakeReply::envelope(QJsonObject());
-    slow.delayMs = 400;
-    service.on("/message/del", slow);
+    service.on("/message/del", FakeReply::held(FakeReply::envelope(QJsonObject())));
     auto list = showList(4);
 
     auto cell = cellOf(*list, "第2条消息");
@@ -236,6 +234,7 @@ TEST_F(MessagesTest, DeleteRemovesTheChosenMessageByItsIdWhenTheServiceConfirms)
     list->listModel()->loadCurrentPage();
     ASSERT_TRUE(runUntil([&] { return contents(*list).first() == "新消息"; }));
     service.clearRequests();
+    ASSERT_TRUE(service.release("/message/del")) << "the service confirms after the refresh";
     ASSERT_TRUE(runUntil([&] { return LumoProgressHUD::sharedView().text() == "删除成功"; }));
     driver.step();
     EXPECT_EQ(contents(*list), (QStringList{"新消息", "第1条消息", "第3条消息"}));

@@ -177,11 +177,7 @@ TEST_F(LikeTest, ALikeSendsThePostAndShowsOneMoreForEachSuccess) {
 
 TEST_F(LikeTest, ACellShowingAnotherPostWhenTheLikeReturnsKeepsShowingItsOwn) {
     signIn("1001", "tok-1");
-    service.on("/user/loveTopicAdd", [](const RecordedRequest&) {
-        FakeReply slow = FakeReply::envelope(QJsonObject{});
-        slow.delayMs = 300;
-        return slow;
-    });
+    service.on("/user/loveTopicAdd", FakeReply::held(FakeReply::envelope(QJsonObject{})));
     auto feed = showFeed();
     auto cell = firstCell(*feed);
     const auto liked = std::static_pointer_cast<DynamicModel>(feed->listModel()->rows()[0]);
@@ -189,6 +185,7 @@ TEST_F(LikeTest, ACellShowingAnotherPostWhenTheLikeReturnsKeepsShowingItsOwn) {
     ASSERT_TRUE(driver.tap(*cell->upView()));
     // The table hands the cell another row before the answer comes.
     cell->setModel(other);
+    ASSERT_TRUE(service.release("/user/loveTopicAdd"));
     ASSERT_TRUE(runUntil([&] { return liked->love_num() == "6"; }));
     settle(0.5);
     EXPECT_EQ(cell->model(), other);

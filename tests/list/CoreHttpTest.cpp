@@ -196,14 +196,11 @@ TEST_F(HttpFixture, WithoutConnectivityNothingIsSentAndCodeFiveComesASecondLater
 }
 
 TEST_F(HttpFixture, TheNetworkIndicatorShowsWhileARequestIsInFlight) {
-    service.on("/slow", [](const testing_support::RecordedRequest&) {
-        FakeReply r = FakeReply::json("{}");
-        r.delayMs = 300;
-        return r;
-    });
+    service.on("/held", FakeReply::held(FakeReply::json("{}")));
     Outcome outcome;
-    CoreHttp::request(page("/slow", {}, {}), outcome.success(), outcome.error());
+    CoreHttp::request(page("/held", {}, {}), outcome.success(), outcome.error());
     ASSERT_TRUE(pumpUntil([] { return ui::Application::shared().isNetworkActivityIndicatorVisible(); }));
+    ASSERT_TRUE(service.release("/held"));
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(pumpUntil([] { return !ui::Application::shared().isNetworkActivityIndicatorVisible(); }));
 }

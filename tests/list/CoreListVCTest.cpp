@@ -171,17 +171,13 @@ TEST_F(ListScreenFixture, AFailedLoadShowsTheNetworkOverlayAndATapSendsItAgain) 
     EXPECT_EQ(service.countTo(kPath), 0u);
 
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
-    // The service lives on this thread: held back a little, its reply cannot beat the look at the
-    // overlay that the retry shows while it waits.
-    service.on(kPath, [this](const testing_support::RecordedRequest& r) {
-        auto reply = page(r);
-        reply.delayMs = 300;
-        return reply;
-    });
+    // The page is held back until the overlay that the retry shows while it waits has been seen.
+    service.on(kPath, [this](const testing_support::RecordedRequest& r) { return FakeReply::held(page(r)); });
     ui::Automation driver(window.get());
     ASSERT_TRUE(driver.tap(*overlay()));
     testing_support::pumpEvents();
     EXPECT_EQ(overlayTexts().value(0), "数据加载中") << "the retry shows the loading overlay again";
+    ASSERT_TRUE(service.release(kPath));
     waitOutcomes(2);
     ASSERT_EQ(service.countTo(kPath), 1u);
     EXPECT_EQ(service.requestsTo(kPath)[0].queryValue("page_flag"), "1");
@@ -394,10 +390,10 @@ TEST_F(ListScreenFixture, NoRowBeyondTheListAndNoRequestWithoutAConfiguration) {
 }
 
 TEST_F(ListScreenFixture, AListConfiguredAnewDuringARefreshAsksAtOnceAndDropsTheEarlierReply) {
-    // Market 3 answers slowly, market 4 at once.
+    // Market 3's page is held back until the test lets it go, market 4 answers at once.
     service.on(kPath, [this](const testing_support::RecordedRequest& r) {
         auto reply = page(r);
-        if (r.queryValue("market_id") == "3") reply.delayMs = 500;
+        if (r.queryValue("market_id") == "3") reply = FakeReply::held(reply);
         if (r.queryValue("market_id") == "4") {
             QJsonArray rows{list_test::stockRow(901, QStringLiteral("四号市场藏品"), 8.5)};
             reply = FakeReply::envelope(QJsonObject{{"market_price", rows}});
@@ -417,8 +413,8 @@ TEST_F(ListScreenFixture, AListConfiguredAnewDuringARefreshAsksAtOnceAndDropsThe
     EXPECT_EQ(service.requestsTo(kPath)[1].queryValue("market_id"), "4");
     ASSERT_TRUE(testing_support::pumpUntil([&] { return shownNames() == QStringList{"四号市场藏品"}; }));
     // Market 3's page arrives last and is not shown.
-    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(700));
-    testing_support::pumpEvents();
+    ASSERT_TRUE(service.release(kPath));
+    ASSERT_TRUE(testing_support::finishOutsideWork());
     EXPECT_EQ(shownNames(), QStringList{"四号市场藏品"});
     EXPECT_EQ(screen->replies, 1) << "the earlier reply never reached the screen";
     advance(2);

@@ -1,17 +1,28 @@
 #include "FakeService.h"
 
+#include "TestEnvironment.h"
 #include "tools/multipart/MultipartReader.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtHttpServer/QHttpServerResponder>
 
+#include <algorithm>
+
 namespace testing_support {
+
+namespace {
+
+// The fake services alive now, for what they keep between them.
+std::vector<const FakeService*>& liveServices() {
+    static std::vector<const FakeService*> services;
+    return services;
+}
+
+}  // namespace
 
 FakeReply FakeReply::envelope(const QJsonValue& data, const QString& code, const QString& error) {
     QJsonObject o{
@@ -77,9 +88,12 @@ std::vector<RecordedPart> RecordedRequest::parts() const {
 FakeService::FakeService() {
     const quint16 port = listen(QHostAddress::LocalHost, 0);
     base_ = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    liveServices().push_back(this);
 }
 
-FakeService::~FakeService() = default;
+FakeService::~FakeService() {
+    std::erase(liveServices(), this);
+}
 
 void FakeService::on(const QString& path, FakeReply reply) {
     routes_[path] = [reply](const RecordedRequest&) { return reply; };
@@ -120,8 +134,11 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     const FakeReply reply = route == routes_.end()
                                 ? FakeReply{FakeReply::Mode::Answer, 404, "text/plain", "not found"}
                                 : route->second(record);
-    if (reply.mode == FakeReply::Mode::Never) return true;
     QPointer<QTcpSocket> guard(socket);
+    if (reply.mode == FakeReply::Mode::Never) {
+        kept_.push_back({record.path, guard, {}});
+        return true;
+    }
     std::shared_ptr<QHttpServerResponder> responder;
     if (reply.mode == FakeReply::Mode::Answer) {
         responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
@@ -138,7 +155,7 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         responder->writeBody(reply.body);
     };
     if (reply.heldBack)
-        held_.push_back(respond);
+        kept_.push_back({record.path, guard, respond});
     else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, respond);
     else
@@ -146,11 +163,52 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     return true;
 }
 
+bool FakeService::Kept::open() const {
+    return socket && socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool FakeService::Kept::heldFor(const QString& wanted) const {
+    return respond && open() && (wanted.isEmpty() || path == wanted);
+}
+
+std::size_t FakeService::heldCount(const QString& path) const {
+    return std::size_t(
+        std::count_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.heldFor(path); }));
+}
+
+bool FakeService::release(const QString& path, std::size_t count, std::chrono::milliseconds deadline) {
+    if (!pumpUntil([&] { return heldCount(path) >= count; }, deadline)) return false;
+    sendHeld(path, count);
+    return true;
+}
+
 std::size_t FakeService::releaseHeld() {
-    auto held = std::move(held_);
-    held_.clear();
-    for (const auto& respond : held) respond();
-    return held.size();
+    return sendHeld(QString(), kept_.size());
+}
+
+std::size_t FakeService::sendHeld(const QString& path, std::size_t count) {
+    std::vector<std::function<void()>> due;
+    std::vector<Kept> still;
+    for (Kept& k : kept_) {
+        if (!k.open()) continue;  // the app gave up on it: nothing to send
+        if (due.size() < count && k.heldFor(path))
+            due.push_back(std::move(k.respond));
+        else
+            still.push_back(std::move(k));
+    }
+    kept_ = std::move(still);
+    for (const auto& respond : due) respond();
+    return due.size();
+}
+
+std::size_t FakeService::keptOpen() const {
+    return std::size_t(std::count_if(kept_.begin(), kept_.end(), [](const Kept& k) { return k.open(); }));
+}
+
+std::size_t FakeService::keptEverywhere() {
+    std::size_t kept = 0;
+    for (const FakeService* service : liveServices()) kept += service->keptOpen();
+    return kept;
 }
 
 void FakeService::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {

@@ -1,16 +1,21 @@
 // A real HTTP peer on 127.0.0.1 for tests: it answers by path with what the test set (an envelope,
 // any status or content type, a delay, a dropped connection, an empty body or no answer at all) and
-// records every request with its query items in their order. Lives on the main thread.
+// records every request with its query items in their order. A reply can be held back until the test
+// lets it go, so that a test says exactly when it lands (while a HUD shows, after another reply, after
+// the clock moved) and spends no real time waiting for it. Lives on the main thread.
 #pragma once
 
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
+#include <QTcpSocket>
 #include <QUrl>
 #include <QtHttpServer/QAbstractHttpServer>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,7 +31,7 @@ struct FakeReply {
     QByteArray contentType = "application/json";
     QByteArray body;
     int delayMs = 0;
-    // Kept back until the test releases it (FakeService::releaseHeld).
+    // Kept back until the test lets it go (FakeService::release, FakeService::releaseHeld).
     bool heldBack = false;
 
     // {"code": code, "data": data, "error": error} as JSON.
@@ -88,18 +93,43 @@ class FakeService : public QAbstractHttpServer {
     std::size_t countTo(const QString& path) const { return requestsTo(path).size(); }
     void clearRequests() { requests_.clear(); }
 
-    // Sends the replies held so far, in the order their requests arrived; how many there were.
+    // The replies held now (to `path`; to any path when it is empty) whose connections are open.
+    std::size_t heldCount(const QString& path = QString()) const;
+    // Runs the event loop (the virtual clock stands still) until `count` replies to `path` (to any path
+    // when it is empty) are held, then sends those, in the order their requests arrived. False, and
+    // nothing sent, when they are not all held within `deadline`.
+    bool release(const QString& path = QString(), std::size_t count = 1,
+                 std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+    // Sends every reply held so far, in the order their requests arrived; how many there were.
     std::size_t releaseHeld();
+
+    // The requests that the fake services of this run keep unanswered on open connections, held back
+    // or never to be answered: nothing is on its way to the app for them.
+    static std::size_t keptEverywhere();
 
   protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
   private:
+    // A request kept without an answer: `respond` sends its reply, none for a request never answered.
+    struct Kept {
+        QString path;
+        QPointer<QTcpSocket> socket;
+        std::function<void()> respond;
+        bool open() const;
+        // Held back (not a request never answered), still open, to `wanted` or any path when empty.
+        bool heldFor(const QString& wanted) const;
+    };
+    std::size_t keptOpen() const;
+    // Sends the first `count` replies held for `path` (any path when empty), in arrival order, and
+    // forgets the requests whose connections closed; how many were sent.
+    std::size_t sendHeld(const QString& path, std::size_t count);
+
     QUrl base_;
     std::map<QString, Handler> routes_;
     std::vector<RecordedRequest> requests_;
-    std::vector<std::function<void()>> held_;
+    std::vector<Kept> kept_;  // in the order the requests arrived
 };
 
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "FakeService.h"
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Reachability.h"
@@ -78,10 +80,13 @@ void pumpEvents() {
     }
 }
 
+bool outsideWorkComing() {
+    return platform::HttpClient::shared().inFlight() > FakeService::keptEverywhere() ||
+           platform::globalWorkPending();
+}
+
 bool finishOutsideWork(std::chrono::milliseconds deadline) {
-    const bool finished = pumpUntil(
-        [] { return platform::HttpClient::shared().inFlight() == 0 && !platform::globalWorkPending(); },
-        deadline);
+    const bool finished = pumpUntil([] { return !outsideWorkComing(); }, deadline);
     pumpEvents();
     return finished;
 }

@@ -36,8 +36,12 @@ bool pumpUntil(const std::function<bool()>& done,
 // Runs what the event loop has queued now (and what that queues), without waiting.
 void pumpEvents();
 
-// Runs the event loop until no request is out and no background work is pending (the global queue,
-// the file writer), then runs what their answers queued; false when `deadline` passed first.
+// Whether a reply or background work is on its way: a request out that no fake service keeps
+// unanswered (a reply held back, or one never sent), or work on the global queue or the file writer.
+bool outsideWorkComing();
+
+// Runs the event loop until nothing is on its way (outsideWorkComing), then runs what the answers
+// queued; false when `deadline` passed first. A reply a fake service holds back is not waited for.
 bool finishOutsideWork(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
 
 // Advances the virtual clock and runs what the due work queued on the event loop.

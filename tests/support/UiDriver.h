@@ -20,11 +20,13 @@ inline constexpr std::chrono::milliseconds kIdleWait{5};
 
 // Runs `frame` until `done` holds, each time after running the event loop while a reply or
 // background work is on its way (kUntilWait at most). When nothing is on its way, no real time
-// passes. False when `frames` frames passed first.
+// passes; a request whose reply a fake service holds back is not on its way until it is let go.
+// False when `frames` frames passed first.
 inline bool runFramesUntil(const std::function<bool()>& done, int frames,
                            const std::function<void()>& frame) {
     for (int i = 0; i < frames; ++i) {
-        if (ui::Automation::awaitOutside(done, kUntilWait)) return true;
+        ui::Automation::awaitOutside([&] { return done() || !outsideWorkComing(); }, kUntilWait);
+        if (done()) return true;
         frame();
     }
     return done();
@@ -34,7 +36,7 @@ inline bool runFramesUntil(const std::function<bool()>& done, int frames,
 // a reply or background work is on its way (kIdleWait at most).
 inline void idleFrames(double seconds) {
     for (int i = 0; i < int(seconds / ui::Automation::kFrame); ++i) {
-        ui::Automation::awaitOutside([] { return false; }, kIdleWait);
+        ui::Automation::awaitOutside([] { return !outsideWorkComing(); }, kIdleWait);
         testing_support::advance(platform::Seconds(ui::Automation::kFrame));
     }
     testing_support::pumpEvents();

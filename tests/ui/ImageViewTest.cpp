@@ -27,11 +27,10 @@ QByteArray png(QColor color, int w = 8, int h = 8) {
     return bytes;
 }
 
-FakeReply imageReply(QColor color, int delayMs = 0) {
+FakeReply imageReply(QColor color) {
     FakeReply reply;
     reply.contentType = "image/png";
     reply.body = png(color);
-    reply.delayMs = delayMs;
     return reply;
 }
 
@@ -146,7 +145,7 @@ TEST_F(ImageViewTest, APictureAskedNoWiderIsDecodedSoAndOnlyTheWholeOneIsKeptInM
 }
 
 TEST_F(ImageViewTest, ALateImageNeverLandsOnAViewThatMovedOn) {
-    service.on("/slow.png", imageReply(Qt::red, 150));
+    service.on("/slow.png", FakeReply::held(imageReply(Qt::red)));
     service.on("/fast.png", imageReply(Qt::green));
     auto moved = std::make_shared<ImageView>();
     auto waiting = std::make_shared<ImageView>();
@@ -164,6 +163,8 @@ TEST_F(ImageViewTest, ALateImageNeverLandsOnAViewThatMovedOn) {
     moved->setImage(given);
     retargeted->setImageWithURL(url("/fast.png"), placeholder,
                                 [&](const ImageLoadResult&) { retargetedDone = true; });
+    ASSERT_TRUE(pumpUntil([&] { return retargetedDone; }));
+    ASSERT_TRUE(service.release("/slow.png")) << "the first image lands last";
     ASSERT_TRUE(pumpUntil([&] { return waitingDone && retargetedDone; }));
     EXPECT_EQ(colorOf(waiting->image()), QColor(Qt::red));
     EXPECT_EQ(moved->image(), given);
