@@ -90,7 +90,12 @@ int main(int argc, char** argv) {
         err << "vantorel: " << parser.errorText() << Qt::endl;
         return BadUsage;
     }
-    if (parser.isSet(helpOption)) parser.showHelp(Success);
+    // Returned from rather than exited (as QCommandLineParser::showHelp does), so that the warm-up's
+    // worker is done before the libraries it uses tear down.
+    if (parser.isSet(helpOption)) {
+        QTextStream(stdout) << parser.helpText();
+        return Success;
+    }
     if (parser.isSet(firstRowsOption) && parser.isSet(walkOption)) {
         err << "vantorel: --first-rows and --walk do not go together" << Qt::endl;
         return BadUsage;
