@@ -276,10 +276,9 @@ TEST_F(PeopleTest, ASearchListsTheUsersFoundByTheSealedNameUnderItsTitleFromAnEm
     signIn();
     auto list = openRecommended();
     ASSERT_TRUE(list);
+    // The users found come once the empty list and its refresh have been seen.
     service.on("/user/queryUserByName", [](const RecordedRequest& r) {
-        FakeReply reply = usersPage(r, "user_list", 3, "搜到");
-        reply.delayMs = 400;
-        return reply;
+        return FakeReply::held(usersPage(r, "user_list", 3, "搜到"));
     });
     openInput(*list);
     search("邮 友&1");
@@ -292,6 +291,7 @@ TEST_F(PeopleTest, ASearchListsTheUsersFoundByTheSealedNameUnderItsTitleFromAnEm
     ASSERT_TRUE(header);
     EXPECT_EQ(header->state(), HeaderState::Refreshing) << "the pull-down animation runs";
 
+    ASSERT_TRUE(service.release("/user/queryUserByName"));
     ASSERT_TRUE(f.driver.runUntil([&] { return list->listModel()->rows().size() == 3; }));
     settle(1);
     ASSERT_EQ(service.countTo("/user/queryUserByName"), 1u) << "one request a search";
@@ -313,9 +313,7 @@ TEST_F(PeopleTest, ASearchListsTheUsersFoundByTheSealedNameUnderItsTitleFromAnEm
 TEST_F(PeopleTest, ASearchTypedWhileTheFirstRecommendedPageLoadsEndsWithTheSearchsRows) {
     signIn();
     service.on("/user/getCheckUserList", [](const RecordedRequest& r) {
-        FakeReply reply = usersPage(r, "user_list", 25, "推荐");
-        reply.delayMs = 1500;
-        return reply;
+        return FakeReply::held(usersPage(r, "user_list", 25, "推荐"));
     });
     auto profile = openProfile();
     ASSERT_TRUE(f.driver.tap(*profile->rightBarButton()));
@@ -325,7 +323,8 @@ TEST_F(PeopleTest, ASearchTypedWhileTheFirstRecommendedPageLoadsEndsWithTheSearc
     openInput(*list);
     search("搜");
     ASSERT_TRUE(f.driver.runUntil([&] { return list->listModel()->rows().size() == 3; }));
-    // Long after the recommended page has come back.
+    // The recommended page comes back after the search's rows.
+    ASSERT_TRUE(service.release("/user/getCheckUserList"));
     settle(3);
     EXPECT_EQ(list->title(), "搜索用户");
     EXPECT_EQ(rowNames(*list), (QStringList{"搜到0", "搜到1", "搜到2"}));
@@ -387,13 +386,12 @@ TEST_F(PeopleTest, FollowAllFailuresShowTheErrorByTheDisplayRuleAndKeepTheStored
     ASSERT_TRUE(list);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeReply slow = c.reply;
-        slow.delayMs = 300;
-        service.on("/user/AtAllCheckUser", slow);
+        service.on("/user/AtAllCheckUser", FakeReply::held(c.reply));
         service.clearRequests();
         ASSERT_TRUE(f.driver.tap(*list->menuButton()));
         EXPECT_TRUE(LumoProgressHUD::isVisible());
         EXPECT_EQ(LumoProgressHUD::sharedView().text(), "请稍候...");
+        ASSERT_TRUE(service.release("/user/AtAllCheckUser")) << "the failure comes while the HUD shows";
         ASSERT_TRUE(f.driver.runUntil([&] { return f.toasts().contains(c.toast); }))
             << f.toasts().join("|").toStdString();
         EXPECT_FALSE(LumoProgressHUD::isVisible());

@@ -110,10 +110,9 @@ class PushSettingTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PushSettingTest, TheDevicesTagsShowAsSwitchesByPositionAndFlipsAddAndRemoveExactlyTheirTag) {
-    FakeReply slow =
-        FakeReply::envelope(QJsonObject{{"sort_list", sorts({"申购", "托管", "停复牌", "其他"})}});
-    slow.delayMs = 300;
-    service.on("/app/newsPushSort", slow);
+    // The service names the types once the screen before its answer has been seen.
+    service.on("/app/newsPushSort", FakeReply::held(FakeReply::envelope(QJsonObject{
+                                        {"sort_list", sorts({"申购", "托管", "停复牌", "其他"})}})));
     App app(service.baseUrl());
     auto screen = open(app, 3, {"t1", "t3", "m2"});
     ASSERT_TRUE(screen);
@@ -127,6 +126,7 @@ TEST_F(PushSettingTest, TheDevicesTagsShowAsSwitchesByPositionAndFlipsAddAndRemo
     EXPECT_EQ(switches(*screen->marketCollectionView()),
               (std::vector<Switch>{{"市场1", true}, {"市场2", true}, {"市场3", true}}));
 
+    ASSERT_TRUE(service.release("/app/newsPushSort"));
     ASSERT_TRUE(app.runUntil([&] { return switches(*screen->typeCollectionView()).size() == 4; }));
     EXPECT_FALSE(LumoProgressHUD::isVisible());
     EXPECT_EQ(switches(*screen->typeCollectionView()),
@@ -198,9 +198,9 @@ TEST_F(PushSettingTest, TheScreenMakesOnlyTheSwitchesItShowsHoweverLongTheLists)
         SCOPED_TRACE(testing::Message() << c.types << " types, " << c.markets << " markets");
         QStringList names;
         for (int i = 1; i <= c.types; ++i) names << QString("类型%1").arg(i);
-        FakeReply reply = FakeReply::envelope(QJsonObject{{"sort_list", sorts(names)}});
-        reply.delayMs = 300;
-        service.on("/app/newsPushSort", reply);
+        // The types come once the screen counts the switches it makes.
+        service.on("/app/newsPushSort",
+                   FakeReply::held(FakeReply::envelope(QJsonObject{{"sort_list", sorts(names)}})));
         App app(service.baseUrl());
         auto screen = open(app, c.markets, {});
         ASSERT_TRUE(screen);
@@ -215,6 +215,7 @@ TEST_F(PushSettingTest, TheScreenMakesOnlyTheSwitchesItShowsHoweverLongTheLists)
                 cell->awakeFromNib();
                 return std::static_pointer_cast<ui::CollectionViewCell>(cell);
             });
+        ASSERT_TRUE(service.release("/app/newsPushSort"));
         answered(app);
         auto& scroll = *screen->scrollView();
         // Four switches a row, on the rows the scroll view's height meets.
@@ -270,9 +271,8 @@ TEST_F(PushSettingTest, WhenTheKitCannotReadTheTagsThePlaceholdersStayAndStillCh
 // While the service is asked for the types the lists are empty, yet the switches drawn stay whole
 // however often they are drawn again; a refusal leaves them so.
 TEST_F(PushSettingTest, WhileAndAfterTheTypesAreAskedForTheDrawnSwitchesStayWholeAndUsable) {
-    FakeReply refused = FakeReply::envelope(QJsonValue::Null, "1", QString(30, QChar(u'忙')));
-    refused.delayMs = 300;
-    service.on("/app/newsPushSort", refused);
+    service.on("/app/newsPushSort",
+               FakeReply::held(FakeReply::envelope(QJsonValue::Null, "1", QString(30, QChar(u'忙')))));
     App app(service.baseUrl());
     auto screen = open(app, 3, {"t1"});
     ASSERT_TRUE(screen);
@@ -285,6 +285,7 @@ TEST_F(PushSettingTest, WhileAndAfterTheTypesAreAskedForTheDrawnSwitchesStayWhol
         view->layoutIfNeeded();
         EXPECT_EQ(switches(*view).size(), 3u);
     }
+    ASSERT_TRUE(service.release("/app/newsPushSort")) << "the refusal comes after the redraws";
     app.finishRequests();
     EXPECT_EQ(app.toasts(), QStringList{"服务出错或者当前网络连接失败"});
     EXPECT_FALSE(LumoProgressHUD::isVisible());

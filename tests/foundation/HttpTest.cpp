@@ -207,9 +207,7 @@ TEST(Http, StatusesAndTransportFailuresAreToldApart) {
 
 TEST(Http, ACancelledRequestNeverCallsItsCompletion) {
     FakeService service;
-    FakeReply slow = FakeReply::envelope({});
-    slow.delayMs = 200;
-    service.on("/slow", slow);
+    service.on("/slow", FakeReply::held(FakeReply::envelope({})));
     bool called = false;
     HttpRequest r;
     r.url = service.baseUrl().resolved(QUrl("/slow"));
@@ -217,7 +215,9 @@ TEST(Http, ACancelledRequestNeverCallsItsCompletion) {
     ASSERT_TRUE(pumpUntil([&] { return service.requests().size() == 1; }));
     task->cancel();
     EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
-    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(400));
+    // The reply is sent after the cancel, and whatever the client still waits for has come.
+    EXPECT_EQ(service.releaseHeld(), 1u);
+    ASSERT_TRUE(testing_support::finishOutsideWork());
     EXPECT_FALSE(called);
 }
 

@@ -22,17 +22,16 @@ QStringList headerTexts(BoardViewController& board) {
 
 TEST_F(MarketFixture, AtStartTheTitleWaitsForTheMarketListThenTheFirstMarketsFirstPageIsAsked) {
     AppCache::setServerUDID(QStringLiteral("UDID-7"));
-    service.on("/market/allMarketPrice", [this](const RecordedRequest&) {
-        FakeReply reply = marketList();
-        reply.delayMs = 300;
-        return reply;
-    });
+    // The market list comes once the board has been seen waiting for it.
+    service.on("/market/allMarketPrice",
+               [this](const RecordedRequest&) { return FakeReply::held(marketList()); });
     auto board = showBoard();
     EXPECT_TRUE(driver.viewWithText("zorid")) << "the title before the market list arrives";
     ASSERT_TRUE(runUntil([&] { return overlayOn(*board->view()) != nullptr; }));
     EXPECT_EQ(overlayOn(*board->view())->msgLabel()->text(), "数据加载中");
     EXPECT_EQ(listRequests(), 0u) << "nothing is listed before the market list";
 
+    ASSERT_TRUE(service.release("/market/allMarketPrice"));
     ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
     ASSERT_EQ(service.countTo("/market/allMarketPrice"), 1u);
     EXPECT_EQ(service.requestsTo("/market/allMarketPrice")[0].query, (Items{{"udid", "UDID-7"}}));
@@ -117,11 +116,10 @@ TEST_F(MarketFixture, ASortTapDuringARefreshEndsWithTheNewOrdersRows) {
     auto board = showBoard();
     ASSERT_TRUE(showsRows(*board, kMarket21ByCode));
     idle(1.5);
-    // The price order answers slowly; the change order at once.
+    // The price order is held until the test lets it go; the change order answers at once.
     service.on("/market/marketStockPrice", [this](const RecordedRequest& r) {
-        FakeReply reply = marketPage(r);
-        if (r.queryValue("sort_str") == "stockzxj") reply.delayMs = 600;
-        return reply;
+        const FakeReply reply = marketPage(r);
+        return r.queryValue("sort_str") == "stockzxj" ? FakeReply::held(reply) : reply;
     });
     ASSERT_TRUE(driver.tapShown("最新价"));
     ASSERT_TRUE(runUntil([&] { return listRequests() == 2; }));
@@ -133,7 +131,8 @@ TEST_F(MarketFixture, ASortTapDuringARefreshEndsWithTheNewOrdersRows) {
                                       "二十四节气纪念币"};
     ASSERT_TRUE(showsRows(*board, byChangeDesc));
     // The price order's reply comes last and is dropped.
-    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(900));
+    ASSERT_TRUE(service.release("/market/marketStockPrice"));
+    ASSERT_TRUE(testing_support::finishOutsideWork());
     idle(2);
     EXPECT_EQ(listNames(*board), byChangeDesc);
     EXPECT_EQ(shownNames(*board), byChangeDesc);

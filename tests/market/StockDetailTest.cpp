@@ -115,12 +115,15 @@ struct DetailFixture : MarketFixture {
                    (!hud.isVisible() || hud.content() == ProgressHUDView::Content::Success);
         });
     }
-    // The add answers a second late in real time, so that what happens meanwhile can be seen.
-    void answerAddLate() {
-        service.on("/user/collectStockAdd", [](const RecordedRequest&) {
-            FakeReply reply = FakeReply::envelope(QJsonObject{});
-            reply.delayMs = 1000;
-            return reply;
+    // The add answers when the test lets it go (service.release), so that what happens meanwhile
+    // can be seen.
+    void holdAdds() {
+        service.on("/user/collectStockAdd", FakeReply::held(FakeReply::envelope(QJsonObject{})));
+    }
+    // The quote answers when the test lets it go.
+    void holdQuote() {
+        service.on("/market/stockPrice", [this](const RecordedRequest&) {
+            return FakeReply::held(FakeReply::envelope(QJsonObject{{"market_price", quote}}));
         });
     }
     std::size_t collectRequests() const {
@@ -131,11 +134,7 @@ struct DetailFixture : MarketFixture {
 }  // namespace
 
 TEST_F(DetailFixture, ARowOfTheBoardOpensItsDetailWithTheQuotePanelAndBothCharts) {
-    service.on("/market/stockPrice", [this](const RecordedRequest&) {
-        FakeReply reply = FakeReply::envelope(QJsonObject{{"market_price", quote}});
-        reply.delayMs = 1000;
-        return reply;
-    });
+    holdQuote();
     auto board = showBoard();
     ASSERT_TRUE(showsRows(*board, {"牡丹富贵小版张", "戊戌狗年纪念币", "熊猫嬉竹明信片", "丹顶鹤舞整版票",
                                    "二十四节气纪念币"}));
@@ -150,6 +149,7 @@ TEST_F(DetailFixture, ARowOfTheBoardOpensItsDetailWithTheQuotePanelAndBothCharts
     EXPECT_EQ(detail->stock()->stock_code(), "801004");
     EXPECT_FALSE(detail->selfSelectButton()->isEnabled()) << "until the quote arrives";
 
+    ASSERT_TRUE(service.release("/market/stockPrice"));
     ASSERT_TRUE(quoteShown(*detail));
     ASSERT_EQ(service.countTo("/market/stockPrice"), 1u);
     EXPECT_EQ(service.requestsTo("/market/stockPrice")[0].query,
@@ -411,12 +411,13 @@ TEST_F(DetailFixture, AQuoteReplyWithoutAQuoteKeepsTheOpenedItem) {
 
 TEST_F(DetailFixture, TheWatchListToggleAddsAndRemovesThroughTheServiceAndTheCache) {
     signIn();
-    answerAddLate();
+    holdAdds();
     auto detail = openDetail();
     ASSERT_TRUE(quoteShown(*detail));
     ASSERT_TRUE(driver.tap(*detail->selfSelectButton()));
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), "请稍候...");
     EXPECT_EQ(LumoProgressHUD::sharedView().maskType(), LumoProgressHUDMaskType::None);
+    ASSERT_TRUE(service.release("/user/collectStockAdd")) << "the add comes while the HUD shows";
     ASSERT_TRUE(runUntil([&] { return LumoProgressHUD::sharedView().text() == "添加自选成功"; }));
     ASSERT_EQ(service.countTo("/user/collectStockAdd"), 1u);
     const RecordedRequest add = service.requestsTo("/user/collectStockAdd")[0];
@@ -476,11 +477,7 @@ TEST_F(DetailFixture, TheCachedWatchListDecidesWhatATapDoes) {
 TEST_F(DetailFixture, TheCacheDecidesEvenBeforeTheQuoteTitlesTheButtons) {
     signIn();
     AppCache::cacheUserCollectStockItems({watched("21", "801004", "1")});
-    service.on("/market/stockPrice", [this](const RecordedRequest&) {
-        FakeReply reply = FakeReply::envelope(QJsonObject{{"market_price", quote}});
-        reply.delayMs = 1500;
-        return reply;
-    });
+    holdQuote();  // never let go: everything below happens before the quote
     auto detail = openDetail();
     EXPECT_EQ(detail->selfSelectButton()->currentTitle(), "＋自选") << "as laid out";
     EXPECT_FALSE(detail->selfSelectButton()->isEnabled());
@@ -492,11 +489,12 @@ TEST_F(DetailFixture, TheCacheDecidesEvenBeforeTheQuoteTitlesTheButtons) {
 TEST_F(DetailFixture, TwoQuickTapsSendTwiceAndTheCacheHoldsTheItemOnce) {
     signIn();
     // The second tap comes while the first add is still on its way.
-    answerAddLate();
+    holdAdds();
     auto detail = openDetail();
     ASSERT_TRUE(quoteShown(*detail));
     ASSERT_TRUE(driver.tap(*detail->menuButton3()));
     ASSERT_TRUE(driver.tap(*detail->menuButton3()));
+    ASSERT_TRUE(service.release("/user/collectStockAdd", 2)) << "both adds answer after the second tap";
     ASSERT_TRUE(runUntil(
         [&] { return collectRequests() == 2 && LumoProgressHUD::sharedView().text() == "添加自选成功"; }));
     idle(1);
@@ -531,7 +529,7 @@ TEST_F(DetailFixture, LeavingTheScreenTakesTheWaitingHUDAwayAndLateAnswersStillL
     signIn();
     auto detail = openDetail();
     ASSERT_TRUE(quoteShown(*detail));
-    answerAddLate();
+    holdAdds();
     ASSERT_TRUE(driver.tap(*detail->menuButton3()));
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), "请稍候...");
     std::weak_ptr<StockDetailViewController> weak = detail;
@@ -539,6 +537,11 @@ TEST_F(DetailFixture, LeavingTheScreenTakesTheWaitingHUDAwayAndLateAnswersStillL
     centre->popViewController(true);
     driver.step();
     EXPECT_FALSE(LumoProgressHUD::isVisible());
+    // The add answers once the screen has left the stack and its slide has ended.
+    idle(1);
+    EXPECT_EQ(driver.navigationStack(), QStringList{"CommonViewController"});
+    EXPECT_FALSE(weak.expired()) << "the waiting add keeps the screen";
+    ASSERT_TRUE(service.release("/user/collectStockAdd"));
     ASSERT_TRUE(runUntil([&] { return weak.expired(); })) << "released once the answer has landed";
     EXPECT_TRUE(AppCache::isStockUserCollect("801004", "21")) << "the late success still updates the cache";
     EXPECT_EQ(LumoProgressHUD::sharedView().text(), "添加自选成功");

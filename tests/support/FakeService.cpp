@@ -6,7 +6,6 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtHttpServer/QHttpServerResponder>
 
@@ -156,8 +155,6 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     };
     if (reply.heldBack)
         kept_.push_back({record.path, guard, respond});
-    else if (reply.delayMs > 0)
-        QTimer::singleShot(reply.delayMs, this, respond);
     else
         respond();
     return true;

@@ -1,8 +1,9 @@
 // A real HTTP peer on 127.0.0.1 for tests: it answers by path with what the test set (an envelope,
-// any status or content type, a delay, a dropped connection, an empty body or no answer at all) and
-// records every request with its query items in their order. A reply can be held back until the test
-// lets it go, so that a test says exactly when it lands (while a HUD shows, after another reply, after
-// the clock moved) and spends no real time waiting for it. Lives on the main thread.
+// any status or content type, a dropped connection, an empty body or no answer at all) and records
+// every request with its query items in their order. A reply answers at once, or is held back until
+// the test lets it go, so that a test says exactly when it lands (while a HUD shows, after a second
+// tap, after a newer request, after the screen was left) and never waits in real time for a reply
+// to come. Lives on the main thread.
 #pragma once
 
 #include <QByteArray>
@@ -30,7 +31,6 @@ struct FakeReply {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
-    int delayMs = 0;
     // Kept back until the test lets it go (FakeService::release, FakeService::releaseHeld).
     bool heldBack = false;
 

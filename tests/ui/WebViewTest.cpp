@@ -145,7 +145,7 @@ TEST(WebView, ALongPageIsLaidOutWhileTheMainLoopKeepsTurningAndThenShowsWhole) {
     EXPECT_GT(inkOf(snapshot(*web, 1.0)), 1000) << "the page's end is drawn";
 }
 
-FakeReply png(int width, int height, int delayMs = 0) {
+FakeReply png(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::darkBlue);
     QBuffer bytes;
@@ -154,13 +154,13 @@ FakeReply png(int width, int height, int delayMs = 0) {
     FakeReply image;
     image.contentType = "image/png";
     image.body = bytes.data();
-    image.delayMs = delayMs;
     return image;
 }
 
 TEST(WebView, APageShowsItsTextFirstAndFinishesOnceItsPicturesAreLaidOut) {
     FakeService service;
-    service.on("/pic.png", png(100, 400, 300));
+    // The picture comes once the text has been seen without it.
+    service.on("/pic.png", FakeReply::held(png(100, 400)));
     auto web = std::make_shared<WebView>(Rect{0, 0, 320, 200});
     auto recorder = std::make_shared<Recorder>();
     web->setDelegate(recorder);
@@ -172,6 +172,7 @@ TEST(WebView, APageShowsItsTextFirstAndFinishesOnceItsPicturesAreLaidOut) {
     EXPECT_TRUE(web->isLoading()) << "the picture is still on its way";
     EXPECT_FALSE(recorder->seen.contains("finish"));
 
+    ASSERT_TRUE(service.release("/pic.png"));
     ASSERT_TRUE(pageShown(*web));
     EXPECT_GT(page.contentSize().height, withoutPicture + 300) << "the picture takes its height in the page";
     EXPECT_EQ(recorder->heightAtFinish, page.contentSize().height) << "the finish tells the whole height";
@@ -402,9 +403,7 @@ TEST(WebView, OnlyHttpAndHttpsLoadAndARefusedOrEmptyRequestLoadsNothing) {
 TEST(WebView, AFailedTransportIsReportedAndAStoppedLoadReportsNothing) {
     FakeService service;
     service.on("/drop", FakeReply::drop());
-    FakeReply slow = html("<p>迟到的页面</p>");
-    slow.delayMs = 200;
-    service.on("/slow", slow);
+    service.on("/slow", FakeReply::held(html("<p>迟到的页面</p>")));
     auto web = std::make_shared<WebView>(Rect{0, 0, 320, 400});
     auto recorder = std::make_shared<Recorder>();
     web->setDelegate(recorder);
@@ -417,8 +416,9 @@ TEST(WebView, AFailedTransportIsReportedAndAStoppedLoadReportsNothing) {
     ASSERT_TRUE(pumpUntil([&] { return service.countTo("/slow") == 1; }));
     web->stopLoading();
     EXPECT_FALSE(web->isLoading());
-    // Past the moment the reply would have come.
-    testing_support::pumpUntil([] { return false; }, std::chrono::milliseconds(400));
+    // The page is sent after the stop, and whatever the view still waits for has come.
+    EXPECT_EQ(service.releaseHeld(), 1u);
+    ASSERT_TRUE(testing_support::finishOutsideWork());
     EXPECT_EQ(recorder->seen, (QStringList{"should 5", "start"}));
     EXPECT_TRUE(web->shownText().isEmpty());
 }
