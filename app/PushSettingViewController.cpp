@@ -153,13 +153,12 @@ void PushSettingViewController::setUpViews() {
         if (auto self = screenOf(weak)) self->adviceAction();
     });
     adviceView_->addSubview(adviceButton_);
-    adviceView_->addSubview(
-        makeLabel({width - 24, 0, 14, kRowHeight}, QStringLiteral("›"), Style::kChevronFontSettings, Style::kSecondaryText150));
+    adviceView_->addSubview(makeLabel({width - 24, 0, 14, kRowHeight}, QStringLiteral("›"),
+                                      Style::kChevronFontSettings, Style::kSecondaryText150));
 
     voteAppView_ = makeRow(kRowsTop + kRowHeight);
-    voteAppView_->addSubview(
-        makeLabel({10, 0, 200, kRowHeight}, QStringLiteral("喜欢我们就给个好评吧"), Style::kRowTitleFont,
-                  Style::kTextDark));
+    voteAppView_->addSubview(makeLabel({10, 0, 200, kRowHeight}, QStringLiteral("喜欢我们就给个好评吧"),
+                                       Style::kRowTitleFont, Style::kTextDark));
     voteAppButton_ = std::make_shared<ui::Button>(ui::Rect{width - 80, 8, 70, 28});
     voteAppButton_->setTitle(QStringLiteral("去评分"));
     voteAppButton_->titleLabel()->setFont(Style::kButtonFont);

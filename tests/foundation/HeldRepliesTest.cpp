@@ -31,9 +31,8 @@ struct HeldReplies : ::testing::Test {
         const std::size_t before = service.requests().size();
         HttpRequest request;
         request.url = service.baseUrl().resolved(QUrl(path));
-        auto task = HttpClient::shared().send(request, [this](const HttpResponse& response) {
-            answered << QString::fromUtf8(response.body);
-        });
+        auto task = HttpClient::shared().send(
+            request, [this](const HttpResponse& response) { answered << QString::fromUtf8(response.body); });
         EXPECT_TRUE(pumpUntil([&] { return service.requests().size() == before + 1; }));
         return task;
     }
