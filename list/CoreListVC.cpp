@@ -369,7 +369,11 @@ const std::shared_ptr<ui::TableView>& CoreLTVC::tableView() {
 
 void CoreLTVC::workBegin() {
     CoreListVC::workBegin();
-    if (configModel()) tableView()->setRowHeight(configModel()->rowHeight());
+    if (!configModel()) return;
+    // Rows are measured as they come into view, placed by the configured height until then: a page of
+    // any length costs the rows that show.
+    tableView()->setRowHeight(configModel()->rowHeight());
+    tableView()->setEstimatedRowHeight(configModel()->rowHeight());
 }
 
 void CoreLTVC::reloadData() {

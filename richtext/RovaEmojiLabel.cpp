@@ -146,9 +146,12 @@ void RovaEmojiLabel::renderNow(const LabelAttributes& attributes) {
         assignText(ui::AttributedString(), attributes);
         return;
     }
-    // The body is made with the label's attributes at once, as setting it would lay them over it.
-    ui::AttributedString body = disableEmoji_ ? ui::AttributedString(emojiText_, textAttributes(attributes))
-                                              : renderFaces(attributes);
+    // A text longer than any layout takes is cut first, so that faces and links are looked for only in
+    // what a layout takes. The body is made with the label's attributes at once, as setting it would
+    // lay them over it.
+    const QString text = ui::laidOutPart(emojiText_, ui::kMostLaidOutText);
+    ui::AttributedString body = disableEmoji_ ? ui::AttributedString(text, textAttributes(attributes))
+                                              : renderFaces(text, attributes);
     if (mayHoldLink(body.string())) {
         static const QRegularExpression links = *RichTextResources::compiledPattern(kLinkPattern);
         for (auto it = links.globalMatch(body.string()); it.hasNext();) {
@@ -162,7 +165,8 @@ void RovaEmojiLabel::renderNow(const LabelAttributes& attributes) {
     if (!urlResults_.empty()) appendLinks(urlResults_, linkAttributes());
 }
 
-ui::AttributedString RovaEmojiLabel::renderFaces(const LabelAttributes& attributes) const {
+ui::AttributedString RovaEmojiLabel::renderFaces(const QString& raw,
+                                                 const LabelAttributes& attributes) const {
     const bool custom = customRegex_.has_value();
     static const QRegularExpression builtInPattern =
         *RichTextResources::compiledPattern(kBuiltInEmojiPattern);
@@ -178,14 +182,13 @@ ui::AttributedString RovaEmojiLabel::renderFaces(const LabelAttributes& attribut
 
     // The text first, in one piece, then the faces' attributes on their placeholders.
     QString text;
-    text.reserve(emojiText_.size());
+    text.reserve(raw.size());
     std::vector<std::pair<int, QString>> faces;  // placeholder index, image name
     qsizetype cursor = 0;
-    for (auto it = pattern.globalMatch(emojiText_); it.hasNext();) {
+    for (auto it = pattern.globalMatch(raw); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        const QStringView matched =
-            QStringView(emojiText_).mid(match.capturedStart(), match.capturedLength());
-        text += QStringView(emojiText_).mid(cursor, match.capturedStart() - cursor);
+        const QStringView matched = QStringView(raw).mid(match.capturedStart(), match.capturedLength());
+        text += QStringView(raw).mid(cursor, match.capturedStart() - cursor);
         cursor = match.capturedEnd();
         QString name = table ? table->value(matched.toString()) : QString();
         qsizetype used = matched.size();
@@ -207,7 +210,7 @@ ui::AttributedString RovaEmojiLabel::renderFaces(const LabelAttributes& attribut
         text += ui::kObjectReplacementCharacter;
         text += matched.mid(used);
     }
-    text += QStringView(emojiText_).mid(cursor);
+    text += QStringView(raw).mid(cursor);
 
     ui::AttributedString body(text, plain);
     for (const auto& [index, name] : faces) {

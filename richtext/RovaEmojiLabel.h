@@ -78,7 +78,7 @@ class RovaEmojiLabel : public AttributedLabel {
     // Renders again from the raw text: with the settings of this moment, when the text is next needed.
     void render();
     void renderNow(const LabelAttributes& attributes);
-    ui::AttributedString renderFaces(const LabelAttributes& attributes) const;
+    ui::AttributedString renderFaces(const QString& raw, const LabelAttributes& attributes) const;
 
     bool disableEmoji_ = false;
     bool disableThreeCommon_ = false;

@@ -22,6 +22,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -32,6 +33,9 @@ enum ExitStatus { Success = 0, Failed = 1, BadUsage = 2 };
 constexpr int kSettleMs = 10'000;
 
 constexpr const char* kFirstRowsLine = "first rows drawn";
+
+// How long after SIGTERM or SIGINT the program has ended, at the latest.
+constexpr std::chrono::milliseconds kEndWithin{800};
 
 bool isServiceAddress(const QUrl& url) {
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty() &&
@@ -127,14 +131,17 @@ int main(int argc, char** argv) {
     }
 
     // SIGTERM and SIGINT (kill, Ctrl+C, a desktop logout) end the run in its usual order, as closing
-    // the window does, so that what the app holds in memory reaches the disk.
+    // the window does, so that what the app holds in memory reaches the disk; a run that has not ended
+    // within kEndWithin of the signal (a long piece of work in its way) is ended then by the signal.
     bool quitting = false;
     walk::Runner* runningWalk = nullptr;
-    const platform::TerminationSignals termination([&](int) {
-        quitting = true;
-        if (runningWalk) runningWalk->stop();
-        QApplication::quit();
-    });
+    const platform::TerminationSignals termination(
+        [&](int) {
+            quitting = true;
+            if (runningWalk) runningWalk->stop();
+            QApplication::quit();
+        },
+        kEndWithin);
 
     // A walk offscreen runs on a virtual clock that starts at the real time: while a request or
     // background work is out it follows real time, and otherwise skips to the next work due, so that

@@ -2,12 +2,18 @@
 // that a program quits in its usual order. The handler only writes the signal's number to a socket
 // pair, which is all a handler may safely do; a notifier on the other end calls `onSignal`. After the
 // first signal the default action is back, so a second one ends a program that does not quit.
+// Given a time to end within, a program still running that long after the first signal is ended then,
+// by the signal's default action, as a second signal would end it: the main thread may be deep in
+// work when the signal comes, and the end of the run waits for the workers. A thread of its own waits
+// for that moment; it holds nothing of the program's.
 // One instance at a time, on the main thread, made after the application; its end restores the
-// default actions.
+// default actions (a deadline already running stays).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -15,7 +21,8 @@ namespace platform {
 
 class TerminationSignals {
   public:
-    explicit TerminationSignals(std::function<void(int signal)> onSignal);
+    explicit TerminationSignals(std::function<void(int signal)> onSignal,
+                                std::optional<std::chrono::milliseconds> endWithin = std::nullopt);
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;

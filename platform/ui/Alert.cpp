@@ -31,21 +31,12 @@ std::vector<std::shared_ptr<Alert>>& registry() {
     return showing;
 }
 
-// The start of `text` a panel lays out: no more than Alert::kMostLaidOutText units, cut between two
-// characters and ended with an ellipsis.
-QString laidOutPart(const QString& text) {
-    if (text.size() <= Alert::kMostLaidOutText) return text;
-    qsizetype end = Alert::kMostLaidOutText;
-    if (text[end - 1].isHighSurrogate()) --end;
-    return text.first(end) + QChar(0x2026);
-}
-
 // A title or message of a panel: centred, wrapped over as many lines as it needs within `height`
 // (the last line it shows ends with an ellipsis), `width` wide.
 std::shared_ptr<Label> wrappedLabel(const QString& text, const Font& font, Color colour, double width,
                                     double height) {
     auto label = std::make_shared<Label>();
-    label->setText(laidOutPart(text));
+    label->setText(laidOutPart(text, Alert::kMostLaidOutText));
     label->setFont(font);
     label->setTextColor(colour);
     label->setTextAlignment(TextAlignment::Center);

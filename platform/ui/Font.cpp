@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,42 @@ struct TextBlock::Layout {
 
 namespace {
 
+std::atomic<std::size_t> laidOutUnits{0};
+
+// One side of a surrogate pair never stands alone at a cut.
+qsizetype startCut(const QString& text, qsizetype end) {
+    return end > 0 && text[end - 1].isHighSurrogate() ? end - 1 : end;
+}
+qsizetype endCut(const QString& text, qsizetype start) {
+    return start < text.size() && text[start].isLowSurrogate() ? start + 1 : start;
+}
+
+}  // namespace
+
+int mostShownUnits(double width, int lines, double pointSize) {
+    if (width <= 0 || lines <= 0) return kMostLaidOutText;
+    const double perLine = 2 * std::ceil(width / (0.2 * std::max(1.0, pointSize))) + 2;
+    return int(std::min<double>(kMostLaidOutText, (lines + 1) * perLine));
+}
+
+QString laidOutPart(const QString& text, int most, bool keepEnd) {
+    most = std::max(1, most);
+    if (text.size() <= most) return text;
+    QString part = text.first(startCut(text, most)) + QChar(0x2026);
+    if (keepEnd) part += QStringView(text).sliced(endCut(text, text.size() - most));
+    return part;
+}
+
+std::size_t unitsLaidOut() {
+    return laidOutUnits.load(std::memory_order_relaxed);
+}
+
+void countUnitsLaidOut(std::size_t units) {
+    laidOutUnits.fetch_add(units, std::memory_order_relaxed);
+}
+
+namespace {
+
 QString elide(const QString& text, const QFont& font, double width, Qt::TextElideMode mode) {
     return QFontMetricsF(font).elidedText(text, mode, width);
 }
@@ -131,7 +168,13 @@ std::shared_ptr<TextBlock::Layout> layoutText(const QString& input, const TextSt
     const bool wraps = style.numberOfLines != 1 && (style.lineBreak == LineBreakMode::WordWrap ||
                                                     style.lineBreak == LineBreakMode::CharWrap ||
                                                     style.numberOfLines == 0 || style.numberOfLines > 1);
-    QString text = input;
+    // What the box can show of the text is laid out, and no more.
+    const bool showsEnd =
+        style.lineBreak == LineBreakMode::TruncateHead || style.lineBreak == LineBreakMode::TruncateMiddle;
+    QString text = laidOutPart(
+        input, mostShownUnits(unboundedWidth ? 0 : maxWidth, maxLines, style.font.pointSize()), showsEnd);
+    if (text.size() != input.size()) out->cut = true;
+    countUnitsLaidOut(std::size_t(text.size()));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
@@ -154,7 +197,7 @@ std::shared_ptr<TextBlock::Layout> layoutText(const QString& input, const TextSt
     const int count = layout.lineCount();
     const bool truncated = maxLines > 0 && count > maxLines;
     const int shown = truncated ? maxLines : count;
-    out->cut = truncated;
+    out->cut = out->cut || truncated;
     for (int i = 0; i < shown; ++i) {
         const QTextLine line = layout.lineAt(i);
         TextBlock::Layout::Line laid;

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,28 @@ struct TextStyle {
     int numberOfLines = 1;  // 0: as many as needed
     double lineSpacing = 0;
 };
+
+// The most of one text, in UTF-16 units, that a layout takes: shaping costs what the text is long, so
+// a longer text is cut before it is laid out, as a web page's long blocks are. A box of bounded lines
+// takes still less (mostShownUnits).
+constexpr int kMostLaidOutText = 16 * 1024;
+
+// The most units of a text that `lines` lines `width` points wide show in a font of `pointSize`, with
+// room to spare: every character narrower than a fifth of the font's size and two units long, and a
+// line more, so that the breaks of the last line shown see the word after it. kMostLaidOutText when
+// the lines or the width are unbounded (not positive), and never more.
+int mostShownUnits(double width, int lines, double pointSize);
+
+// The part of `text` a layout takes when at most `most` units of it can show: the text itself when it
+// is no longer, else its first `most` units (never half a surrogate pair) and an ellipsis, and with
+// `keepEnd` its last `most` units after that too (a truncation at the head or in the middle shows the
+// text's end). Ordinary texts pass unchanged; a cut one shows as cut.
+QString laidOutPart(const QString& text, int most, bool keepEnd = false);
+
+// The UTF-16 units handed to the typesetters (labels' and rich text's) since the program started: what
+// tests count to show that a long text costs what shows of it.
+std::size_t unitsLaidOut();
+void countUnitsLaidOut(std::size_t units);
 
 // Text laid out once in a style within a box: the lines after wrapping and truncation, shaped once and
 // drawn as shaped. Measuring and drawing share it, so a label that measured its text draws that

@@ -91,6 +91,10 @@ void TableView::setRowHeight(double height) {
     tile(areaToShow(), false);
 }
 
+void TableView::setEstimatedRowHeight(double height) {
+    estimatedRowHeight_ = std::max(0.0, height);
+}
+
 void TableView::setSectionHeaderHeight(double height) {
     sectionHeaderHeight_ = height;
     if (!loaded_) return;
@@ -186,10 +190,14 @@ void TableView::reloadData() {
 void TableView::loadSection(Section& section, int index, int rows) {
     loadSectionEnds(section, index);
     section.rowHeights.assign(std::size_t(rows), kTableAutomaticDimension);
-    if (auto d = delegate())
-        for (int r = 0; r < rows; ++r)
-            section.rowHeights[std::size_t(r)] = d->heightForRowAtIndexPath(*this, {index, r});
+    for (int r = 0; r < rows; ++r) section.rowHeights[std::size_t(r)] = heightToAsk(index, r);
     section.rowTops.assign(std::size_t(rows) + 1, 0);
+}
+
+double TableView::heightToAsk(int section, int row) {
+    if (estimatedRowHeight_ > 0) return kNotAsked;
+    auto d = delegate();
+    return d ? d->heightForRowAtIndexPath(*this, {section, row}) : kTableAutomaticDimension;
 }
 
 void TableView::loadSectionEnds(Section& section, int index) {
@@ -214,17 +222,52 @@ void TableView::updateSectionRows(Section& section, int index, int rows, const s
         heights[std::size_t(to)] = section.rowHeights[old];
         known[std::size_t(to)] = 1;
     }
-    if (auto d = delegate())
-        for (int r = 0; r < rows; ++r)
-            if (!known[std::size_t(r)])
-                heights[std::size_t(r)] = d->heightForRowAtIndexPath(*this, {index, r});
+    for (int r = 0; r < rows; ++r)
+        if (!known[std::size_t(r)]) heights[std::size_t(r)] = heightToAsk(index, r);
     section.rowHeights = std::move(heights);
     section.rowTops.assign(std::size_t(rows) + 1, 0);
 }
 
 double TableView::rowHeightAt(const Section& s, int row) const {
     const double given = s.rowHeights[std::size_t(row)];
-    return given >= 0 ? given : rowHeight_;
+    return given >= 0 ? given : given == kNotAsked ? estimatedRowHeight_ : rowHeight_;
+}
+
+bool TableView::measureRowsIn(const Rect& area) {
+    if (estimatedRowHeight_ <= 0 || area.isEmpty()) return false;
+    auto d = delegate();
+    bool any = false;
+    // Each round asks at least one row, so the rounds end; rows measured shorter than the estimate
+    // bring further rows into the area.
+    for (bool asked = true; asked;) {
+        asked = false;
+        for (int s = 0; s < int(sections_.size()); ++s) {
+            Section& sec = sections_[std::size_t(s)];
+            if (sec.top + sec.height() <= area.minY()) continue;
+            if (sec.top >= area.maxY()) break;
+            const double rowsTop = sec.top + sec.headerHeight;
+            const auto first =
+                std::upper_bound(sec.rowTops.begin() + 1, sec.rowTops.end(), area.minY() - rowsTop);
+            for (int r = int(first - (sec.rowTops.begin() + 1));
+                 r < sec.rows() && rowsTop + sec.rowTops[std::size_t(r)] < area.maxY(); ++r) {
+                double& height = sec.rowHeights[std::size_t(r)];
+                if (height != kNotAsked) continue;
+                height = d ? d->heightForRowAtIndexPath(*this, {s, r}) : kTableAutomaticDimension;
+                if (height == kNotAsked) height = kTableAutomaticDimension;
+                asked = true;
+            }
+        }
+        if (asked) {
+            any = true;
+            layoutSections();
+        }
+    }
+    if (!any) return false;
+    const double before = contentSize().height;
+    updateContentSize();
+    // Rows shorter than their estimate may leave the offset past the end of the content.
+    if (contentSize().height < before) moveOffsetIntoRange();
+    return true;
 }
 
 void TableView::layoutSections() {
@@ -349,6 +392,7 @@ void TableView::tile(const Rect& area, bool animateMoves) {
     }
     tiling_ = true;
     auto keep = sharedFromThis();
+    measureRowsIn(area);
     const double top = area.minY(), bottom = area.maxY();
 
     // The rows that meet the area, in order; none when no part of the table shows.

@@ -72,6 +72,12 @@ class TableView : public ScrollView {
     // --- sizes ---
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
+    // The height rows are placed by until they are measured (0, the default: none). With one, the
+    // delegate is asked a row's height only once the row meets the area shown, and the rows not asked
+    // yet count the estimate in the content size: a list whose rows measure their text costs what shows
+    // of it, however many rows it holds.
+    double estimatedRowHeight() const { return estimatedRowHeight_; }
+    void setEstimatedRowHeight(double height);
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
     void setSectionHeaderHeight(double height);
     double sectionFooterHeight() const { return sectionFooterHeight_; }
@@ -172,8 +178,10 @@ class TableView : public ScrollView {
         double givenFooterHeight = kTableAutomaticDimension;
         QString headerTitle;
         QString footerTitle;
-        std::vector<double> rowHeights;  // as the delegate gave them (negative: the table's row height)
-        std::vector<double> rowTops;     // from the section's first row, one more than the rows
+        // As the delegate gave them (kTableAutomaticDimension: the table's row height; kNotAsked: the
+        // estimate, until the row is measured).
+        std::vector<double> rowHeights;
+        std::vector<double> rowTops;  // from the section's first row, one more than the rows
         double height() const { return headerHeight + rowTops.back() + footerHeight; }
         int rows() const { return int(rowHeights.size()); }
     };
@@ -192,6 +200,11 @@ class TableView : public ScrollView {
     // new places (`oldToNew`, -1 for a row deleted); the rows inserted and `reloaded` are asked.
     void updateSectionRows(Section& section, int index, int rows, const std::vector<int>& oldToNew,
                            const std::set<int>& reloaded);
+    // The height of a row to ask the delegate for now: kNotAsked when the table estimates its rows.
+    double heightToAsk(int section, int row);
+    // Asks the heights of the rows the area meets that were not asked yet and places the rows again by
+    // them, until every row the area meets has its own. Returns whether any was asked.
+    bool measureRowsIn(const Rect& area);
     void layoutSections();
     void updateContentSize();
     void tile(const Rect& area, bool animateMoves);
@@ -212,7 +225,9 @@ class TableView : public ScrollView {
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> delegate_;
+    static constexpr double kNotAsked = -2;
     double rowHeight_ = 44;
+    double estimatedRowHeight_ = 0;
     double sectionHeaderHeight_ = 22;
     std::optional<double> floatingHeaderInset_;
     double sectionFooterHeight_ = 22;

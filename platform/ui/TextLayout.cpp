@@ -765,9 +765,43 @@ void fillRuns(TextLine& line, const AttributedString& text, const SetLine& set, 
     }
 }
 
+// The part of `text` a frame of `rect` and `maxLines` lays out: what it can show (mostShownUnits, for the
+// smallest font or face of the text's start and lines no lower than half that font's size), cut with an
+// ellipsis in the attributes of the last character kept. The indices of what is kept stay as they were.
+std::optional<AttributedString> laidOutPartOf(const AttributedString& text, const Rect& rect, int maxLines) {
+    if (text.length() <= mostShownUnits(rect.width(), maxLines, 1)) return std::nullopt;
+    double smallest = std::numeric_limits<double>::max();
+    for (const auto& span : text.spans()) {
+        if (span.range.location >= kMostLaidOutText) break;
+        smallest = std::min(smallest, fontOf(span.attributes).pointSize());
+        // A character as wide as a face is as wide as that of a font five times the face's width.
+        if (const RunDelegatePtr d = delegateOf(span.attributes)) smallest = std::min(smallest, 5 * d->width);
+    }
+    smallest = std::max(1.0, smallest);
+    int lines = maxLines;
+    if (rect.height() > 0) {
+        const int byHeight = int(std::ceil(rect.height() / (0.5 * smallest)));
+        lines = lines > 0 ? std::min(lines, byHeight) : byHeight;
+    }
+    const int most = mostShownUnits(rect.width(), lines, smallest);
+    if (text.length() <= most) return std::nullopt;
+    const int kept = int(laidOutPart(text.string(), most).size()) - 1;
+    AttributedString part = text.substring({0, kept});
+    // The ellipsis is text, in the attributes of the last character kept that is no inline object.
+    int last = kept - 1;
+    while (last > 0 && text.string()[last] == kObjectReplacementCharacter) --last;
+    TextAttributes attributes = text.attributesAt(std::max(0, last));
+    attributes.erase(kRunDelegateAttribute);
+    part.append(kTruncationToken, attributes);
+    return part;
+}
+
 }  // namespace
 
-TextFrame TextFrame::make(const AttributedString& text, const Rect& rect, int maxLines) {
+TextFrame TextFrame::make(const AttributedString& input, const Rect& rect, int maxLines) {
+    const std::optional<AttributedString> cut = laidOutPartOf(input, rect, maxLines);
+    const AttributedString& text = cut ? *cut : input;
+    countUnitsLaidOut(std::size_t(text.length()));
     TextFrame frame;
     frame.rect_ = rect;
     auto layouts = std::make_shared<Layouts>();

@@ -5,6 +5,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Reset.h"
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -87,22 +88,31 @@ class MeasuredStockList : public list_test::StockListScreen {
 using MeasuredListFixture = list_test::MarketListFixture<MeasuredStockList>;
 }  // namespace
 
-TEST_F(MeasuredListFixture, ALaterPageIsMeasuredAloneWhateverStandsAboveIt) {
+// Rows are measured as they come into view, each once: a later page costs the rows of it that show,
+// whatever stands above it, and the first page no more than a screenful.
+TEST_F(MeasuredListFixture, RowsAreMeasuredOnceAsTheyComeIntoViewWhateverStandsAboveThem) {
     lastPage = 3;
     showAndLoad();
     advance(CoreFooterView::kInsetDelay);
+    std::vector<int> everAsked = screen->asked;
+    EXPECT_LE(screen->asked.size(), 13u) << "504 points of 44-point rows";
     for (const int page : {2, 3}) {
         SCOPED_TRACE(page);
         screen->asked.clear();
         flingPastTheEnd();
         waitOutcomes(page);
         ASSERT_EQ(screen->listModel()->rows().size(), std::size_t(20 * page));
-        std::vector<int> itsRows(20);
-        std::iota(itsRows.begin(), itsRows.end(), 20 * (page - 1));
-        EXPECT_EQ(screen->asked, itsRows) << "the rows above keep their heights";
         EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 20 * page);
+        int lastShown = 0;
+        for (const ui::IndexPath& path : screen->tableView()->indexPathsForVisibleRows())
+            lastShown = std::max(lastShown, path.row);
+        EXPECT_FALSE(screen->asked.empty());
+        for (const int row : screen->asked) EXPECT_LE(row, lastShown) << "only rows that came into view";
+        everAsked.insert(everAsked.end(), screen->asked.begin(), screen->asked.end());
         advance(CoreFooterView::kShownDuration);
     }
+    std::sort(everAsked.begin(), everAsked.end());
+    EXPECT_EQ(std::adjacent_find(everAsked.begin(), everAsked.end()), everAsked.end()) << "each row once";
 }
 
 TEST_F(ListScreenFixture, ARefusedPageShowsTheServicesTextAndTheRetryOverlay) {

@@ -302,6 +302,26 @@ TEST_F(RichLabel, ARowMeasuredByOneLabelAndDrawnByAnotherIsLaidOutOnce) {
     EXPECT_EQ(TextFrameCache::framesSet() - before, 1u);
 }
 
+// A megabyte of stored text with faces and addresses all through it: faces and links are looked for,
+// and the text set, no further than the most any layout takes, which ends in an ellipsis.
+TEST_F(RichLabel, AMegabyteIsRenderedNoFurtherThanALayoutTakes) {
+    const QString unit = QStringLiteral("[#&1]成交活跃 http://a.com/x ");
+    QString huge;
+    while (huge.size() < 1'000'000) huge += unit;
+    auto label = rowLabel(huge, 260);
+    const std::size_t before = ui::unitsLaidOut();
+    const ui::Size size = label->preferredSizeWithMaxWidth(260);
+    EXPECT_LE(ui::unitsLaidOut() - before, std::size_t(ui::kMostLaidOutText + 1));
+    EXPECT_GT(size.height, 1000);
+    EXPECT_EQ(label->emojiText(), huge);
+    const QString& shown = label->attributedText().string();
+    EXPECT_LE(shown.size(), ui::kMostLaidOutText + 1);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(shown.startsWith(QString(kFace) + QStringLiteral("成交活跃 http://a.com/x")));
+    EXPECT_FALSE(label->urlResults().empty());
+    EXPECT_LE(label->urlResults().size(), std::size_t(ui::kMostLaidOutText / unit.size() + 1));
+}
+
 TEST(TextFrameCacheUse, AThousandRowsMeasuredAndThenDrawnWithTheirQuotesAreEachLaidOutOnce) {
     // A feed's heights are measured at once; then a fling draws each row's text and, on some rows,
     // a quote measured only then. Neither the way down nor the way back up sets a text again.

@@ -105,3 +105,67 @@ TEST(Label, DrawsItsTextByItsAlignment) {
     EXPECT_GT(rightR, 195);
     EXPECT_EQ(label->drawCount(), 3) << "drawn again only when its content changed";
 }
+
+// A text of any length costs what the box shows of it: a megabyte is cut before it is laid out, and
+// shows as its start does in that box (the same lines, the last ending in an ellipsis); truncated in
+// the middle, as a button's title is, it ends with the text's own end. A box of unbounded lines lays
+// out no more than the most any layout takes, and says where it was cut.
+TEST(Label, AMegabyteOfTextLaysOutWhatItsBoxShows) {
+    const QString unit = QStringLiteral("收藏家的长名字 Stamps and coins 邮票钱币 ");
+    QString huge;
+    while (huge.size() < 1'000'000) huge += unit;
+    const QString start = huge.left(4000);
+    struct Case {
+        const char* what;
+        int lines;
+        LineBreakMode mode;
+        Size box;
+        std::size_t mostUnits;
+    };
+    for (const Case& c :
+         {Case{"one line", 1, LineBreakMode::TruncateTail, {200, 21}, 1000},
+          Case{"two lines", 2, LineBreakMode::WordWrap, {280, 60}, 2000},
+          Case{"unlimited lines three high", 0, LineBreakMode::WordWrap, {280, 60}, 2000},
+          Case{"in the middle, as a button", 1, LineBreakMode::TruncateMiddle, {200, 21}, 2000}}) {
+        SCOPED_TRACE(c.what);
+        auto label = std::make_shared<Label>(Rect{{0, 0}, c.box});
+        label->setNumberOfLines(c.lines);
+        label->setLineBreakMode(c.mode);
+        label->setText(huge);
+        // One line measures the text's whole width, and unlimited lines its whole height, as far as the
+        // most any layout takes (from both ends when the middle is cut).
+        std::size_t before = unitsLaidOut();
+        label->sizeThatFits({c.box.width, 0});
+        EXPECT_LE(unitsLaidOut() - before,
+                  c.lines == 2 ? c.mostUnits : std::size_t(2 * kMostLaidOutText + 1));
+        before = unitsLaidOut();
+        QImage canvas(int(c.box.width), int(c.box.height), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&canvas);
+        label->draw(painter, label->bounds());
+        painter.end();
+        const std::vector<QString> lines = drawnLines(huge, label->textStyle(), c.box);
+        EXPECT_LE(unitsLaidOut() - before, 2 * c.mostUnits) << "drawn, and asked its lines";
+        EXPECT_EQ(label->text(), huge);
+        ASSERT_FALSE(lines.empty());
+        if (c.mode == LineBreakMode::TruncateMiddle) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_TRUE(lines[0].startsWith(huge.left(3)));
+            EXPECT_TRUE(lines[0].endsWith(huge.right(3))) << lines[0].toStdString();
+        } else {
+            EXPECT_EQ(lines, drawnLines(start, label->textStyle(), c.box)) << "as its start shows";
+            EXPECT_TRUE(lines.back().endsWith(kEllipsis));
+        }
+    }
+
+    auto unbounded = std::make_shared<Label>();
+    unbounded->setNumberOfLines(0);
+    unbounded->setLineBreakMode(LineBreakMode::WordWrap);
+    unbounded->setText(huge);
+    const std::size_t before = unitsLaidOut();
+    const Size size = unbounded->sizeThatFits({280, 0});
+    EXPECT_LE(unitsLaidOut() - before, std::size_t(kMostLaidOutText + 1));
+    const std::vector<QString> lines = drawnLines(huge, unbounded->textStyle(), {280, 0});
+    EXPECT_NEAR(size.height, lines.size() * unbounded->font().lineHeight(), 1e-6);
+    EXPECT_TRUE(lines.back().endsWith(kEllipsis)) << "the end of what is laid out shows as cut";
+    EXPECT_EQ(joined(lines).size(), kMostLaidOutText + 1);
+}

@@ -369,6 +369,49 @@ TEST_F(TableFixture, AChangeAsksTheHeightsOfTheRowsItBringsWhateverStandsAboveTh
     }
 }
 
+// With an estimated row height, only the rows that come into the area shown are asked their heights,
+// each once: a reload of fifty thousand rows, a scroll and a page added cost what shows. Rows are placed
+// by the heights asked, the others by the estimate, and rows shorter than their estimate never leave
+// the offset past the end.
+TEST_F(TableFixture, WithAnEstimateOnlyTheRowsThatShowAreAskedTheirHeightsEachOnce) {
+    std::vector<int> measured;
+    rows->height = [&](IndexPath p) {
+        measured.push_back(p.row);
+        return 30.0;
+    };
+    rows->counts = {50000};
+    table->setEstimatedRowHeight(60);
+    table->reloadData();
+    EXPECT_EQ(visibleRows(), range(0, 18)) << "568 points of 30-point rows";
+    EXPECT_EQ(measured, range(0, 18));
+    EXPECT_EQ(table->contentSize().height, 19 * 30 + (50000 - 19) * 60.0);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 18}), (Rect{0, 18 * 30, 320, 30}));
+
+    measured.clear();
+    table->setContentOffset({0, 3000});
+    EXPECT_LE(measured.size(), 20u);
+    for (const int row : measured) EXPECT_GT(row, 18);
+    for (const int row : visibleRows())
+        EXPECT_NE(std::find(measured.begin(), measured.end(), row), measured.end());
+    measured.clear();
+    table->setContentOffset({0, 0});
+    EXPECT_TRUE(measured.empty()) << "rows already asked keep their heights";
+
+    // A page at the end is asked nothing until it shows; at the end, the content ends with its rows.
+    rows->counts = {50010};
+    std::vector<IndexPath> page;
+    for (int r = 50000; r < 50010; ++r) page.push_back({0, r});
+    table->insertRowsAtIndexPaths(page, TableViewRowAnimation::None);
+    EXPECT_TRUE(measured.empty());
+    table->setContentOffset({0, table->maximumContentOffset().y});
+    advance(platform::Seconds(0.1));
+    EXPECT_LE(measured.size(), 40u);
+    EXPECT_EQ(visibleRows().back(), 50009);
+    EXPECT_LE(table->contentOffset().y, table->maximumContentOffset().y);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 50009}).maxY(), table->contentSize().height);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(TableFixture, ScrollsARowToTheTopMiddleBottomOrJustIntoView) {
     table->reloadData();
     struct Case {

@@ -209,3 +209,43 @@ TEST(TextFrame, LinesDrawAsPaintingTheirRunsDoesEveryTimeAtAnyPlaceAndScale) {
         }
     }
 }
+
+// A frame of any text costs what it shows: a megabyte is cut before it is set, where the frame's lines,
+// or its height, or the most any layout takes end it, and the frame shows what it shows of the text's
+// start, its last line cut with an ellipsis in the text's own font.
+TEST(TextFrame, AMegabyteOfTextIsSetAsFarAsTheFrameShows) {
+    QString huge;
+    while (huge.size() < 1'000'000) huge += QStringLiteral("成交活跃 coins and stamps ");
+    ParagraphStyle style;
+    style.lineBreakMode = LineBreakMode::TruncateTail;
+    const TextAttributes attributes{{kFontAttribute, Font(15)}, {kParagraphStyleAttribute, style}};
+    const AttributedString text(huge, attributes);
+    const AttributedString start(huge.left(5000), attributes);
+    struct Case {
+        const char* what;
+        Rect rect;
+        int maxLines;
+        std::size_t mostUnits;
+    };
+    for (const Case& c :
+         {Case{"two lines", {0, 0, 300, 0}, 2, 1000}, Case{"a box", {0, 0, 300, 100}, 0, 4000},
+          Case{"unbounded", {0, 0, 300, 0}, 0, std::size_t(kMostLaidOutText + 1)}}) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = unitsLaidOut();
+        const TextFrame frame = TextFrame::make(text, c.rect, c.maxLines);
+        EXPECT_LE(unitsLaidOut() - before, c.mostUnits);
+        ASSERT_FALSE(frame.lines().empty());
+        const TextLine& last = frame.lines().back();
+        EXPECT_LE(frame.visibleRange().end(), int(c.mostUnits));
+        const Font* font = attributeValue<Font>(last.runs.back().attributes, kFontAttribute);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(*font, Font(15));
+        if (c.maxLines > 0 || c.rect.height() > 0) {
+            const TextFrame shorter = TextFrame::make(start, c.rect, c.maxLines);
+            ASSERT_EQ(frame.lines().size(), shorter.lines().size()) << "as its start shows";
+            for (std::size_t i = 0; i < frame.lines().size(); ++i)
+                EXPECT_EQ(frame.lines()[i].range, shorter.lines()[i].range);
+            EXPECT_TRUE(last.truncated);
+        }
+    }
+}
