@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     // within kEndWithin of the signal (a long piece of work in its way) is ended then by the signal.
     bool quitting = false;
     walk::Runner* runningWalk = nullptr;
-    const platform::TerminationSignals termination(
+    platform::TerminationSignals termination(
         [&](int) {
             quitting = true;
             if (runningWalk) runningWalk->stop();
@@ -192,6 +192,9 @@ int main(int argc, char** argv) {
         settle(quitting);
     }
 
+    // From here the run ends in its order, however long the signal's deadline: what the user stored
+    // reaches the disk.
+    termination.endInOrder();
     platform::HttpClient::shared().cancelAll();
     host.reset();
     window->setRootViewController(nullptr);

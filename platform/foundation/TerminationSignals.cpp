@@ -21,6 +21,8 @@ int signalSockets[2] = {-1, -1};
 // The end of a pipe the handler writes to, whose other end the deadline's thread reads; -1 without a
 // deadline.
 std::atomic<int> deadlineEnd{-1};
+// Set once the program has turned to its own end: the deadline then leaves it to finish.
+std::atomic<bool> endingInOrder{false};
 
 void onTerminationSignal(int signal) {
     const int saved = errno;
@@ -47,6 +49,7 @@ void awaitDeadline(int readEnd, std::chrono::milliseconds grace) {
                   static_cast<long>(grace.count() % 1000) * 1'000'000};
     while (::nanosleep(&rest, &rest) != 0 && errno == EINTR) {
     }
+    if (endingInOrder.load()) return;
     ::signal(number, SIG_DFL);
     ::kill(::getpid(), number);
     // A signal that is blocked or ignored after all still ends the process.
@@ -85,6 +88,10 @@ TerminationSignals::TerminationSignals(std::function<void(int signal)> onSignal,
         char number = 0;
         if (::read(signalSockets[1], &number, 1) == 1 && onSignal) onSignal(number);
     });
+}
+
+void TerminationSignals::endInOrder() {
+    endingInOrder = true;
 }
 
 TerminationSignals::~TerminationSignals() {

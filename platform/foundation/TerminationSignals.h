@@ -6,8 +6,10 @@
 // by the signal's default action, as a second signal would end it: the main thread may be deep in
 // work when the signal comes, and the end of the run waits for the workers. A thread of its own waits
 // for that moment; it holds nothing of the program's.
+// Once the program has left its event loop for its own end (`endInOrder`), the deadline leaves it to
+// finish: that end writes what the user stored to the disk, and cutting it would lose it.
 // One instance at a time, on the main thread, made after the application; its end restores the
-// default actions (a deadline already running stays).
+// default actions (a deadline already running stays, unless the program ends in order).
 #pragma once
 
 #include <chrono>
@@ -26,6 +28,9 @@ class TerminationSignals {
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+    // The program has left its event loop and goes through its own end: a deadline no longer ends it.
+    void endInOrder();
 
     // False when the signals could not be caught (they then end the program as by default).
     bool isCatching() const { return notifier_ != nullptr; }

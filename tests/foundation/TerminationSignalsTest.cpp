@@ -48,3 +48,14 @@ TEST(TerminationSignals, AProgramBusyPastItsTimeIsEndedByTheSignal) {
         EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "ended by the signal itself";
     }
 }
+
+// A program that has left its event loop for its own end is left to finish it, past its deadline: that
+// end is where what the user stored reaches the disk.
+TEST(TerminationSignals, AProgramEndingInOrderIsLeftToFinish) {
+    QProcess program;
+    startReady(program, "ending");
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(ends(program));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
