@@ -55,6 +55,10 @@ std::optional<std::size_t> ListModel::removeRow(
 
 void ListModel::replaceRows(Models rows) {
     rows_ = std::move(rows);
+    rememberRows();
+}
+
+void ListModel::rememberRows() {
     // The first page remembered is the one a refresh is told apart from; rows set while a later page
     // was the last asked for leave it as it was.
     if (rows_.empty())
@@ -172,9 +176,9 @@ void ListModel::applyPage(const ListPage& page, Request request) {
         tell(replaced);
         return;
     }
-    Models rows = rows_;
-    rows.insert(rows.end(), page.rows.begin(), page.rows.end());
-    replaceRows(std::move(rows));
+    // In place: a copy of every row before it would cost a long list more than the page itself.
+    rows_.insert(rows_.end(), page.rows.begin(), page.rows.end());
+    rememberRows();
     ListChange appended = change;
     appended.kind = Kind::NextPage;
     tell(appended);

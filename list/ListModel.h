@@ -128,6 +128,8 @@ class ListModel : public std::enable_shared_from_this<ListModel> {
     // The counter back where it stood before the request.
     void putPageBack(Request request);
     void replaceRows(Models rows);
+    // After the rows changed: they are the first page remembered, unless a later page was asked for.
+    void rememberRows();
     void tell(const ListChange& change);
 
     std::weak_ptr<ListModelDelegate> delegate_;

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -37,9 +38,21 @@ void AttributedLabel::setText(const ui::AttributedString& text) {
 }
 
 ui::TextAttributes AttributedLabel::textAttributes(const LabelAttributes& attributes) {
-    return {{ui::kFontAttribute, attributes.font},
-            {ui::kForegroundColorAttribute, attributes.color},
-            {ui::kParagraphStyleAttribute, attributes.paragraph}};
+    // The few kinds of label on screen at a time, the latest used first.
+    constexpr std::size_t kKept = 8;
+    static std::vector<std::pair<LabelAttributes, ui::TextAttributes>> made;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (made[i].first == attributes) {
+            std::rotate(made.begin(), made.begin() + std::ptrdiff_t(i), made.begin() + std::ptrdiff_t(i) + 1);
+            return made.front().second;
+        }
+    }
+    if (made.size() == kKept) made.pop_back();
+    made.insert(made.begin(),
+                {attributes, ui::TextAttributes{{ui::kFontAttribute, attributes.font},
+                                                {ui::kForegroundColorAttribute, attributes.color},
+                                                {ui::kParagraphStyleAttribute, attributes.paragraph}}});
+    return made.front().second;
 }
 
 void AttributedLabel::assignText(const ui::AttributedString& text, const LabelAttributes& attributes) {

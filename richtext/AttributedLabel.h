@@ -41,6 +41,7 @@ class AttributedLabel : public ui::Label {
         ui::Font font;
         ui::Color color;
         ui::ParagraphStyle paragraph;
+        bool operator==(const LabelAttributes&) const = default;
     };
     LabelAttributes labelAttributes() const;
 
@@ -101,6 +102,8 @@ class AttributedLabel : public ui::Label {
     void assignText(const ui::AttributedString& text, const LabelAttributes& attributes);
     // For a text made with the label's attributes over every character already.
     void assignStyledText(ui::AttributedString text);
+    // Equal label attributes give copies of one map, so that the texts of many labels share it and
+    // compare their spans by identity.
     static ui::TextAttributes textAttributes(const LabelAttributes& attributes);
     void appendLinks(const std::vector<TextCheckingResult>& results, const ui::TextAttributes& attributes);
     // Called before the text or the links are read, measured, drawn or touched: a subclass that sets

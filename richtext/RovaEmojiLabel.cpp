@@ -6,6 +6,7 @@
 #include "richtext/RichTextResources.h"
 
 #include <QDir>
+#include <QHash>
 
 #include <cmath>
 
@@ -48,6 +49,29 @@ ui::RunDelegatePtr faceDelegate(double ascent, double descent, double width) {
     auto& d = delegates[{ascent, descent, width}];
     if (!d) d = std::make_shared<const ui::RunDelegate>(ui::RunDelegate{ascent, descent, width, {}});
     return d;
+}
+
+// The attributes of a face's placeholder: the text's with the face's size and image name. Made once
+// for each face of the text attributes and size of the moment and shared by every placeholder of that
+// face, as a feed's rows hold thousands of faces and a map of their own each would be most of what
+// their texts keep.
+const ui::TextAttributes& faceAttributes(const ui::TextAttributes& plain, const ui::RunDelegatePtr& size,
+                                         const QString& name) {
+    static ui::TextAttributes forPlain;
+    static ui::RunDelegatePtr forSize;
+    static QHash<QString, ui::TextAttributes> faces;
+    if (!forPlain.sharesMapWith(plain) || forSize != size) {
+        faces.clear();
+        forPlain = plain;
+        forSize = size;
+    }
+    ui::TextAttributes& face = faces[name];
+    if (face.empty()) {
+        face = plain;
+        face.insert_or_assign(ui::kRunDelegateAttribute, size);
+        face.insert_or_assign(RovaEmojiLabel::kCustomGlyphAttributeImageName, name);
+    }
+    return face;
 }
 
 // Only a text with a scheme separator or "www" can hold an address; most texts hold neither.
@@ -177,8 +201,7 @@ ui::AttributedString RovaEmojiLabel::renderFaces(const QString& raw,
     const double h = lineHeightOf(attributes.font);
     const double width = 1.25 * h, ascent = 0.8 * width, descent = 0.25 * ascent;
     const ui::TextAttributes plain = textAttributes(attributes);
-    ui::TextAttributes face = plain;
-    face.insert_or_assign(ui::kRunDelegateAttribute, faceDelegate(ascent, descent, width));
+    const ui::RunDelegatePtr size = faceDelegate(ascent, descent, width);
 
     // The text first, in one piece, then the faces' attributes on their placeholders.
     QString text;
@@ -213,10 +236,7 @@ ui::AttributedString RovaEmojiLabel::renderFaces(const QString& raw,
     text += QStringView(raw).mid(cursor);
 
     ui::AttributedString body(text, plain);
-    for (const auto& [index, name] : faces) {
-        face.insert_or_assign(kCustomGlyphAttributeImageName, name);
-        body.setAttributes(face, {index, 1});
-    }
+    for (const auto& [index, name] : faces) body.setAttributes(faceAttributes(plain, size, name), {index, 1});
     return body;
 }
 

@@ -38,9 +38,10 @@ void BM_FeedRowHeightsOf1000Posts_FirstPass(benchmark::State& state) {
     const double fontUs =
         bench_support::loadFontAsTheAppHas(13, DynamicCell::textWidth(), bench_richtext::postTexts(100, 7));
     double ms = 0, bareMs = 0, total = 0;
+    std::vector<bench_support::BareText> bareKept;
     for (auto _ : state) {
         bareMs += bench_support::bareFirstPassMs(others, ui::Font::systemFont(13).toQt(),
-                                                 DynamicCell::textWidth(), 4);
+                                                 DynamicCell::textWidth(), 4, bareKept);
         const double start = bench_support::threadCpuMs();
         for (const auto& post : posts)
             total += DynamicCell::heightForDynamic(*post, DynamicCell::ObjBox::Shown);

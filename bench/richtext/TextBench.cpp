@@ -29,8 +29,10 @@ void BM_RichLabel_Measure1000PostTexts_FirstPass(benchmark::State& state) {
     const std::vector<QString> others = bench_richtext::postTexts(kTexts, 20261);
     const double fontUs = bench_support::loadFontAsTheAppHas(13, kWidth, bench_richtext::postTexts(100, 7));
     double ms = 0, bareMs = 0, height = 0;
+    std::vector<bench_support::BareText> bareKept;
     for (auto _ : state) {
-        bareMs += bench_support::bareFirstPassMs(others, ui::Font::systemFont(13).toQt(), kWidth, 4);
+        bareMs +=
+            bench_support::bareFirstPassMs(others, ui::Font::systemFont(13).toQt(), kWidth, 4, bareKept);
         const double start = bench_support::threadCpuMs();
         RovaEmojiLabel label;
         label.setFont(ui::Font::systemFont(13));

@@ -40,12 +40,13 @@ inline BareText bareLayout(QString text, const QFont& font, double width, double
     return out;
 }
 
-// Every one of `texts` laid out the bare way and kept, as a list keeps what it will draw: the
-// processor time it took, in milliseconds.
+// Every one of `texts` laid out the bare way and kept in `kept`, as a list keeps what it will draw: the
+// processor time it took, in milliseconds. The caller keeps them until the pass it is the yardstick of
+// has been measured too: letting them go frees thousands of blocks, and the allocator sorts what was
+// freed on its next allocations, which would be the measured pass's.
 inline double bareFirstPassMs(const std::vector<QString>& texts, const QFont& font, double width,
-                              double lineSpacing) {
-    std::vector<BareText> kept;
-    kept.reserve(texts.size());
+                              double lineSpacing, std::vector<BareText>& kept) {
+    kept.reserve(kept.size() + texts.size());
     const double start = threadCpuMs();
     for (const QString& text : texts) kept.push_back(bareLayout(text, font, width, lineSpacing));
     return threadCpuMs() - start;

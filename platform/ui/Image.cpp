@@ -31,6 +31,34 @@ QHash<QString, Image>& namedCache() {
     return cache;
 }
 
+// Qt fills a scaled picture on its worker threads once the fill spans a few dozen rows of device
+// pixels, and waits for them there; for a small picture (a face in a line of text, an icon, an avatar)
+// waking them costs the main thread several times the fill itself. Such a picture is drawn in bands of
+// rows few enough that Qt fills each on the calling thread. Each row is filled once, in one band, and
+// the outer bands and every band's sides reach far beyond the picture, so that no edge is cut.
+constexpr int kBandRows = 16;
+constexpr int kMostRowsInBands = 128;
+
+void drawScaled(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source) {
+    const QTransform device = painter.deviceTransform();
+    const QRect rows = device.mapRect(target).toAlignedRect();
+    if (device.type() > QTransform::TxScale || rows.height() <= kBandRows ||
+        rows.height() > kMostRowsInBands) {
+        painter.drawImage(target, image, source);
+        return;
+    }
+    const QTransform toLogical = device.inverted();
+    constexpr double kFar = 1 << 24;
+    for (int y = rows.top(); y <= rows.bottom(); y += kBandRows) {
+        const double top = y == rows.top() ? -kFar : y;
+        const double bottom = y + kBandRows > rows.bottom() ? kFar : y + kBandRows;
+        painter.save();
+        painter.setClipRect(toLogical.mapRect(QRectF(-kFar, top, 2 * kFar, bottom - top)), Qt::IntersectClip);
+        painter.drawImage(target, image, source);
+        painter.restore();
+    }
+}
+
 bool quarterTurned(ImageOrientation o) {
     return o == ImageOrientation::Left || o == ImageOrientation::Right ||
            o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored;
@@ -208,7 +236,7 @@ void Image::draw(QPainter& painter, const Rect& rect, double alpha) const {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const EdgeInsets& c = d_->caps;
     if (c == EdgeInsets{}) {
-        painter.drawImage(rect.toQt(), upright);
+        drawScaled(painter, rect.toQt(), upright, QRectF(upright.rect()));
     } else {
         // Nine pieces: corners keep their size, edges stretch one way, the middle both ways.
         const double s = d_->scale;
@@ -222,7 +250,7 @@ void Image::draw(QPainter& painter, const Rect& rect, double alpha) const {
                 const QRectF src(xs[i] * s, ys[j] * s, (xs[i + 1] - xs[i]) * s, (ys[j + 1] - ys[j]) * s);
                 const QRectF dst(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
                 if (src.width() > 0 && src.height() > 0 && dst.width() > 0 && dst.height() > 0)
-                    painter.drawImage(dst, upright, src);
+                    drawScaled(painter, dst, upright, src);
             }
         }
     }

@@ -6,6 +6,9 @@
 #include <QRegion>
 
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace ui {
 
@@ -116,11 +119,88 @@ void clipToDevicePixels(QPainter& painter, const QRegion& deviceRegion) {
 
 void drawPixelsAt(QPainter& painter, QPoint devicePixel, const QImage& pixels) {
     InDevicePixels in(painter);
+    // A copy pixel for pixel has nothing to filter. With smooth pictures asked for, Qt copies through
+    // its general fill, span by span and on its worker threads once the picture spans some rows; without,
+    // its direct blend, which gives the same pixels for a premultiplied picture and for any at full
+    // opacity (an opaque picture, faded, blends otherwise there, and keeps the general fill).
+    if (pixels.format() == QImage::Format_ARGB32_Premultiplied || painter.opacity() >= 1)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(devicePixel, pixels);
 }
 
 double pixelsPerPoint(const QTransform& device) {
     return std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
+}
+
+namespace {
+
+// The memory of pictures let go of, by size, up to a bound; best fit first. Left to the end of the
+// program, as a picture may be let go of after every static has gone.
+class PictureMemory {
+  public:
+    static PictureMemory& shared() {
+        static PictureMemory* memory = new PictureMemory;
+        return *memory;
+    }
+
+    // A block of at least `bytes`: a kept one no more than twice as large, else a new one. The block's
+    // size is written in its first bytes, before the pixels.
+    uchar* take(std::size_t bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = free_.lower_bound(bytes);
+            if (it != free_.end() && it->first <= 2 * bytes) {
+                uchar* block = it->second;
+                kept_ -= it->first;
+                free_.erase(it);
+                return block + kHeader;
+            }
+        }
+        const std::size_t size = (bytes + kGrain - 1) / kGrain * kGrain;
+        auto* block = static_cast<uchar*>(std::aligned_alloc(kHeader, size + kHeader));
+        if (!block) return nullptr;
+        *reinterpret_cast<std::size_t*>(block) = size;
+        return block + kHeader;
+    }
+
+    void give(uchar* pixels) {
+        uchar* block = pixels - kHeader;
+        const std::size_t size = *reinterpret_cast<std::size_t*>(block);
+        {
+            std::lock_guard lock(mutex_);
+            if (kept_ + size <= kMostKept) {
+                kept_ += size;
+                free_.emplace(size, block);
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+  private:
+    static constexpr std::size_t kHeader = 64;
+    // Sizes are rounded up to this, so that rows a few pixels apart in height share their memory.
+    static constexpr std::size_t kGrain = 16 * 1024;
+    // About two screenfuls of rows with their labels' pictures, at scale 2.
+    static constexpr std::size_t kMostKept = 16 * 1024 * 1024;
+
+    std::mutex mutex_;
+    std::multimap<std::size_t, uchar*> free_;
+    std::size_t kept_ = 0;
+};
+
+void givePictureBack(void* pixels) {
+    PictureMemory::shared().give(static_cast<uchar*>(pixels));
+}
+
+}  // namespace
+
+QImage newPicture(QSize size, QImage::Format format) {
+    const qsizetype line = qsizetype(size.width()) * 4;
+    if (size.isEmpty() || QImage::toPixelFormat(format).bitsPerPixel() != 32) return QImage(size, format);
+    uchar* pixels = PictureMemory::shared().take(std::size_t(line) * std::size_t(size.height()));
+    if (!pixels) return QImage(size, format);
+    return QImage(pixels, size.width(), size.height(), line, format, &givePictureBack, pixels);
 }
 
 }  // namespace ui

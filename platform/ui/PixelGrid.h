@@ -7,10 +7,10 @@
 #include "Color.h"
 #include "Geometry.h"
 
+#include <QImage>
 #include <QRect>
 #include <QTransform>
 
-class QImage;
 class QPainter;
 class QRegion;
 
@@ -58,6 +58,13 @@ void clipToDevicePixels(QPainter& painter, const QRegion& deviceRegion);
 // Copies a picture made at the device's scale onto the device, its top left at a device pixel: no
 // scaling, and no blending when the picture has no alpha channel.
 void drawPixelsAt(QPainter& painter, QPoint devicePixel, const QImage& pixels);
+
+// A picture of `size` device pixels in `format` (32 bits a pixel), its pixels not yet set, for a view
+// to paint and keep: made on the memory of pictures let go of before when there is some of a fitting
+// size. A list's rows come and go as it moves, each with pictures of its own height; memory new to the
+// process costs a page fault a few kilobytes, which on a new screenful of rows came to several
+// milliseconds a frame. Pictures let go of are kept up to a bound, and any thread may let one go.
+QImage newPicture(QSize size, QImage::Format format);
 
 // How many device pixels a point spans under the map (the larger axis, for turned painters).
 double pixelsPerPoint(const QTransform& device);

@@ -49,10 +49,21 @@ std::size_t TextAttributes::erase(const QString& key) {
 TextAttributes TextAttributes::mergedWith(const TextAttributes& other) const {
     if (other.empty() || d_ == other.d_) return *this;
     if (empty()) return other;
+    // The same two maps meet again and again (a label's attributes and its links' over each link of
+    // each text, the links' of labels alike): the latest merges are kept, so that equal merges give
+    // copies of one map.
+    struct Merge {
+        TextAttributes base, over, result;
+    };
+    thread_local std::array<Merge, 8> merges;
+    thread_local std::size_t next = 0;
+    for (const Merge& m : merges)
+        if (m.base.d_ == d_ && m.over == other) return m.result;
     auto merged = std::make_shared<Map>(*d_);
     for (const auto& [key, value] : *other.d_) merged->insert_or_assign(key, value);
     TextAttributes out;
     out.d_ = std::move(merged);
+    merges[next++ % merges.size()] = {*this, other, out};
     return out;
 }
 
@@ -745,6 +756,12 @@ void fillRuns(TextLine& line, const AttributedString& text, const SetLine& set, 
         metrics.descent = std::max(metrics.descent, run.descent);
         line.runs.push_back(std::move(run));
     };
+    // A frame keeps its runs as long as it is cached: exactly as many as there are.
+    std::size_t count = set.tokenLength > 0 ? 1 : 0;
+    for (const auto& span : text.spans())
+        if (std::min(span.range.end(), line.range.end()) > std::max(span.range.location, line.range.location))
+            ++count;
+    line.runs.reserve(count);
     for (const auto& span : text.spans()) {
         const int start = std::max(span.range.location, line.range.location);
         const int end = std::min(span.range.end(), line.range.end());
@@ -826,6 +843,8 @@ TextFrame TextFrame::make(const AttributedString& input, const Rect& rect, int m
         std::vector<SetLine> setLines =
             simple ? wrapSimply(*simple, s, lineWidth, charWrap)
                    : wrapWithQt(text, paragraph, lineWidth, charWrap, layouts->layouts);
+        frame.lines_.reserve(frame.lines_.size() + setLines.size());
+        layouts->lines.reserve(layouts->lines.size() + setLines.size());
 
         for (std::size_t i = 0; i < setLines.size() && !full; ++i) {
             SetLine set = std::move(setLines[i]);

@@ -645,7 +645,7 @@ bool View::renderContent(QPainter& painter, const Rect& shown, Color background)
         std::unique_ptr<QImage> image =
             contentCache_ && contentCache_->size() == pixels && contentCache_->format() == format
                 ? std::move(contentCache_)
-                : std::make_unique<QImage>(pixels, format);
+                : std::make_unique<QImage>(newPicture(pixels, format));
         image->fill(opaque ? background.toQt() : QColor(Qt::transparent));
         reachedDefaultDraw = false;
         {
@@ -824,7 +824,7 @@ bool View::renderRasterized(QPainter& painter, const Rect& shown) {
     if (rasterDirty_ || !rasterCache_ || rasterCache_->size() != pixels.size() ||
         rasterCache_->format() != format || rasterCacheScale_ != scale) {
         if (!rasterCache_ || rasterCache_->size() != pixels.size() || rasterCache_->format() != format)
-            rasterCache_ = std::make_unique<QImage>(pixels.size(), format);
+            rasterCache_ = std::make_unique<QImage>(newPicture(pixels.size(), format));
         rasterCache_->fill(Qt::transparent);
         QPainter p(rasterCache_.get());
         p.setRenderHints(painter.renderHints());

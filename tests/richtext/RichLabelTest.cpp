@@ -322,6 +322,28 @@ TEST_F(RichLabel, AMegabyteIsRenderedNoFurtherThanALayoutTakes) {
     EXPECT_LE(label->urlResults().size(), std::size_t(ui::kMostLaidOutText / unit.size() + 1));
 }
 
+TEST_F(RichLabel, TextsOfOneKindOfLabelShareTheAttributesOfTheirTextFacesAndLinks) {
+    // A feed keeps thousands of rendered texts: each face, each link and the plain text are copies of
+    // one set of attributes, not a set of their own each.
+    auto first = rowLabel(QStringLiteral("[#&1]看[#&4] www.coins.com 好"));
+    auto second = rowLabel(QStringLiteral("又[#&4]和[#&1] http://b.cn"));
+    const ui::AttributedString& a = first->attributedText();
+    const ui::AttributedString& b = second->attributedText();
+    ASSERT_EQ(a.string(),
+              QString(kFace) + QStringLiteral("看") + kFace + QStringLiteral(" www.coins.com 好"));
+    ASSERT_EQ(b.string(),
+              QStringLiteral("又") + kFace + QStringLiteral("和") + kFace + QStringLiteral(" http://b.cn"));
+    const struct {
+        const char* why;
+        int inFirst, inSecond;
+    } shared[] = {{"the same face", 0, 3}, {"the other face", 2, 1}, {"plain text", 1, 0}, {"a link", 5, 6}};
+    for (const auto& c : shared) {
+        SCOPED_TRACE(c.why);
+        EXPECT_TRUE(a.attributesAt(c.inFirst).sharesMapWith(b.attributesAt(c.inSecond)));
+    }
+    EXPECT_FALSE(a.attributesAt(0).sharesMapWith(a.attributesAt(2))) << "each face has its image's name";
+}
+
 TEST(TextFrameCacheUse, AThousandRowsMeasuredAndThenDrawnWithTheirQuotesAreEachLaidOutOnce) {
     // A feed's heights are measured at once; then a fling draws each row's text and, on some rows,
     // a quote measured only then. Neither the way down nor the way back up sets a text again.

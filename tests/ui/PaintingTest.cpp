@@ -1,5 +1,7 @@
 // What the painted pixels show: hairlines one device pixel wide in their full colour at any scale and
-// while a list moves, borders clipped like fills, shadows where they can show.
+// while a list moves, borders clipped like fills, shadows where they can show; and the memory of the
+// pictures views keep of themselves.
+#include "platform/ui/PixelGrid.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
@@ -141,4 +143,24 @@ TEST(Painting, AShadowShowsBesideItsOpaqueViewNotUnderIt) {
     EXPECT_LT(QColor(image.pixel(2 * 239, 200)).lightness(), 200) << "beside it";
     EXPECT_EQ(QColor(image.pixel(2 * 230, 200)), QColor(Qt::white)) << "beyond the shadow's reach";
     EXPECT_EQ(QColor(image.pixel(2 * 241, 200)), kPaper.toQt()) << "under the view, its own colour";
+}
+
+TEST(Painting, APictureLetGoOfLendsItsMemoryToTheNextOfAboutItsSize) {
+    // Rows come and go as a list moves, each with pictures of its own height; memory new to the
+    // process costs a page fault every few kilobytes.
+    const uchar* row = nullptr;
+    {
+        const QImage picture = newPicture({640, 200}, QImage::Format_RGB32);
+        row = picture.constBits();
+    }
+    QImage taller = newPicture({640, 203}, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(taller.constBits(), row);
+    taller.fill(Qt::red);
+    EXPECT_EQ(taller.pixel(639, 202), QColor(Qt::red).rgba()) << "a whole picture to paint";
+
+    const QImage another = newPicture({640, 200}, QImage::Format_RGB32);
+    EXPECT_NE(another.constBits(), row) << "memory in use is lent to no one";
+    taller = QImage();
+    EXPECT_NE(newPicture({64, 20}, QImage::Format_RGB32).constBits(), row)
+        << "a small picture takes no memory many times its size";
 }
