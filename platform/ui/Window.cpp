@@ -467,7 +467,7 @@ void Window::drawStatusBar(QPainter& painter) const {
     const bool activity = Application::shared().isNetworkActivityIndicatorVisible();
     const double w = bounds().width();
     const QPointF scale(device.m11(), device.m22());
-    auto& kept = statusBarPicture_;
+    auto& kept = statusBarPictures_[activity ? 1 : 0];
     if (!kept || kept->style != statusBarStyle_ || kept->activity != activity || kept->minute != minute ||
         kept->width != w || kept->scale != scale) {
         if (!kept) kept = std::make_unique<StatusBarPicture>();

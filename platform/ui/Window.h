@@ -7,6 +7,7 @@
 
 #include <QKeySequence>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -133,7 +134,8 @@ class Window : public View {
     std::function<void()> repaintHandler_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
-    mutable std::unique_ptr<StatusBarPicture> statusBarPicture_;
+    // With the network activity indicator hidden and shown: each request shows and hides it.
+    mutable std::array<std::unique_ptr<StatusBarPicture>, 2> statusBarPictures_;
     double lastTapTime_ = -1;
     Point lastTapPoint_;
     int lastTapCount_ = 0;
