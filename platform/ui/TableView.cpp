@@ -214,18 +214,6 @@ void TableView::updateSectionRows(Section& section, int index, int rows, const s
     loadSectionEnds(section, index);
     // A row that moved keeps the height the delegate gave it; only the rows new to the section and
     // the rows reloaded are asked, so that a change costs what it changes, not what the section holds.
-    // Rows only added after the last (a list's next page) leave the heights kept where they are.
-    bool appended = reloaded.empty() && int(oldToNew.size()) <= rows;
-    for (std::size_t old = 0; appended && old < oldToNew.size(); ++old) appended = oldToNew[old] == int(old);
-    if (appended) {
-        const std::size_t kept = section.rowHeights.size();
-        section.rowHeights.resize(std::size_t(rows), kTableAutomaticDimension);
-        if (auto d = delegate())
-            for (int r = int(kept); r < rows; ++r)
-                section.rowHeights[std::size_t(r)] = d->heightForRowAtIndexPath(*this, {index, r});
-        section.rowTops.resize(std::size_t(rows) + 1);
-        return;
-    }
     std::vector<double> heights(std::size_t(rows), kTableAutomaticDimension);
     std::vector<char> known(std::size_t(rows), 0);
     for (std::size_t old = 0; old < oldToNew.size(); ++old) {
