@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
@@ -79,6 +80,16 @@ QThreadPool& layoutQueue() {
         return pool;
     }();
     return *queue;
+}
+
+// The fonts of the layout thread. A thread keeps fonts of its own, and a page laid out there goes on
+// using that thread's fonts once it is handed over: the main thread draws it with them. A font's caches
+// of drawn glyphs are not safe on two threads at once, and the layout thread may lay out and draw the
+// next page meanwhile. So the layout thread reaches for its fonts in short steps, each under this lock,
+// and the main thread draws a page under it: a frame waits for one step at most.
+std::mutex& layoutFonts() {
+    static std::mutex fonts;
+    return fonts;
 }
 
 // The pixels a picture `points` wide is kept and drawn at.
@@ -316,7 +327,9 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
     doc.setBaseUrl(base);
     const double pictureWidth = width - 2 * kPageMargin;
     doc.sizes = pictures;
+    std::unique_lock fonts(layoutFonts(), std::defer_lock);  // held for one step at a time
     if (kind == Kind::Image) {
+        fonts.lock();
         const QUrl name(QStringLiteral("page:image"));
         const Image picture = Image::fromData(bytes, 1, pixelsFor(pictureWidth));
         QImage pixels = picture.pixels();
@@ -332,6 +345,7 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
         const std::optional<QString> bounded =
             kind == Kind::Html ? boundedMarkup(decoded, {}, abandoned) : boundedText(decoded, {}, abandoned);
         if (!bounded || abandoned()) return nullptr;
+        fonts.lock();  // reading markup measures the lengths it gives in letters
         if (kind == Kind::Html) {
             doc.setHtml(*bounded);
             sizePictures(doc, pictureWidth);
@@ -339,17 +353,25 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
             doc.setPlainText(*bounded);
         }
     }
+    fonts.unlock();
     if (abandoned()) return nullptr;
     // Laid out a few blocks at a time (the document lays out as far as it is asked), so that a layout
-    // given up stops soon.
+    // given up stops soon and a frame waits for no more.
+    fonts.lock();
     doc.setTextWidth(width);
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     int blocks = 0;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (++blocks % kBlocksPerStep == 0 && abandoned()) return nullptr;
+        if (++blocks % kBlocksPerStep == 0) {
+            fonts.unlock();
+            if (abandoned()) return nullptr;
+            fonts.lock();
+        }
         layout->blockBoundingRect(block);
     }
+    fonts.unlock();
     if (abandoned()) return nullptr;
+    fonts.lock();
     out->width = width;
     out->height = std::ceil(doc.size().height());
     out->title = doc.metaInformation(QTextDocument::DocumentTitle);
@@ -363,7 +385,9 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
         out->firstTile = std::max(0, int(std::floor(shownAt.top() / kTilePoints)));
         for (int row = out->firstTile; row * kTilePoints < bottom && int(out->tiles.size()) < kMostTiles;
              ++row) {
+            fonts.unlock();
             if (abandoned()) return nullptr;
+            fonts.lock();
             out->tiles.push_back(drawTile(doc, width, row));
         }
         doc.drawn.clear();
@@ -371,6 +395,7 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
     // The layout posts a notice of its new size to itself; it runs here, so that no timer of this
     // thread goes along with the document.
     QCoreApplication::processEvents();
+    fonts.unlock();
     doc.moveToThread(owner);
     return out;
 }
@@ -418,6 +443,9 @@ class PageScrollView : public ScrollView {
     // rows drawn with the layout, when they hold all of it and the device takes them as they are: at
     // two pixels a point, on whole pixels. Whether it did.
     bool drawTiles(QPainter& painter, const QTransform& device, const QRectF& reached, QPointF origin) const;
+    // Draws the part `reached` from those rows at whatever scale the painter has, when they hold all
+    // of its height: a stand-in while the fonts the page is drawn with are busy. Whether it did.
+    bool drawTilesScaled(QPainter& painter, const QRectF& reached, QPointF origin) const;
     void pageChanged() { area_->setNeedsRepaint(); }
 
     void touchesBegan(const Touches& touches) override {
@@ -446,15 +474,44 @@ class PageScrollView : public ScrollView {
     }
 
   private:
+    // The page shown, when rows were drawn with its layout that hold the rows of the page from `top`
+    // to `bottom` (points): with the first and the last of those rows.
+    struct TilesHeld {
+        const WebView::LaidOutPage* page;
+        int first, last;
+    };
+    std::optional<TilesHeld> tilesHolding(double top, double bottom) const;
+
     std::shared_ptr<View> area_;
     Point touchStart_;
     bool tapping_ = false;
 };
 
+std::optional<PageScrollView::TilesHeld> PageScrollView::tilesHolding(double top, double bottom) const {
+    const WebView::LaidOutPage* page = owner_ && owner_->shown_ ? owner_->shown_.get() : nullptr;
+    if (!page || page->tiles.empty()) return std::nullopt;
+    const int first = int(std::floor(top / kTilePoints));
+    const int last = int(std::ceil(bottom / kTilePoints)) - 1;
+    if (first < page->firstTile || last >= page->firstTile + int(page->tiles.size())) return std::nullopt;
+    return TilesHeld{page, first, last};
+}
+
+bool PageScrollView::drawTilesScaled(QPainter& painter, const QRectF& reached, QPointF origin) const {
+    const QRectF onPage = reached.translated(origin);
+    const auto held = tilesHolding(onPage.top(), onPage.bottom());
+    if (!held) return false;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(-origin);
+    for (int row = held->first; row <= held->last; ++row)
+        painter.drawImage(QRectF(0, row * kTilePoints, held->page->width, kTilePoints),
+                          held->page->tiles[std::size_t(row - held->page->firstTile)]);
+    painter.restore();
+    return true;
+}
+
 bool PageScrollView::drawTiles(QPainter& painter, const QTransform& device, const QRectF& reached,
                                QPointF origin) const {
-    const WebView::LaidOutPage* page = owner_ && owner_->shown_ ? owner_->shown_.get() : nullptr;
-    if (!page || page->tiles.empty()) return false;
     constexpr double kSlack = 1e-6;
     if (std::abs(device.m11() - kPixelsPerPoint) > kSlack ||
         std::abs(device.m22() - kPixelsPerPoint) > kSlack || device.m12() != 0 || device.m21() != 0)
@@ -465,11 +522,9 @@ bool PageScrollView::drawTiles(QPainter& painter, const QTransform& device, cons
         std::abs(corner.y() - std::round(corner.y())) > kSlack)
         return false;
     const QRectF onPage = reached.translated(origin);
-    const int first = int(std::floor(onPage.top() / kTilePoints));
-    const int last = int(std::ceil(onPage.bottom() / kTilePoints)) - 1;
-    if (onPage.left() < 0 || onPage.right() > page->width || first < page->firstTile ||
-        last >= page->firstTile + int(page->tiles.size()))
-        return false;
+    const auto held = tilesHolding(onPage.top(), onPage.bottom());
+    if (!held || onPage.left() < 0 || onPage.right() > held->page->width) return false;
+    const auto& [page, first, last] = *held;
     const QRect pixels = device.mapRect(reached).toAlignedRect();
     const QPoint pageCorner(int(std::round(corner.x())), int(std::round(corner.y())));
     for (int row = first; row <= last; ++row) {
@@ -496,14 +551,22 @@ void PageLayer::drawInContext(QPainter& painter, const Rect& bounds) const {
     if (reached.isEmpty()) return;
     const QPointF origin = area->frame().origin.toQt();
     const QTransform device = deviceTransformOf(painter);
-    if (!isGridAligned(device)) {
+    const bool aligned = isGridAligned(device);
+    if (aligned && scroll->drawTiles(painter, device, reached, origin)) return;
+    // While a layout has the fonts for a step, the rows drawn with the page stand in where they reach,
+    // so that a frame waits only for what they do not hold.
+    std::unique_lock fonts(layoutFonts(), std::try_to_lock);
+    if (!fonts.owns_lock()) {
+        if (scroll->drawTilesScaled(painter, reached, origin)) return;
+        fonts.lock();
+    }
+    if (!aligned) {
         painter.save();
         painter.translate(-origin);
         document->drawContents(&painter, reached.translated(origin));
         painter.restore();
         return;
     }
-    if (scroll->drawTiles(painter, device, reached, origin)) return;
     // Onto a clear picture at the device's pixels, then copied in, as every view's own content is
     // drawn (and so with the same look): a picture of the part the painting reaches, no more.
     const QRect pixels = device.mapRect(reached).toAlignedRect();

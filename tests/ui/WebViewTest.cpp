@@ -534,3 +534,21 @@ TEST(WebView, OnlyATapOnAStillPageFollowsALink) {
     tap();
     EXPECT_EQ(recorder->seen.value(0), "should 0");
 }
+
+// The page on screen is drawn with the fonts of the thread that laid it out, while that thread lays
+// out the page again at a new width and draws its first rows. Were the two to use the fonts at once,
+// their caches of drawn glyphs would break: the sanitizers find the heap corrupted as the program ends.
+TEST(WebView, APageDrawnWhileItsNextLayoutIsMadeLeavesTheFontsWhole) {
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 400});
+    web->loadHTMLString(QString::fromUtf8(kLongPage), QUrl("http://127.0.0.1/"));
+    ASSERT_TRUE(pageShown(*web));
+    for (int i = 0; i < 100; ++i) {
+        web->setFrame({0, 0, 300.0 + i % 20, 400});
+        web->layoutIfNeeded();
+        // Off the layout's scale and on it, so that the glyphs are drawn at two sizes meanwhile.
+        for (const double scale : {3.0, 1.5}) snapshot(*web, scale);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(pageShown(*web));
+    EXPECT_TRUE(web->shownText().startsWith("系统公告"));
+}
