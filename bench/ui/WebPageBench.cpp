@@ -9,6 +9,7 @@
 #include "bench/support/CpuTime.h"
 #include "bench/support/FrameBudget.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/WebView.h"
@@ -118,6 +119,11 @@ void BM_LongChartPageLoad(benchmark::State& state) {
         frame.start();
         benchmark::DoNotOptimize(ui::snapshot(*window));
         endFrameMs = std::max(endFrameMs, double(frame.nsecsElapsed()) / 1e6);
+        // The page is taken apart off the main thread; the next load starts once it has been, so that
+        // no load waits behind the one before.
+        web.reset();
+        window.reset();
+        while (platform::globalWorkPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     state.counters["worst_stall_ms"] = worstStallMs;
     state.counters["worst_stall_cpu_ms"] = worstStallCpuMs;

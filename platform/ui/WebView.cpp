@@ -230,7 +230,7 @@ void discard(PageDocument* document) {
     }
     document->pixmaps.clear();
     document->moveToThread(nullptr);
-    layoutQueue().start([document] {
+    layoutQueue().start([document, busy = platform::backgroundWorkTicket()] {
         document->moveToThread(QThread::currentThread());
         delete document;
     });
@@ -329,12 +329,12 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
     doc.sizes = pictures;
     std::unique_lock fonts(layoutFonts(), std::defer_lock);  // held for one step at a time
     if (kind == Kind::Image) {
-        fonts.lock();
         const QUrl name(QStringLiteral("page:image"));
         const Image picture = Image::fromData(bytes, 1, pixelsFor(pictureWidth));
         QImage pixels = picture.pixels();
         pixels.setDevicePixelRatio(picture.scale());
         doc.images[name] = fittedPicture(pixels, pictureWidth);
+        fonts.lock();
         doc.setHtml(QStringLiteral("<img src=\"page:image\">"));
     } else {
         QString decoded = text;
