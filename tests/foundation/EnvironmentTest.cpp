@@ -13,9 +13,12 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <thread>
+#include <vector>
 
 using platform::PlistValue;
 
@@ -269,4 +272,19 @@ TEST(Reset, ASingletonFirstReachedWhileTearingDownRegistersSafely) {
     EXPECT_EQ(lateResets, 64) << "registered during the reset, they run in it too";
     platform::resetAll();
     EXPECT_EQ(lateResets, 128);
+}
+
+TEST(Reset, SingletonsFirstReachedOnSeveralThreadsAtOnceAllRegister) {
+    // Workers reach singletons for the first time beside one another and the main thread (a picture
+    // written to the album while a picked photo is converted).
+    static std::atomic<int> ran{0};
+    constexpr int kThreads = 8, kEach = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < kEach; ++i) platform::registerReset([] { ++ran; });
+        });
+    for (auto& thread : threads) thread.join();
+    platform::resetAll();
+    EXPECT_EQ(ran.load(), kThreads * kEach);
 }
