@@ -1,5 +1,7 @@
 #include "Reset.h"
 
+#include <QThreadPool>
+
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -23,6 +25,9 @@ void registerReset(std::function<void()> reset) {
 }
 
 void resetAll() {
+    // The work the run before left on the global queue ends first: it reaches the singletons and the
+    // home that the resets take away.
+    QThreadPool::globalInstance()->waitForDone();
     // By index and by copy, each reset run without the lock: what a reset tears down may reach a
     // singleton for the first time, which then registers its own reset while this loop runs.
     for (std::size_t i = 0;; ++i) {

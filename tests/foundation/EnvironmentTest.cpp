@@ -1,5 +1,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/Reachability.h"
@@ -14,8 +15,10 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -272,6 +275,19 @@ TEST(Reset, ASingletonFirstReachedWhileTearingDownRegistersSafely) {
     EXPECT_EQ(lateResets, 64) << "registered during the reset, they run in it too";
     platform::resetAll();
     EXPECT_EQ(lateResets, 128);
+}
+
+TEST(Reset, WaitsForTheBackgroundWorkOfTheRunBefore) {
+    // A conversion still running on the global queue as a test ends must not write into the next
+    // test's fresh start.
+    const std::uint64_t before = platform::resetGeneration();
+    auto seenByTheWork = std::make_shared<std::atomic<std::uint64_t>>(0);
+    platform::dispatchGlobal([seenByTheWork] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        *seenByTheWork = platform::resetGeneration();
+    });
+    platform::resetAll();
+    EXPECT_EQ(seenByTheWork->load(), before) << "the work ended within the run that started it";
 }
 
 TEST(Reset, SingletonsFirstReachedOnSeveralThreadsAtOnceAllRegister) {
