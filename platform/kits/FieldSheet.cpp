@@ -93,7 +93,10 @@ void FieldSheet::buildPanel(ui::Size windowSize) {
 
 void FieldSheet::showIn(ui::Window* window) {
     presentIn(window);
-    if (window) field_->becomeFirstResponder();
+    if (!window || !field_->becomeFirstResponder()) return;
+    // The text a card offers is a suggestion: selected, so that what is typed replaces it and an
+    // arrow key keeps it.
+    field_->selectAll();
 }
 
 QString FieldSheet::message() const {

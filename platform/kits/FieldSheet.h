@@ -1,10 +1,11 @@
 // The small card a kit asks one thing with: a coloured heading, a line of explanation, one text field
 // and two buttons (cancel on the left, the kit's action on the right), over the dimmed window. The
-// field takes the keyboard as the card shows, so that typing lands in it, and the card stands above
-// where the keyboard comes up, so the field stays in sight while it is edited. A card that needs a
-// text refuses its action while the field is empty, saying so in place of its explanation. Driven
-// like any alert; the completion hears the field's text (trimmed), or nothing when cancelled, once
-// the card has gone. Held by std::shared_ptr (the toolkit keeps it while it shows); main thread only.
+// field takes the keyboard as the card shows, with the text offered selected, so that typing lands in
+// it and replaces what was offered; the card stands above where the keyboard comes up, so the field
+// stays in sight while it is edited. A card that needs a text refuses its action while the field is
+// empty, saying so in place of its explanation. Driven like any alert; the completion hears the
+// field's text (trimmed), or nothing when cancelled, once the card has gone. Held by std::shared_ptr
+// (the toolkit keeps it while it shows); main thread only.
 #pragma once
 
 #include "platform/ui/Alert.h"

@@ -255,6 +255,28 @@ TEST_F(ImagePickerControllerTest, TheCamerasSheetTakesTheTypingAndRefusesAnEmpty
     EXPECT_EQ(recorder->picks.size(), 1u) << "the typed path is the shot";
 }
 
+// The path the sheet offers stands selected, so that a path typed at the desk replaces it instead of
+// being added to its end.
+TEST_F(ImagePickerControllerTest, APathTypedInTheCamerasSheetReplacesTheOneOffered) {
+    const QString offered = placePhoto("IMG_0005.JPG");
+    const QString typed = testing_support::home() + "/Desktop/stamp.jpg";
+    ASSERT_TRUE(QDir().mkpath(testing_support::home() + "/Desktop"));
+    ASSERT_TRUE(testing_support::writeFile(
+        typed, testing_support::jpegBytes(testing_support::markedImage(30, 50, 10))));
+    desk::Desk d(window);
+    present(ImagePickerSourceType::Camera);
+    auto sheet = std::dynamic_pointer_cast<kits::FieldSheet>(ui::Alert::topmost());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->field()->text(), offered);
+    EXPECT_EQ(sheet->field()->selectedRange(), (ui::TextRange{0, int(offered.size())}));
+    d.type(typed);
+    EXPECT_EQ(sheet->field()->text(), typed);
+    d.key(Qt::Key_Return);
+    advance(platform::Seconds(1));
+    ASSERT_EQ(recorder->picks.size(), 1u) << "the typed path is the shot";
+    EXPECT_EQ(recorder->picks[0].originalImage.pixels().size(), QSize(30, 50));
+}
+
 TEST_F(ImagePickerControllerTest, ARefusedCameraShowsItsNoticeAndAsksNothing) {
     ImagePickerController::setCameraAuthorizationStatus(AuthorizationStatus::Denied);
     auto picker = present(ImagePickerSourceType::Camera);
