@@ -16,10 +16,10 @@
 #include "frame/PellDrawerController.h"
 #include "frame/SingleData.h"
 #include "platform/foundation/Http.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reset.h"
 #include "platform/ui/Application.h"
+#include "support/ConsoleCapture.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
@@ -59,24 +59,6 @@ inline testing_support::FakeReply registration(const QString& udid) {
     return testing_support::FakeReply::envelope(
         QJsonObject{{"udid", udid}, {"rsakey", seed.encrypt(kServiceKey)}});
 }
-
-// The developer log of the test, line by line.
-class LogLines {
-  public:
-    LogLines() {
-        platform::setLogSink([this](const QString& line) { lines_ << line; });
-    }
-    ~LogLines() { platform::setLogSink({}); }
-    bool contains(const QString& text) const {
-        for (const QString& line : lines_)
-            if (line.contains(text)) return true;
-        return false;
-    }
-    const QStringList& lines() const { return lines_; }
-
-  private:
-    QStringList lines_;
-};
 
 // Two exchanges and a first page of three items, as the board asks for them; kFirstItem is the
 // name of the page's first row.

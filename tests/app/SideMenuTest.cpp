@@ -13,7 +13,7 @@
 #include <QJsonArray>
 
 using app_fixture::App;
-using app_fixture::LogLines;
+using LogLines = testing_support::ConsoleCapture;
 using testing_support::FakeReply;
 using testing_support::FakeService;
 

@@ -25,7 +25,7 @@
 #include <optional>
 
 using app_fixture::App;
-using app_fixture::LogLines;
+using LogLines = testing_support::ConsoleCapture;
 using kits::PushKit;
 using kits::ShareKit;
 using testing_support::FakeReply;

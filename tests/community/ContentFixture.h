@@ -18,7 +18,7 @@
 #include "frame/BaseNavigationController.h"
 #include "frame/LumoProgressHUD.h"
 #include "frame/PellDrawerController.h"
-#include "platform/foundation/Log.h"
+#include "support/ConsoleCapture.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
@@ -142,11 +142,10 @@ struct ContentFixture : ::testing::Test {
     std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
     std::shared_ptr<BaseNavigationController> centre;
     testing_support::UiDriver driver;
-    QStringList log;
+    testing_support::ConsoleCapture log;
 
     void SetUp() override {
         ServiceConfig::setBaseUrl(service.baseUrl().toString());
-        platform::setLogSink([this](const QString& line) { log << line; });
         AppFrame::install();
         AppDelegate::install(delegate);
         AppCache::setServerUDID("udid-7");
@@ -154,7 +153,6 @@ struct ContentFixture : ::testing::Test {
     void TearDown() override {
         if (auto w = delegate->window()) w->setRootViewController(nullptr);
         testing_support::advance(platform::Seconds(3));
-        platform::setLogSink({});
     }
 
     // A row of the kind's list, as the service writes it.

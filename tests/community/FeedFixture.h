@@ -18,8 +18,8 @@
 #include "frame/CommonViewController.h"
 #include "frame/PellDrawerController.h"
 #include "list/CoreListVC.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/TableView.h"
+#include "support/ConsoleCapture.h"
 #include "support/FakeService.h"
 #include "support/TestEnvironment.h"
 #include "support/UiDriver.h"
@@ -72,11 +72,10 @@ struct FeedFixture : ::testing::Test {
     std::shared_ptr<BaseNavigationController> centre;
     std::shared_ptr<PellDrawerController> drawer;
     testing_support::UiDriver driver;
-    QStringList log;
+    testing_support::ConsoleCapture log;
 
     void SetUp() override {
         ServiceConfig::setBaseUrl(service.baseUrl().toString());
-        platform::setLogSink([this](const QString& line) { log << line; });
         AppFrame::install();
         AccountScreens::install();
         AppScreens::installOpeners();
@@ -85,7 +84,6 @@ struct FeedFixture : ::testing::Test {
     void TearDown() override {
         if (auto w = delegate->window()) w->setRootViewController(nullptr);
         testing_support::advance(platform::Seconds(3));
-        platform::setLogSink({});
     }
 
     bool runUntil(const std::function<bool()>& done, int frames = 400) {
@@ -110,7 +108,7 @@ struct FeedFixture : ::testing::Test {
     }
 
     bool logged(const QString& text) const {
-        for (const QString& line : log)
+        for (const QString& line : log.lines())
             if (line.contains(text)) return true;
         return false;
     }

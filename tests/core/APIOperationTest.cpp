@@ -223,7 +223,7 @@ TEST_F(APIOperationTest, UdidAndTokenAreAddedOnlyWhenStored) {
 
 TEST_F(APIOperationTest, LogLinesMaskTheToken) {
     core_test::signIn("secret-token");
-    core_test::ConsoleCapture console;
+    testing_support::ConsoleCapture console;
     service_.on("/p", FakeReply::envelope({}));
     get("/p");
     EXPECT_TRUE(console.contains("/p?token=***"));
@@ -287,7 +287,7 @@ TEST_F(APIOperationTest, UploadSendsFieldsThenTheJPEG) {
 TEST_F(APIOperationTest, TheAvatarUploadEscapesTheValuesInItsAddressAndTheLogMasksTheToken) {
     AppCache::setServerUDID("srv 1&2");
     core_test::signIn("t+k/=&x");
-    core_test::ConsoleCapture console;
+    testing_support::ConsoleCapture console;
     service_.on("/user/uploadIcon", FakeReply::envelope(QJsonObject{{"user_icon", "http://x/i.jpg"}}));
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);

@@ -1,7 +1,6 @@
 #include "CoreTestSupport.h"
 
 #include "core/AppCache.h"
-#include "platform/foundation/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +15,6 @@ std::shared_ptr<LocalUserInfoModelClass> signIn(const QString& token, const QStr
     record->setUser_account(QStringLiteral("13800000000"));
     AppCache::cacheObject(*record, AppCache::kUserInfoKey);
     return record;
-}
-
-ConsoleCapture::ConsoleCapture() : lines_(std::make_shared<QStringList>()) {
-    platform::setLogSink([lines = lines_](const QString& line) { lines->append(line); });
-}
-
-ConsoleCapture::~ConsoleCapture() {
-    platform::setLogSink(nullptr);
-}
-
-bool ConsoleCapture::contains(const QString& text) const {
-    for (const QString& line : *lines_)
-        if (line.contains(text)) return true;
-    return false;
 }
 
 QByteArray openssl(const QStringList& arguments, const QByteArray& input) {

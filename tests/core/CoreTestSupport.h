@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/models/LocalUserInfoModelClass.h"
+#include "support/ConsoleCapture.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,18 +16,6 @@ namespace core_test {
 // Stores a signed-in record with the given token and user id, as a sign-in screen does.
 std::shared_ptr<LocalUserInfoModelClass> signIn(const QString& token,
                                                 const QString& userId = QStringLiteral("7"));
-
-// Collects the console lines written while it lives.
-class ConsoleCapture {
-  public:
-    ConsoleCapture();
-    ~ConsoleCapture();
-    const QStringList& lines() const { return *lines_; }
-    bool contains(const QString& text) const;
-
-  private:
-    std::shared_ptr<QStringList> lines_;
-};
 
 // Runs `openssl` with the arguments and the input; the test fails when it exits with an error.
 QByteArray openssl(const QStringList& arguments, const QByteArray& input = QByteArray());

@@ -160,7 +160,7 @@ TEST_F(RSAWrapper, CiphertextDecryptsWithThePrivateKeyAndDiffersEachTime) {
 }
 
 TEST_F(RSAWrapper, GivesNothingWithoutAUsableKeyOrForTooLongTexts) {
-    core_test::ConsoleCapture console;
+    testing_support::ConsoleCapture console;
     auto& rsa = OpenSSLRSAWrapper::shareInstance();
     EXPECT_FALSE(rsa.encryptRSAKeyWithType(0, "138"));
     EXPECT_TRUE(console.contains("rsa_private read error : private key is NULL"));

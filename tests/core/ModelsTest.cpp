@@ -44,7 +44,7 @@ QJsonObject fullUserReply() {
 }  // namespace
 
 TEST(UserRecord, FillsKnownKeysAndLogsUnknownOnesWithTheClassName) {
-    core_test::ConsoleCapture console;
+    testing_support::ConsoleCapture console;
     auto record = JSONModel::initWithDictionary<LocalUserInfoModelClass>(
         json(R"({"user_id": 12, "nick_name": "集邮者", "foo": "x", "id": 3, "address": null,
                  "tags": [{"tag_name": "钱币", "tag_state": 1, "id": 9}]})"));
@@ -129,7 +129,7 @@ TEST(StockRecord, IdFillsStockIdAndArchiveAndCopyCarryAllSeventeenFields) {
     ASSERT_EQ(names.size(), 17u);
     for (const QString& name : names)
         if (name != "stock_id" && name != "price_curr") reply.insert(name, name + "值");
-    core_test::ConsoleCapture console;
+    testing_support::ConsoleCapture console;
     auto stock = JSONModel::initWithDictionary<StockModel>(reply);
     EXPECT_EQ(stock->stock_id(), "42");
     EXPECT_EQ(stock->hostID(), 0);

@@ -19,7 +19,7 @@
 #include <optional>
 #include <thread>
 
-using list_test::ConsoleCapture;
+using testing_support::ConsoleCapture;
 using testing_support::FakeReply;
 using testing_support::FakeService;
 using testing_support::pumpUntil;

@@ -352,7 +352,7 @@ TEST_F(ListScreenFixture, RepliesThatAreNoEnvelopeOrNoRowsEndInTheRetryOverlayAn
 TEST_F(ListScreenFixture, AParameterNamedAsThePagingIsSentBesideItNotInItsPlace) {
     signIn(QStringLiteral("tk"));
     screen->extraParameters = {{"page_flag", "9"}, {"token", "mine"}};
-    list_test::ConsoleCapture console;
+    testing_support::ConsoleCapture console;
     showAndLoad();
     ASSERT_EQ(service.countTo(kPath), 1u);
     EXPECT_EQ(service.requestsTo(kPath)[0].query, (Items{{"req_num", "20"},

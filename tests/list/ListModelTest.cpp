@@ -11,9 +11,9 @@
 
 #include <QJsonArray>
 
-using list_test::ConsoleCapture;
 using list_test::NewsRowCell;
 using list_test::NewsRowModel;
+using testing_support::ConsoleCapture;
 
 namespace {
 

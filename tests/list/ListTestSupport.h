@@ -1,10 +1,10 @@
-// Helpers of the list framework's tests: capturing the console, a small row model and cell, and
-// running the main queue's pending turns.
+// Helpers of the list framework's tests: a small row model and cell, and running the main queue's
+// pending turns.
 #pragma once
 
 #include "core/models/CoreListCommonModel.h"
 #include "list/LTCell.h"
-#include "platform/foundation/Log.h"
+#include "support/ConsoleCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonDocument>
@@ -12,37 +12,8 @@
 #include <QStringList>
 
 #include <memory>
-#include <mutex>
 
 namespace list_test {
-
-// Collects the console lines written while it lives, from any thread.
-class ConsoleCapture {
-  public:
-    ConsoleCapture() : state_(std::make_shared<State>()) {
-        platform::setLogSink([state = state_](const QString& line) {
-            std::lock_guard lock(state->mutex);
-            state->lines.append(line);
-        });
-    }
-    ~ConsoleCapture() { platform::setLogSink({}); }
-    QStringList lines() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->lines;
-    }
-    bool contains(const QString& text) const {
-        for (const QString& line : lines())
-            if (line.contains(text)) return true;
-        return false;
-    }
-
-  private:
-    struct State {
-        std::mutex mutex;
-        QStringList lines;
-    };
-    std::shared_ptr<State> state_;
-};
 
 // A row with two text fields.
 class NewsRowModel : public CoreListCommonModel {

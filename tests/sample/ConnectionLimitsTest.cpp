@@ -250,9 +250,11 @@ TEST(ConnectionBackpressureTest, RepliesAPeerDoesNotTakeStayBoundedAndItsStallRu
         answered = 0;
         Peer hog(url, false);
         hog.send(get.repeated(kPipelined));
-        ASSERT_TRUE(testing_support::pumpUntil([&] {
-            return answered == kPipelined || service.unsentBytes() > c.bound;
-        })) << c.why;
+        // 25 MB take a while under the sanitizers on a busy machine: waited for while they come.
+        ASSERT_TRUE(testing_support::pumpWhileProgressing(
+            [&] { return answered == kPipelined || service.unsentBytes() > c.bound; },
+            [&] { return qint64(answered) + service.unsentBytes(); }))
+            << c.why;
 
         Peer other(url);
         other.send(get);
@@ -263,9 +265,10 @@ TEST(ConnectionBackpressureTest, RepliesAPeerDoesNotTakeStayBoundedAndItsStallRu
         if (c.readsAtLast) {
             hog.startReading();
             const qint64 all = kPipelined * other.received().size();
-            ASSERT_TRUE(testing_support::pumpUntil([&] {
-                return hog.received().size() >= all || hog.closed();
-            })) << c.why;
+            ASSERT_TRUE(testing_support::pumpWhileProgressing(
+                [&] { return hog.received().size() >= all || hog.closed(); },
+                [&] { return qint64(hog.received().size()); }))
+                << c.why;
             EXPECT_EQ(hog.received().size(), all) << c.why;
             EXPECT_FALSE(hog.closed()) << c.why;
         } else {

@@ -72,6 +72,25 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
     return true;
 }
 
+bool pumpWhileProgressing(const std::function<bool()>& done, const std::function<qint64()>& progress,
+                          std::chrono::milliseconds stall) {
+    qint64 last = progress();
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (const qint64 now = progress(); now != last) {
+            last = now;
+            sinceChange.restart();
+        } else if (sinceChange.elapsed() >= stall.count()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 void pumpEvents() {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -33,6 +33,12 @@ QString home();
 bool pumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
 
+// Runs the event loop until `done` holds, for as long as the work moves on: false once `stall` passed
+// without a change of `progress` (bytes taken, replies made). A wait for a volume of work holds on a
+// busy machine, where the work moves on slowly, and fails where it stopped.
+bool pumpWhileProgressing(const std::function<bool()>& done, const std::function<qint64()>& progress,
+                          std::chrono::milliseconds stall = std::chrono::milliseconds(5000));
+
 // Runs what the event loop has queued now (and what that queues), without waiting.
 void pumpEvents();
 
