@@ -1,7 +1,7 @@
 // A post's detail at the top of the drawer's centre, in the desktop window at scale 2 (AppInWindow):
 // the post, and its comments with faces, links and avatars from the loopback FakeService. The first
-// page of comments holds `firstPage` of them, the second and third each the `nextPages` after them,
-// later pages none.
+// page of comments holds `firstPage` of them, the next pages each the `nextPages` after them
+// (bench_support::listPages), later pages none.
 #pragma once
 
 #include "FeedPosts.h"
@@ -44,11 +44,12 @@ struct DetailInWindow : bench_support::AppInWindow {
         const QString base = service.baseUrl().toString();
         const QJsonArray rows = feedRows(base);
         service.on("/topic/getTopicInfo", FakeReply::envelope(QJsonObject{{"topic", rows[1]}}));
-        service.on("/topic/getCommentList",
-                   bench_support::pagedList(
-                       QStringLiteral("data_news_list"),
-                       {comments(base, firstPage, 0, seed), comments(base, nextPages, firstPage, seed),
-                        comments(base, nextPages, firstPage + nextPages, seed)}));
+        service.on(
+            "/topic/getCommentList",
+            bench_support::pagedList(QStringLiteral("data_news_list"),
+                                     bench_support::listPages(firstPage, nextPages, [&](int count, int from) {
+                                         return comments(base, count, from, seed);
+                                     })));
         detail->setDynamicId(QStringLiteral("100001"));
         show(detail);
         filled = runUntil([&] {

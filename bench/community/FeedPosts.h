@@ -79,17 +79,18 @@ inline QByteArray avatarPicture(int author) {
 }
 
 // The feed's path answers its first page with `firstPage` posts, so that the list holds them at once,
-// its second and third each with the `nextPages` posts after them; later pages are empty. The avatars are
+// its next pages each with the `nextPages` posts after them (bench_support::listPages); later pages
+// are empty. The avatars are
 // served at their paths.
 inline void serveFeed(testing_support::FakeService& service, int firstPage = kPosts, int nextPages = 0,
                       std::uint32_t seed = 20260) {
     using testing_support::FakeReply;
     const QString base = service.baseUrl().toString();
-    service.on("/topic/dongtai",
-               bench_support::pagedList(
-                   QStringLiteral("dongtai_list"),
-                   {feedRows(base, firstPage, 0, seed), feedRows(base, nextPages, firstPage, seed),
-                    feedRows(base, nextPages, firstPage + nextPages, seed)}));
+    service.on("/topic/dongtai", bench_support::pagedList(
+                                     QStringLiteral("dongtai_list"),
+                                     bench_support::listPages(firstPage, nextPages, [&](int count, int from) {
+                                         return feedRows(base, count, from, seed);
+                                     })));
     for (int author = 0; author < kAuthors; ++author) {
         FakeReply picture;
         picture.contentType = "image/png";

@@ -5,8 +5,8 @@
 // filling themselves) and the painting of what changed. The board loads its market list and 200 items from
 // the loopback FakeService, in the app's drawer frame; the clock is virtual, so that every run steps alike.
 // And the frames in which a watch-list's next page of 20 arrives below 100 items and below 10,000 (the
-// frame in which it comes and the one after): the main thread's processor time in them at most 4 ms
-// below either, so that a page costs what its own rows cost.
+// frame in which it comes and the one after, seven pages each): the median of the main thread's
+// processor time in them at most 4 ms below either, so that a page costs what its own rows cost.
 #include "bench/support/AppInWindow.h"
 #include "bench/support/Goals.h"
 #include "list/ScrollViewRefresh.h"
@@ -49,8 +49,8 @@ QJsonArray items(int count = kItems, int from = 0) {
 enum class Mode { Market, WatchList };
 
 // A filled board at the root of the drawer's centre: a market's `count` items, all on its one page;
-// or a collector's watch-list, whose first page holds `count` items and whose second and third each
-// the `nextPages` after them.
+// or a collector's watch-list, whose first page holds `count` items and whose next pages each the
+// `nextPages` after them (bench_support::listPages).
 struct BoardInWindow : bench_support::AppInWindow {
     std::shared_ptr<BoardViewController> board = std::make_shared<BoardViewController>();
     bool filled = false;
@@ -70,8 +70,10 @@ struct BoardInWindow : bench_support::AppInWindow {
         } else {
             service.on(
                 "/user/collectStockList",
-                bench_support::pagedList(QStringLiteral("list"), {items(count), items(nextPages, count),
-                                                                  items(nextPages, count + nextPages)}));
+                bench_support::pagedList(QStringLiteral("list"),
+                                         bench_support::listPages(count, nextPages, [](int n, int from) {
+                                             return items(n, from);
+                                         })));
             // Another collector's watch-list, in the screen's common style.
             board->setIsUserSelfCollect(true);
             board->setIsCommonStyle(true);
@@ -143,19 +145,16 @@ void BM_BoardNextPageArrivesInWindowAtScale2(benchmark::State& state) {
     constexpr double kGoalCpuMs = 4;
     constexpr int kPage = BoardViewController::kPageSize;
     for (auto _ : state) {
-        double arrival[2] = {0, 0};
+        std::vector<double> arrival[2];
         for (int i = 0; i < 2; ++i) {
             const int above = i == 0 ? 100 : 10000;
             BoardInWindow b(Mode::WatchList, above, kPage);
-            arrival[i] = b.filled ? b.nextPageArrives(
-                                        b.table(),
-                                        [&] {
-                                            ScrollViewRefresh::footerSetState(b.board->tableView(),
-                                                                              FooterState::Loading);
-                                        },
-                                        [&] { return b.board->listModel()->rows().size(); }, kPage)
-                                  : -1;
-            if (arrival[i] < 0) return state.SkipWithError("the watch-list's page did not arrive");
+            if (b.filled)
+                arrival[i] = b.nextPageArrives(
+                    b.table(),
+                    [&] { ScrollViewRefresh::footerSetState(b.board->tableView(), FooterState::Loading); },
+                    [&] { return b.board->listModel()->rows().size(); }, kPage);
+            if (arrival[i].empty()) return state.SkipWithError("the watch-list's page did not arrive");
         }
         bench_support::reportArrival(state, arrival[0], arrival[1], kGoalCpuMs);
     }

@@ -43,6 +43,20 @@ inline testing_support::FakeService::Handler pagedList(const QString& key, std::
     };
 }
 
+// How many next pages an arrival benchmark counts, after one it leaves out: its figure is their
+// median, printed with their spread, so that one round caught by other work does not decide it.
+constexpr int kArrivalRounds = 7;
+
+// The pages of a list whose next pages a benchmark counts: the first of `first` rows, then, when
+// `next` is positive, one next page of `next` rows for each round and the one left out, each page
+// with rows of its own. `rows(count, from)` makes rows `from` to `from + count`.
+inline std::vector<QJsonArray> listPages(int first, int next,
+                                         const std::function<QJsonArray(int, int)>& rows) {
+    std::vector<QJsonArray> pages{rows(first, 0)};
+    for (int p = 0; next > 0 && p <= kArrivalRounds; ++p) pages.push_back(rows(next, first + p * next));
+    return pages;
+}
+
 class AppInWindow {
   public:
     static constexpr double kFrame = ui::kFrameInterval;
@@ -92,15 +106,15 @@ class AppInWindow {
 
     // A list's next page of `page` rows arriving while the list rests at its end: `table` is put at its
     // end and comes to rest, `load` starts the page as the list's footer does, and frames run, the
-    // service's replies let in within each, until `rows` has grown by the page. The figure is the main
-    // thread's processor time in the frame in which the page came and in the frame after it (the cells
-    // fill themselves on the next turn); negative when no page came. A page arrives once before, not
-    // counted, so that what the first page after the first costs once (the footer's words drawn for
-    // the first time) stays out of the figure.
-    double nextPageArrives(ui::TableView& table, const std::function<void()>& load,
-                           const std::function<std::size_t()>& rows, std::size_t page) {
-        double arrival = -1;
-        for (int round = 0; round < 2; ++round) {
+    // service's replies let in within each, until `rows` has grown by the page. A round's figure is the
+    // main thread's processor time in the frame in which the page came and in the frame after it (the
+    // cells fill themselves on the next turn). The figures of kArrivalRounds pages, one after another;
+    // none when a page did not come. A page arrives once before them, not counted, so that what the
+    // first page after the first costs once (the footer's words drawn for the first time) stays out.
+    std::vector<double> nextPageArrives(ui::TableView& table, const std::function<void()>& load,
+                                        const std::function<std::size_t()>& rows, std::size_t page) {
+        std::vector<double> arrivals;
+        for (int round = 0; round <= kArrivalRounds; ++round) {
             frame([&] { table.setContentOffset(table.maximumContentOffset()); });
             settle(30);
             const std::size_t before = rows();
@@ -113,10 +127,11 @@ class AppInWindow {
             };
             double ms = 0;
             for (int i = 0; i < 600 && rows() != before + page; ++i) ms = oneFrame();
-            if (rows() != before + page) return -1;
-            arrival = ms + oneFrame();
+            if (rows() != before + page) return {};
+            ms += oneFrame();
+            if (round > 0) arrivals.push_back(ms);
         }
-        return arrival;
+        return arrivals;
     }
 
     ui::Window& window() const { return *delegate->window(); }

@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace bench_support {
 
@@ -29,13 +31,27 @@ inline void reportBelow(benchmark::State& state, const std::string& name, double
 }
 
 // The main thread's processor time in the frames of a page's arrival below 100 rows and below 10,000,
-// against one bound for both: counters "arrival_cpu_ms_below_100", "arrival_cpu_ms_below_10000",
-// "goal_cpu_ms" and "met".
-inline void reportArrival(benchmark::State& state, double below100Ms, double below10000Ms, double goalMs) {
-    state.counters["arrival_cpu_ms_below_100"] = below100Ms;
-    state.counters["arrival_cpu_ms_below_10000"] = below10000Ms;
+// several rounds of each, against one bound for both. The verdict is on each count's median, so that
+// one round caught by other work on the machine does not decide it; the spread stands beside it:
+// counters "arrival_cpu_ms_below_100" (the median), "..._min", "..._max", the same for 10,000,
+// "rounds", "goal_cpu_ms" and "met".
+inline void reportArrival(benchmark::State& state, std::vector<double> below100Ms,
+                          std::vector<double> below10000Ms, double goalMs) {
+    bool met = true;
+    for (auto* rounds : {&below100Ms, &below10000Ms}) {
+        if (rounds->empty()) return state.SkipWithError("no round to report");
+        std::sort(rounds->begin(), rounds->end());
+        const std::string name =
+            rounds == &below100Ms ? "arrival_cpu_ms_below_100" : "arrival_cpu_ms_below_10000";
+        const double median = (*rounds)[rounds->size() / 2];
+        state.counters[name] = median;
+        state.counters[name + "_min"] = rounds->front();
+        state.counters[name + "_max"] = rounds->back();
+        met = met && median <= goalMs;
+    }
+    state.counters["rounds"] = double(below100Ms.size());
     state.counters["goal_cpu_ms"] = goalMs;
-    state.counters["met"] = below100Ms <= goalMs && below10000Ms <= goalMs ? 1 : 0;
+    state.counters["met"] = met ? 1 : 0;
 }
 
 }  // namespace bench_support
