@@ -61,6 +61,24 @@ QPainterPath roundedPath(const Rect& r, double radius) {
 }
 }  // namespace
 
+// What a shadow's picture was drawn for: the map from the view's points to the picture's pixels,
+// the shape and the layer's look.
+struct View::ShadowPicture {
+    QTransform map;
+    Rect shape;
+    double radius = 0;
+    double cornerRadius = 0;
+    QRgb colour = 0;
+    double opacity = 0;
+    QImage pixels;
+
+    bool drawnFor(const ShadowPicture& other) const {
+        return map == other.map && shape == other.shape && radius == other.radius &&
+               cornerRadius == other.cornerRadius && colour == other.colour && opacity == other.opacity &&
+               pixels.size() == other.pixels.size();
+    }
+};
+
 // --- Layer ------------------------------------------------------------------------------------------
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {
@@ -677,6 +695,56 @@ bool View::renderContent(QPainter& painter, const Rect& shown, Color background)
     return true;
 }
 
+namespace {
+
+// A shadow's blur: rounded rectangles growing out from its shape, each adding a share of its opacity.
+void drawShadowSteps(QPainter& painter, const Layer& layer, const Rect& shape, double radius) {
+    const int steps = 6;
+    painter.setPen(Qt::NoPen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = steps; i >= 1; --i) {
+        const double grow = radius * i / steps;
+        QColor c = layer.shadowColor().toQt();
+        c.setAlphaF(float(layer.shadowOpacity() / steps));
+        painter.setBrush(c);
+        painter.drawPath(roundedPath(shape.insetBy(-grow, -grow), layer.cornerRadius() + grow));
+    }
+}
+
+// A shadow kept as a picture is at most this many pixels (a phone's screen at scale 2 is 0.7 M);
+// a larger one, in a window zoomed far beyond a screen, is drawn as it is each time.
+constexpr qint64 kMostShadowPixels = 4 * 1024 * 1024;
+
+}  // namespace
+
+const QImage* View::shadowPicture(const QTransform& device, const Rect& shape, const QRect& extent) const {
+    if (qint64(extent.width()) * extent.height() > kMostShadowPixels) {
+        shadowCache_.reset();
+        return nullptr;
+    }
+    const Layer& L = *layer_;
+    ShadowPicture wanted{device * QTransform::fromTranslate(-extent.x(), -extent.y()),
+                         shape,
+                         std::max(1.0, L.shadowRadius()),
+                         L.cornerRadius(),
+                         L.shadowColor().toQt().rgba(),
+                         L.shadowOpacity(),
+                         QImage()};
+    if (shadowCache_ && shadowCache_->pixels.size() == extent.size()) {
+        wanted.pixels = shadowCache_->pixels;
+        if (shadowCache_->drawnFor(wanted)) return &shadowCache_->pixels;
+    }
+    wanted.pixels = newPicture(extent.size(), QImage::Format_ARGB32_Premultiplied);
+    wanted.pixels.fill(Qt::transparent);
+    {
+        QPainter p(&wanted.pixels);
+        p.setTransform(wanted.map);
+        drawShadowSteps(p, L, shape, wanted.radius);
+    }
+    shadowCache_ = std::make_unique<ShadowPicture>(std::move(wanted));
+    return &shadowCache_->pixels;
+}
+
 void View::renderShadow(QPainter& painter, const Rect& local) const {
     const Layer& L = *layer_;
     if (L.shadowOpacity() <= 0 || L.shadowColor().isClear()) return;
@@ -688,25 +756,32 @@ void View::renderShadow(QPainter& painter, const Rect& local) const {
     if (isGridAligned(device)) {
         // Only where it can show: around the view when the view hides what lies under it, and
         // inside the area being painted. A drawer's centre, closed, casts its shadow off screen.
-        QRegion area(devicePixelsOf(device, shape.insetBy(-radius, -radius)));
+        // The pixels a blurred edge reaches, one beyond its rounding.
+        const QRect extent = devicePixelsOf(device, shape.insetBy(-radius, -radius)).adjusted(-1, -1, 1, 1);
+        QRegion area(extent);
         if (paintsOpaquely()) area -= QRegion(devicePixelsOf(device, local));
         if (painter.hasClipping()) area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
         if (area.isEmpty()) {
             painter.restore();
             return;
         }
+        // The same shadow frame after frame (a drawer's centre sliding by whole pixels) is copied
+        // from its picture, a rectangle of the area at a time: Qt blends a picture into a rectangle
+        // directly, where the steps' edges go through its general fill, on worker threads that a
+        // frame waits for.
+        if (const QImage* picture = shadowPicture(device, shape, extent)) {
+            for (const QRect& part : area) {
+                painter.save();
+                clipToDevicePixels(painter, part);
+                drawPixelsAt(painter, extent.topLeft(), *picture);
+                painter.restore();
+            }
+            painter.restore();
+            return;
+        }
         clipToDevicePixels(painter, area);
     }
-    const int steps = 6;
-    painter.setPen(Qt::NoPen);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = steps; i >= 1; --i) {
-        const double grow = radius * i / steps;
-        QColor c = L.shadowColor().toQt();
-        c.setAlphaF(float(L.shadowOpacity() / steps));
-        painter.setBrush(c);
-        painter.drawPath(roundedPath(shape.insetBy(-grow, -grow), L.cornerRadius() + grow));
-    }
+    drawShadowSteps(painter, L, shape, radius);
     painter.restore();
 }
 

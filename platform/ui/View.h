@@ -386,6 +386,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     bool coversItself() const;
     bool subtreeIsStill() const;
     void renderShadow(QPainter& painter, const Rect& local) const;
+    // The shadow's picture for the painter's pixel grid, made again when its look or its place
+    // between pixels changed; null when it would be too large to keep.
+    const QImage* shadowPicture(const QTransform& device, const Rect& shape, const QRect& extent) const;
     // Background, content, sublayers, subviews and border: everything but the shadow.
     void renderLayers(QPainter& painter, const Rect& shownBounds);
     bool renderRasterized(QPainter& painter, const Rect& shownBounds);
@@ -430,6 +433,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     QPointF contentCacheScale_;
     std::unique_ptr<QImage> rasterCache_;
     QPointF rasterCacheScale_;
+    // The shadow as last drawn: a picture of its pixels and what it was drawn for.
+    struct ShadowPicture;
+    mutable std::unique_ptr<ShadowPicture> shadowCache_;
     bool rasterDirty_ = true;
     mutable std::vector<PropertyAnimation> animations_;
     std::uint64_t animationGeneration_ = 0;

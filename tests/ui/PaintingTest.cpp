@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QImage>
 
 using namespace ui;
@@ -143,6 +145,51 @@ TEST(Painting, AShadowShowsBesideItsOpaqueViewNotUnderIt) {
     EXPECT_LT(QColor(image.pixel(2 * 239, 200)).lightness(), 200) << "beside it";
     EXPECT_EQ(QColor(image.pixel(2 * 230, 200)), QColor(Qt::white)) << "beyond the shadow's reach";
     EXPECT_EQ(QColor(image.pixel(2 * 241, 200)), kPaper.toQt()) << "under the view, its own colour";
+}
+
+// A shadow is kept as a picture from frame to frame: moved by whole pixels it is the same shadow in
+// its new place, and a change of its look or its shape is drawn anew.
+TEST(Painting, AKeptShadowFollowsItsViewAndItsLook) {
+    auto root = std::make_shared<View>(Rect{0, 0, 320, 200});
+    root->setBackgroundColor(Color::whiteColor());
+    auto card = std::make_shared<View>(Rect{100, 40, 80, 100});
+    card->setBackgroundColor(kPaper);
+    card->layer().setShadowOpacity(0.5);
+    card->layer().setShadowRadius(6);
+    card->layer().setShadowOffset({2, 3});
+    root->addSubview(card);
+    const QImage before = snapshot(*root, 2);
+    auto darkness = [](const QImage& image, int x, int y) {
+        return 255 - QColor(image.pixel(x, y)).lightness();
+    };
+    ASSERT_GT(darkness(before, 2 * 181, 2 * 90), 20) << "the shadow beside the card";
+
+    card->setFrame({130, 40, 80, 100});
+    const QImage moved = snapshot(*root, 2);
+    for (int y = 2 * 30; y < 2 * 150; y += 3)
+        for (int x = 2 * 90; x < 2 * 195; x += 3)
+            ASSERT_EQ(moved.pixel(x + 60, y), before.pixel(x, y))
+                << "moved with the card at " << x << "," << y;
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        int x, y;  // in points, where the shadow shows more than it did
+    };
+    const Change changes[] = {
+        {"a darker shadow", [&] { card->layer().setShadowOpacity(0.9); }, 211, 90},
+        {"a taller card",
+         [&] {
+             card->setFrame({130, 40, 80, 130});
+         },
+         211, 160},
+    };
+    for (const Change& c : changes) {
+        const QImage earlier = snapshot(*root, 2);
+        c.apply();
+        const QImage now = snapshot(*root, 2);
+        EXPECT_GT(darkness(now, 2 * c.x, 2 * c.y), darkness(earlier, 2 * c.x, 2 * c.y) + 10) << c.what;
+    }
 }
 
 TEST(Painting, APictureLetGoOfLendsItsMemoryToTheNextOfAboutItsSize) {
