@@ -102,9 +102,8 @@ class ResizedWindow {
     explicit ResizedWindow(std::shared_ptr<ui::Window> window, int hugeEvery)
         : window_(window), host_(std::make_unique<ui::HostWidget>(window)), hugeEvery_(hugeEvery) {
         // A window system without a window manager gives the window any size, below the least it
-        // asks for too.
+        // asks for too. It shows from the part's first step: the steps before only bring the app there.
         host_->setMinimumSize(0, 0);
-        host_->show();
     }
     ~ResizedWindow() { platform::Clock::current().cancel(ticker_); }
 
@@ -136,8 +135,9 @@ class ResizedWindow {
     }
     static inline int painterWarnings = 0;
 
-    // From now on the window changes size every few frames while the app runs.
+    // From now on the window shows and changes size every few frames while the app runs.
     void startMoving() {
+        if (!host_->isVisible()) host_->show();
         if (ticker_ == 0) tick();
     }
 
@@ -208,9 +208,9 @@ std::vector<WalkPart> cut(QString (*text)(), int hugeEvery,
 
 // Runs the part's walk a line at a time, the window tortured after each step of the part.
 void walkResizing(const WalkPart& part, const QString& smsOutbox, ResizedWindow& host) {
-    QTemporaryDir out;
     const walk::CustomSteps steps = appWalkSteps(smsOutbox);
-    walk::Runner runner({out.path(), steps, nullptr});
+    // The window is compared after each step: the walk's own pictures are not written.
+    walk::Runner runner({QString(), steps, nullptr});
     qsizetype next = 0;  // the walk's next step that changes what shows
     for (const QString& line : part.text().split('\n')) {
         const walk::Script step = walk::Script::parse(line, steps);

@@ -131,6 +131,7 @@ QString Runner::perform(const Step& step) {
         }
         case Kind::Shot: {
             waitUntil([] { return !ui::Animation::anyRunning(); }, kSettleSeconds);
+            if (options_.outDir.isEmpty()) return {};
             const QString path = QDir(options_.outDir).filePath(step.text + QStringLiteral(".png"));
             window->layoutIfNeeded();
             if (!ui::writeSnapshot(*window, path, step.scale))

@@ -21,7 +21,9 @@ namespace walk {
 class Runner {
   public:
     struct Options {
-        QString outDir = QStringLiteral("out");  // where shots are written
+        // Where shots are written; with none, a shot only lets the screen come to rest (a test that
+        // looks at the window in its own way walks without writing pictures).
+        QString outDir = QStringLiteral("out");
         CustomSteps customSteps;
         ui::Window* window = nullptr;  // null: the key window at each step
     };
