@@ -98,7 +98,7 @@ struct PhotoFrame {
 
     // Lets every conversion and closing end: until the delegate heard `count` answers, then one second.
     bool settle(std::size_t count) {
-        const bool heard = testing_support::pumpUntil([&] {
+        const bool heard = testing_support::pumpWhileWorkComes([&] {
             testing_support::advance(platform::Seconds(0.05));
             return recorder->heard.size() >= count;
         });

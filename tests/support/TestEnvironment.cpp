@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <utility>
+
 namespace testing_support {
 
 namespace {
@@ -72,23 +74,48 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
     return true;
 }
 
-bool pumpWhileProgressing(const std::function<bool()>& done, const std::function<qint64()>& progress,
-                          std::chrono::milliseconds stall) {
-    qint64 last = progress();
-    QElapsedTimer sinceChange;
-    sinceChange.start();
-    QTimer wake;
+namespace {
+
+// However slowly work moves on, a wait ends after this, well before the test's own time-out, so that
+// a test that waits on work gone round in circles fails saying where.
+constexpr qint64 kLongestWaitMs = 120'000;
+
+// Runs the event loop until `done` holds; false once `movesOn` has said no for `stall` on end, or
+// after kLongestWaitMs.
+bool pumpWhileMovingOn(const std::function<bool()>& done, const std::function<bool()>& movesOn,
+                       std::chrono::milliseconds stall) {
+    QElapsedTimer sinceMoved, all;
+    sinceMoved.start();
+    all.start();
+    QTimer wake;  // wakes the blocking wait below so the deadlines are checked
     wake.start(5);
     while (!done()) {
-        if (const qint64 now = progress(); now != last) {
-            last = now;
-            sinceChange.restart();
-        } else if (sinceChange.elapsed() >= stall.count()) {
+        if (movesOn())
+            sinceMoved.restart();
+        else if (sinceMoved.elapsed() >= stall.count())
             return false;
-        }
+        if (all.elapsed() >= kLongestWaitMs) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+}  // namespace
+
+bool pumpWhileProgressing(const std::function<bool()>& done, const std::function<qint64()>& progress,
+                          std::chrono::milliseconds stall) {
+    qint64 last = progress();
+    return pumpWhileMovingOn(
+        done,
+        [&] {
+            const qint64 now = progress();
+            return std::exchange(last, now) != now;
+        },
+        stall);
+}
+
+bool pumpWhileWorkComes(const std::function<bool()>& done, std::chrono::milliseconds stall) {
+    return pumpWhileMovingOn(done, outsideWorkComing, stall);
 }
 
 void pumpEvents() {

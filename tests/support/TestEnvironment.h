@@ -39,6 +39,12 @@ bool pumpUntil(const std::function<bool()>& done,
 bool pumpWhileProgressing(const std::function<bool()>& done, const std::function<qint64()>& progress,
                           std::chrono::milliseconds stall = std::chrono::milliseconds(5000));
 
+// Runs the event loop until `done` holds, for as long as a reply or background work is on its way
+// (outsideWorkComing): false once nothing has been on its way for `stall`. A wait for a conversion or
+// a decoding holds on a busy machine, where they take longer, and fails where nothing is left to come.
+bool pumpWhileWorkComes(const std::function<bool()>& done,
+                        std::chrono::milliseconds stall = std::chrono::milliseconds(5000));
+
 // Runs what the event loop has queued now (and what that queues), without waiting.
 void pumpEvents();
 
