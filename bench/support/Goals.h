@@ -4,9 +4,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace bench_support {
+
+// The middle of the figures of several rounds (the mean of the two middle ones for an even count): on
+// a machine shared with other work a round now and then waits for the processor.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 // `ours` against `baseline` (the same work done the bare way, interleaved in the same run), with
 // the ratio that is the goal: counters "<name>_us", "<baselineName>_us", "ratio", "goal_ratio", "met".
