@@ -2,6 +2,7 @@
 
 #include "core/AppUtils.h"
 #include "core/Envelope.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/MainThread.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <memory>
 #include <variant>
 
 namespace {
@@ -47,25 +49,56 @@ std::variant<QJsonValue, TransferFailure> decoded(const platform::HttpResponse& 
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
 }
 
+// What a reply came to, read on the worker: the record, and what the main thread does with the
+// rest. Plain values; the completion is not among them.
+struct Outcome {
+    // Why there is no accepted reply: it never left, or it was not accepted as JSON.
+    enum class Kind { Read, NotSent, Failed };
+
+    Kind kind = Kind::Read;
+    std::shared_ptr<const void> result;
+    std::optional<RESTError> refusal;  // an envelope without "code" "0"
+    std::optional<QString> errorText;  // the envelope's "error" when it is a text
+    TransferFailure failure;
+};
+
 // A reply was decoded. Anything that is not an envelope with the text "0" under "code" is a refusal,
 // so no shape of JSON can pass for success or crash the reading.
-void handleAPISuccess(const QJsonValue& reply, const FieldKey& key, const APIOperation::Reply& completion) {
+Outcome readAccepted(const QJsonValue& reply, const FieldKey& key, const APIOperation::Reader& read) {
     const Envelope envelope = Envelope::read(reply);
-    std::optional<RESTError> refusal;
+    Outcome outcome;
     if (!envelope.accepted()) {
         RESTError e;
         e.domain = RESTError::kBusinessDomain;
         e.code = 0;
         if (auto text = envelope.errorText()) e.userInfo.insert(RESTError::kErrorMsgKey, *text);
         if (auto code = envelope.codeText()) e.userInfo.insert(RESTError::kErrorCodeKey, *code);
-        refusal = std::move(e);
+        outcome.refusal = std::move(e);
     }
-    if (envelope.error.isString()) APIOperation::tokenFailed(envelope.error.toString());
-    if (completion) completion(envelope.data, key, refusal);
+    if (envelope.error.isString()) outcome.errorText = envelope.error.toString();
+    outcome.result = read(Payload{envelope.data, key});
+    return outcome;
 }
 
-void handleAPIFailure(const TransferFailure& failure, const FieldKey& key,
-                      const APIOperation::Reply& completion) {
+// On the worker: everything of the reply that needs no main thread.
+Outcome readReply(const platform::HttpResponse& response, bool sent, const FieldKey& key,
+                  const APIOperation::Reader& read) {
+    const QJsonValue nothing(QJsonValue::Undefined);
+    if (!sent) {
+        Outcome outcome{.kind = Outcome::Kind::NotSent};
+        outcome.result = read(Payload{nothing, key});
+        return outcome;
+    }
+    auto decodedReply = decoded(response);
+    if (auto* failure = std::get_if<TransferFailure>(&decodedReply)) {
+        Outcome outcome{.kind = Outcome::Kind::Failed, .failure = *failure};
+        outcome.result = read(Payload{nothing, key});
+        return outcome;
+    }
+    return readAccepted(std::get<QJsonValue>(decodedReply), key, read);
+}
+
+RESTError transferError(const TransferFailure& failure) {
     RESTError e;
     if (AppUtils::sharedAppUtilsInstance().hasConnectivity()) {
         e.domain = RESTError::kHttpDomain;
@@ -78,15 +111,33 @@ void handleAPIFailure(const TransferFailure& failure, const FieldKey& key,
         e.code = failure.code;
         e.userInfo.insert(RESTError::kDescriptionKey, failure.description);
     }
-    if (completion) completion(QJsonValue(QJsonValue::Undefined), key, e);
+    return e;
 }
 
 // The request never left: there is nothing to read and nothing to blame on the network.
-void handleNotSent(const FieldKey& key, const APIOperation::Reply& completion) {
+RESTError notSentError() {
     RESTError e;
     e.domain = RESTError::kNotSentDomain;
     e.userInfo.insert(RESTError::kErrorMsgKey, RESTError::kGenericHint);
-    if (completion) completion(QJsonValue(QJsonValue::Undefined), key, e);
+    return e;
+}
+
+// On the main thread: the toast, the sign-out and the completion.
+void finish(const Outcome& outcome, const APIOperation::Done& done) {
+    std::optional<RESTError> error;
+    switch (outcome.kind) {
+        case Outcome::Kind::NotSent:
+            error = notSentError();
+            break;
+        case Outcome::Kind::Failed:
+            error = transferError(outcome.failure);
+            break;
+        case Outcome::Kind::Read:
+            error = outcome.refusal;
+            if (outcome.errorText) APIOperation::tokenFailed(*outcome.errorText);
+            break;
+    }
+    if (done) done(outcome.result.get(), error);
 }
 
 }  // namespace
@@ -98,19 +149,17 @@ void APIOperation::tokenFailed(const QString& errorText) {
         AppUtils::sharedAppUtilsInstance().appLogoutAction();
 }
 
-void APIOperation::sendRequest(ServiceRequest request, Reply reply) {
+void APIOperation::sendRequest(ServiceRequest request, Reader read, Done done) {
     platform::assertMainThread();
     request.timeout = platform::Seconds(kTimeoutSeconds);
     request.kind = platform::ReplyKind::ServiceReply;
-    ServiceRoad::send(request, [reply = std::move(reply)](const platform::HttpResponse& response,
-                                                          const ServiceRoad::Departed& departed) {
-        if (departed.unsealed) return handleNotSent(departed.key, reply);
-        auto outcome = decoded(response);
-        if (auto* failure = std::get_if<TransferFailure>(&outcome))
-            handleAPIFailure(*failure, departed.key, reply);
-        else
-            handleAPISuccess(std::get<QJsonValue>(outcome), departed.key, reply);
-    });
+    ServiceRoad::send(
+        request, [read = std::move(read), done = std::move(done)](const platform::HttpResponse& response,
+                                                                  const ServiceRoad::Departed& departed) {
+            platform::dispatchGlobalThenMain([response, sent = !departed.unsealed, key = departed.key,
+                                              read] { return readReply(response, sent, key, read); },
+                                             [done](const Outcome& outcome) { finish(outcome, done); });
+        });
 }
 
 ServiceRequest APIOperation::withImage(ServiceRequest request, const QImage& file) {

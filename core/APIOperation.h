@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -27,17 +28,12 @@ class APIOperation {
     template <class Result>
     using Completion = std::function<void(const Result& result, const std::optional<RESTError>& error)>;
 
-    // What the road hands back: the payload (undefined when there is none), the key the request left
-    // under, and the error (empty on success). A refused reply still has its payload.
-    using Reply = std::function<void(const QJsonValue& payload, const FieldKey& key,
-                                     const std::optional<RESTError>& error)>;
-
     // A GET of the endpoint with the arguments; the completion gets the record read from the payload
     // (an empty one when no reply was decoded, as the payload is then undefined) and the error.
     template <class Args, class Result>
     static void send(const Endpoint<Args, Result>& endpoint, const std::type_identity_t<Args>& args,
                      std::type_identity_t<Completion<Result>> onCompletion) {
-        sendRequest(endpoint.request(args), reading(endpoint.read, std::move(onCompletion)));
+        sendReading(endpoint.request(args), endpoint.read, std::move(onCompletion));
     }
 
     // The multipart upload: the endpoint's text parts with "udid" and "token" added, then `file` as
@@ -46,12 +42,20 @@ class APIOperation {
     static void uploadMedia(const UploadEndpoint<Args, Result>& endpoint,
                             const std::type_identity_t<Args>& args, const QImage& file,
                             std::type_identity_t<Completion<Result>> onCompletion) {
-        sendRequest(withImage(endpoint.request(args), file), reading(endpoint.read, std::move(onCompletion)));
+        sendReading(withImage(endpoint.request(args), file), endpoint.read, std::move(onCompletion));
     }
 
-    // The one sending of both: the request goes through the service road and its reply through the
-    // rules above.
-    static void sendRequest(ServiceRequest request, Reply reply);
+    // The reading of a reply, on a worker: the payload (undefined when there is none) into a record
+    // of the endpoint's, type-erased. It holds nothing that must be let go of on the main thread.
+    using Reader = std::function<std::shared_ptr<const void>(const Payload& payload)>;
+    // The completion with the erased record, on the main thread.
+    using Done = std::function<void(const void* result, const std::optional<RESTError>& error)>;
+
+    // The one sending of both: the request goes through the service road; its reply's JSON is decoded,
+    // its envelope read and its records made on the global queue, as a reply may be long (a list of
+    // thousands of exchanges), while `done` waits on the main thread; the rules above are applied
+    // there. A reset drops a reply still being read.
+    static void sendRequest(ServiceRequest request, Reader read, Done done);
 
     // Signs the user out locally when `errorText` is exactly "token缺失", "缺失userId或deviceId" or
     // "token不正确". Posts nothing.
@@ -61,11 +65,15 @@ class APIOperation {
     static ServiceRequest withImage(ServiceRequest request, const QImage& file);
 
     template <class Result>
-    static Reply reading(std::function<Result(const Payload&)> read, Completion<Result> done) {
-        return [read = std::move(read), done = std::move(done)](
-                   const QJsonValue& payload, const FieldKey& key, const std::optional<RESTError>& error) {
-            if (!done) return;
-            done(read(Payload{payload, key}), error);
-        };
+    static void sendReading(ServiceRequest request, std::function<Result(const Payload&)> read,
+                            Completion<Result> done) {
+        sendRequest(
+            std::move(request),
+            [read = std::move(read)](const Payload& payload) -> std::shared_ptr<const void> {
+                return std::make_shared<const Result>(read(payload));
+            },
+            [done = std::move(done)](const void* result, const std::optional<RESTError>& error) {
+                if (done) done(*static_cast<const Result*>(result), error);
+            });
     }
 };

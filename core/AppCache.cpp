@@ -31,14 +31,20 @@ class PlainLoginUserHolder final : public LoginUserHolder {
 // and a crash loses no more than this.
 constexpr platform::Seconds kSaveDelay{1.0};
 
-// One archive file in the memory store. It is unsaved until the writer confirms that the file holds
-// these bytes; the version tells a confirmation of these bytes from one of older bytes.
+// One archive file in the memory store: its list as records, its bytes, or both. Records are copies
+// that no caller holds and nobody changes, so that the writer may encode them on its thread while the
+// main thread goes on; a getter hands out copies of them. Bytes (read from the file, or stored as
+// bytes) are what the file holds or is to hold; they are decoded into records on the first read of
+// the list, and once the file holds them the records stand for them alone. The entry is unsaved until
+// the writer confirms that the file holds it; the version tells a confirmation of this content from
+// one of an older one.
 struct Entry {
-    QByteArray bytes;
+    std::shared_ptr<const platform::CodingList> records;  // null: not decoded (yet)
+    std::optional<QByteArray> bytes;                      // none: the records, encoded when written
     bool unsaved = false;
     std::uint64_t version = 0;
     std::uint64_t writeAsked = 0;  // the version whose write is on its way; 0 when none
-    bool leaving = false;          // flushed: it leaves the store once its bytes are on disk
+    bool leaving = false;          // flushed: it leaves the store once its content is on disk
 };
 
 struct State {
@@ -100,16 +106,22 @@ void forget(State& s, const QString& fileName) {
 
 void written(const QString& fileName, std::uint64_t version, bool ok);
 
-// Asks the writer for the entry's file, unless its bytes are saved or on their way. The writer's
-// answer comes back to the main thread, in this run only.
+// Asks the writer for the entry's file, unless its content is saved or on its way. Records are
+// encoded there, when the write begins. The writer's answer comes back to the main thread, in this
+// run only.
 void askWrite(State& s, const QString& fileName) {
     Entry& entry = s.memory.at(fileName);
     if (!entry.unsaved || entry.writeAsked == entry.version) return;
     entry.writeAsked = entry.version;
-    platform::Sandbox::writeSoon(filePath(fileName), entry.bytes,
-                                 platform::Sandbox::doneOnMain([fileName, version = entry.version](bool ok) {
-                                     written(fileName, version, ok);
-                                 }));
+    auto done = platform::Sandbox::doneOnMain(
+        [fileName, version = entry.version](bool ok) { written(fileName, version, ok); });
+    if (entry.bytes) return platform::Sandbox::writeSoon(filePath(fileName), *entry.bytes, std::move(done));
+    platform::Sandbox::writeSoon(
+        filePath(fileName),
+        [records = entry.records]() -> std::optional<QByteArray> {
+            return platform::KeyedArchiver::archivedData(*records);
+        },
+        std::move(done));
 }
 
 // Past ten names the least recently used leaves. An unsaved one is written first and stays until
@@ -138,6 +150,7 @@ void written(const QString& fileName, std::uint64_t version, bool ok) {
         return;
     }
     entry.unsaved = false;
+    if (entry.records) entry.bytes.reset();  // the records stand for what the file holds
     if (entry.leaving)
         forget(s, fileName);
     else
@@ -155,28 +168,58 @@ void saveSoon(State& s) {
 }
 
 // Bytes read from the file: in memory as saved.
-void rememberSaved(State& s, const QByteArray& data, const QString& fileName) {
-    s.memory[fileName] = Entry{data, false, ++s.versions, 0, false};
+Entry& rememberSaved(State& s, const QByteArray& data, const QString& fileName) {
+    s.memory[fileName] = Entry{nullptr, data, false, ++s.versions, 0, false};
     touch(s, fileName);
+    trim(s);
+    return s.memory.at(fileName);
+}
+
+// A new content of the file: held in memory at once, written a second later.
+void change(State& s, const QString& fileName, std::shared_ptr<const platform::CodingList> records,
+            std::optional<QByteArray> bytes) {
+    Entry& entry = s.memory[fileName];
+    entry.records = std::move(records);
+    entry.bytes = std::move(bytes);
+    entry.unsaved = true;
+    entry.version = ++s.versions;
+    entry.leaving = false;
+    touch(s, fileName);
+    saveSoon(s);
     trim(s);
 }
 
+// The file's entry, from memory or else read from the file; null when there is neither.
+Entry* held(State& s, const QString& fileName) {
+    if (auto it = s.memory.find(fileName); it != s.memory.end()) {
+        it->second.leaving = false;
+        touch(s, fileName);
+        return &it->second;
+    }
+    const std::optional<QByteArray> bytes = platform::Sandbox::read(filePath(fileName));
+    return bytes ? &rememberSaved(s, *bytes, fileName) : nullptr;
+}
+
+// A list of the caller's own: copies of the records of class T.
 template <class T>
-std::optional<AppCache::List<T>> readList(const QString& fileName) {
-    const std::optional<QByteArray> bytes = AppCache::dataForFile(fileName);
-    if (!bytes) return std::nullopt;
-    auto decoded = platform::KeyedArchiver::unarchiveList(*bytes);
-    if (!decoded) return std::nullopt;
+std::optional<AppCache::List<T>> copiesOf(const std::shared_ptr<const platform::CodingList>& records) {
+    if (!records) return std::nullopt;
     AppCache::List<T> list;
-    for (auto& object : *decoded)
-        if (auto typed = std::dynamic_pointer_cast<T>(object)) list.push_back(std::move(typed));
+    list.reserve(records->size());
+    for (const auto& record : *records)
+        if (const auto* typed = dynamic_cast<const T*>(record.get()))
+            list.push_back(JSONModel::copyOf(*typed));
     return list;
 }
 
+// Records to hold: copies, so that the caller may go on changing its own while the writer encodes.
 template <class T>
-void storeList(const AppCache::List<T>& list, const QString& fileName) {
-    AppCache::cacheData(platform::KeyedArchiver::archivedData(platform::CodingList(list.begin(), list.end())),
-                        fileName);
+std::shared_ptr<const platform::CodingList> recordsOf(const AppCache::List<T>& list) {
+    auto records = std::make_shared<platform::CodingList>();
+    records->reserve(list.size());
+    for (const auto& record : list)
+        if (record) records->push_back(JSONModel::copyOf(*record));
+    return records;
 }
 
 bool matches(const StockModel& entry, const QString& stockCode, const QString& marketId) {
@@ -335,39 +378,62 @@ void AppCache::setRSAPublicKey(const QString& key) {
 
 // --- cached lists ------------------------------------------------------------------------------
 
+std::shared_ptr<const platform::CodingList> AppCache::heldRecords(const QString& fileName) {
+    ensureInitialized();
+    State& s = state();
+    Entry* entry = held(s, fileName);
+    if (!entry) return nullptr;
+    if (!entry->records) {
+        // Decoded once. Bytes still to be written stay for the writer.
+        auto decoded = platform::KeyedArchiver::unarchiveList(entry->bytes.value_or(QByteArray()));
+        if (!decoded) return nullptr;
+        entry->records = std::make_shared<const platform::CodingList>(decoded->begin(), decoded->end());
+        if (!entry->unsaved) entry->bytes.reset();
+    }
+    return entry->records;
+}
+
+void AppCache::storeRecords(std::shared_ptr<const platform::CodingList> records, const QString& fileName) {
+    ensureInitialized();
+    change(state(), fileName, std::move(records), std::nullopt);
+}
+
 std::optional<AppCache::List<MarketModel>> AppCache::getMarketArray() {
-    return readList<MarketModel>(kMarketFile);
+    return copiesOf<MarketModel>(heldRecords(kMarketFile));
 }
 void AppCache::cacheMarketItems(const List<MarketModel>& markets) {
-    storeList(markets, kMarketFile);
+    storeRecords(recordsOf(markets), kMarketFile);
 }
 std::optional<AppCache::List<StockModel>> AppCache::getCachedUserCollectStockItems() {
-    return readList<StockModel>(kUserCollectStockFile);
+    return copiesOf<StockModel>(heldRecords(kUserCollectStockFile));
 }
 void AppCache::cacheUserCollectStockItems(const List<StockModel>& stocks) {
-    storeList(stocks, kUserCollectStockFile);
+    storeRecords(recordsOf(stocks), kUserCollectStockFile);
 }
 std::optional<AppCache::List<HistoryUserModel>> AppCache::getSearchStockHistoryArray() {
-    return readList<HistoryUserModel>(kSearchStockHistoryFile);
+    return copiesOf<HistoryUserModel>(heldRecords(kSearchStockHistoryFile));
 }
 void AppCache::cacheSearchStockHistoryItems(const List<HistoryUserModel>& items) {
-    storeList(items, kSearchStockHistoryFile);
+    storeRecords(recordsOf(items), kSearchStockHistoryFile);
 }
 std::optional<AppCache::List<HistoryUserModel>> AppCache::getSearchUserHistoryArray() {
-    return readList<HistoryUserModel>(kSearchUserHistoryFile);
+    return copiesOf<HistoryUserModel>(heldRecords(kSearchUserHistoryFile));
 }
 void AppCache::cacheSearchUserHistoryItems(const List<HistoryUserModel>& items) {
-    storeList(items, kSearchUserHistoryFile);
+    storeRecords(recordsOf(items), kSearchUserHistoryFile);
 }
 
 // --- watch-list --------------------------------------------------------------------------------
 
 bool AppCache::isStockUserCollect(const QString& stockCode, const QString& marketId) {
-    const auto list = getCachedUserCollectStockItems();
-    if (!list) return false;
-    return std::any_of(list->begin(), list->end(), [&](const std::shared_ptr<StockModel>& entry) {
-        return matches(*entry, stockCode, marketId) && entry->is_collect() == QLatin1String("1");
-    });
+    // The held records, read in place: no copy of the list.
+    const auto records = heldRecords(kUserCollectStockFile);
+    if (!records) return false;
+    return std::any_of(
+        records->begin(), records->end(), [&](const std::shared_ptr<const platform::Coding>& record) {
+            const auto* entry = dynamic_cast<const StockModel*>(record.get());
+            return entry && matches(*entry, stockCode, marketId) && entry->is_collect() == QLatin1String("1");
+        });
 }
 
 void AppCache::setStockUserCollect(const std::shared_ptr<StockModel>& stock, bool collect) {
@@ -418,37 +484,22 @@ void AppCache::clearCache() {
 void AppCache::cacheData(const QByteArray& data, const QString& fileName) {
     ensureInitialized();
     State& s = state();
-    auto held = s.memory.find(fileName);
-    // Only a change is written: the same bytes as held, or as the file holds, cost no write.
-    if (held == s.memory.end()) {
-        if (platform::Sandbox::read(filePath(fileName)) == data) return rememberSaved(s, data, fileName);
-    } else if (held->second.bytes == data) {
+    // The same bytes as held cost no write; the writer leaves a file that holds them already.
+    if (auto held = s.memory.find(fileName); held != s.memory.end() && held->second.bytes == data) {
         held->second.leaving = false;
         touch(s, fileName);
         return;
     }
-    Entry& entry = s.memory[fileName];
-    entry.bytes = data;
-    entry.unsaved = true;
-    entry.version = ++s.versions;
-    entry.leaving = false;
-    touch(s, fileName);
-    saveSoon(s);
-    trim(s);
+    change(s, fileName, nullptr, data);
 }
 
 std::optional<QByteArray> AppCache::dataForFile(const QString& fileName) {
     ensureInitialized();
-    State& s = state();
-    if (auto it = s.memory.find(fileName); it != s.memory.end()) {
-        it->second.leaving = false;
-        touch(s, fileName);
-        return it->second.bytes;
-    }
-    std::optional<QByteArray> bytes = platform::Sandbox::read(filePath(fileName));
-    if (!bytes) return std::nullopt;
-    rememberSaved(s, *bytes, fileName);
-    return bytes;
+    Entry* entry = held(state(), fileName);
+    if (!entry) return std::nullopt;
+    if (entry->bytes) return entry->bytes;
+    // A list held as records alone is encoded here, on this thread: the app itself never asks for it.
+    return platform::KeyedArchiver::archivedData(*entry->records);
 }
 
 void AppCache::saveMemoryCacheToDisk() {

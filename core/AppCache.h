@@ -69,7 +69,9 @@ class AppCache {
     static std::optional<QString> getAppDeviceToken();
     static void setRSAPublicKey(const QString& key);
 
-    // Cached lists: each getter decodes a new list, or nothing when none is stored.
+    // Cached lists: each getter gives a new list of its own (the caller may change its records), or
+    // nothing when none is stored. A stored list is held in memory as copies of its records, which the
+    // writer encodes on its thread; a list read from its file is decoded once, on its first read.
     static std::optional<List<MarketModel>> getMarketArray();
     static void cacheMarketItems(const List<MarketModel>& markets);
     static std::optional<List<StockModel>> getCachedUserCollectStockItems();
@@ -90,11 +92,12 @@ class AppCache {
     // stored record and the delegate's loginUser. Device values stay.
     static void clearCache();
 
-    // The memory store of archive files: bytes by file name, at most ten names, the least recently
-    // used leaving when an eleventh comes. A change is written a second later on the writer's worker
-    // (bytes the store or the file already hold are not written again); a flush asks at once for
-    // what is unsaved and empties the store. A list stays in memory until its file holds it, so reads
-    // never see an older file and a failed write loses nothing.
+    // The memory store of archive files: by file name, a list's records or bytes, at most ten names,
+    // the least recently used leaving when an eleventh comes. A change is written a second later on
+    // the writer's worker, which encodes records there (a file that holds the bytes already is not
+    // written again); a flush asks at once for what is unsaved and empties the store. A list stays in
+    // memory until its file holds it, so reads never see an older file and a failed write loses
+    // nothing. dataForFile encodes a list held as records on the calling thread (for tests).
     static void cacheData(const QByteArray& data, const QString& fileName);
     static std::optional<QByteArray> dataForFile(const QString& fileName);
     static void saveMemoryCacheToDisk();
@@ -111,6 +114,10 @@ class AppCache {
 
   private:
     static void ensureInitialized();
+    // A file's list as the store holds it (bytes decoded once, on the first read); null when none is
+    // stored or its bytes are no list. Records held are never changed.
+    static std::shared_ptr<const platform::CodingList> heldRecords(const QString& fileName);
+    static void storeRecords(std::shared_ptr<const platform::CodingList> records, const QString& fileName);
     // The record kept in memory; null when nobody is signed in.
     static const LocalUserInfoModelClass* signedInUser();
 };

@@ -3,7 +3,8 @@
 // as the request leaves; and the reading of the reply's payload into the app's records. Four kinds of
 // endpoint: a request with a reply and an upload (both sent by the request entry points,
 // APIOperation), a paged list (the list framework, whose pages are read by a PageReader) and a page
-// that a web view shows. Descriptions are constants; any thread may read them.
+// that a web view shows. Descriptions are constants; any thread may read them. Readers run on a
+// worker and use nothing but the payload and the key they are given.
 #pragma once
 
 #include "core/Envelope.h"

@@ -3,15 +3,12 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
-#include "platform/foundation/Reset.h"
 #include "platform/ui/Application.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
 
-#include <cstdint>
-#include <unordered_map>
 #include <variant>
 
 namespace {
@@ -47,79 +44,33 @@ QString failureLine(CoreHttpError code, qint32 status, const QString& address) {
     return QString();
 }
 
-// The blocks of the requests whose replies are being decoded, by request. They stay here, on the main
-// thread, while a worker decodes the bytes: what they hold (a list screen that the user has left) is
-// let go of on the main thread, never by the worker. A reset of the app drops them, and a decoded
-// reply that finds no blocks any more is dropped.
-class WaitingBlocks {
-  public:
-    struct Blocks {
-        std::function<void(const void*)> success;
-        CoreHttp::ErrorBlock error;
-    };
-
-    static std::uint64_t keep(Blocks blocks) {
-        const std::uint64_t id = ++lastId_;
-        waiting().emplace(id, std::move(blocks));
-        return id;
-    }
-    static std::optional<Blocks> take(std::uint64_t id) {
-        auto& all = waiting();
-        const auto found = all.find(id);
-        if (found == all.end()) return std::nullopt;
-        Blocks blocks = std::move(found->second);
-        all.erase(found);
-        return blocks;
-    }
-
-  private:
-    // Made once and never destroyed: blocks still waiting when the program ends are not run or
-    // let go of after the app's objects are gone.
-    static std::unordered_map<std::uint64_t, Blocks>& waiting() {
-        static auto* all = [] {
-            auto* made = new std::unordered_map<std::uint64_t, Blocks>();
-            platform::registerReset([made] {
-                // Let go of outside the map, so that what they tear down may send again.
-                auto dropped = std::move(*made);
-                made->clear();
-            });
-            return made;
-        }();
-        return *all;
-    }
-    static inline std::uint64_t lastId_ = 0;
-};
-
 // Sends the request and hands its outcome to one of the two blocks on the main thread; the reply's
 // bytes are turned into JSON and then by the reader off the main thread first, as the page may be
-// large. The worker gets the bytes, the reader and the request's number, never the blocks.
+// large. The worker gets the bytes and the reader, never the blocks: they wait on the main thread, so
+// that what they hold (a list screen that the user has left) is let go of there.
 void send(const ServiceRequest& request, std::function<std::shared_ptr<const void>(const QJsonValue&)> read,
           std::function<void(const void*)> success, CoreHttp::ErrorBlock errorBlock) {
     ServiceRoad::send(
         request, [read = std::move(read), success = std::move(success), errorBlock = std::move(errorBlock)](
                      const platform::HttpResponse& response, const ServiceRoad::Departed& departed) {
             setNetworkActivity(false);
-            const std::uint64_t id = WaitingBlocks::keep({success, errorBlock});
-            platform::dispatchGlobal([response, read, address = departed.shownAddress, id] {
-                using Outcome = std::variant<std::shared_ptr<const void>, CoreHttpError>;
-                const auto decoded = CoreHttp::disposeUrlString(response);
-                Outcome outcome;
-                if (const auto* value = std::get_if<QJsonValue>(&decoded))
-                    outcome = read(*value);
-                else
-                    outcome = std::get<CoreHttpError>(decoded);
-                platform::dispatchMain([outcome = std::move(outcome), status = response.status, address, id] {
-                    const std::optional<WaitingBlocks::Blocks> blocks = WaitingBlocks::take(id);
-                    if (!blocks) return;
+            using Outcome = std::variant<std::shared_ptr<const void>, CoreHttpError>;
+            platform::dispatchGlobalThenMain(
+                [response, read]() -> Outcome {
+                    const auto decoded = CoreHttp::disposeUrlString(response);
+                    if (const auto* value = std::get_if<QJsonValue>(&decoded)) return read(*value);
+                    return std::get<CoreHttpError>(decoded);
+                },
+                [success, errorBlock, status = response.status,
+                 address = departed.shownAddress](const Outcome& outcome) {
                     if (const auto* value = std::get_if<std::shared_ptr<const void>>(&outcome)) {
-                        if (blocks->success) blocks->success(value->get());
+                        if (success) success(value->get());
                         return;
                     }
                     const CoreHttpError code = std::get<CoreHttpError>(outcome);
-                    if (blocks->error) blocks->error(code);
+                    if (errorBlock) errorBlock(code);
                     platform::log(failureLine(code, status, address));
                 });
-            });
         });
 }
 

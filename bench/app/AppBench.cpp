@@ -22,6 +22,7 @@
 #include "app/Startup.h"
 #include "app/program/FirstRows.h"
 #include "bench/support/CpuTime.h"
+#include "bench/support/Goals.h"
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -48,19 +49,14 @@
 
 namespace {
 
+using bench_support::median;
+
 constexpr double kOpeningAnimationMs = 300;
 // The app's share above the bare window, beside the bare window's own time.
 constexpr double kShareOverBareWindow = 0.5;
 // The main thread's processor time of an in-process start.
 constexpr double kInProcessGoalCpuMs = 21;
 constexpr qint64 kDeadlineMs = 10'000;
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 void BM_StartToFirstBoardRows(benchmark::State& state) {
     platform::setLogSink([](const QString&) {});

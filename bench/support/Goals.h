@@ -10,6 +10,15 @@
 
 namespace bench_support {
 
+// The middle of the figures of several rounds (the mean of the two middle ones for an even count): on
+// a machine shared with other work a round now and then waits for the processor.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // `ours` against `baseline` (the same work done the bare way, interleaved in the same run), with
 // the ratio that is the goal: counters "<name>_us", "<baselineName>_us", "ratio", "goal_ratio", "met".
 inline void reportRatio(benchmark::State& state, const std::string& name, double oursUs,
@@ -43,11 +52,11 @@ inline void reportArrival(benchmark::State& state, std::vector<double> below100M
         std::sort(rounds->begin(), rounds->end());
         const std::string name =
             rounds == &below100Ms ? "arrival_cpu_ms_below_100" : "arrival_cpu_ms_below_10000";
-        const double median = (*rounds)[rounds->size() / 2];
-        state.counters[name] = median;
+        const double middle = median(*rounds);
+        state.counters[name] = middle;
         state.counters[name + "_min"] = rounds->front();
         state.counters[name + "_max"] = rounds->back();
-        met = met && median <= goalMs;
+        met = met && middle <= goalMs;
     }
     state.counters["rounds"] = double(below100Ms.size());
     state.counters["goal_cpu_ms"] = goalMs;

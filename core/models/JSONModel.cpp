@@ -1,9 +1,21 @@
 #include "core/models/JSONModel.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Values.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<std::size_t> readOnMainThread{0};
+}  // namespace
+
+std::size_t JSONModel::dictionariesReadOnMainThread() {
+    return readOnMainThread.load();
+}
+
 void JSONModel::setValuesForKeys(const QJsonObject& dictionary) {
+    if (platform::isMainThread()) ++readOnMainThread;
     for (auto it = dictionary.begin(); it != dictionary.end(); ++it) setValue(it.value(), it.key());
 }
 

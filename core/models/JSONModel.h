@@ -1,7 +1,8 @@
 // Base of the small plain models that are built one by one from a reply dictionary or kept on disk
 // (the user record, its tags, markets, search-history entries). Fields are named as the service's
 // keys and hold values as the reply gave them, so a text field may hold a number; readers take the
-// text form. Models are plain objects held by shared_ptr and used on the main thread.
+// text form. Models are plain objects held by shared_ptr and used on the main thread; a reply's are made on a
+// worker, and the app cache encodes copies of them on its writer.
 #pragma once
 
 #include "platform/foundation/KeyedArchive.h"
@@ -32,6 +33,9 @@ class JSONModel : public platform::Coding {
         return model;
     }
     void setValuesForKeys(const QJsonObject& dictionary);
+    // The dictionaries read into records on the main thread since the program started: what tests
+    // count to show that a long reply's records are made on a worker.
+    static std::size_t dictionariesReadOnMainThread();
 
     // Key-value setting and reading by the service's key. A subclass may override setValue to
     // rename or convert a key; keys that name no field end in the undefined-key operations.

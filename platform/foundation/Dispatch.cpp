@@ -1,12 +1,16 @@
 #include "Dispatch.h"
 
 #include "MainThread.h"
+#include "Reset.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 
 namespace platform {
 
@@ -25,7 +29,55 @@ void dispatchGlobal(std::function<void()> fn) {
 
 namespace {
 std::atomic<int> ticketsHeld{0};
+
+// The answers of dispatchGlobalThenMain whose work is under way, by number; main thread only.
+class WaitingAnswers {
+  public:
+    using Answer = std::function<void(void*)>;
+
+    static std::uint64_t keep(Answer answer) {
+        const std::uint64_t id = ++lastId_;
+        waiting().emplace(id, std::move(answer));
+        return id;
+    }
+    static std::optional<Answer> take(std::uint64_t id) {
+        auto& all = waiting();
+        const auto found = all.find(id);
+        if (found == all.end()) return std::nullopt;
+        Answer answer = std::move(found->second);
+        all.erase(found);
+        return answer;
+    }
+
+  private:
+    // Made once and never destroyed: answers still waiting when the program ends are not run or let
+    // go of after the app's objects are gone.
+    static std::unordered_map<std::uint64_t, Answer>& waiting() {
+        static auto* all = [] {
+            auto* made = new std::unordered_map<std::uint64_t, Answer>();
+            registerReset([made] {
+                // Let go of outside the map, so that what they tear down may dispatch again.
+                auto dropped = std::move(*made);
+                made->clear();
+            });
+            return made;
+        }();
+        return *all;
+    }
+    static inline std::uint64_t lastId_ = 0;
+};
 }  // namespace
+
+void detail::globalThenMain(std::function<std::shared_ptr<void>()> work, std::function<void(void*)> answer) {
+    const std::uint64_t id = WaitingAnswers::keep(std::move(answer));
+    dispatchGlobal([work = std::move(work), id] {
+        std::shared_ptr<void> made = work();
+        dispatchMain([made = std::move(made), id] {
+            if (std::optional<WaitingAnswers::Answer> waiting = WaitingAnswers::take(id))
+                (*waiting)(made.get());
+        });
+    });
+}
 
 bool globalWorkPending() {
     return QThreadPool::globalInstance()->activeThreadCount() > 0 || ticketsHeld.load() > 0;

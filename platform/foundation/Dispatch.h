@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace platform {
 
@@ -17,6 +18,25 @@ void dispatchMain(std::function<void()> fn);
 
 // Runs `fn` on a worker thread of the shared pool.
 void dispatchGlobal(std::function<void()> fn);
+namespace detail {
+void globalThenMain(std::function<std::shared_ptr<void>()> work, std::function<void(void*)> answer);
+}
+
+// Runs `work` on the global queue, then `answer` with what it made on the main thread. `answer` stays
+// on the main thread all the while, so that what it holds (a screen the user has left) is let go of
+// there, never on the worker; `work` must hold nothing of the kind. A reset drops the answers still
+// waiting: work of an earlier run answers nobody. What the work made is let go of on the main thread.
+// Called on the main thread.
+template <class Work, class Answer>
+void dispatchGlobalThenMain(Work work, Answer answer) {
+    using Made = std::invoke_result_t<Work&>;
+    detail::globalThenMain(
+        [work = std::move(work)]() mutable -> std::shared_ptr<void> {
+            return std::make_shared<Made>(work());
+        },
+        [answer = std::move(answer)](void* made) mutable { answer(*static_cast<Made*>(made)); });
+}
+
 // Whether background work is still running or waiting for a worker: work handed to dispatchGlobal,
 // or work on a queue of its own while a ticket of it is held.
 bool globalWorkPending();

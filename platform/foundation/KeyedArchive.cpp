@@ -1,10 +1,12 @@
 #include "KeyedArchive.h"
 
+#include "Dispatch.h"
 #include "Values.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -24,6 +26,9 @@ std::map<QString, KeyedArchiver::Factory>& registry() {
     static std::map<QString, KeyedArchiver::Factory> r;
     return r;
 }
+
+std::atomic<std::size_t> encodedOnMain{0};
+std::atomic<std::size_t> decodedOnMain{0};
 
 QByteArray wrap(const QJsonValue& root) {
     QJsonObject doc{{kFormatKey, 1}, {kRootKey, root}};
@@ -124,7 +129,16 @@ void KeyedArchiver::registerClass(const QString& className, Factory factory) {
     registry()[className] = std::move(factory);
 }
 
+std::size_t KeyedArchiver::objectsEncodedOnMainThread() {
+    return encodedOnMain.load();
+}
+
+std::size_t KeyedArchiver::objectsDecodedOnMainThread() {
+    return decodedOnMain.load();
+}
+
 QJsonObject KeyedArchiver::encodeObject(const Coding& object) {
+    if (isMainThread()) ++encodedOnMain;
     ArchiveEncoder encoder;
     object.encodeWithCoder(encoder);
     QJsonObject fields = encoder.fields();
@@ -143,6 +157,7 @@ CodingPtr KeyedArchiver::decodeObject(const QJsonValue& value) {
         if (it == registry().end()) return nullptr;
         factory = it->second;
     }
+    if (isMainThread()) ++decodedOnMain;
     fields.remove(kClassKey);
     return factory(ArchiveDecoder(std::move(fields)));
 }

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,6 +91,12 @@ class KeyedArchiver {
     static CodingPtr unarchiveObject(const QByteArray& bytes);
     // Nothing when the bytes are not an archive of a list; unknown elements are left out.
     static std::optional<std::vector<CodingPtr>> unarchiveList(const QByteArray& bytes);
+
+    // The objects encoded, and decoded, on the main thread since the program started (nested ones
+    // included): what tests count to show that a long list is encoded on a worker and not decoded
+    // again on every read.
+    static std::size_t objectsEncodedOnMainThread();
+    static std::size_t objectsDecodedOnMainThread();
 
     // Used by the decoder for nested objects.
     static QJsonObject encodeObject(const Coding& object);

@@ -107,6 +107,12 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
     return ok;
 }
 
+// Whether the file holds these bytes already: then a write would change nothing on disk.
+bool holds(const QString& path, const QByteArray& bytes) {
+    if (QFileInfo(path).size() != bytes.size() || !QFileInfo(path).isFile()) return false;
+    return Sandbox::read(path) == bytes;
+}
+
 void syncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
@@ -205,10 +211,11 @@ class Writer {
                 current_ = job.path;
                 lock.unlock();
                 const std::optional<QByteArray> bytes = job.bytes();
-                const bool written = bytes && replaceFile(job.path, *bytes);
+                const bool held = bytes && holds(job.path, *bytes);
+                const bool written = held || (bytes && replaceFile(job.path, *bytes));
                 if (job.done) job.done(written);
                 lock.lock();
-                if (written) folders_.insert(QFile::encodeName(QFileInfo(job.path).absolutePath()));
+                if (written && !held) folders_.insert(QFile::encodeName(QFileInfo(job.path).absolutePath()));
                 current_.clear();
                 idle_.notify_all();
                 continue;

@@ -43,7 +43,8 @@ class Sandbox {
     // at a time in the order they were asked for. A write of a path that is still waiting takes the
     // newer bytes in its place, so a later snapshot is never overwritten by an earlier one, and a
     // burst of changes costs one write. `bytes` runs on the worker when the write begins (a snapshot
-    // is encoded there); nothing from it writes nothing and counts as a failure. `done`, when given,
+    // is encoded there); nothing from it writes nothing and counts as a failure. A file that holds the
+    // bytes already is left as it is, which counts as written. `done`, when given,
     // is told on the worker whether the file holds the bytes; a write that a newer one replaced or
     // cancelWrites dropped tells nobody.
     using Bytes = std::function<std::optional<QByteArray>()>;

@@ -202,6 +202,10 @@ TEST_F(PushSettingTest, TheScreenMakesOnlyTheSwitchesItShowsHoweverLongTheLists)
         service.on("/app/newsPushSort",
                    FakeReply::held(FakeReply::envelope(QJsonObject{{"sort_list", sorts(names)}})));
         App app(service.baseUrl());
+        // The cached list is stored and read twice by the screen: encoded on the writer, never
+        // decoded from bytes.
+        const std::size_t encoded = platform::KeyedArchiver::objectsEncodedOnMainThread();
+        const std::size_t decoded = platform::KeyedArchiver::objectsDecodedOnMainThread();
         auto screen = open(app, c.markets, {});
         ASSERT_TRUE(screen);
         ASSERT_EQ(screen->typeCollectionView()->numberOfItemsInSection(0), 3) << "the placeholders";
@@ -233,6 +237,8 @@ TEST_F(PushSettingTest, TheScreenMakesOnlyTheSwitchesItShowsHoweverLongTheLists)
         };
         EXPECT_EQ(screen->typeCollectionView()->numberOfItemsInSection(0), c.types);
         EXPECT_EQ(screen->marketCollectionView()->numberOfItemsInSection(0), c.markets);
+        EXPECT_EQ(platform::KeyedArchiver::objectsEncodedOnMainThread() - encoded, 0u);
+        EXPECT_EQ(platform::KeyedArchiver::objectsDecodedOnMainThread() - decoded, 0u);
         EXPECT_TRUE(allShownAreMade());
         EXPECT_LE(made, screenful);
 

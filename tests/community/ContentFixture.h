@@ -199,6 +199,8 @@ struct ContentFixture : ::testing::Test {
         auto area = kind.makeArea();
         installInDrawer(area);
         EXPECT_TRUE(runUntil([&] { return service.countTo(kind.sortsPath) == asked + 1; })) << kind.name;
+        // A long list of sorts is read on a worker for as long as it takes.
+        EXPECT_TRUE(testing_support::finishOutsideWork()) << kind.name;
         idle(0.5);
         return area;
     }

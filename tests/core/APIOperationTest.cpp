@@ -73,6 +73,31 @@ TEST_F(APIOperationTest, AcceptedReplyGivesItsDataOnTheMainThread) {
     EXPECT_EQ(o.payload.toObject().value("all_market_price").toArray().size(), 2);
 }
 
+// A long reply is decoded and made into records on a worker; the main thread runs the completion.
+TEST_F(APIOperationTest, ALongReplysRecordsAreMadeOffTheMainThread) {
+    constexpr int kMarkets = 3000;
+    QJsonArray markets;
+    for (int i = 0; i < kMarkets; ++i)
+        markets.append(
+            QJsonObject{{"market_id", QString::number(i)}, {"market_name", QString("市场%1").arg(i)}});
+    service_.on("/market/allMarketPrice", FakeReply::envelope(QJsonObject{{"all_market_price", markets}}));
+    const std::size_t before = JSONModel::dictionariesReadOnMainThread();
+    std::optional<reading::Records<MarketModel>> got;
+    bool onMain = false;
+    APIOperation::send(
+        api::allMarketPrice, {},
+        [&](const reading::Records<MarketModel>& records, const std::optional<RESTError>& error) {
+            EXPECT_FALSE(error);
+            got = records;
+            onMain = platform::isMainThread();
+        });
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(onMain);
+    ASSERT_EQ(got->list.size(), std::size_t(kMarkets));
+    EXPECT_EQ(got->list.back()->market_name(), QString("市场%1").arg(kMarkets - 1));
+    EXPECT_EQ(JSONModel::dictionariesReadOnMainThread() - before, 0u);
+}
+
 TEST_F(APIOperationTest, RefusalDeliversPayloadAndBusinessError) {
     Outcome o = reply(FakeReply::envelope(QJsonValue::Null, "1001", "参数不完整错误了"));
     EXPECT_TRUE(o.payload.isNull());

@@ -63,6 +63,42 @@ void writesLand() {
     testing_support::pumpEvents();
 }
 
+// The writer busy with another file until release(): writes asked meanwhile wait behind it.
+class HeldWriter {
+  public:
+    HeldWriter() {
+        platform::Sandbox::writeSoon(platform::Sandbox::tmp() + "/held",
+                                     [released = released_]() -> std::optional<QByteArray> {
+                                         while (!*released)
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                         return QByteArray("held");
+                                     });
+    }
+    ~HeldWriter() { release(); }
+    void release() { *released_ = true; }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+// `count` markets named "<prefix><i>", ids from 31.
+AppCache::List<MarketModel> markets(int count, const QString& prefix) {
+    AppCache::List<MarketModel> list;
+    for (int i = 0; i < count; ++i) {
+        list.push_back(std::make_shared<MarketModel>());
+        list.back()->setMarket_id(QString::number(31 + i));
+        list.back()->setMarket_name(prefix + QString::number(i));
+    }
+    return list;
+}
+
+QStringList marketNames(const std::optional<AppCache::List<MarketModel>>& list) {
+    QStringList out;
+    if (list)
+        for (const auto& m : *list) out << m->market_name();
+    return out;
+}
+
 // The file's identity on disk: every atomic replace gives the path a new one. 0 when there is none.
 ino_t inodeOf(const QString& path) {
     struct stat info = {};
@@ -317,19 +353,41 @@ TEST(AppCacheMemory, OnlyAChangeIsWritten) {
 }
 
 TEST(AppCacheWipe, AListOnItsWayToDiskDoesNotComeBackAfterTheSignOut) {
-    // The writer busy with another file, while the list's write waits behind it.
-    std::atomic<bool> released{false};
-    platform::Sandbox::writeSoon(platform::Sandbox::tmp() + "/held", [&]() -> std::optional<QByteArray> {
-        while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return QByteArray("held");
-    });
+    HeldWriter writer;
     AppCache::cacheSearchUserHistoryItems({entry("甲")});
     AppCache::saveMemoryCacheToDisk();
     AppCache::clearCache();
-    released = true;
+    writer.release();
     writesLand();
     EXPECT_FALSE(QFile::exists(cacheFile(AppCache::kSearchUserHistoryFile)));
     EXPECT_FALSE(AppCache::getSearchUserHistoryArray());
+}
+
+// The lists are encoded as the writer comes to them: whatever waits, the disk ends with the last
+// store, and a sign-out between two stores leaves only the later one.
+TEST(AppCacheWipe, StoresAndASignOutReachTheDiskInTheirOrder) {
+    struct Case {
+        const char* title;
+        bool signOutBetween;
+    };
+    for (const Case c : {Case{"two stores", false}, Case{"a store, a sign-out, a store", true}}) {
+        SCOPED_TRACE(c.title);
+        platform::resetAll();
+        {
+            HeldWriter writer;
+            AppCache::cacheMarketItems(markets(3, "甲"));
+            AppCache::saveMemoryCacheToDisk();
+            if (c.signOutBetween) AppCache::clearCache();
+            AppCache::cacheMarketItems(markets(2, "乙"));
+            EXPECT_EQ(marketNames(AppCache::getMarketArray()), (QStringList{"乙0", "乙1"}))
+                << "a read right after the store";
+            AppCache::saveMemoryCacheToDisk();
+        }
+        writesLand();
+        EXPECT_TRUE(AppCache::memoryCacheNames().isEmpty());
+        platform::resetAll();
+        EXPECT_EQ(marketNames(AppCache::getMarketArray()), (QStringList{"乙0", "乙1"}));
+    }
 }
 
 TEST(AppCacheWipe, SignOutRemovesTheSettingsSetAsideAsUnreadable) {
@@ -359,6 +417,84 @@ TEST(AppCacheLists, EachReadIsANewListAndBadBytesGiveNothing) {
 
     AppCache::cacheData("not an archive", AppCache::kMarketFile);
     EXPECT_FALSE(AppCache::getMarketArray());
+}
+
+// A long list costs the main thread no encoding when stored, and no decoding when read while the
+// store holds it; the writer encodes a snapshot, so a record the caller changes after storing it
+// changes nothing stored.
+TEST(AppCacheLists, ALongListIsEncodedOnTheWriterAndReadFromMemory) {
+    constexpr int kMarkets = 5000;
+    const auto stored = markets(kMarkets, "市场");
+    const std::size_t encodedBefore = platform::KeyedArchiver::objectsEncodedOnMainThread();
+    const std::size_t decodedBefore = platform::KeyedArchiver::objectsDecodedOnMainThread();
+    AppCache::cacheMarketItems(stored);
+    stored[0]->setMarket_name("改");
+    stored[1]->setIsOn(true);
+    for (int read = 0; read < 2; ++read) {
+        auto list = AppCache::getMarketArray();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->size(), std::size_t(kMarkets));
+        EXPECT_EQ(list->at(0)->market_name(), "市场0");
+        EXPECT_FALSE(list->at(1)->isOn());
+        EXPECT_NE(list->at(2), stored[2]) << "a list of the reader's own";
+        list->at(2)->setMarket_name("读者的");
+    }
+    testing_support::advance(platform::Seconds(1));
+    writesLand();
+    EXPECT_TRUE(QFile::exists(cacheFile(AppCache::kMarketFile)));
+    EXPECT_EQ(platform::KeyedArchiver::objectsEncodedOnMainThread() - encodedBefore, 0u);
+    EXPECT_EQ(platform::KeyedArchiver::objectsDecodedOnMainThread() - decodedBefore, 0u);
+
+    // A later start reads the file back as stored, decoding it once.
+    platform::resetAll();
+    const std::size_t decodedAtStart = platform::KeyedArchiver::objectsDecodedOnMainThread();
+    for (int read = 0; read < 2; ++read) {
+        const auto list = AppCache::getMarketArray();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->size(), std::size_t(kMarkets));
+        for (int i : {0, 2, kMarkets - 1}) {
+            EXPECT_EQ(list->at(i)->market_name(), QString("市场%1").arg(i));
+            EXPECT_EQ(list->at(i)->market_id(), QString::number(31 + i));
+        }
+    }
+    EXPECT_EQ(platform::KeyedArchiver::objectsDecodedOnMainThread() - decodedAtStart, std::size_t(kMarkets));
+}
+
+// The files keep their keyed archive format: a file of an earlier run reads, and a stored list is
+// written in the same bytes.
+TEST(AppCacheLists, TheFilesKeepTheirFormat) {
+    const QByteArray markets =
+        R"({"$archive":1,"$root":[{"$class":"MarketModel","all_num":12,"market_id":"21","market_name":"澄江"}]})";
+    const QByteArray watchList =
+        R"({"$archive":1,"$root":[{"$class":"StockModel","is_collect":"1","market_id":"21","stock_code":"801"}]})";
+    const QByteArray history = R"({"$archive":1,"$root":[{"$class":"HistoryUserModel","name":"熊猫"}]})";
+    AppCache::getServerUDID();  // past the first start's wipe
+    for (const auto& [file, bytes] :
+         {std::pair{AppCache::kMarketFile, markets}, std::pair{AppCache::kUserCollectStockFile, watchList},
+          std::pair{AppCache::kSearchStockHistoryFile, history}})
+        ASSERT_TRUE(platform::Sandbox::writeAtomically(cacheFile(file), bytes));
+
+    const auto market = AppCache::getMarketArray();
+    ASSERT_TRUE(market && market->size() == 1);
+    EXPECT_EQ(market->at(0)->market_name(), "澄江");
+    EXPECT_EQ(market->at(0)->all_num(), "12");
+    EXPECT_TRUE(AppCache::isStockUserCollect("801", "21"));
+    const auto searched = AppCache::getSearchStockHistoryArray();
+    ASSERT_TRUE(searched && searched->size() == 1);
+    EXPECT_EQ(searched->at(0)->name(), "熊猫");
+
+    // Stored again, each list is written back in the same bytes.
+    AppCache::clearCache();
+    AppCache::cacheMarketItems(*market);
+    AppCache::cacheUserCollectStockItems({stock("21", "801")});
+    AppCache::cacheSearchStockHistoryItems(*searched);
+    AppCache::saveMemoryCacheToDisk();
+    writesLand();
+    EXPECT_EQ(platform::Sandbox::read(cacheFile(AppCache::kMarketFile)), std::optional<QByteArray>(markets));
+    EXPECT_EQ(platform::Sandbox::read(cacheFile(AppCache::kUserCollectStockFile)),
+              std::optional<QByteArray>(watchList));
+    EXPECT_EQ(platform::Sandbox::read(cacheFile(AppCache::kSearchStockHistoryFile)),
+              std::optional<QByteArray>(history));
 }
 
 TEST(WatchList, MembershipNeedsCodeMarketAndTheFlag) {

@@ -1,4 +1,5 @@
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Reset.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -99,6 +104,42 @@ TEST(Dispatch, WorkFromTheGlobalQueueComesBackOnTheMainThread) {
     EXPECT_FALSE(delayedOnMain);
     testing_support::advance(Seconds(0.1));
     EXPECT_TRUE(delayedOnMain);
+}
+
+// Work that answers on the main thread: the answer gets what the work made there; the answer never
+// leaves the main thread, and a reset while the work runs drops it, letting go of it there.
+TEST(Dispatch, WorkAnswersOnTheMainThreadAndAResetDropsTheAnswer) {
+    std::optional<std::pair<int, bool>> answered;
+    platform::dispatchGlobalThenMain([] { return platform::isMainThread() ? -1 : 42; },
+                                     [&](int& made) {
+                                         answered = {made, platform::isMainThread()};
+                                     });
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(*answered, std::pair(42, true));
+
+    // What the answer holds tells where it is let go of.
+    struct Held {
+        std::shared_ptr<std::optional<bool>> goneOnMain;
+        ~Held() { *goneOnMain = platform::isMainThread(); }
+    };
+    auto goneOnMain = std::make_shared<std::optional<bool>>();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    bool ran = false;
+    platform::dispatchGlobalThenMain(
+        [started, released] {
+            *started = true;
+            while (!*released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 0;
+        },
+        [&ran, held = std::make_shared<Held>(goneOnMain)](int&) { ran = true; });
+    while (!*started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(goneOnMain->has_value());
+    *released = true;
+    platform::resetAll();
+    testing_support::pumpEvents();
+    EXPECT_FALSE(ran) << "work of an earlier run answers nobody";
+    EXPECT_EQ(*goneOnMain, std::optional<bool>(true));
 }
 
 TEST(RealClock, SchedulesOnTheEventLoop) {
