@@ -1,8 +1,9 @@
-// An article with twelve photos (1600 × 1200 JPEG each) opened from the app's frame in the desktop
-// window at scale 2, served over loopback: the worst frame while the page and its photos come in and
-// while the page is then scrolled to its end and back (goal: none over 16.7 ms of the main thread's
-// processor time), and the resident
-// memory with the page open above the app's figure before it opened (goal: at most 65 MB). A frame
+// An article with twelve photos of a phone's size (3000 × 2000 JPEG, about 1 MB each, made once and
+// kept in the temporary folder for later runs) opened from the app's frame in the desktop window at
+// scale 2, served over loopback: the worst frame while the page and its photos come in and while the
+// page is then scrolled to its end and back (goal: none over 16.7 ms of the main thread's processor
+// time), and the resident memory with the page open above the app's figure before it opened (goal: at
+// most 39.5 MB, what these photos took before the HTTP client read replies a slice a turn). A frame
 // is either one step of the window (the clock a frame on and the painting of what changed) or the
 // longest the main thread went without turning its event loop while the replies came in; beside it,
 // the processor time the main thread spent in the worst frame of each part (on a machine shared with
@@ -37,7 +38,7 @@
 namespace {
 
 constexpr int kPhotos = 12;
-constexpr double kGoalMemoryMb = 65;
+constexpr double kGoalMemoryMb = 39.5;
 
 // A photo as a phone takes it, 3000 × 2000: gradients under grain, so that it compresses as a photo
 // does (about 1 MB as a JPEG).
