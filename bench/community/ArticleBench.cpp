@@ -1,8 +1,9 @@
-// An article with twelve photos (1600 × 1200 JPEG each) opened from the app's frame in the desktop
-// window at scale 2, served over loopback: the worst frame while the page and its photos come in and
-// while the page is then scrolled to its end and back (goal: none over 16.7 ms of the main thread's
-// processor time), and the resident
-// memory with the page open above the app's figure before it opened (goal: at most 65 MB). A frame
+// An article with twelve photos of a phone's size (3000 × 2000 JPEG, about 1 MB each, made once and
+// kept in the temporary folder for later runs) opened from the app's frame in the desktop window at
+// scale 2, served over loopback: the worst frame while the page and its photos come in and while the
+// page is then scrolled to its end and back (goal: none over 16.7 ms of the main thread's processor
+// time), and the resident memory with the page open above the app's figure before it opened (goal: at
+// most 39.5 MB, what these photos took before the HTTP client read replies a slice a turn). A frame
 // is either one step of the window (the clock a frame on and the painting of what changed) or the
 // longest the main thread went without turning its event loop while the replies came in; beside it,
 // the processor time the main thread spent in the worst frame of each part (on a machine shared with
@@ -20,31 +21,52 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <sys/mman.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kPhotos = 12;
-constexpr double kGoalMemoryMb = 65;
+constexpr double kGoalMemoryMb = 39.5;
 
-// A photo-like picture: gradients under grain, so that it compresses as a photo does.
+// A photo as a phone takes it, 3000 × 2000: gradients under grain, so that it compresses as a photo
+// does (about 1 MB as a JPEG).
 QByteArray photo(int index) {
-    QImage image(1600, 1200, QImage::Format_RGB32);
+    constexpr int kWidth = 3000, kHeight = 2000;
+    // The pixels are mapped apart from the heap: 24 MB given back through free() would raise the
+    // allocator's threshold for mapping large blocks, and the page's memory figure would then depend
+    // on whether this run made the photos or read them.
+    constexpr std::size_t kBytes = std::size_t(kWidth) * kHeight * 4;
+    void* pixels = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return {};
+    const auto unmap = qScopeGuard([pixels] { ::munmap(pixels, kBytes); });
+    QImage image(static_cast<uchar*>(pixels), kWidth, kHeight, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient sky(0, 0, 1600, 1200);
+    QLinearGradient sky(0, 0, kWidth, kHeight);
     sky.setColorAt(0, QColor::fromHsv(index * 30 % 360, 120, 230));
     sky.setColorAt(1, QColor::fromHsv((index * 30 + 140) % 360, 200, 90));
     painter.fillRect(image.rect(), sky);
     painter.end();
-    QRandomGenerator grain(quint32(index + 1));
-    for (int y = 0; y < image.height(); ++y) {
+    // A small generator of its own (xorshift), so that six million pixels of grain take little time.
+    quint32 grain = quint32(index + 1) * 2654435761u;
+    for (int y = 0; y < kHeight; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = int(grain.bounded(24)) - 12;
+        for (int x = 0; x < kWidth; ++x) {
+            grain ^= grain << 13;
+            grain ^= grain >> 17;
+            grain ^= grain << 5;
+            const int n = int(grain % 20) - 10;
             const QRgb p = line[x];
             line[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
                            std::clamp(qBlue(p) + n, 0, 255));
@@ -55,6 +77,29 @@ QByteArray photo(int index) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 85);
     return bytes;
+}
+
+// The twelve photos. Making them takes about a second, so they are kept in the temporary folder under
+// names that tell how they were made (change the name with photo()) and read from there by later
+// runs; the first run makes them side by side on threads of their own.
+const std::vector<QByteArray>& photos() {
+    static const std::vector<QByteArray> made = [] {
+        std::vector<QByteArray> out(kPhotos);
+        std::vector<std::thread> makers;
+        for (int i = 0; i < kPhotos; ++i)
+            makers.emplace_back([&out, i] {
+                const QString path = QDir::temp().filePath(
+                    QStringLiteral("vantorel-bench-photo-3000x2000-grain10-q85-%1.jpg").arg(i + 1));
+                if (QFile kept(path); kept.open(QIODevice::ReadOnly)) out[i] = kept.readAll();
+                if (!out[i].isEmpty()) return;
+                out[i] = photo(i + 1);
+                QSaveFile file(path);
+                if (file.open(QIODevice::WriteOnly) && file.write(out[i]) == out[i].size()) file.commit();
+            });
+        for (std::thread& t : makers) t.join();
+        return out;
+    }();
+    return made;
 }
 
 QByteArray articlePage() {
@@ -82,7 +127,7 @@ std::map<QByteArray, QByteArray> articleReplies() {
         {"/article/getArticleInfo", LoopbackServer::withLength(articlePage(), "text/html")}};
     for (int i = 1; i <= kPhotos; ++i)
         replies[QStringLiteral("/pictures/photo-%1.jpg").arg(i).toLatin1()] =
-            LoopbackServer::withLength(photo(i), "image/jpeg");
+            LoopbackServer::withLength(photos()[i - 1], "image/jpeg");
     return replies;
 }
 
@@ -205,6 +250,9 @@ void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
     state.counters["met"] = state.counters["frame_met"] && state.counters["memory_met"] ? 1 : 0;
     state.counters["page_height_pt"] = pageHeight;
     state.counters["photos_fetched"] = double(photosShown);
+    double photoBytes = 0;
+    for (const QByteArray& p : photos()) photoBytes += double(p.size());
+    state.counters["photo_mb_each"] = photoBytes / kPhotos / (1 << 20);
 }
 BENCHMARK(BM_ArticleWithTwelvePhotosInWindowAtScale2)
     ->Unit(benchmark::kMillisecond)

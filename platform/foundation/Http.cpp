@@ -704,6 +704,14 @@ struct Registry {
     std::deque<SentRequest> sent;
     std::uint64_t sentCount = 0;
     IdlePool pool;
+    // The reading of the turn of the event loop under way: what the requests may still read in it
+    // (kTurnBytes at its start) and what they have read; the requests that wait for the next turn,
+    // each with the reply it waits in. A marker on the main queue ends the turn.
+    qint64 turnLeft = HttpClient::kTurnBytes;
+    qint64 readThisTurn = 0;
+    qint64 mostInOneTurn = 0;
+    bool turnEndQueued = false;
+    std::deque<std::pair<std::weak_ptr<Task>, std::uint64_t>> waitingForTurn;
     // Connections let go of inside one of their socket's signals, closed on the next turn.
     std::vector<std::unique_ptr<Connection>> retired;
     bool purgeScheduled = false;
@@ -711,6 +719,26 @@ struct Registry {
 Registry& registry() {
     static Registry r;
     return r;
+}
+
+void nextTurn();
+
+// The turn under way ends when the main queue next comes round, after what is queued now.
+void endTurnLater() {
+    Registry& r = registry();
+    if (r.turnEndQueued) return;
+    r.turnEndQueued = true;
+    dispatchMain(nextTurn);
+}
+
+// The requests have read `bytes` more in this turn.
+void spend(qint64 bytes) {
+    if (bytes <= 0) return;
+    Registry& r = registry();
+    r.turnLeft = std::max<qint64>(0, r.turnLeft - bytes);
+    r.readThisTurn += bytes;
+    r.mostInOneTurn = std::max(r.mostInOneTurn, r.readThisTurn);
+    endTurnLater();
 }
 
 void purgeRetired() {
@@ -844,6 +872,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
             return;
         }
         reader_ = std::make_unique<ReplyReader>(HttpClient::replyLimit(request_.kind));
+        ++replies_;
+        waiting_ = false;
         target_ = Target(address);
         connection_ = registry().pool.take(target_.origin);
         if (connection_)
@@ -881,10 +911,17 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         if (c->isReady()) c->write(bytes_);
     }
 
+    // Reads what has come, as much as this turn of the event loop has left to read (all requests
+    // together read at most HttpClient::kTurnBytes in one turn); when more may wait, the request
+    // reads on in the next turn (the socket does not tell again of bytes it already holds).
     void bytesArrived() {
-        if (!connection_ || !reader_) return;
+        // While it waits for the next turn, that turn reads what comes meanwhile.
+        if (!connection_ || !reader_ || waiting_) return;
+        const qint64 allowed = registry().turnLeft;
         ReplyReader::Step step = ReplyReader::Step::More;
-        while (step == ReplyReader::Step::More) {
+        qint64 taken = 0;
+        bool drained = false;
+        while (step == ReplyReader::Step::More && taken < allowed) {
             // A body of known length goes straight into the reply; the rest (the head, chunks) through
             // the reader's buffer, a slice at a time.
             const qint64 room = reader_->bodyRoom();
@@ -892,18 +929,40 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
             // read into the buffer to be copied out again.
             const qint64 readable =
                 reader_->inBody() ? connection_->readable() : connection_->bytesAvailable();
-            const qint64 most = room > 0 ? room : std::clamp(readable, kSmallestSlice, kReadSlice);
+            const qint64 most =
+                std::min(room > 0 ? room : std::clamp(readable, kSmallestSlice, kReadSlice), allowed - taken);
             const qint64 got =
-                connection_->read(room > 0 ? reader_->bodySpace(room) : reader_->inputSpace(most), most);
+                connection_->read(room > 0 ? reader_->bodySpace(most) : reader_->inputSpace(most), most);
+            taken += got;
             step = room > 0 ? reader_->bodyFilled(got) : reader_->inputFilled(got);
-            if (got < most) break;
+            drained = got < most;
+            if (drained) break;
         }
+        spend(taken);
+        if (step == ReplyReader::Step::More && !drained) waitForNextTurn();
         handle(step);
     }
 
+    void waitForNextTurn() {
+        waiting_ = true;
+        registry().waitingForTurn.emplace_back(weak_from_this(), replies_);
+        endTurnLater();
+    }
+
+  public:
+    // The next turn has come: the request reads on, unless it has ended or moved on to another reply
+    // (a redirect's) since it began to wait.
+    void resume(std::uint64_t reply) {
+        if (over_ || reply != replies_ || !waiting_) return;
+        waiting_ = false;
+        bytesArrived();
+    }
+
+  private:
     void connectionEnded() {
         if (!connection_ || !reader_) return;
         const QByteArray rest = connection_->readAll();
+        spend(rest.size());
         ReplyReader::Step step = rest.isEmpty() ? ReplyReader::Step::More : reader_->feed(rest);
         if (step == ReplyReader::Step::More) step = reader_->closed();
         if (step == ReplyReader::Step::Failed && !reader_->hasStarted()) {
@@ -1006,9 +1065,28 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     QUrl address_;  // where the request goes: its own address, or where a redirect took it
     Target target_;
     int redirects_ = 0;
-    bool sentAfresh_ = false;  // the request went once more after a connection closed before it left
-    bool over_ = false;        // completed or cancelled
+    std::uint64_t replies_ = 0;  // counts the replies read, the first and those of redirects
+    bool waiting_ = false;       // for the next turn, to read on
+    bool sentAfresh_ = false;    // the request went once more after a connection closed before it left
+    bool over_ = false;          // completed or cancelled
 };
+
+// A new turn of the event loop: a fresh allowance, for the requests that waited, in the order they
+// began to wait; those it does not reach wait at the head of the line for the turn after.
+void nextTurn() {
+    Registry& r = registry();
+    r.turnEndQueued = false;
+    r.turnLeft = HttpClient::kTurnBytes;
+    r.readThisTurn = 0;
+    std::deque<std::pair<std::weak_ptr<Task>, std::uint64_t>> waiting;
+    waiting.swap(r.waitingForTurn);
+    auto next = waiting.begin();
+    for (; next != waiting.end() && r.turnLeft > 0; ++next)
+        if (const auto task = next->first.lock()) task->resume(next->second);
+    r.waitingForTurn.insert(r.waitingForTurn.begin(), std::make_move_iterator(next),
+                            std::make_move_iterator(waiting.end()));
+    if (!r.waitingForTurn.empty()) endTurnLater();
+}
 
 void Deadlines::fire() {
     timer_.reset();
@@ -1060,6 +1138,8 @@ HttpClient& HttpClient::shared() {
                                         client.cancelAll();
                                         registry().sent.clear();
                                         registry().sentCount = 0;
+                                        registry().waitingForTurn.clear();
+                                        registry().mostInOneTurn = 0;
                                     }),
                                     // The sockets close while the application still stands.
                                     qAddPostRoutine([] { client.cancelAll(); }), true);
@@ -1120,6 +1200,11 @@ void HttpClient::cancelAll() {
 std::size_t HttpClient::inFlight() const {
     platform::assertMainThread();
     return registry().active.size();
+}
+
+qint64 HttpClient::mostReadInOneTurn() const {
+    platform::assertMainThread();
+    return registry().mostInOneTurn;
 }
 
 const std::deque<SentRequest>& HttpClient::sentRequests() const {

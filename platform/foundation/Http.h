@@ -7,7 +7,8 @@
 // https to http), goes through the system's proxy (loopback hosts excepted) and checks TLS
 // certificates as Qt does by default. A kept connection is used again only while the server has not
 // closed it and for at most a few seconds of idling. Time-outs read platform::Clock. Completions
-// always run on the main thread; nothing blocks it.
+// always run on the main thread; nothing blocks it, and replies are read a bounded slice a turn of its
+// event loop.
 #pragma once
 
 #include "platform/foundation/Clock.h"
@@ -94,6 +95,9 @@ class HttpClient {
     static constexpr qint64 kWebPageLimit = 48 << 20;
     static constexpr qint64 kImageLimit = 16 << 20;
     static qint64 replyLimit(ReplyKind kind);
+    // What the requests together read of their replies in one turn of the event loop: bodies that come
+    // in faster (photos over a fast link) are read a slice a turn, so that no frame copies them whole.
+    static constexpr qint64 kTurnBytes = 256 << 10;
 
     static HttpClient& shared();
 
@@ -109,6 +113,11 @@ class HttpClient {
     // connections.
     void cancelAll();
     std::size_t inFlight() const;
+
+    // The most bytes the requests together have read in one turn of the event loop since start or the
+    // last reset, for tests: at most kTurnBytes, beside what a connection that closes still holds in
+    // Qt's buffer. Main thread.
+    qint64 mostReadInOneTurn() const;
 
     // The most recent requests that left, oldest first, at most kSentLogSize of them. Main thread.
     static constexpr std::size_t kSentLogSize = 256;

@@ -355,6 +355,102 @@ HttpRequest get(const QUrl& url) {
 }
 }  // namespace
 
+namespace {
+// Bytes that tell where each stands, so that a piece out of place shows.
+QByteArray patterned(qsizetype size) {
+    QByteArray out(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) out[i] = char(i * 31 + i / 4096);
+    return out;
+}
+}  // namespace
+
+TEST(Http, LargeBodiesAreReadASliceATurnAndArriveWhole) {
+    // Bodies that come in faster than they are read (photos over a fast link) are read a slice a turn
+    // of the event loop, however many come at once, never all that their connections hold; each
+    // arrives whole, and its connection then carries the next request.
+    const QByteArray large = patterned(12 << 20);
+    const QByteArray photo = large.left(3 << 20);
+    const qsizetype chunk = 64 << 10;
+    QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (qsizetype at = 0; at < large.size(); at += chunk)
+        chunked += QByteArray::number(chunk, 16) + "\r\n" + large.mid(at, chunk) + "\r\n";
+    chunked += "0\r\n\r\n";
+    auto withLength = [](const QByteArray& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        QByteArray body;
+        int together;  // requests at once, each on a connection of its own
+    };
+    const Case cases[] = {
+        {"12 MB with a length", withLength(large), large, 1},
+        {"12 MB in chunks of 64 KB", chunked, large, 1},
+        {"four photos of 3 MB at once", withLength(photo), photo, 4},
+    };
+    auto& client = HttpClient::shared();
+    for (const Case& c : cases) {
+        RawPeer peer([&c](QTcpSocket& socket, const QByteArray& request) {
+            socket.write(request.startsWith("GET /next ") ? kOk : c.reply);
+        });
+        std::vector<std::optional<HttpResponse>> responses(std::size_t(c.together));
+        for (auto& response : responses) {
+            HttpRequest r = get(peer.url("/pictures/1.jpg"));
+            r.kind = platform::ReplyKind::Image;
+            client.send(r, [&response](const HttpResponse& x) { response = x; });
+        }
+        ASSERT_TRUE(
+            pumpUntil([&] { return std::ranges::all_of(responses, [](auto& r) { return r.has_value(); }); },
+                      std::chrono::milliseconds(20000)))
+            << c.what;
+        for (const auto& response : responses) {
+            EXPECT_EQ(response->error, platform::HttpError::None) << c.what;
+            EXPECT_TRUE(response->body == c.body) << c.what << ": " << response->body.size() << " bytes";
+        }
+        EXPECT_GT(client.mostReadInOneTurn(), 0) << c.what;
+        EXPECT_LE(client.mostReadInOneTurn(), HttpClient::kTurnBytes) << c.what;
+        EXPECT_EQ(sendAndWait(get(peer.url("/next"))).body, "ok") << c.what;
+        EXPECT_EQ(peer.connections, c.together) << c.what << ": the connections carry the next request";
+    }
+}
+
+TEST(Http, ARequestEndedBetweenSlicesHearsNothingMore) {
+    // Cancelled, or timed out, once a turn's slice of a large body has been read and the rest waits: the
+    // completion runs as the ending says (never for a cancel, once for a time-out), the connection closes,
+    // and the slice that was waiting finds the request gone.
+    const QByteArray body = patterned(12 << 20);
+    const QByteArray reply =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    auto& client = HttpClient::shared();
+    for (const bool timesOut : {false, true}) {
+        RawPeer peer([&reply](QTcpSocket& socket, const QByteArray&) { socket.write(reply); });
+        HttpRequest r = get(peer.url("/pictures/1.jpg"));
+        r.kind = platform::ReplyKind::Image;
+        r.timeout = platform::Seconds(60);
+        int completions = 0;
+        std::optional<HttpResponse> response;
+        auto task = client.send(r, [&](const HttpResponse& x) {
+            ++completions;
+            response = x;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return client.mostReadInOneTurn() == HttpClient::kTurnBytes; }));
+        if (timesOut)
+            testing_support::advance(platform::Seconds(60));
+        else
+            task->cancel();
+        task.reset();  // the request goes with its last owner
+        ASSERT_TRUE(pumpUntil([&] { return peer.closed == 1; })) << "the connection closes";
+        ASSERT_TRUE(testing_support::finishOutsideWork());
+        EXPECT_EQ(client.inFlight(), 0u);
+        EXPECT_EQ(completions, timesOut ? 1 : 0);
+        EXPECT_EQ(response ? response->error : platform::HttpError::None,
+                  timesOut ? platform::HttpError::Timeout : platform::HttpError::None);
+        platform::resetAll();
+    }
+}
+
 TEST(Http, RudeRepliesFailAtOnceAndTheirConnectionIsNotReused) {
     // Each peer answers /rude with a reply no service sends and leaves its connection open. The
     // request's 60-second time-out is on the virtual clock, which stands still here: each reply must
