@@ -922,8 +922,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         qint64 taken = 0;
         bool drained = false;
         while (step == ReplyReader::Step::More && taken < allowed) {
-            // A body of known length goes straight into the reply; the rest (the head, chunks) through
-            // the reader's buffer, a slice at a time.
+            // A body of known length goes straight into the reply, which has room for all of it at
+            // once, so that it is never moved as it grows; the rest (the head, chunks) through the
+            // reader's buffer, a slice at a time.
             const qint64 room = reader_->bodyRoom();
             // The head comes in what Qt holds, so that the start of a body of known length is not
             // read into the buffer to be copied out again.
@@ -932,7 +933,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
             const qint64 most =
                 std::min(room > 0 ? room : std::clamp(readable, kSmallestSlice, kReadSlice), allowed - taken);
             const qint64 got =
-                connection_->read(room > 0 ? reader_->bodySpace(most) : reader_->inputSpace(most), most);
+                connection_->read(room > 0 ? reader_->bodySpace(room) : reader_->inputSpace(most), most);
             taken += got;
             step = room > 0 ? reader_->bodyFilled(got) : reader_->inputFilled(got);
             drained = got < most;
