@@ -330,15 +330,26 @@ std::vector<AssetPtr> AssetsGroup::assets(AssetsFilter filter) const {
     std::vector<AssetPtr> all;
     if (filter == AssetsFilter::AllVideos) return all;  // the folders hold pictures only
     ++counts().listings;
-    QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() < b.lastModified();
-    });
+    const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    // Each file's time is read once: a file's time comes as local time, and each conversion reads the
+    // time zone again (sorting thousands of photos by it took a quarter of a second).
+    struct Listed {
+        qint64 msecs;
+        QDateTime time;
+        const QFileInfo* file;
+    };
+    std::vector<Listed> images;
     for (const QFileInfo& file : files) {
         if (!isImageFileName(file.fileName())) continue;
-        all.push_back(std::make_shared<const Asset>(
-            Asset::Info{file.absoluteFilePath(), AssetType::Photo, 0, file.lastModified()}));
+        const QDateTime time = file.lastModified();
+        images.push_back({time.toMSecsSinceEpoch(), time, &file});
     }
+    std::stable_sort(images.begin(), images.end(),
+                     [](const Listed& a, const Listed& b) { return a.msecs < b.msecs; });
+    all.reserve(images.size());
+    for (const Listed& image : images)
+        all.push_back(std::make_shared<const Asset>(
+            Asset::Info{image.file->absoluteFilePath(), AssetType::Photo, 0, image.time}));
     return all;
 }
 
