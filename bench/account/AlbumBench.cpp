@@ -51,7 +51,8 @@ bool fillSavedPhotos(int count) {
     if (!QFile::exists(first)) {
         QImage picture(800, 600, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
         if (!picture.save(first, "JPEG", 90)) return false;
     }
     for (int i = 1; i < count; ++i) {
@@ -90,7 +91,8 @@ struct AlbumInWindow {
     // The clock a frame on and the window painted, after the background work on its way has come in
     // (5 ms of real time at most).
     void frame() {
-        testing_support::pumpUntil([] { return !platform::globalWorkPending(); }, std::chrono::milliseconds(5));
+        testing_support::pumpUntil([] { return !platform::globalWorkPending(); },
+                                   std::chrono::milliseconds(5));
         clock->advance(platform::Seconds(ui::kFrameInterval));
         testing_support::pumpEvents();
     }
@@ -115,7 +117,8 @@ struct AlbumInWindow {
         wall.start();
         auto picker = std::make_shared<BrelAssetsPickerController>();
         screen->present(picker, true);
-        for (int i = 0; i < 3000 && !std::dynamic_pointer_cast<kits::AlbumListController>(picker->topViewController());
+        for (int i = 0;
+             i < 3000 && !std::dynamic_pointer_cast<kits::AlbumListController>(picker->topViewController());
              ++i)
             frame();
         if (auto list = std::dynamic_pointer_cast<kits::AlbumListController>(picker->topViewController()))
