@@ -37,19 +37,15 @@ QString dateText(const QDateTime& date) {
     return local.toString(QStringLiteral("yyyy年M月d日 ")) + time;
 }
 
-QString accessibilityLabelOf(const kits::Asset& asset, const ui::Image& thumbnail) {
-    QSize shown = thumbnail.pixels().size();
-    if (const auto representation = asset.defaultRepresentation()) {
-        const ui::ImageOrientation o = representation->orientation;
-        const bool turned = o == ui::ImageOrientation::Left || o == ui::ImageOrientation::Right ||
-                            o == ui::ImageOrientation::LeftMirrored ||
-                            o == ui::ImageOrientation::RightMirrored;
-        shown = turned ? representation->dimensions.transposed() : representation->dimensions;
-    }
-    const QStringList parts{
-        asset.type() == kits::AssetType::Video ? QStringLiteral("Video") : QStringLiteral("Photo"),
-        shown.height() >= shown.width() ? QStringLiteral("Portrait") : QStringLiteral("Landscape"),
-        dateText(asset.date())};
+// The kind, how the picture stands once its thumbnail tells (the picture's upright size), and the
+// date.
+QString accessibilityLabelOf(const kits::Asset& asset, QSize picture) {
+    QStringList parts{asset.type() == kits::AssetType::Video ? QStringLiteral("Video")
+                                                             : QStringLiteral("Photo")};
+    if (!picture.isEmpty())
+        parts << (picture.height() >= picture.width() ? QStringLiteral("Portrait")
+                                                      : QStringLiteral("Landscape"));
+    parts << dateText(asset.date());
     return parts.join(QStringLiteral(", "));
 }
 
@@ -57,7 +53,7 @@ QString accessibilityLabelOf(const kits::Asset& asset, const ui::Image& thumbnai
 
 BrelAssetsViewCell::BrelAssetsViewCell(ui::Rect frame) : ui::CollectionViewCell(frame) {
     setOpaque(true);
-    thumbnail_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kSide, kSide});
+    thumbnail_ = std::make_shared<kits::AssetThumbnailView>(ui::Rect{0, 0, kSide, kSide});
     thumbnail_->setContentMode(ui::ContentMode::ScaleAspectFill);
     thumbnail_->setClipsToBounds(true);
     contentView()->addSubview(thumbnail_);
@@ -103,13 +99,17 @@ void BrelAssetsViewCell::bind(const kits::AssetPtr& asset) {
             },
             ui::ControlEventTouchUpInside);
     asset_ = asset;
-    image_ = asset ? asset->thumbnail() : ui::Image();
     title_ = DateTimeInterval::timeDescriptionOfTimeInterval(asset ? asset->duration() : 0);
-    thumbnail_->setImage(image_);
     titleLabel_->setText(title_);
     videoBand_->setHidden(!asset || asset->type() != kits::AssetType::Video);
-    setAccessibilityLabel(asset ? accessibilityLabelOf(*asset, image_) : QString());
+    setAccessibilityLabel(asset ? accessibilityLabelOf(*asset, {}) : QString());
     redraw();
+    // The label says how the picture stands once its thumbnail tells.
+    thumbnail_->setAsset(asset, [weak = std::weak_ptr<ui::View>(weak_from_this()),
+                                 asset](const kits::LibraryPicture& thumbnail) {
+        if (auto self = weak.lock())
+            self->setAccessibilityLabel(accessibilityLabelOf(*asset, thumbnail.pictureSize));
+    });
 }
 
 void BrelAssetsViewCell::setSelectButtonBackgroudImageWithSelected(bool selected) {
@@ -139,6 +139,10 @@ void BrelAssetsViewCell::redraw() {
 void BrelAssetsViewCell::prepareForReuse() {
     ui::CollectionViewCell::prepareForReuse();
     asset_.reset();
-    image_ = {};
+    thumbnail_->clear();
     title_.clear();
+}
+
+void BrelAssetsViewCell::didMoveToSuperview() {
+    if (!superview()) thumbnail_->clear();
 }

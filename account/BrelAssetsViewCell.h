@@ -1,9 +1,12 @@
 // A cell of the album picker's grid: the asset's thumbnail, for a video a dark band at the bottom with
 // the video mark and the duration, a white veil while the asset is selected, and its own select button
-// in the top right corner, which asks the grid (its delegate) to toggle the selection. Made and
-// reused by the grid's collection view; main thread only.
+// in the top right corner, which asks the grid (its delegate) to toggle the selection. The thumbnail
+// is made in the background and shows once it is made; a cell put away to be reused holds no
+// picture and waits for none. Made and reused by the grid's collection view (held by
+// std::shared_ptr, which the thumbnail's answer needs to reach it); main thread only.
 #pragma once
 
+#include "platform/kits/AssetThumbnailView.h"
 #include "platform/kits/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -34,19 +37,22 @@ class BrelAssetsViewCell : public ui::CollectionViewCell {
     explicit BrelAssetsViewCell(ui::Rect frame = {0, 0, kSide, kSide});
 
     void setDelegate(std::weak_ptr<BrelAssetsViewCellDelegate> delegate) { delegate_ = std::move(delegate); }
-    // Shows the asset and asks the delegate whether it is selected.
+    // Shows the asset, asks for its thumbnail and asks the delegate whether it is selected.
     void bind(const kits::AssetPtr& asset);
     void setSelectButtonBackgroudImageWithSelected(bool selected);
     void selectButtonDidClick();
 
     const kits::AssetPtr& asset() const { return asset_; }
-    const ui::Image& image() const { return image_; }
+    // The thumbnail shown; null until it is made.
+    ui::Image image() const { return thumbnail_->image(); }
     QString title() const { return title_; }
     const std::shared_ptr<ui::Button>& selectButton() const { return selectButton_; }
     // Whether the white veil of a selected asset is shown.
     bool showsSelection() const;
 
     void prepareForReuse() override;
+    // Taken off its grid (put away to be reused), the cell lets go of its thumbnail and of the request.
+    void didMoveToSuperview() override;
 
   private:
     // Shows the selection state the delegate gives.
@@ -54,9 +60,8 @@ class BrelAssetsViewCell : public ui::CollectionViewCell {
 
     std::weak_ptr<BrelAssetsViewCellDelegate> delegate_;
     kits::AssetPtr asset_;
-    ui::Image image_;
     QString title_;
-    std::shared_ptr<ui::ImageView> thumbnail_;
+    std::shared_ptr<kits::AssetThumbnailView> thumbnail_;
     std::shared_ptr<ui::View> videoBand_;
     std::shared_ptr<ui::ImageView> videoImage_;
     std::shared_ptr<ui::Label> titleLabel_;

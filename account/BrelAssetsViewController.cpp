@@ -208,8 +208,7 @@ const kits::AssetPtr* BrelAssetsViewController::assetAt(unsigned index) const {
 TaviPhotoPtr BrelAssetsViewController::photoAtIndex(TaviPhotoBrowser&, unsigned index) {
     const kits::AssetPtr* asset = assetAt(index);
     if (!asset) return nullptr;
-    const auto representation = (*asset)->defaultRepresentation();
-    auto photo = TaviPhoto::photoWithURL(representation ? representation->url : (*asset)->url());
+    auto photo = TaviPhoto::photoWithURL((*asset)->url());
     photo->setCaption(QStringLiteral(" "));
     return photo;
 }

@@ -13,13 +13,19 @@ constexpr double kSelectButtonMargin = 12;
 constexpr double kBarsHeight = 64;
 }  // namespace
 
-ui::Image TaviPhoto::underlyingImage() {
-    if (!image_)
-        image_ = url_.isLocalFile() ? kits::PhotoLibrary::uprightImageWithContentsOfFile(
-                                          url_.toLocalFile(), kits::PhotoLibrary::kFullScreenLongSide,
-                                          kits::PhotoLibrary::kFullScreenShortSide)
-                                    : ui::Image();
-    return *image_;
+void TaviPhoto::loadUnderlyingImage(std::function<void(const ui::Image&)> done) {
+    if (!image_ && !url_.isLocalFile()) image_ = ui::Image();
+    if (image_) {
+        if (done) done(*image_);
+        return;
+    }
+    // The request is this photo's own: its answer never comes once the photo has gone.
+    loading_ = kits::PhotoLibrary::requestUprightImage(
+        url_.toLocalFile(), kits::PhotoLibrary::kFullScreenLongSide, kits::PhotoLibrary::kFullScreenShortSide,
+        [this, done = std::move(done)](const kits::LibraryPicture& picture) {
+            image_ = picture.image;
+            if (done) done(*image_);
+        });
 }
 
 TaviPhotoBrowser::TaviPhotoBrowser(std::weak_ptr<TaviPhotoBrowserDelegate> delegate)
@@ -86,12 +92,15 @@ TaviPhotoBrowser::Page TaviPhotoBrowser::makePage(unsigned index) {
     Page page;
     page.view = std::make_shared<ui::View>(frameForPage(index));
     page.view->setBackgroundColor(Style::kPhotoBackdrop);
-    auto picture = std::make_shared<ui::ImageView>(page.view->bounds());
-    picture->setContentMode(ui::ContentMode::ScaleAspectFit);
-    if (auto delegate = delegate_.lock())
-        if (const TaviPhotoPtr photo = delegate->photoAtIndex(*this, index))
-            picture->setImage(photo->underlyingImage());
-    page.view->addSubview(picture);
+    page.picture = std::make_shared<ui::ImageView>(page.view->bounds());
+    page.picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+    page.view->addSubview(page.picture);
+    if (auto delegate = delegate_.lock()) page.photo = delegate->photoAtIndex(*this, index);
+    if (page.photo)
+        page.photo->loadUnderlyingImage(
+            [weak = std::weak_ptr<ui::ImageView>(page.picture)](const ui::Image& image) {
+                if (auto shown = weak.lock()) shown->setImage(image);
+            });
 
     if (displaySelectionButtons_) {
         const ui::Image normal = ui::Image::named(kUnselectedImage);
@@ -139,6 +148,11 @@ void TaviPhotoBrowser::tilePages() {
 std::shared_ptr<ui::Button> TaviPhotoBrowser::selectButtonAtIndex(unsigned index) const {
     const auto it = pages_.find(index);
     return it == pages_.end() ? nullptr : it->second.selectButton;
+}
+
+ui::Image TaviPhotoBrowser::pictureAtIndex(unsigned index) const {
+    const auto it = pages_.find(index);
+    return it == pages_.end() ? ui::Image() : it->second.picture->image();
 }
 
 void TaviPhotoBrowser::scrollViewDidScroll(ui::ScrollView& scrollView) {

@@ -5,6 +5,7 @@
 // onto a navigation stack, which owns it; main thread only.
 #pragma once
 
+#include "platform/kits/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
@@ -13,13 +14,14 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 class TaviPhotoBrowser;
 
-// One photo of the browser, loaded from its address when it is first shown.
+// One photo of the browser, loaded from its address in the background when it is first shown.
 class TaviPhoto {
   public:
     static std::shared_ptr<TaviPhoto> photoWithURL(const QUrl& url) {
@@ -30,13 +32,20 @@ class TaviPhoto {
     QUrl url() const { return url_; }
     QString caption() const { return caption_; }
     void setCaption(const QString& caption) { caption_ = caption; }
-    // The picture upright, fitted to the screen; null when the address cannot be read.
-    ui::Image underlyingImage();
+    // The picture upright, fitted to the screen, once loaded; null before, and when the address
+    // cannot be read.
+    ui::Image underlyingImage() const { return image_.value_or(ui::Image()); }
+    bool isLoaded() const { return image_.has_value(); }
+    // Loads the picture on the global queue (from a local file; any other address gives none) and
+    // hands it to `done` on the main thread, at once when it was loaded before. Nothing is heard once
+    // the photo has gone.
+    void loadUnderlyingImage(std::function<void(const ui::Image&)> done);
 
   private:
     QUrl url_;
     QString caption_;
     std::optional<ui::Image> image_;
+    kits::PictureRequestPtr loading_;
 };
 using TaviPhotoPtr = std::shared_ptr<TaviPhoto>;
 
@@ -79,6 +88,8 @@ class TaviPhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegat
     const std::shared_ptr<ui::BarButtonItem>& doneButton() const { return doneButton_; }
     // The select button of a page shown now, or null.
     std::shared_ptr<ui::Button> selectButtonAtIndex(unsigned index) const;
+    // The picture a page shown now shows: null while it loads, or when there is no such page.
+    ui::Image pictureAtIndex(unsigned index) const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -103,6 +114,8 @@ class TaviPhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegat
     struct Page {
         std::shared_ptr<ui::View> view;
         std::shared_ptr<ui::Button> selectButton;
+        std::shared_ptr<ui::ImageView> picture;
+        TaviPhotoPtr photo;  // its picture shows once loaded; a page let go of stops the loading
     };
     void tilePages();
     Page makePage(unsigned index);

@@ -7,13 +7,25 @@
 
 namespace bench_support {
 
-// VmRSS of /proc/self/status, in megabytes.
-inline double residentMb() {
+// A figure of /proc/self/status ("VmRSS", "VmHWM"), in megabytes.
+inline double statusMb(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray label = field + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(label))
+            return line.mid(label.size()).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+// The resident memory now (VmRSS), in megabytes.
+inline double residentMb() {
+    return statusMb("VmRSS");
+}
+
+// The most the program has held resident so far (VmHWM), in megabytes.
+inline double peakResidentMb() {
+    return statusMb("VmHWM");
 }
 
 }  // namespace bench_support

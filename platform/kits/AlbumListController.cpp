@@ -14,7 +14,8 @@ const QString kCellIdentifier = QStringLiteral("AlbumCell");
 // Between the lines of a notice.
 constexpr double kNoticeSpacing = 12;
 
-// An album's row: its newest picture, its name and its count.
+// An album's row: its newest picture (made in the background, shown once made), its name and its
+// count.
 class AlbumCell : public ui::TableViewCell {
   public:
     AlbumCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kCellIdentifier) {
@@ -32,13 +33,22 @@ class AlbumCell : public ui::TableViewCell {
         contentView()->addSubview(count_);
     }
 
-    void fill(const AssetsGroup& album, AssetsFilter filter) {
-        poster_->setImage(album.posterImage(filter));
-        name_->setText(album.name());
-        count_->setText(QString::number(album.numberOfAssets(filter)));
+    // The album with its assets as the list read them.
+    void fill(const AssetsGroupPtr& album, const std::vector<AssetPtr>& assets) {
+        album_ = album;
+        name_->setText(album->name());
+        count_->setText(QString::number(assets.size()));
+        poster_->setImage({});
+        std::weak_ptr<ui::View> weak = weak_from_this();
+        posterRequest_ = AssetsGroup::requestPoster(assets, [weak, album](const LibraryPicture& poster) {
+            auto self = std::static_pointer_cast<AlbumCell>(weak.lock());
+            if (self && self->album_ == album) self->poster_->setImage(poster.image);
+        });
     }
 
   private:
+    AssetsGroupPtr album_;
+    PictureRequestPtr posterRequest_;
     std::shared_ptr<ui::ImageView> poster_;
     std::shared_ptr<ui::Label> name_;
     std::shared_ptr<ui::Label> count_;
@@ -101,13 +111,17 @@ void AlbumListController::reloadGroups() {
     noticeView_.reset();
     const auto found = PhotoLibrary::groups();
     groups_ = found.value_or(std::vector<AssetsGroupPtr>());
+    listed_.clear();
     notice_ = Notice::None;
     if (!found) {
         notice_ = Notice::AccessRefused;
         showNotice(kRefusedTitle, kRefusedMessage);
     } else {
-        int assets = 0;
-        for (const auto& album : groups_) assets += album->numberOfAssets(filter_);
+        std::size_t assets = 0;
+        for (const auto& album : groups_) {
+            listed_.push_back(album->assets(filter_));
+            assets += listed_.back().size();
+        }
         if (assets == 0) {
             notice_ = Notice::NothingToShow;
             showNotice(kEmptyTitle, kEmptyMessage,
@@ -152,7 +166,7 @@ void AlbumListController::showNotice(const QString& title, const QString& messag
 std::shared_ptr<ui::TableViewCell> AlbumListController::cellForRowAtIndexPath(ui::TableView& table,
                                                                               const ui::IndexPath& path) {
     auto cell = std::static_pointer_cast<AlbumCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
-    cell->fill(*groups_[std::size_t(path.row)], filter_);
+    cell->fill(groups_[std::size_t(path.row)], listed_[std::size_t(path.row)]);
     return cell;
 }
 

@@ -3,7 +3,8 @@
 // opens the screen its owner makes for it (the platform's picker shows a plain grid, an app's album
 // picker its own). When access is refused, or no album holds anything, the list shows a notice
 // instead; the empty one names the photo folder, where pictures are put. The albums are read again
-// each time the list comes into view. Held by its navigation stack; main thread only.
+// each time the list comes into view, each folder listed once; the posters are made in the
+// background. Held by its navigation stack; main thread only.
 #pragma once
 
 #include "platform/kits/PhotoLibrary.h"
@@ -73,6 +74,7 @@ class AlbumListController : public ui::ViewController,
     AlbumOpener opener_;
     std::function<void()> cancelAction_;
     std::vector<AssetsGroupPtr> groups_;
+    std::vector<std::vector<AssetPtr>> listed_;  // each album's assets that pass the filter
     Notice notice_ = Notice::None;
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::View> noticeView_;

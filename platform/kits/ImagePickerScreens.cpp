@@ -1,6 +1,7 @@
 #include "platform/kits/ImagePickerScreens.h"
 
 #include "platform/foundation/Reset.h"
+#include "platform/kits/AssetThumbnailView.h"
 #include "platform/kits/ImagePickerController.h"
 #include "platform/ui/Window.h"
 
@@ -24,19 +25,28 @@ QString& lastTakenPath() {
     return path;
 }
 
+// A photo of the grid: its thumbnail once made. Put away to be reused, it holds no picture and waits
+// for none.
 class AssetGridCell : public ui::CollectionViewCell {
   public:
     AssetGridCell() {
-        image_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kGridItem, kGridItem});
+        image_ = std::make_shared<AssetThumbnailView>(ui::Rect{0, 0, kGridItem, kGridItem});
         image_->setContentMode(ui::ContentMode::ScaleAspectFill);
         image_->setClipsToBounds(true);
         image_->setBackgroundColor(ui::Color::white(0.9));
         contentView()->addSubview(image_);
     }
-    void setImage(const ui::Image& image) { image_->setImage(image); }
+    void setAsset(const AssetPtr& asset) { image_->setAsset(asset); }
+    void prepareForReuse() override {
+        ui::CollectionViewCell::prepareForReuse();
+        image_->clear();
+    }
+    void didMoveToSuperview() override {
+        if (!superview()) image_->clear();
+    }
 
   private:
-    std::shared_ptr<ui::ImageView> image_;
+    std::shared_ptr<AssetThumbnailView> image_;
 };
 
 // A button of the dark bars of the camera and of the move-and-scale step.
@@ -106,7 +116,7 @@ std::shared_ptr<ui::CollectionViewCell> AssetGridController::cellForItemAtIndexP
     ui::CollectionView& view, const ui::IndexPath& path) {
     auto cell = std::static_pointer_cast<AssetGridCell>(
         view.dequeueReusableCellWithReuseIdentifier(kGridCellIdentifier, path));
-    cell->setImage(assets_[std::size_t(path.item())]->thumbnail());
+    cell->setAsset(assets_[std::size_t(path.item())]);
     return cell;
 }
 

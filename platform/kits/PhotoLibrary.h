@@ -8,6 +8,12 @@
 // granted at the first use, as a person answers the platform's question. Saving an image to the
 // saved-photos album writes a JPEG file there. Values and shared state are safe from any thread
 // (the picker converts on a background queue); completions run on the main thread.
+//
+// Decoding a picture takes longer than a frame. What the main thread shows (a grid's thumbnails, an
+// album's poster, the browser's full-screen picture) it asks for with a request: the picture is made
+// on the global queue, two at a time, and handed back on the main thread. The functions that return
+// a picture at once (thumbnail(), posterImage(), the image readers) are for the workers and for a
+// caller that needs the picture there and then; each request makes its picture with them.
 #pragma once
 
 #include "platform/ui/Image.h"
@@ -45,6 +51,22 @@ struct AssetRepresentation {
     ui::Image fullScreenImage() const;
 };
 
+// A picture the library made from an image file, with the size of the file's picture, upright, in
+// pixels. Both are empty when the file is not (or no longer) a readable image.
+struct LibraryPicture {
+    ui::Image image;
+    QSize pictureSize;
+};
+using PictureCompletion = std::function<void(const LibraryPicture&)>;
+
+// One caller's wait for a picture that the library makes on the global queue. It lives as long as its
+// handle: letting the handle go (a cell given another asset or put away, a page scrolled off) cancels
+// it, so that a decoding not yet begun never begins and no answer lands. The requests made in one
+// turn of the main thread are handed to the workers as the turn ends, so that a cell a scroll passes
+// over within one turn costs no decoding. Main thread only.
+class PictureRequest;
+using PictureRequestPtr = std::shared_ptr<PictureRequest>;
+
 // One photo (or, for tests, a video) of the library. Shared and never changed once made.
 class Asset {
   public:
@@ -63,8 +85,12 @@ class Asset {
     QUrl url() const { return QUrl::fromLocalFile(info_.path); }
     // Read from the file at each call; nothing when it is not (or no longer) an image.
     std::optional<AssetRepresentation> defaultRepresentation() const;
-    // A square of the picture, filled and centred, 78 points at scale 2; null when unreadable.
+    // A square of the picture, filled and centred, 78 points at scale 2; null when unreadable. Made
+    // on the calling thread unless the thumbnail cache holds it.
     ui::Image thumbnail() const;
+    // The same with the picture's upright size, asked for from the main thread: `done` runs on the
+    // main thread once it is made, or before this returns when the cache holds it.
+    [[nodiscard]] PictureRequestPtr requestThumbnail(PictureCompletion done) const;
 
   private:
     Info info_;
@@ -80,11 +106,16 @@ class AssetsGroup {
     QString name() const { return name_; }
     QString folder() const { return folder_; }
     Type type() const { return type_; }
-    // The album's assets that pass the filter, oldest first (by the file's time, then its name).
+    // The album's assets that pass the filter, oldest first (by the file's time, then its name). Each
+    // call lists the folder, and so does each call of numberOfAssets and posterImage.
     std::vector<AssetPtr> assets(AssetsFilter filter = AssetsFilter::AllAssets) const;
     int numberOfAssets(AssetsFilter filter = AssetsFilter::AllAssets) const;
     // The thumbnail of the newest asset that has one; null for an album without a readable picture.
     ui::Image posterImage(AssetsFilter filter = AssetsFilter::AllAssets) const;
+    // The same of assets already listed (oldest first), asked for from the main thread as
+    // Asset::requestThumbnail asks.
+    [[nodiscard]] static PictureRequestPtr requestPoster(std::vector<AssetPtr> assets,
+                                                         PictureCompletion done);
 
   private:
     QString name_;
@@ -125,6 +156,21 @@ class PhotoLibrary {
     // The same picture upright, fitted within `maxLong` × `maxShort` pixels (the long side against
     // the long bound), decoded at that size; never enlarged.
     static ui::Image uprightImageWithContentsOfFile(const QString& path, int maxLong, int maxShort);
+    // The same asked for from the main thread, as Asset::requestThumbnail asks (nothing is kept).
+    [[nodiscard]] static PictureRequestPtr requestUprightImage(const QString& path, int maxLong, int maxShort,
+                                                               PictureCompletion done);
+
+    // What the library has done since the run began, for tests: the thumbnails and the upright
+    // (full-screen) pictures it decoded, with how many of each on the main thread, and how many times
+    // it listed an album's folder.
+    struct Work {
+        int thumbnailsDecoded = 0;
+        int thumbnailsDecodedOnMainThread = 0;
+        int uprightImagesDecoded = 0;
+        int uprightImagesDecodedOnMainThread = 0;
+        int albumsListed = 0;
+    };
+    static Work work();
 };
 
 }  // namespace kits

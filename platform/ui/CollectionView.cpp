@@ -277,8 +277,12 @@ void CollectionView::tile(const Rect& area) {
     }
     tiling_ = true;
     auto keep = sharedFromThis();
+    const std::vector<Rect> parts = shownParts(area);
     std::vector<IndexPath> wanted;
-    forEachItemIn(area, [&](const IndexPath& path) { wanted.push_back(path); });
+    for (const Rect& part : parts)
+        forEachItemIn(part, [&](const IndexPath& path) { wanted.push_back(path); });
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
             ++it;
@@ -328,7 +332,9 @@ void CollectionView::tile(const Rect& area) {
             const Rect frame = kind == CollectionElementKind::SectionHeader ? sec.header : sec.footer;
             const SupplementaryKey key{int(kind), s};
             auto it = supplementary_.find(key);
-            const bool shown = frame.height() > 0 && frame.intersects(area);
+            const bool shown =
+                frame.height() > 0 && std::any_of(parts.begin(), parts.end(),
+                                                  [&](const Rect& part) { return frame.intersects(part); });
             if (!shown) {
                 if (it != supplementary_.end()) {
                     supplementaryViews_[key.first].enqueue(it->second, it->second->reuseIdentifier());

@@ -5,6 +5,7 @@
 #include "platform/foundation/Http.h"
 #include "platform/foundation/Reset.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/WorkQueue.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,10 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 
 namespace ui {
 
@@ -41,50 +38,6 @@ void toMain(std::function<void()> fn) {
     if (QCoreApplication::instance()) platform::dispatchMain(std::move(fn));
 }
 }  // namespace
-
-// Work of the cache on the workers, at most `lanes` tasks at once, started in the order asked: the
-// disk store's writes and clean-ups one at a time; the decoding of pictures two at a time, so that a
-// page of photos leaves the other cores to the main thread.
-class ImageCache::WorkQueue : public std::enable_shared_from_this<WorkQueue> {
-  public:
-    explicit WorkQueue(int lanes) : lanes_(lanes) {}
-
-    void post(std::function<void()> task) {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        if (running_ >= lanes_) return;
-        ++running_;
-        platform::dispatchGlobal([self = shared_from_this()] { self->drain(); });
-    }
-    // Until what was asked has been done (a fresh start lets no write land in the next home).
-    void waitUntilIdle() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return running_ == 0; });
-    }
-
-  private:
-    void drain() {
-        for (;;) {
-            std::function<void()> task;
-            {
-                std::lock_guard lock(mutex_);
-                if (tasks_.empty()) {
-                    if (--running_ == 0) idle_.notify_all();
-                    return;
-                }
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            task();
-        }
-    }
-
-    const int lanes_;
-    std::mutex mutex_;
-    std::condition_variable idle_;
-    std::deque<std::function<void()>> tasks_;
-    int running_ = 0;
-};
 
 // The one fetch of an address under way, for everyone waiting for it.
 struct ImageCache::Fetch {
@@ -112,8 +65,8 @@ void ImageLoad::cancel() {
 
 ImageCache::ImageCache()
     : memoryLimit_(kDefaultMemoryLimit),
-      disk_(std::make_shared<WorkQueue>(1)),
-      decoding_(std::make_shared<WorkQueue>(2)) {}
+      disk_(std::make_shared<platform::WorkQueue>(1)),
+      decoding_(std::make_shared<platform::WorkQueue>(2)) {}
 
 ImageCache& ImageCache::shared() {
     static ImageCache cache;

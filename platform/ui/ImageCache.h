@@ -20,6 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace platform {
+class WorkQueue;
+}
+
 namespace ui {
 
 enum class ImageSource { None, Memory, Disk, Network };
@@ -102,7 +106,6 @@ class ImageCache {
         int maxPixelWidth = 0;
     };
     struct Fetch;
-    class WorkQueue;
     struct MemoryEntry {
         Image image;
         std::size_t cost = 0;
@@ -135,8 +138,10 @@ class ImageCache {
     std::map<QString, std::shared_ptr<Fetch>> inFlight_;
     std::map<QString, PendingWrite> pendingWrites_;  // asked for and not yet on disk
     std::uint64_t nextWrite_ = 1;
-    std::shared_ptr<WorkQueue> disk_;
-    std::shared_ptr<WorkQueue> decoding_;
+    // The disk store's writes and clean-ups one at a time; the decoding of pictures two at a time, so
+    // that a page of photos leaves the other cores to the main thread.
+    std::shared_ptr<platform::WorkQueue> disk_;
+    std::shared_ptr<platform::WorkQueue> decoding_;
     std::uint64_t nextLoadId_ = 1;
     int clearMemoryCalls_ = 0;
     int cleanDiskCalls_ = 0;

@@ -348,6 +348,18 @@ Rect ScrollView::areaToShow() const {
     return area;
 }
 
+std::vector<Rect> ScrollView::shownParts(const Rect& area) const {
+    const Rect b = bounds();
+    const Rect shown = presentationBounds();
+    const Rect both = shown.united(b);
+    if (both.height() <= shown.height() + b.height() && both.width() <= shown.width() + b.width())
+        return {area};
+    std::vector<Rect> parts;
+    for (const Rect& part : {area.intersected(b), area.intersected(shown)})
+        if (!part.isEmpty()) parts.push_back(part);
+    return parts;
+}
+
 void ScrollView::followAnimation(double duration) {
     // The content under an animated offset must be there on every frame of the way, as the
     // platform lays out on each frame.

@@ -161,6 +161,11 @@ class ScrollView : public View {
     // view that lays out only what shows (below), cut to what the scroll views around it show of it,
     // and empty when they show none of it.
     Rect areaToShow() const;
+    // The parts of such an area that show: where it meets the bounds and, while an animation moves
+    // them, where it meets the bounds shown on screen now; the area whole when those two meet. A list
+    // makes its cells for these parts, so that an animated jump across a long content makes the cells
+    // of the frames it shows, never those of all the rows it passes over on its way.
+    std::vector<Rect> shownParts(const Rect& area) const;
     // For a list: a list as tall as its whole content inside a scroll view (a grid of switches on a
     // scrolling screen) would otherwise lay out every row at once. From now on its area to show is cut
     // by the scroll views around it (those that clip), and it hears visibleAreaDidChange whenever one

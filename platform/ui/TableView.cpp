@@ -392,22 +392,27 @@ void TableView::tile(const Rect& area, bool animateMoves) {
     }
     tiling_ = true;
     auto keep = sharedFromThis();
-    measureRowsIn(area);
-    const double top = area.minY(), bottom = area.maxY();
+    const std::vector<Rect> parts = shownParts(area);
+    for (const Rect& part : parts) measureRowsIn(part);
 
-    // The rows that meet the area, in order; none when no part of the table shows.
+    // The rows that meet the parts shown, in order; none when no part of the table shows.
     std::vector<IndexPath> wanted;
-    for (int s = 0; s < int(area.isEmpty() ? 0 : sections_.size()); ++s) {
-        const Section& sec = sections_[std::size_t(s)];
-        if (sec.top + sec.height() <= top) continue;
-        if (sec.top >= bottom) break;
-        const double rowsTop = sec.top + sec.headerHeight;
-        const auto first = std::upper_bound(sec.rowTops.begin() + 1, sec.rowTops.end(), top - rowsTop);
-        for (int r = int(first - (sec.rowTops.begin() + 1)); r < sec.rows(); ++r) {
-            if (rowsTop + sec.rowTops[std::size_t(r)] >= bottom) break;
-            if (rowHeightAt(sec, r) > 0) wanted.push_back({s, r});
+    for (const Rect& part : parts) {
+        const double top = part.minY(), bottom = part.maxY();
+        for (int s = 0; s < int(part.isEmpty() ? 0 : sections_.size()); ++s) {
+            const Section& sec = sections_[std::size_t(s)];
+            if (sec.top + sec.height() <= top) continue;
+            if (sec.top >= bottom) break;
+            const double rowsTop = sec.top + sec.headerHeight;
+            const auto first = std::upper_bound(sec.rowTops.begin() + 1, sec.rowTops.end(), top - rowsTop);
+            for (int r = int(first - (sec.rowTops.begin() + 1)); r < sec.rows(); ++r) {
+                if (rowsTop + sec.rowTops[std::size_t(r)] >= bottom) break;
+                if (rowHeightAt(sec, r) > 0) wanted.push_back({s, r});
+            }
         }
     }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
@@ -475,6 +480,7 @@ void TableView::tileSupplementary(const Rect& area) {
     // together, and the pinned header keeps its place while they move.
     const Rect shown = presentationBounds();
     const EdgeInsets inset = presentationContentInset();
+    const std::vector<Rect> parts = shownParts(area);
     auto d = delegate();
     auto show = [&](std::map<int, ViewPtr>& views, int s, bool wantedNow, bool header, const Rect& frame) {
         auto it = views.find(s);
@@ -502,7 +508,9 @@ void TableView::tileSupplementary(const Rect& area) {
     for (int s = 0; s < int(sections_.size()); ++s) {
         const Section& sec = sections_[std::size_t(s)];
         const double end = sec.top + sec.height();
-        const bool onScreen = sec.top < area.maxY() && end > area.minY();
+        const bool onScreen = std::any_of(parts.begin(), parts.end(), [&](const Rect& part) {
+            return sec.top < part.maxY() && end > part.minY();
+        });
         // Plain style: the header stays at the top of the visible area while its section passes under it,
         // and the footer at the bottom.
         double headerY = std::max(sec.top, shown.y() + floatingHeaderInset_.value_or(inset.top));

@@ -6,6 +6,11 @@
 #include "account/TaviPhotoBrowser.h"
 #include "tests/account/PhotoFrame.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <unistd.h>
+
 using photo_test::PhotoFrame;
 using testing_support::advance;
 
@@ -148,14 +153,99 @@ TEST_F(AlbumPickerTest, TitlesSayWhatIsSelected) {
         EXPECT_EQ(grid->title(), title);
     }
 
-    // A video's cell shows its duration on a dark band; a photo's shows none.
-    BrelAssetsViewCell cellOfVideo;
-    cellOfVideo.bind(video(65));
-    EXPECT_EQ(cellOfVideo.title(), "1:05");
-    BrelAssetsViewCell cellOfPhoto;
-    cellOfPhoto.bind(photo(0));
-    EXPECT_EQ(cellOfPhoto.title(), "0:00");
-    EXPECT_TRUE(cellOfPhoto.accessibilityLabel().startsWith("Photo, Landscape, "));
+    // A video's cell shows its duration on a dark band; a photo's shows none, and says how the
+    // picture stands once its thumbnail is made.
+    auto cellOfVideo = std::make_shared<BrelAssetsViewCell>();
+    cellOfVideo->bind(video(65));
+    EXPECT_EQ(cellOfVideo->title(), "1:05");
+    auto cellOfPhoto = std::make_shared<BrelAssetsViewCell>();
+    cellOfPhoto->bind(photo(0));
+    EXPECT_EQ(cellOfPhoto->title(), "0:00");
+    ASSERT_TRUE(testing_support::finishOutsideWork());
+    EXPECT_TRUE(cellOfPhoto->accessibilityLabel().startsWith("Photo, Landscape, "));
+    EXPECT_TRUE(cellOfVideo->accessibilityLabel().startsWith("Video, ")) << "no file to tell";
+}
+
+// An album of thousands of photos (hard links of one small JPEG), opened as the picker opens it: the
+// grid scrolls, animated, to the newest photo. Only the thumbnails of the photos that show are
+// decoded, none on the main thread, and each cell shows its own photo once it is made.
+TEST_F(AlbumPickerTest, AGridOfThousandsOfPhotosDecodesOnlyWhatShowsAndNotOnTheMainThread) {
+    const QString first = placePhoto("大相册", "IMG_0000.JPG", 40, 30);
+    for (int i = 1; i < 3000; ++i)
+        ASSERT_EQ(::link(QFile::encodeName(first).constData(),
+                         QFile::encodeName(QFileInfo(first).path() +
+                                           QStringLiteral("/IMG_%1.JPG").arg(i, 4, 10, QChar('0')))
+                             .constData()),
+                  0);
+    present(9);
+    ASSERT_TRUE(testing_support::finishOutsideWork());  // the album list's posters
+    const auto before = kits::PhotoLibrary::work();
+    auto grid = open("大相册");  // the push and the scroll, in one turn of the virtual clock
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->assets().size(), 3000u);
+    ASSERT_TRUE(testing_support::finishOutsideWork());
+    const auto work = kits::PhotoLibrary::work();
+
+    const auto shown = grid->collectionView()->visibleCells();
+    ASSERT_NE(cell(*grid, 2999), nullptr) << "the grid shows the newest photo";
+    EXPECT_LE(shown.size(), 40u);
+    EXPECT_LE(work.thumbnailsDecoded - before.thumbnailsDecoded, int(shown.size())) << "of 3,000";
+    EXPECT_EQ(work.thumbnailsDecodedOnMainThread, 0);
+    EXPECT_EQ(work.albumsListed - before.albumsListed, 1);
+    for (const auto& shownCell : shown) {
+        auto photoCell = std::dynamic_pointer_cast<BrelAssetsViewCell>(shownCell);
+        ASSERT_TRUE(photoCell && photoCell->asset());
+        EXPECT_FALSE(photoCell->image().isNull()) << photoCell->asset()->path().toStdString();
+        EXPECT_EQ(photoCell->image(), photoCell->asset()->thumbnail()) << "its own photo, from the cache";
+    }
+    EXPECT_EQ(kits::PhotoLibrary::work().thumbnailsDecodedOnMainThread, 0);
+}
+
+// A cell given another photo before the first one's thumbnail came shows the second one's only,
+// however late the first answer lands; a photo let go of within the turn is never decoded.
+TEST_F(AlbumPickerTest, AReusedCellNeverShowsTheThumbnailOfThePhotoItShowedBefore) {
+    const QString tall = placePhoto("邮票", "TALL.JPG", 30, 60);
+    const auto assets = kits::PhotoLibrary::groups()->at(1)->assets();
+    const auto asset = [&](const QString& path) {
+        return *std::find_if(assets.begin(), assets.end(), [&](const auto& a) { return a->path() == path; });
+    };
+    const auto stamp = asset(kits::PhotoLibrary::folder() + "/邮票/STAMP_01.JPG");
+    auto reused = std::make_shared<BrelAssetsViewCell>();
+    reused->bind(stamp);
+    reused->bind(asset(tall));  // in the same turn
+    ASSERT_TRUE(testing_support::finishOutsideWork());
+    EXPECT_EQ(kits::PhotoLibrary::work().thumbnailsDecoded, 1);
+    EXPECT_EQ(reused->image(), asset(tall)->thumbnail());
+
+    // The first answer made and waiting on the main thread when the cell takes another photo.
+    auto late = std::make_shared<BrelAssetsViewCell>();
+    const auto saved = kits::PhotoLibrary::savedPhotosGroup()->assets();
+    late->bind(saved[0]);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);  // to the workers
+    QThreadPool::globalInstance()->waitForDone();  // made; its answer waits in the event loop
+    late->bind(saved[1]);
+    ASSERT_TRUE(testing_support::finishOutsideWork());
+    EXPECT_EQ(kits::PhotoLibrary::work().thumbnailsDecoded, 3);
+    EXPECT_EQ(late->image(), saved[1]->thumbnail());
+    EXPECT_NE(late->image(), saved[0]->thumbnail());
+    EXPECT_TRUE(late->accessibilityLabel().startsWith("Photo, Landscape, "));
+}
+
+// The browser's full-screen pictures are decoded on the global queue and show once decoded.
+TEST_F(AlbumPickerTest, TheBrowserDecodesItsPicturesOffTheMainThread) {
+    auto picker = present(9);
+    auto grid = open("相机胶卷");
+    ASSERT_TRUE(grid);
+    grid->pushImageDetailPickerControllerWithAsset(grid->assets()[1]);
+    advance(platform::Seconds(1));
+    auto browser = std::dynamic_pointer_cast<TaviPhotoBrowser>(picker->topViewController());
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(testing_support::finishOutsideWork());
+    const auto work = kits::PhotoLibrary::work();
+    EXPECT_EQ(work.uprightImagesDecoded, 3) << "the photo and the pages beside it";
+    EXPECT_EQ(work.uprightImagesDecodedOnMainThread, 0);
+    for (unsigned page : {0u, 1u, 2u})
+        EXPECT_EQ(browser->pictureAtIndex(page).size(), (ui::Size{40, 30})) << "page " << page;
 }
 
 TEST_F(AlbumPickerTest, ASelectionByFileNameReachesAcrossAlbums) {

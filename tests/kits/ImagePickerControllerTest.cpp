@@ -2,6 +2,8 @@
 #include "platform/kits/FieldSheet.h"
 #include "platform/kits/ImagePickerController.h"
 #include "platform/kits/ImagePickerScreens.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "support/Desk.h"
 #include "support/TestEnvironment.h"
@@ -317,4 +319,64 @@ TEST_F(ImagePickerControllerTest, TheAlbumListSaysWhenItCannotShowAnything) {
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
     ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, false);
     EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
+}
+
+namespace {
+// The pictures the image views inside `view` show, null ones too (a picture still being made).
+void collectPictures(const ui::View& view, std::vector<ui::Image>& pictures) {
+    for (const auto& subview : view.subviews()) {
+        if (auto image = std::dynamic_pointer_cast<ui::ImageView>(subview))
+            pictures.push_back(image->image());
+        collectPictures(*subview, pictures);
+    }
+}
+template <typename Cells>
+std::vector<ui::Image> picturesOf(const Cells& cells) {
+    std::vector<ui::Image> pictures;
+    for (const auto& cell : cells) collectPictures(*cell, pictures);
+    return pictures;
+}
+}  // namespace
+
+// The album list reads each album's folder once and makes one poster for each, the newest picture
+// that can be read; the grid makes the thumbnails of the photos it shows. All of it on the global
+// queue: the list and the grid show their pictures once made.
+TEST_F(ImagePickerControllerTest, TheAlbumListAndTheGridMakeTheirPicturesOffTheMainThread) {
+    for (int i = 1; i <= 6; ++i) placePhoto(QStringLiteral("IMG_000%1.JPG").arg(i));
+    const QString coins = kits::PhotoLibrary::folder() + "/Coins";
+    QDir().mkpath(coins);
+    ASSERT_TRUE(testing_support::writeFile(coins + "/COIN_01.JPG",
+                                           testing_support::jpegBytes(testing_support::markedImage(60, 40))));
+    ASSERT_TRUE(testing_support::writeFile(coins + "/COIN_02.JPG", "the newest, not a picture"));
+    QDir().mkpath(kits::PhotoLibrary::folder() + "/Empty");
+
+    auto picker = present(ImagePickerSourceType::PhotoLibrary);
+    auto list = std::dynamic_pointer_cast<kits::AlbumListController>(picker->topViewController());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(testing_support::finishOutsideWork());
+    auto work = kits::PhotoLibrary::work();
+    EXPECT_EQ(work.albumsListed, 3) << "each folder once";
+    EXPECT_EQ(work.thumbnailsDecoded, 2) << "a poster for each album with a picture";
+    EXPECT_EQ(work.thumbnailsDecodedOnMainThread, 0);
+    auto table = std::dynamic_pointer_cast<ui::TableView>(list->view()->subviews().front());
+    ASSERT_TRUE(table);
+    const auto posters = picturesOf(table->visibleCells());
+    ASSERT_EQ(posters.size(), 3u);
+    EXPECT_EQ(posters[0], kits::PhotoLibrary::savedPhotosGroup()->assets().back()->thumbnail());
+    EXPECT_EQ(posters[1].pixels().size(), QSize(156, 156)) << "Coins: the older picture";
+    EXPECT_TRUE(posters[2].isNull()) << "Empty";
+
+    const int listed = kits::PhotoLibrary::work().albumsListed;
+    ASSERT_TRUE(driver.tapShown("相机胶卷"));
+    advance(platform::Seconds(1));
+    auto grid = std::dynamic_pointer_cast<kits::AssetGridController>(picker->topViewController());
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(testing_support::finishOutsideWork());
+    work = kits::PhotoLibrary::work();
+    EXPECT_EQ(work.albumsListed, listed + 1);
+    EXPECT_EQ(work.thumbnailsDecoded, 2 + 5) << "the newest photo's thumbnail was the poster";
+    EXPECT_EQ(work.thumbnailsDecodedOnMainThread, 0);
+    const auto thumbnails = picturesOf(grid->collectionView()->visibleCells());
+    ASSERT_EQ(thumbnails.size(), 6u);
+    for (const ui::Image& thumbnail : thumbnails) EXPECT_EQ(thumbnail.pixels().size(), QSize(156, 156));
 }

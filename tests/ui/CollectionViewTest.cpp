@@ -192,3 +192,28 @@ TEST_F(CollectionFixture, TapsSelectOneItemOrToggleSeveral) {
     EXPECT_EQ(grid->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 5}}));
     EXPECT_EQ(tiles->events.size(), 2u) << "programmatic selection is silent";
 }
+
+// An animated jump to the end of a long grid makes the cells of the frames it shows, not those of the
+// thousands of items it passes over: the destination's cells at once, the shown ones on each frame.
+TEST_F(CollectionFixture, AnAnimatedScrollAcrossThousandsOfItemsMakesOnlyTheCellsOfTheFramesItShows) {
+    tiles->items = 8000;  // 2,000 lines of 70 points
+    grid->reloadData();
+    const std::size_t screenful = grid->visibleCells().size();
+    grid->scrollToItemAtIndexPath({0, 7999}, CollectionViewScrollPosition::Bottom, true);
+    EXPECT_NE(grid->cellForItemAtIndexPath({0, 7999}), nullptr) << "the destination at once";
+    EXPECT_NE(grid->cellForItemAtIndexPath({0, 0}), nullptr) << "and what the screen still shows";
+    EXPECT_LE(grid->visibleCells().size(), 2 * screenful + 8);
+    for (int frame = 0; frame < 20; ++frame) {
+        advance(platform::Seconds(kFrameInterval));
+        const Rect shown = grid->presentationBounds();
+        for (const double y : {shown.y() + 35, shown.maxY() - 35}) {
+            if (const auto path = grid->indexPathForItemAtPoint({45, y})) {
+                EXPECT_NE(grid->cellForItemAtIndexPath(*path), nullptr) << "frame " << frame;
+            }
+        }
+        EXPECT_LE(grid->visibleCells().size(), 2 * screenful + 8) << "frame " << frame;
+    }
+    EXPECT_NE(grid->cellForItemAtIndexPath({0, 7999}), nullptr);
+    EXPECT_LE(grid->visibleCells().size(), screenful + 4);
+    EXPECT_LE(std::size_t(tiles->cellsMade), 3 * screenful) << "the cells that left are reused";
+}

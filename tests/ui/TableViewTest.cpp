@@ -484,3 +484,22 @@ TEST(TableViewCell, TheDefaultPartsArePlacedAgainWhenTheirTextOrImageChangesAndH
     cell->prepareForReuse();
     EXPECT_EQ(cell->textLabel()->textStyle().color, Color::blackColor());
 }
+
+// An animated jump across a long list asks the heights and cells of the rows its frames show, not
+// those of every row it passes over.
+TEST_F(TableFixture, AnAnimatedScrollAcrossALongListAsksOnlyTheRowsItsFramesShow) {
+    int measured = 0;
+    rows->height = [&](IndexPath) {
+        ++measured;
+        return 30.0;
+    };
+    rows->counts = {10000};
+    table->setEstimatedRowHeight(60);
+    table->reloadData();
+    table->scrollToRowAtIndexPath({0, 9999}, TableViewScrollPosition::Bottom, true);
+    EXPECT_NE(table->cellForRowAtIndexPath({0, 9999}), nullptr) << "the destination at once";
+    advance(platform::Seconds(1));
+    EXPECT_EQ(visibleRows().back(), 9999);
+    EXPECT_LE(measured, 20 * 40) << "some twenty frames of rows, of 10,000";
+    EXPECT_LE(rows->cellsMade, 3 * 20);
+}
