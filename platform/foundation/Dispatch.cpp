@@ -70,9 +70,11 @@ class WaitingAnswers {
 
 void detail::globalThenMain(std::function<std::shared_ptr<void>()> work, std::function<void(void*)> answer) {
     const std::uint64_t id = WaitingAnswers::keep(std::move(answer));
-    dispatchGlobal([work = std::move(work), id] {
+    // The work counts as pending until its answer has run on the main thread, not only while a worker
+    // holds it: a wait for background work must not end between the two.
+    dispatchGlobal([work = std::move(work), id, busy = backgroundWorkTicket()] {
         std::shared_ptr<void> made = work();
-        dispatchMain([made = std::move(made), id] {
+        dispatchMain([made = std::move(made), id, busy] {
             if (std::optional<WaitingAnswers::Answer> waiting = WaitingAnswers::take(id))
                 (*waiting)(made.get());
         });

@@ -38,7 +38,8 @@ void dispatchGlobalThenMain(Work work, Answer answer) {
 }
 
 // Whether background work is still running or waiting for a worker: work handed to dispatchGlobal,
-// or work on a queue of its own while a ticket of it is held.
+// work of dispatchGlobalThenMain until its answer has run, or work on a queue of its own while a
+// ticket of it is held.
 bool globalWorkPending();
 // A ticket that counts as pending background work for as long as a copy of it lives: a queue other
 // than the global one hands it to each job it runs, so that a test or walk on the virtual clock

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -116,6 +117,15 @@ TEST(Dispatch, WorkAnswersOnTheMainThreadAndAResetDropsTheAnswer) {
                                      });
     ASSERT_TRUE(testing_support::pumpUntil([&] { return answered.has_value(); }));
     EXPECT_EQ(*answered, std::pair(42, true));
+
+    // Done by its worker, the work is still pending until its answer has run.
+    answered.reset();
+    platform::dispatchGlobalThenMain([] { return 7; }, [&](int& made) { answered = {made, true}; });
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(platform::globalWorkPending()) << "the answer is still to run";
+    testing_support::pumpEvents();
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_FALSE(platform::globalWorkPending());
 
     // What the answer holds tells where it is let go of.
     struct Held {

@@ -54,7 +54,9 @@ bool outsideWorkComing();
 
 // Runs the event loop until nothing is on its way (outsideWorkComing), then runs what the answers
 // queued; false when `deadline` passed first. A reply a fake service holds back is not waited for.
-bool finishOutsideWork(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+// The wait lasts as long as work is on its way, so the deadline only ends work gone round in circles:
+// a long list parsed and encoded under the sanitizers on a busy machine takes many seconds.
+bool finishOutsideWork(std::chrono::milliseconds deadline = std::chrono::milliseconds(120'000));
 
 // Advances the virtual clock and runs what the due work queued on the event loop.
 void advance(platform::Seconds by);
