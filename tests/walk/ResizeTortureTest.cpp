@@ -255,17 +255,31 @@ QString moreSteps() {
 // the screens change, into parts of about as much work.
 std::vector<WalkPart> walkParts() {
     std::vector<WalkPart> parts = cut(projectWalk, 6,
-                                      {{"BoardPickerRegistrationItemSearch", 0},
-                                       {"HelpSettingsFeedProfiles", 23},
-                                       {"AvatarAlbumPostComment", 44},
-                                       {"ItemDiscussionMessages", 68},
+                                      {{"BoardAndPicker", 0},
+                                       {"Registration", 4},
+                                       {"ItemWatchListSearch", 14},
+                                       {"HelpAndSettings", 23},
+                                       {"Feed", 28},
+                                       {"NewUsersProfiles", 34},
+                                       {"AvatarAlbum", 44},
+                                       {"PostWriting", 58},
+                                       {"PostComment", 64},
+                                       {"MarketSearch", 68},
+                                       {"ItemFling", 73},
+                                       {"Messages", 76},
                                        {"RecommendedAndFoundUsers", 82},
-                                       {"ArticlesAnnouncements", 89}});
+                                       {"ArticlesAndSharing", 89},
+                                       {"Announcements", 95}});
     for (WalkPart& part : cut(moreSteps, 1,
-                              {{"RefreshAndItemWaysBack", 0},
-                               {"SignInAlertKeyboard", 6},
-                               {"ArticlesSideways", 14},
-                               {"FeedAvatarWayBack", 18}}))
+                              {{"Refresh", 0},
+                               {"ItemAndBack", 2},
+                               {"ItemAgainAndBack", 4},
+                               {"SignInAlert", 6},
+                               {"Keyboard", 10},
+                               {"ArticlesFromTheMenu", 14},
+                               {"ArticlesSideways", 16},
+                               {"FeedAvatar", 18},
+                               {"WayBack", 20}}))
         parts.push_back(std::move(part));
     return parts;
 }
