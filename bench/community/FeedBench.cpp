@@ -1,6 +1,6 @@
 // Every frame of the collectors' feed in the desktop window at scale 2 while a finger flings it
 // through its thousand posts with faces, links, avatars and quoted boxes, against a goal of 8 ms of the
-// main thread's processor time for the worst frame and 4.5 ms for the 99th percentile (not the mean). Rows
+// main thread's processor time for the worst frame and 2.2 ms for the 99th percentile (not the mean). Rows
 // come in new as the list runs on and fill themselves from their posts; avatars come from the image cache.
 #include "FeedInWindow.h"
 
@@ -11,7 +11,7 @@ namespace {
 using bench_community::FeedInWindow;
 
 // The 99th percentile of the frames' processor time.
-constexpr double kP99GoalMs = 4.5;
+constexpr double kP99GoalMs = 2.2;
 
 void BM_FeedFlingThrough1000PostsInWindowAtScale2(benchmark::State& state) {
     FeedInWindow f;

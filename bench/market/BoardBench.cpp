@@ -1,12 +1,13 @@
 // Every frame of the market board in the desktop window at scale 2, while a mouse drags the list and
 // while it flings through rows that come in new, against a goal of 8 ms of the main thread's processor
-// time for the worst frame and 1.4 ms for the 99th percentile. A frame is what the window does between two
-// pictures: the pointer's move, the app's clock moving on by a frame (a fling's step, rows coming in and
-// filling themselves) and the painting of what changed. The board loads its market list and 200 items from
-// the loopback FakeService, in the app's drawer frame; the clock is virtual, so that every run steps alike.
-// And the frames in which a watch-list's next page of 20 arrives below 100 items and below 10,000 (the
-// frame in which it comes and the one after, seven pages each): the median of the main thread's
-// processor time in them at most 4 ms below either, so that a page costs what its own rows cost.
+// time for the worst frame and, for the 99th percentile, 0.8 ms while it drags and 1 ms while it flings. A
+// frame is what the window does between two pictures: the pointer's move, the app's clock moving on by a
+// frame (a fling's step, rows coming in and filling themselves) and the painting of what changed. The board
+// loads its market list and 200 items from the loopback FakeService, in the app's drawer frame; the clock is
+// virtual, so that every run steps alike. And the frames in which a watch-list's next page of 20 arrives
+// below 100 items and below 10,000 (the frame in which it comes and the one after, seven pages each): the
+// median of the main thread's processor time in them at most 4 ms below either, so that a page costs what its
+// own rows cost.
 #include "bench/support/AppInWindow.h"
 #include "bench/support/Goals.h"
 #include "list/ScrollViewRefresh.h"
@@ -24,8 +25,13 @@ namespace {
 using testing_support::FakeReply;
 
 constexpr int kItems = 200;
-// The 99th percentile of the frames' processor time.
-constexpr double kP99GoalMs = 1.4;
+// The 99th percentile of the frames' processor time: a drag puts rows it has drawn together again, a
+// fling brings rows in new.
+constexpr double kDragP99GoalMs = 0.8;
+constexpr double kFlingP99GoalMs = 1.0;
+// Rounds of the gestures: frames enough that the 99th percentile is some thirty frames' figure, not
+// one frame's luck.
+constexpr int kRounds = 3;
 
 // Items `from` to `from + count`.
 QJsonArray items(int count = kItems, int from = 0) {
@@ -98,6 +104,7 @@ struct BoardInWindow : bench_support::AppInWindow {
 // The pointer moves up the list by `step` points a frame for `frames` frames, then (down by the same)
 // back, again and again; a drag rests before the pointer lifts, a fling lifts while it moves.
 void runGestures(benchmark::State& state, int gestures, int moves, double step, bool fling) {
+    const double p99GoalMs = fling ? kFlingP99GoalMs : kDragP99GoalMs;
     BoardInWindow b;
     if (!b.filled) {
         state.SkipWithError("the board was not filled");
@@ -125,21 +132,21 @@ void runGestures(benchmark::State& state, int gestures, int moves, double step, 
             for (int i = 0; i < 600 && b.moving(); ++i) b.frame(frames);
         }
     }
-    frames.report(state, bench_support::kFlingWorstGoalMs, kP99GoalMs);
+    frames.report(state, bench_support::kFlingWorstGoalMs, p99GoalMs);
 }
 
 void BM_BoardDragInWindowAtScale2(benchmark::State& state) {
     // 20 drags of 320 points, 8 points a frame.
     runGestures(state, 20, 40, 8, false);
 }
-BENCHMARK(BM_BoardDragInWindowAtScale2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BoardDragInWindowAtScale2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRounds);
 
 void BM_BoardFlingInWindowAtScale2(benchmark::State& state) {
     // 40 flings: five quick moves of 50 points, released while moving, then the list runs on
     // through rows that come in new until it rests (or meets an end and springs back).
     runGestures(state, 40, 5, 50, true);
 }
-BENCHMARK(BM_BoardFlingInWindowAtScale2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BoardFlingInWindowAtScale2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRounds);
 
 void BM_BoardNextPageArrivesInWindowAtScale2(benchmark::State& state) {
     constexpr double kGoalCpuMs = 4;

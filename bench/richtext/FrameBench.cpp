@@ -23,9 +23,11 @@ constexpr double kGoalMs = 8;
 constexpr double kAimMs = 4;
 // The 99th percentile of the frames' processor time: the frame that scrolls by 40 points mostly puts
 // rows it has drawn together again; every frame of the other brings new rows.
-constexpr double kScrollingP99GoalMs = 6;
-constexpr double kNewScreenfulP99GoalMs = 8;
+constexpr double kScrollingP99GoalMs = 2;
+constexpr double kNewScreenfulP99GoalMs = 2.8;
 constexpr int kPosts = 1000;
+// Frames enough that the 99th percentile is not one frame's luck but some twenty frames' figure.
+constexpr int kFrames = 2000;
 constexpr double kTextLeft = 30;
 constexpr double kPadding = 16;
 
@@ -116,11 +118,14 @@ void scrollFrames(benchmark::State& state, double step, double p99GoalMs) {
 void BM_RichFeedFrame_Scrolling40Points(benchmark::State& state) {
     scrollFrames(state, 40, kScrollingP99GoalMs);
 }
-BENCHMARK(BM_RichFeedFrame_Scrolling40Points)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RichFeedFrame_Scrolling40Points)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kFrames);
 
 void BM_RichFeedFrame_NewScreenful(benchmark::State& state) {
     scrollFrames(state, 548, kNewScreenfulP99GoalMs);
 }
-BENCHMARK(BM_RichFeedFrame_NewScreenful)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RichFeedFrame_NewScreenful)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
 
 }  // namespace
