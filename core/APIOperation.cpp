@@ -80,7 +80,11 @@ Outcome readAccepted(const QJsonValue& reply, const FieldKey& key, const APIOper
     return outcome;
 }
 
-// On the worker: everything of the reply that needs no main thread.
+// A reply this long or longer is read on a worker (a list of many thousand records takes a main
+// thread's frames); a shorter one on the main thread.
+constexpr qsizetype kLongReplyBytes = 64 * 1024;
+
+// On the worker (or at once for a short reply): everything of the reply that needs no main thread.
 Outcome readReply(const platform::HttpResponse& response, bool sent, const FieldKey& key,
                   const APIOperation::Reader& read) {
     const QJsonValue nothing(QJsonValue::Undefined);
@@ -156,9 +160,15 @@ void APIOperation::sendRequest(ServiceRequest request, Reader read, Done done) {
     ServiceRoad::send(
         request, [read = std::move(read), done = std::move(done)](const platform::HttpResponse& response,
                                                                   const ServiceRoad::Departed& departed) {
-            platform::dispatchGlobalThenMain([response, sent = !departed.unsealed, key = departed.key,
-                                              read] { return readReply(response, sent, key, read); },
-                                             [done](const Outcome& outcome) { finish(outcome, done); });
+            const bool sent = !departed.unsealed;
+            // A short reply is read at once: a worker's round trip would cost it more than the reading.
+            if (response.body.size() < kLongReplyBytes) {
+                finish(readReply(response, sent, departed.key, read), done);
+                return;
+            }
+            platform::dispatchGlobalThenMain(
+                [response, sent, key = departed.key, read] { return readReply(response, sent, key, read); },
+                [done](const Outcome& outcome) { finish(outcome, done); });
         });
 }
 

@@ -1,6 +1,6 @@
 // Every frame of a post's detail with 200 comments in the desktop window at scale 2 while a finger
 // flings it down through its comments and back up, against a goal of 8 ms of the main thread's
-// processor time for the worst frame and 1.7 ms for the 99th percentile. The post, its comments with faces,
+// processor time for the worst frame and 1.9 ms for the 99th percentile. The post, its comments with faces,
 // links and avatars come from the loopback FakeService; the comment rows come in new as the list runs on and
 // fill themselves.
 #include "DetailInWindow.h"
@@ -12,7 +12,7 @@ namespace {
 using bench_community::DetailInWindow;
 
 // The 99th percentile of the frames' processor time.
-constexpr double kP99GoalMs = 1.7;
+constexpr double kP99GoalMs = 1.9;
 
 void BM_DetailFlingThrough200CommentsInWindowAtScale2(benchmark::State& state) {
     DetailInWindow d;

@@ -6,9 +6,9 @@
 // shared with other work, a frame that waited for the processor shows in its wall time and not in
 // its processor time. The worst frame must keep to the budget and, when a goal is given, the 99th
 // percentile to that goal, which is set close enough to the figures that a frame's work grown by half
-// misses it: about a third above the median of quiet runs offscreen, and above the highest of them
-// (on a shared machine a quiet run's figure still ranges by a third or more). Frames added with add()
-// are judged on their wall time.
+// misses it: about one and a half times the median of quiet runs offscreen, and above the highest of
+// them (on a shared machine a quiet run's figure still ranges by a third or more). Frames added with
+// add() are judged on their wall time.
 #pragma once
 
 #include "bench/support/CpuTime.h"

@@ -73,29 +73,32 @@ TEST_F(APIOperationTest, AcceptedReplyGivesItsDataOnTheMainThread) {
     EXPECT_EQ(o.payload.toObject().value("all_market_price").toArray().size(), 2);
 }
 
-// A long reply is decoded and made into records on a worker; the main thread runs the completion.
-TEST_F(APIOperationTest, ALongReplysRecordsAreMadeOffTheMainThread) {
-    constexpr int kMarkets = 3000;
-    QJsonArray markets;
-    for (int i = 0; i < kMarkets; ++i)
-        markets.append(
-            QJsonObject{{"market_id", QString::number(i)}, {"market_name", QString("市场%1").arg(i)}});
-    service_.on("/market/allMarketPrice", FakeReply::envelope(QJsonObject{{"all_market_price", markets}}));
-    const std::size_t before = JSONModel::dictionariesReadOnMainThread();
-    std::optional<reading::Records<MarketModel>> got;
-    bool onMain = false;
-    APIOperation::send(
-        api::allMarketPrice, {},
-        [&](const reading::Records<MarketModel>& records, const std::optional<RESTError>& error) {
-            EXPECT_FALSE(error);
-            got = records;
-            onMain = platform::isMainThread();
-        });
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return got.has_value(); }));
-    EXPECT_TRUE(onMain);
-    ASSERT_EQ(got->list.size(), std::size_t(kMarkets));
-    EXPECT_EQ(got->list.back()->market_name(), QString("市场%1").arg(kMarkets - 1));
-    EXPECT_EQ(JSONModel::dictionariesReadOnMainThread() - before, 0u);
+// A long reply is decoded and made into records on a worker; the main thread runs the completion. A
+// short one is read at once, on the main thread: a worker's round trip would cost it more.
+TEST_F(APIOperationTest, ALongReplysRecordsAreMadeOffTheMainThreadAShortOnesAtOnce) {
+    for (const auto& [markets, readOnMain] : {std::pair{3000, 0}, std::pair{10, 10}}) {
+        SCOPED_TRACE(markets);
+        QJsonArray list;
+        for (int i = 0; i < markets; ++i)
+            list.append(
+                QJsonObject{{"market_id", QString::number(i)}, {"market_name", QString("市场%1").arg(i)}});
+        service_.on("/market/allMarketPrice", FakeReply::envelope(QJsonObject{{"all_market_price", list}}));
+        const std::size_t before = JSONModel::dictionariesReadOnMainThread();
+        std::optional<reading::Records<MarketModel>> got;
+        bool onMain = false;
+        APIOperation::send(
+            api::allMarketPrice, {},
+            [&](const reading::Records<MarketModel>& records, const std::optional<RESTError>& error) {
+                EXPECT_FALSE(error);
+                got = records;
+                onMain = platform::isMainThread();
+            });
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return got.has_value(); }));
+        EXPECT_TRUE(onMain);
+        ASSERT_EQ(got->list.size(), std::size_t(markets));
+        EXPECT_EQ(got->list.back()->market_name(), QString("市场%1").arg(markets - 1));
+        EXPECT_EQ(JSONModel::dictionariesReadOnMainThread() - before, std::size_t(readOnMain));
+    }
 }
 
 TEST_F(APIOperationTest, RefusalDeliversPayloadAndBusinessError) {
