@@ -45,16 +45,17 @@ class APIOperation {
         sendReading(withImage(endpoint.request(args), file), endpoint.read, std::move(onCompletion));
     }
 
-    // The reading of a reply, on a worker: the payload (undefined when there is none) into a record
-    // of the endpoint's, type-erased. It holds nothing that must be let go of on the main thread.
+    // The reading of a reply, on a worker for a long one: the payload (undefined when there is none)
+    // into a record of the endpoint's, type-erased. It holds nothing that must be let go of on the
+    // main thread.
     using Reader = std::function<std::shared_ptr<const void>(const Payload& payload)>;
     // The completion with the erased record, on the main thread.
     using Done = std::function<void(const void* result, const std::optional<RESTError>& error)>;
 
-    // The one sending of both: the request goes through the service road; its reply's JSON is decoded,
-    // its envelope read and its records made on the global queue, as a reply may be long (a list of
-    // thousands of exchanges), while `done` waits on the main thread; the rules above are applied
-    // there. A reset drops a reply still being read.
+    // The one sending of both: the request goes through the service road; a long reply's JSON (a
+    // list of thousands of exchanges) is decoded, its envelope read and its records made on the
+    // global queue while `done` waits on the main thread, a short one's at once on the main thread;
+    // the rules above are applied there. A reset drops a reply still being read.
     static void sendRequest(ServiceRequest request, Reader read, Done done);
 
     // Signs the user out locally when `errorText` is exactly "token缺失", "缺失userId或deviceId" or
