@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -20,7 +21,17 @@ bool isMainThread() {
 }
 
 void dispatchMain(std::function<void()> fn) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+    // The queued call is shared: the posting thread holds it until it has been posted, and may be the
+    // last to let go of it when the main thread has run it by then. So the function waits in a box of
+    // its own that the main thread empties before running it: what it captured is let go of there.
+    auto box = std::make_shared<std::function<void()>>(std::move(fn));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [box = std::move(box)] {
+            const std::function<void()> run = std::exchange(*box, nullptr);
+            run();
+        },
+        Qt::QueuedConnection);
 }
 
 void dispatchGlobal(std::function<void()> fn) {

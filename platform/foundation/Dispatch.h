@@ -14,6 +14,7 @@ namespace platform {
 bool isMainThread();
 
 // Queues `fn` to run on the main thread's event loop, from any thread, after what is already queued.
+// Once run, `fn` and all it holds are let go of on the main thread, never on the thread that queued it.
 void dispatchMain(std::function<void()> fn);
 
 // Runs `fn` on a worker thread of the shared pool.

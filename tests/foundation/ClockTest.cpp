@@ -107,6 +107,36 @@ TEST(Dispatch, WorkFromTheGlobalQueueComesBackOnTheMainThread) {
     EXPECT_TRUE(delayedOnMain);
 }
 
+// What a queued function holds is let go of on the main thread, however soon the main thread runs
+// it after a worker queued it: a completion holding the last reference to a screen must never tear
+// it down on a worker.
+TEST(Dispatch, WhatTheMainQueueRunsIsLetGoOfOnTheMainThread) {
+    struct Held {
+        std::atomic<int>* offMain;
+        ~Held() {
+            if (!platform::isMainThread()) ++*offMain;
+        }
+    };
+    constexpr int kWorkers = 4;
+    constexpr int kEach = 2000;
+    std::atomic<int> offMain{0};
+    int ran = 0;
+    std::atomic<int> queued{0};
+    for (int w = 0; w < kWorkers; ++w)
+        platform::dispatchGlobal([&] {
+            for (int i = 0; i < kEach; ++i) {
+                platform::dispatchMain([&ran, held = std::make_shared<Held>(&offMain)] { ++ran; });
+                ++queued;
+            }
+        });
+    // The main thread runs the calls as they come, racing the workers that queue them.
+    ASSERT_TRUE(
+        testing_support::pumpUntil([&] { return ran == kWorkers * kEach && queued == kWorkers * kEach; }));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(offMain.load(), 0) << "let go of on a worker, of " << kWorkers * kEach
+                                 << " run on the main thread";
+}
+
 // Work that answers on the main thread: the answer gets what the work made there; the answer never
 // leaves the main thread, and a reset while the work runs drops it, letting go of it there.
 TEST(Dispatch, WorkAnswersOnTheMainThreadAndAResetDropsTheAnswer) {
