@@ -4,13 +4,19 @@
 #include "core/Envelope.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/Reset.h"
 
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -144,6 +150,57 @@ void finish(const Outcome& outcome, const APIOperation::Done& done) {
     if (done) done(outcome.result.get(), error);
 }
 
+// The replies of the request entry points in the order they arrived, each waiting for its answer:
+// a long reply is read on a worker, and the replies after it wait until it is read, so that a screen
+// that asks twice is answered last with the later reply. Main thread only.
+class ArrivalLine {
+  public:
+    using Place = std::uint64_t;
+
+    // Made once: a reset empties the line, letting go of the answers that wait in it there.
+    static ArrivalLine& shared() {
+        static ArrivalLine* const line = [] {
+            auto* made = new ArrivalLine;
+            platform::registerReset([made] {
+                auto dropped = std::move(made->line_);
+                made->line_.clear();
+            });
+            return made;
+        }();
+        return *line;
+    }
+
+    bool empty() const { return line_.empty(); }
+    // A place at the end of the line, for a reply that has just arrived.
+    Place join() {
+        line_.push_back({++last_, nullptr});
+        return last_;
+    }
+    // The answer of the reply at `place`; it runs once every reply before it has run its own.
+    void answer(Place place, std::function<void()> run) {
+        const auto at =
+            std::find_if(line_.begin(), line_.end(), [place](const auto& p) { return p.first == place; });
+        if (at == line_.end()) return;
+        at->second = std::move(run);
+        // An answer that sends a request and hears of it at once only takes its place in line.
+        if (running_) return;
+        running_ = true;
+        while (!line_.empty() && line_.front().second) {
+            const std::function<void()> next = std::move(line_.front().second);
+            line_.pop_front();
+            next();
+        }
+        running_ = false;
+    }
+
+  private:
+    ArrivalLine() = default;
+
+    std::deque<std::pair<Place, std::function<void()>>> line_;
+    Place last_ = 0;
+    bool running_ = false;
+};
+
 }  // namespace
 
 void APIOperation::tokenFailed(const QString& errorText) {
@@ -161,14 +218,24 @@ void APIOperation::sendRequest(ServiceRequest request, Reader read, Done done) {
         request, [read = std::move(read), done = std::move(done)](const platform::HttpResponse& response,
                                                                   const ServiceRoad::Departed& departed) {
             const bool sent = !departed.unsealed;
+            ArrivalLine& line = ArrivalLine::shared();
             // A short reply is read at once: a worker's round trip would cost it more than the reading.
             if (response.body.size() < kLongReplyBytes) {
-                finish(readReply(response, sent, departed.key, read), done);
+                if (line.empty()) {
+                    finish(readReply(response, sent, departed.key, read), done);
+                    return;
+                }
+                line.answer(line.join(), [outcome = readReply(response, sent, departed.key, read), done] {
+                    finish(outcome, done);
+                });
                 return;
             }
             platform::dispatchGlobalThenMain(
                 [response, sent, key = departed.key, read] { return readReply(response, sent, key, read); },
-                [done](const Outcome& outcome) { finish(outcome, done); });
+                [done, place = line.join()](Outcome& outcome) {
+                    ArrivalLine::shared().answer(
+                        place, [outcome = std::move(outcome), done] { finish(outcome, done); });
+                });
         });
 }
 

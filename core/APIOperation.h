@@ -55,7 +55,9 @@ class APIOperation {
     // The one sending of both: the request goes through the service road; a long reply's JSON (a
     // list of thousands of exchanges) is decoded, its envelope read and its records made on the
     // global queue while `done` waits on the main thread, a short one's at once on the main thread;
-    // the rules above are applied there. A reset drops a reply still being read.
+    // the rules above are applied there. The completions run in the order the replies arrived: one
+    // whose reply came while a longer reply was still being read waits for that one's. A reset drops
+    // a reply still being read and the completions waiting behind it.
     static void sendRequest(ServiceRequest request, Reader read, Done done);
 
     // Signs the user out locally when `errorText` is exactly "token缺失", "缺失userId或deviceId" or

@@ -7,7 +7,9 @@
 #include "core/ServiceConfig.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Http.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Reset.h"
 #include "support/FakeService.h"
 #include "support/TestEndpoints.h"
 #include "support/TestEnvironment.h"
@@ -19,6 +21,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <QThreadPool>
+
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -99,6 +104,72 @@ TEST_F(APIOperationTest, ALongReplysRecordsAreMadeOffTheMainThreadAShortOnesAtOn
         EXPECT_EQ(got->list.back()->market_name(), QString("市场%1").arg(markets - 1));
         EXPECT_EQ(JSONModel::dictionariesReadOnMainThread() - before, std::size_t(readOnMain));
     }
+}
+
+// Every worker of the global queue kept busy until released, so that work handed to it waits.
+class BusyWorkers {
+  public:
+    BusyWorkers() {
+        const int workers = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            platform::dispatchGlobal([this] {
+                ++started_;
+                while (!released_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        while (started_ < workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~BusyWorkers() { release(); }
+    void release() { released_ = true; }
+
+  private:
+    std::atomic<int> started_{0};
+    std::atomic<bool> released_{false};
+};
+
+// The completions run in the order the replies arrived, whatever the reading costs: a reply that
+// comes while a long one (50,000 exchanges) is still being read waits for it, short or long, so a
+// screen that asks twice shows and keeps the later answer. A reset lets go of those waiting.
+TEST_F(APIOperationTest, CompletionsRunInTheOrderTheRepliesArrived) {
+    const auto markets = [](int count) {
+        QJsonArray list;
+        for (int i = 0; i < count; ++i)
+            list.append(
+                QJsonObject{{"market_id", QString::number(i)}, {"market_name", QString("市场%1").arg(i)}});
+        return FakeReply::envelope(QJsonObject{{"all_market_price", list}});
+    };
+    const FakeReply first = markets(50'000);
+    std::vector<std::size_t> answered;
+    // Sends with `reply` and waits until it has arrived.
+    const auto ask = [&](const FakeReply& reply) {
+        service_.on("/market/allMarketPrice", reply);
+        APIOperation::send(api::allMarketPrice, {},
+                           [&](const reading::Records<MarketModel>& records,
+                               const std::optional<RESTError>&) { answered.push_back(records.list.size()); });
+        return testing_support::pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; });
+    };
+    for (const int later : {10, 1000, 3000}) {
+        SCOPED_TRACE(later);
+        answered.clear();
+        BusyWorkers busy;  // the long reply's reading waits for a worker
+        ASSERT_TRUE(ask(first));
+        ASSERT_TRUE(ask(markets(later)));
+        busy.release();
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return answered.size() == 2; }));
+        EXPECT_EQ(answered, (std::vector<std::size_t>{50'000, std::size_t(later)}));
+    }
+
+    answered.clear();
+    BusyWorkers busy;
+    ASSERT_TRUE(ask(first));
+    ASSERT_TRUE(ask(markets(10)));
+    busy.release();
+    platform::resetAll();  // waits for the reading, whose answer then finds no line
+    ASSERT_TRUE(testing_support::finishOutsideWork());
+    EXPECT_TRUE(answered.empty()) << "replies of an earlier run answer nobody";
+    ServiceConfig::setBaseUrl(service_.baseUrl().toString());
+    ASSERT_TRUE(ask(markets(10)));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !answered.empty(); }));
+    EXPECT_EQ(answered, std::vector<std::size_t>{10}) << "the next run's reply is answered at once";
 }
 
 TEST_F(APIOperationTest, RefusalDeliversPayloadAndBusinessError) {
