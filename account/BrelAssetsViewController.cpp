@@ -69,6 +69,8 @@ void BrelAssetsViewController::viewDidLoad() {
     collectionView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     collectionView_->setBackgroundColor(Style::kSurface);
     collectionView_->setAllowsMultipleSelection(true);
+    // It opens on the newest photo, and keeps it in view as the screen takes its size under the bar.
+    collectionView_->setKeepsLastItemInView(true);
     collectionView_->registerCell(kCellIdentifier, [] { return std::make_shared<BrelAssetsViewCell>(); });
     collectionView_->registerSupplementaryView(ui::CollectionElementKind::SectionFooter, kFooterIdentifier,
                                                [] { return std::make_shared<AssetsFooter>(); });

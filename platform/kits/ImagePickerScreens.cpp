@@ -100,6 +100,8 @@ void AssetGridController::viewDidLoad() {
     grid_ = std::make_shared<ui::CollectionView>(view()->bounds(), layout);
     grid_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     grid_->setBackgroundColor(ui::Color::whiteColor());
+    // It opens on the newest photo, and keeps it in view as the screen takes its size under the bar.
+    grid_->setKeepsLastItemInView(true);
     grid_->registerCell(kGridCellIdentifier, [] { return std::make_shared<AssetGridCell>(); });
     auto self = std::static_pointer_cast<AssetGridController>(shared_from_this());
     grid_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));

@@ -251,6 +251,31 @@ bool CollectionView::isValid(const IndexPath& p) const {
            p.row < int(sections_[std::size_t(p.section)].items.size());
 }
 
+std::optional<IndexPath> CollectionView::lastItem() const {
+    for (int s = int(sections_.size()) - 1; s >= 0; --s)
+        if (const auto& items = sections_[std::size_t(s)].items; !items.empty())
+            return IndexPath{s, int(items.size()) - 1};
+    return std::nullopt;
+}
+
+bool CollectionView::showsWhole(const IndexPath& path) const {
+    // Within half a point: an offset a gesture left between pixels still shows the item.
+    constexpr double kSlack = 0.5;
+    const Rect item = frameForItemAtIndexPath(path);
+    const Rect b = bounds();
+    const EdgeInsets inset = contentInset();
+    return item.y() >= b.y() + inset.top - kSlack && item.maxY() <= b.maxY() - inset.bottom + kSlack;
+}
+
+void CollectionView::setFrame(const Rect& frame) {
+    const std::optional<IndexPath> last = keepsLastItemInView_ && loaded_ ? lastItem() : std::nullopt;
+    const bool keep = last && showsWhole(*last);
+    ScrollView::setFrame(frame);
+    // The items stand where the new width puts them by now (visibleAreaDidChange).
+    if (keep && isValid(*last) && !showsWhole(*last))
+        scrollToItemAtIndexPath(*last, CollectionViewScrollPosition::Bottom, false);
+}
+
 // --- tiling -----------------------------------------------------------------------------------------
 
 void CollectionView::visibleAreaDidChange(const Rect& area) {

@@ -201,6 +201,10 @@ class CollectionView : public ScrollView {
     void tapItemAtIndexPath(const IndexPath& path);
 
     void scrollToItemAtIndexPath(const IndexPath& path, CollectionViewScrollPosition position, bool animated);
+    // Whether a resize keeps the last item whole in view when it was whole before: a grid opened on its
+    // last item (an album on its newest photo) stays there as its screen takes its final size, or
+    // changes size later. Off by default; a grid scrolled away from its end is left where it is.
+    void setKeepsLastItemInView(bool on) { keepsLastItemInView_ = on; }
     Rect frameForItemAtIndexPath(const IndexPath& path) const;
     std::optional<IndexPath> indexPathForItemAtPoint(Point point) const;
     std::optional<IndexPath> indexPathForCell(const CollectionViewCell& cell) const;
@@ -210,6 +214,7 @@ class CollectionView : public ScrollView {
     std::shared_ptr<CollectionReusableView> supplementaryViewForSection(CollectionElementKind kind,
                                                                         int section) const;
 
+    void setFrame(const Rect& frame) override;
     void layoutSubviews() override;
 
   protected:
@@ -238,6 +243,9 @@ class CollectionView : public ScrollView {
     // Calls `each` with every item that meets `area`, in order, finding the lines by their heights.
     void forEachItemIn(const Rect& area, const std::function<void(const IndexPath&)>& each) const;
     bool isValid(const IndexPath& path) const;
+    std::optional<IndexPath> lastItem() const;
+    // Whether the item stands whole within the bounds, inside the content inset.
+    bool showsWhole(const IndexPath& path) const;
     void enqueue(const std::shared_ptr<CollectionViewCell>& cell);
     void select(const IndexPath& path, bool tellDelegate);
     void deselect(const IndexPath& path, bool tellDelegate);
@@ -256,6 +264,7 @@ class CollectionView : public ScrollView {
     bool retileRequested_ = false;
     int followUps_ = 0;
     double laidOutWidth_ = -1;
+    bool keepsLastItemInView_ = false;
     std::vector<int> counts_;
     std::vector<Section> sections_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;

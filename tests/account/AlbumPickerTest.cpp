@@ -109,6 +109,32 @@ TEST_F(AlbumPickerTest, WithAMaximumOfOneASecondPhotoWaitsUntilTheFirstIsLetGoIn
     EXPECT_EQ(grid->title(), "1 Photo Selected");
 }
 
+// The grid opens on the newest photo, its last, scrolled there as the album shows: the last row stands
+// whole above the bottom edge, under the bar, whatever the album's size; a resize keeps it in view.
+TEST_F(AlbumPickerTest, TheGridOpensOnItsNewestPhotoWholeAndAResizeKeepsItInView) {
+    int placed = 3;
+    for (const int photos : {3, 27, 40}) {
+        SCOPED_TRACE(photos);
+        for (; placed < photos; ++placed)
+            placePhoto("Camera Roll", QStringLiteral("IMG_1%1.JPG").arg(placed, 3, 10, QLatin1Char('0')), 40,
+                       30);
+        auto picker = present(9);
+        auto grid = open("相机胶卷");
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->assets().size(), std::size_t(photos));
+        const auto lastShowsWhole = [&] {
+            const auto last = cell(*grid, photos - 1);
+            return last && driver.visibleRect(*last).size == ui::Size{78, 78};
+        };
+        EXPECT_TRUE(lastShowsWhole());
+        picker->view()->setFrame({0, 0, 320, 400});
+        advance(platform::Seconds(0.1));
+        EXPECT_TRUE(lastShowsWhole()) << "after a resize";
+        picker->dismiss(false);
+        advance(platform::Seconds(1));
+    }
+}
+
 // The photos stand in the grid's columns, 78 points a side and 2 apart under a 9-point top: two
 // photos side by side, never at the two ends of the line.
 TEST_F(AlbumPickerTest, ThePhotosStandInTheGridsColumns) {

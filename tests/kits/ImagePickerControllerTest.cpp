@@ -124,6 +124,41 @@ TEST_F(ImagePickerControllerTest, TheAlbumsPhotosStandInTheGridsColumns) {
     }
 }
 
+// The grid opens on the newest photo, its last: the last row stands whole above the bottom edge, under
+// the bar, whatever the album's size (one that fills the screen but not the room under the bar too).
+// A resize keeps it in view, unless the grid was scrolled away from it.
+TEST_F(ImagePickerControllerTest, TheGridOpensOnItsNewestPhotoWholeAndAResizeKeepsItInView) {
+    int placed = 0;
+    std::shared_ptr<ImagePickerController> picker;
+    std::shared_ptr<kits::AssetGridController> grid;
+    const auto lastShowsWhole = [&] {
+        const auto last = grid->collectionView()->cellForItemAtIndexPath({0, int(grid->assets().size()) - 1});
+        return last && driver.visibleRect(*last).size == ui::Size{78, 78};
+    };
+    for (const int photos : {3, 27, 40, 200}) {
+        SCOPED_TRACE(photos);
+        for (; placed < photos; ++placed)
+            placePhoto(QStringLiteral("IMG_%1.JPG").arg(placed, 4, 10, QLatin1Char('0')));
+        if (picker) picker->dismiss(false);
+        picker = present(ImagePickerSourceType::PhotoLibrary);
+        ASSERT_TRUE(driver.tapShown("相机胶卷"));
+        advance(platform::Seconds(1));
+        grid = std::dynamic_pointer_cast<kits::AssetGridController>(picker->topViewController());
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->assets().size(), std::size_t(photos));
+        EXPECT_TRUE(lastShowsWhole());
+    }
+
+    ui::CollectionView& view = *grid->collectionView();
+    picker->view()->setFrame({0, 0, 320, 400});
+    advance(platform::Seconds(0.1));
+    EXPECT_TRUE(lastShowsWhole()) << "the end was in view, and stays";
+    view.setContentOffset(view.minimumContentOffset());
+    picker->view()->setFrame({0, 0, 320, 568});
+    advance(platform::Seconds(0.1));
+    EXPECT_EQ(view.contentOffset(), view.minimumContentOffset()) << "scrolled away from the end, left there";
+}
+
 TEST_F(ImagePickerControllerTest, WithEditingTheSquareTheFingerLeavesIsTheEditedImage) {
     placePhoto();
     auto picker = present(ImagePickerSourceType::PhotoLibrary, true);
