@@ -510,9 +510,18 @@ class PageScrollView : public ScrollView {
     mutable QImage surface_;  // main thread; never shared, so that drawing on it never copies it
 };
 
+namespace {
+std::atomic<std::size_t>& framePicturesMade() {
+    static std::atomic<std::size_t> made{0};
+    return made;
+}
+}  // namespace
+
 QImage PageScrollView::surface(QSize pixels) const {
-    if (surface_.width() < pixels.width() || surface_.height() < pixels.height())
+    if (surface_.width() < pixels.width() || surface_.height() < pixels.height()) {
         surface_ = QImage(pixels.expandedTo(surface_.size()), QImage::Format_ARGB32_Premultiplied);
+        ++framePicturesMade();
+    }
     QImage picture(surface_.bits(), pixels.width(), pixels.height(), surface_.bytesPerLine(),
                    surface_.format());
     picture.fill(Qt::transparent);
@@ -629,6 +638,10 @@ void PageLayer::drawInContext(QPainter& painter, const Rect& bounds) const {
 }
 
 // --- WebView ----------------------------------------------------------------------------------------
+
+std::size_t WebView::picturesMadeInFrames() {
+    return framePicturesMade();
+}
 
 WebView::WebView(Rect frame) : View(frame) {
     setBackgroundColor(Color::whiteColor());

@@ -117,6 +117,10 @@ class WebView : public View {
 
     void layoutSubviews() override;
 
+    // For tests: how many pictures to draw the page on the frames of every web view have had to make
+    // themselves, on the main thread (none while the one a layout made serves).
+    static std::size_t picturesMadeInFrames();
+
   private:
     friend class PageScrollView;
     struct Page;

@@ -240,6 +240,23 @@ TEST(WebView, ThePartDrawnWithTheLayoutLooksAsThePartDrawnInTheFrame) {
     }
 }
 
+// The frames that draw the page themselves draw it on a picture the layout made for them, off the main
+// thread: a fresh one every frame cost the frames that showed photos arriving more than a frame's time.
+TEST(WebView, TheFramesDrawThePageOnAPictureTheLayoutMade) {
+    FakeService service;
+    service.on("/tall.png", png(120, 700));
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 300});
+    web->loadHTMLString(QString::fromUtf8(kLongPage).replace("<h1>", "<img src='/tall.png'><h1>"),
+                        service.baseUrl());
+    ASSERT_TRUE(pageShown(*web));
+    const std::size_t made = WebView::picturesMadeInFrames();
+    for (const double top : {600.0, 900.0, 1500.0, 2400.0}) {
+        web->scrollView().setContentOffset({0, top});
+        EXPECT_GT(inkOf(snapshot(*web, 2.0)), 1000) << "the page shows at " << top;
+    }
+    EXPECT_EQ(WebView::picturesMadeInFrames(), made);
+}
+
 // Pages a hostile service could send, each of which once hung the layout for minutes or overflowed its
 // thread's stack: each shows within bounds, its text kept, and the program goes on.
 TEST(WebView, HostilePagesShowWithinBounds) {
