@@ -2,14 +2,16 @@
 // kept in the temporary folder for later runs) opened from the app's frame in the desktop window at
 // scale 2, served over loopback: the worst frame while the page and its photos come in and while the
 // page is then scrolled to its end and back (goal: none over 16.7 ms of the main thread's processor
-// time), and the resident memory with the page open above the app's figure before it opened (goal: at
-// most 39.5 MB, what these photos took before the HTTP client read replies a slice a turn). A frame
-// is either one step of the window (the clock a frame on and the painting of what changed) or the
-// longest the main thread went without turning its event loop while the replies came in; beside it,
-// the processor time the main thread spent in the worst frame of each part (on a machine shared with
-// other work a frame can wait for the processor). The page and its photos come from a bare loopback
-// server on a thread of its own, as a remote service sends them, so that the main thread's time is
-// the app's alone. Alone in its program, so that the memory is the page's.
+// time), the worst of the first scrolling frames apart (the rows drawn with the last layout and the
+// screen past them, where the main thread first draws the page itself), and the resident memory with
+// the page open above the app's figure before it opened (goal: at most 39.5 MB, what these photos
+// took before the HTTP client read replies a slice a turn). A frame is either one step of the window
+// (the clock a frame on and the painting of what changed) or the longest the main thread went
+// without turning its event loop while the replies came in; beside it, the processor time the main
+// thread spent in the worst frame of each part (on a machine shared with other work a frame can wait
+// for the processor). The page and its photos come from a bare loopback server on a thread of its
+// own, as a remote service sends them, so that the main thread's time is the app's alone. Alone in its
+// program, so that the memory is the page's.
 #include "bench/support/AppInWindow.h"
 #include "bench/support/CpuTime.h"
 #include "bench/support/LoopbackServer.h"
@@ -39,6 +41,9 @@ namespace {
 
 constexpr int kPhotos = 12;
 constexpr double kGoalMemoryMb = 39.5;
+// The first scrolling frames, reported apart: 1,200 points at 60 a frame, past the rows the last
+// layout drew (two screens from the top) by a screen.
+constexpr int kFirstScrollingFrames = 20;
 
 // A photo as a phone takes it, 3000 × 2000: gradients under grain, so that it compresses as a photo
 // does (about 1 MB as a JPEG).
@@ -185,7 +190,7 @@ class Turns {
 
 void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
     ArticleInWindow app;
-    bench_support::Frames loading, scrolling;
+    bench_support::Frames loading, scrolling, firstScrolling;
     double idleMb = 0, openMb = 0, worstTurnMs = 0, worstTurnCpuMs = 0, pageHeight = 0;
     std::size_t photosShown = 0;
     for (auto _ : state) {
@@ -212,7 +217,12 @@ void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
         // A finger's pace through the page to its end and back, 60 points a frame.
         ui::ScrollView& outer = *screen->scrollView();
         const double end = outer.contentSize().height - outer.bounds().height();
-        for (double y = 0; y <= end; y += 60) app.frame(scrolling, [&] { outer.setContentOffset({0, y}); });
+        for (double y = 0; y <= end; y += 60) {
+            const bool first = firstScrolling.count() < std::size_t(kFirstScrollingFrames);
+            if (first) firstScrolling.start();
+            app.frame(scrolling, [&] { outer.setContentOffset({0, y}); });
+            if (first) firstScrolling.stop();
+        }
         for (double y = end; y >= 0; y -= 60) app.frame(scrolling, [&] { outer.setContentOffset({0, y}); });
         turns.stop();
         worstTurnMs = turns.worstMs();
@@ -223,6 +233,9 @@ void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
     loading.report(state);
     const double worstLoadingFrame = state.counters["worst_frame_ms"];
     const double worstLoadingCpu = state.counters["worst_cpu_ms"];
+    firstScrolling.report(state);
+    const double worstFirstScrollingFrame = state.counters["worst_frame_ms"];
+    const double worstFirstScrollingCpu = state.counters["worst_cpu_ms"];
     scrolling.report(state);
     const double worstScrollingFrame = state.counters["worst_frame_ms"];
     const double worstScrollingCpu = state.counters["worst_cpu_ms"];
@@ -239,6 +252,9 @@ void BM_ArticleWithTwelvePhotosInWindowAtScale2(benchmark::State& state) {
     state.counters["worst_turn_cpu_ms"] = worstTurnCpuMs;
     state.counters["worst_loading_cpu_ms"] = worstLoadingCpu;
     state.counters["worst_scrolling_cpu_ms"] = worstScrollingCpu;
+    state.counters["worst_first_scrolling_frame_ms"] = worstFirstScrollingFrame;
+    state.counters["worst_first_scrolling_cpu_ms"] = worstFirstScrollingCpu;
+    state.counters["first_scrolling_met"] = worstFirstScrollingCpu <= bench_support::kFrameBudgetMs ? 1 : 0;
     state.counters["worst_frame_ms"] = worst;
     state.counters["worst_cpu_ms"] = worstCpu;
     state.counters["frame_met"] = worstCpu <= bench_support::kFrameBudgetMs ? 1 : 0;

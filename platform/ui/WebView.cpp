@@ -5,6 +5,7 @@
 #include "ImageCache.h"
 #include "PixelGrid.h"
 #include "WebViewMarkup.h"
+#include "Window.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -287,10 +288,11 @@ struct WebView::Page {
     // the document belongs to `owner`'s thread when it is returned. Nothing once `ticket` is given up
     // (or the program ends): it stops at its next step.
     // The rows of tiles that meet `shownAt` (page coordinates) are drawn with `drawn`, the pictures
-    // come, before the document goes to `owner`.
+    // come, before the document goes to `owner`. A non-empty `surface` asks for a cleared picture of
+    // that many pixels for the main thread to draw the page on.
     std::shared_ptr<LaidOutPage> layOut(double width, const PictureSizes& pictures,
-                                        const PicturePixels& drawn, const QRectF& shownAt, QThread* owner,
-                                        const LayoutTicket& ticket) const;
+                                        const PicturePixels& drawn, const QRectF& shownAt, QSize surface,
+                                        QThread* owner, const LayoutTicket& ticket) const;
 };
 
 // A page laid out at one width: the document the page area draws, and what the view answers from it
@@ -308,11 +310,13 @@ struct WebView::LaidOutPage {
     int firstTile = 0;
     std::vector<QImage> tiles;
     std::set<QUrl> tilePictures;
+    // The picture the main thread draws the page on, when the layout was asked for one.
+    QImage surface;
 };
 
 std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const PictureSizes& pictures,
                                                             const PicturePixels& drawn, const QRectF& shownAt,
-                                                            QThread* owner,
+                                                            QSize surface, QThread* owner,
                                                             const LayoutTicket& ticket) const {
     const std::function<bool()> abandoned = [&ticket] {
         return ticket.abandoned.load(std::memory_order_relaxed) ||
@@ -396,6 +400,11 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
     // thread goes along with the document.
     QCoreApplication::processEvents();
     fonts.unlock();
+    // Cleared here, so that the page faults of its new memory fall on this thread rather than in a frame.
+    if (!surface.isEmpty()) {
+        out->surface = QImage(surface, QImage::Format_ARGB32_Premultiplied);
+        out->surface.fill(Qt::transparent);
+    }
     doc.moveToThread(owner);
     return out;
 }
@@ -405,8 +414,9 @@ std::shared_ptr<WebView::LaidOutPage> WebView::Page::layOut(double width, const 
 namespace {
 
 // The page under the area's frame, drawn as the window paints it and only where the painting reaches
-// (what the scroll views around it and the window let show): no picture of the page is kept, so that
-// a long page, even one stretched in a scroll view of the screen's, costs the memory of none.
+// (what the scroll views around it and the window let show): no picture of the whole page is kept, so
+// that a long page, even one stretched in a scroll view of the screen's, costs no more memory than
+// the picture of a screen its frames draw on.
 class PageLayer : public Layer {
   public:
     void drawInContext(QPainter& painter, const Rect& bounds) const override;
@@ -447,6 +457,18 @@ class PageScrollView : public ScrollView {
     // of its height: a stand-in while the fonts the page is drawn with are busy. Whether it did.
     bool drawTilesScaled(QPainter& painter, const QRectF& reached, QPointF origin) const;
     void pageChanged() { area_->setNeedsRepaint(); }
+    // A clear picture of `pixels` for a frame to draw the page on: the part of one kept picture, grown
+    // on the spot when too small. Memory new to the program costs a page fault every few kilobytes,
+    // which for a fresh picture each frame came to several milliseconds a frame.
+    QImage surface(QSize pixels) const;
+    // The size of the picture a layout should make for the frames (the page area's pixels at two a
+    // point, within the screen), so that not even the first frame that draws the page pays for its
+    // memory; empty when the one kept holds it.
+    QSize surfaceWanted() const;
+    void keepSurface(QImage made) {
+        if (made.width() >= surface_.width() && made.height() >= surface_.height())
+            surface_ = std::move(made);
+    }
 
     void touchesBegan(const Touches& touches) override {
         tapping_ = !touches.empty() && !touchStoppedMotion();
@@ -485,7 +507,35 @@ class PageScrollView : public ScrollView {
     std::shared_ptr<View> area_;
     Point touchStart_;
     bool tapping_ = false;
+    mutable QImage surface_;  // main thread; never shared, so that drawing on it never copies it
 };
+
+namespace {
+std::atomic<std::size_t>& framePicturesMade() {
+    static std::atomic<std::size_t> made{0};
+    return made;
+}
+}  // namespace
+
+QImage PageScrollView::surface(QSize pixels) const {
+    if (surface_.width() < pixels.width() || surface_.height() < pixels.height()) {
+        surface_ = QImage(pixels.expandedTo(surface_.size()), QImage::Format_ARGB32_Premultiplied);
+        ++framePicturesMade();
+    }
+    QImage picture(surface_.bits(), pixels.width(), pixels.height(), surface_.bytesPerLine(),
+                   surface_.format());
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
+QSize PageScrollView::surfaceWanted() const {
+    // A page area shows no more than the screen; a pixel more each way for an area off the pixel grid.
+    const Rect screen = screenBounds();
+    const QSize wanted(pixelsFor(std::min(bounds().width(), screen.width())) + 1,
+                       pixelsFor(std::min(bounds().height(), screen.height())) + 1);
+    if (surface_.width() >= wanted.width() && surface_.height() >= wanted.height()) return {};
+    return wanted.expandedTo(surface_.size());
+}
 
 std::optional<PageScrollView::TilesHeld> PageScrollView::tilesHolding(double top, double bottom) const {
     const WebView::LaidOutPage* page = owner_ && owner_->shown_ ? owner_->shown_.get() : nullptr;
@@ -568,10 +618,9 @@ void PageLayer::drawInContext(QPainter& painter, const Rect& bounds) const {
         return;
     }
     // Onto a clear picture at the device's pixels, then copied in, as every view's own content is
-    // drawn (and so with the same look): a picture of the part the painting reaches, no more.
+    // drawn (and so with the same look): the kept picture, as much of it as the painting reaches.
     const QRect pixels = device.mapRect(reached).toAlignedRect();
-    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
+    QImage picture = scroll->surface(pixels.size());
     {
         QPainter p(&picture);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
@@ -589,6 +638,10 @@ void PageLayer::drawInContext(QPainter& painter, const Rect& bounds) const {
 }
 
 // --- WebView ----------------------------------------------------------------------------------------
+
+std::size_t WebView::picturesMadeInFrames() {
+    return framePicturesMade();
+}
 
 WebView::WebView(Rect frame) : View(frame) {
     setBackgroundColor(Color::whiteColor());
@@ -814,6 +867,7 @@ void WebView::layOut() {
     const Rect visible = scroll_->bounds();
     const double shownTop = page == waiting_ ? 0 : visible.y();
     const QRectF shownAt(0, shownTop, width, 2 * visible.height());
+    const QSize surface = scroll_->surfaceWanted();
     QThread* main = QCoreApplication::instance()->thread();
     std::weak_ptr<View> weak = weak_from_this();
     auto ticket = layoutTicket_ = std::make_shared<LayoutTicket>();
@@ -824,8 +878,8 @@ void WebView::layOut() {
     // Counts as background work until the laid-out page is handed to the main thread.
     auto busy = platform::backgroundWorkTicket();
     layoutQueue().start([weak, job, page, width, pictures = std::move(pictures), drawn = std::move(drawn),
-                         shownAt, main, ticket, busy] {
-        auto laidOut = page->layOut(width, pictures, drawn, shownAt, main, *ticket);
+                         shownAt, surface, main, ticket, busy] {
+        auto laidOut = page->layOut(width, pictures, drawn, shownAt, surface, main, *ticket);
         if (!laidOut) return;  // given up
         laidOut->page = page;
         platform::dispatchMain([weak, job, laidOut = std::move(laidOut), busy]() mutable {
@@ -844,6 +898,7 @@ void WebView::laidOut(std::uint64_t job, std::shared_ptr<LaidOutPage> page) {
     if (!isNew && (!shown_ || page->page != shown_->page)) return;
     auto keep = sharedFromThis();  // observers and a picture the cache holds may act on the view
     shown_ = std::move(page);
+    if (!shown_->surface.isNull()) scroll_->keepSurface(std::exchange(shown_->surface, {}));
     const double width = shown_->width;
     if (isNew) {
         waiting_.reset();

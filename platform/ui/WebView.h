@@ -9,8 +9,9 @@
 // keep any page from taking longer or deeper than that (WebViewMarkup.h), and shown once laid out;
 // until then the page before it stays. A layout that has not ended by its deadline is given up (the load
 // fails as timed out), and one given up or no longer wanted stops at its next step; quitting the program
-// waits for no more than that step. Only the part of the page on screen is drawn, at each frame, so that a
-// long page costs no picture of its own. The load finishes once the page's pictures have come (or failed) and
+// waits for no more than that step. Only the part of the page on screen is drawn, at each frame (onto one
+// picture of at most the screen's size, made by a layout and kept), so that a long page costs
+// no picture of its own. The load finishes once the page's pictures have come (or failed) and
 // the page is laid out with them, so the content height is the whole page's by then. Held by std::shared_ptr
 // like every view; main thread only.
 #pragma once
@@ -115,6 +116,10 @@ class WebView : public View {
     void followLink(const QUrl& url);
 
     void layoutSubviews() override;
+
+    // For tests: how many pictures to draw the page on the frames of every web view have had to make
+    // themselves, on the main thread (none while the one a layout made serves).
+    static std::size_t picturesMadeInFrames();
 
   private:
     friend class PageScrollView;

@@ -217,7 +217,8 @@ TEST(WebView, ThePartDrawnWithTheLayoutLooksAsThePartDrawnInTheFrame) {
     // The layout draws the view's part of the page and the screen below it ahead (rows to 768 points
     // here); beyond, the frame draws the page itself. Where a part drawn ahead and a part drawn in the
     // frame show the same rows of the page (600 to 700), every pixel is the same: of text, and of a
-    // picture.
+    // picture. The frames draw on one picture they keep: the next frame (500 to 800) shows nothing of
+    // the one before.
     FakeService service;
     service.on("/tall.png", png(120, 700));
     const QString pages[] = {QString::fromUtf8(kLongPage),
@@ -234,7 +235,26 @@ TEST(WebView, ThePartDrawnWithTheLayoutLooksAsThePartDrawnInTheFrame) {
         const QImage rows = ahead.copy(0, 400, 640, 200);
         EXPECT_GT(inkOf(rows), 1000) << "the rows hold text or the picture";
         EXPECT_EQ(rows, inFrame.copy(0, 0, 640, 200));
+        page.setContentOffset({0, 500});
+        EXPECT_EQ(ahead.copy(0, 200, 640, 400), snapshot(*web, 2.0).copy(0, 0, 640, 400));
     }
+}
+
+// The frames that draw the page themselves draw it on a picture the layout made for them, off the main
+// thread: a fresh one every frame cost the frames that showed photos arriving more than a frame's time.
+TEST(WebView, TheFramesDrawThePageOnAPictureTheLayoutMade) {
+    FakeService service;
+    service.on("/tall.png", png(120, 700));
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 300});
+    web->loadHTMLString(QString::fromUtf8(kLongPage).replace("<h1>", "<img src='/tall.png'><h1>"),
+                        service.baseUrl());
+    ASSERT_TRUE(pageShown(*web));
+    const std::size_t made = WebView::picturesMadeInFrames();
+    for (const double top : {600.0, 900.0, 1500.0, 2400.0}) {
+        web->scrollView().setContentOffset({0, top});
+        EXPECT_GT(inkOf(snapshot(*web, 2.0)), 1000) << "the page shows at " << top;
+    }
+    EXPECT_EQ(WebView::picturesMadeInFrames(), made);
 }
 
 // Pages a hostile service could send, each of which once hung the layout for minutes or overflowed its
