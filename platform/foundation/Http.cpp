@@ -4,9 +4,11 @@
 #include "MainThread.h"
 #include "Reset.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -706,11 +708,17 @@ struct Registry {
     IdlePool pool;
     // The reading of the turn of the event loop under way: what the requests may still read in it
     // (kTurnBytes at its start) and what they have read; the requests that wait for the next turn,
-    // each with the reply it waits in. A marker on the main queue ends the turn.
+    // each with the reply it waits in. While none waits, the first read of a new turn renews the
+    // allowance, which costs nothing; a request that has to wait queues a marker on the main queue,
+    // which renews it on the next turn for those that waited first, in order.
     qint64 turnLeft = HttpClient::kTurnBytes;
     qint64 readThisTurn = 0;
     qint64 mostInOneTurn = 0;
+    std::uint64_t turns = 0;          // of the main event loop, counted as its dispatcher wakes
+    std::uint64_t allowanceTurn = 0;  // the turn whose allowance turnLeft is
+    QPointer<QAbstractEventDispatcher> countedDispatcher;
     bool turnEndQueued = false;
+    std::uint64_t turnEndsQueued = 0;
     std::deque<std::pair<std::weak_ptr<Task>, std::uint64_t>> waitingForTurn;
     // Connections let go of inside one of their socket's signals, closed on the next turn.
     std::vector<std::unique_ptr<Connection>> retired;
@@ -728,7 +736,28 @@ void endTurnLater() {
     Registry& r = registry();
     if (r.turnEndQueued) return;
     r.turnEndQueued = true;
+    ++r.turnEndsQueued;
     dispatchMain(nextTurn);
+}
+
+// Counts the turns of the main thread's event loop, which its dispatcher tells each time it wakes:
+// a turn is known to be new without queueing anything. Main thread.
+void countTurns() {
+    Registry& r = registry();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (r.countedDispatcher == dispatcher || !dispatcher) return;
+    r.countedDispatcher = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { ++registry().turns; });
+}
+
+// A read in a new turn while no request waits for it: the turn's allowance is whole. While one
+// waits, the marker queued for it renews the allowance.
+void renewOnANewTurn() {
+    Registry& r = registry();
+    if (r.turnEndQueued || r.allowanceTurn == r.turns) return;
+    r.allowanceTurn = r.turns;
+    r.turnLeft = HttpClient::kTurnBytes;
+    r.readThisTurn = 0;
 }
 
 // The requests have read `bytes` more in this turn.
@@ -738,7 +767,6 @@ void spend(qint64 bytes) {
     r.turnLeft = std::max<qint64>(0, r.turnLeft - bytes);
     r.readThisTurn += bytes;
     r.mostInOneTurn = std::max(r.mostInOneTurn, r.readThisTurn);
-    endTurnLater();
 }
 
 void purgeRetired() {
@@ -917,6 +945,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     void bytesArrived() {
         // While it waits for the next turn, that turn reads what comes meanwhile.
         if (!connection_ || !reader_ || waiting_) return;
+        renewOnANewTurn();
         const qint64 allowed = registry().turnLeft;
         ReplyReader::Step step = ReplyReader::Step::More;
         qint64 taken = 0;
@@ -962,6 +991,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
   private:
     void connectionEnded() {
         if (!connection_ || !reader_) return;
+        renewOnANewTurn();
         const QByteArray rest = connection_->readAll();
         spend(rest.size());
         ReplyReader::Step step = rest.isEmpty() ? ReplyReader::Step::More : reader_->feed(rest);
@@ -1077,15 +1107,15 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 void nextTurn() {
     Registry& r = registry();
     r.turnEndQueued = false;
+    r.allowanceTurn = r.turns;
     r.turnLeft = HttpClient::kTurnBytes;
     r.readThisTurn = 0;
-    std::deque<std::pair<std::weak_ptr<Task>, std::uint64_t>> waiting;
-    waiting.swap(r.waitingForTurn);
-    auto next = waiting.begin();
-    for (; next != waiting.end() && r.turnLeft > 0; ++next)
-        if (const auto task = next->first.lock()) task->resume(next->second);
-    r.waitingForTurn.insert(r.waitingForTurn.begin(), std::make_move_iterator(next),
-                            std::make_move_iterator(waiting.end()));
+    // One that has to wait again has spent the allowance and goes to the back of the line.
+    for (std::size_t n = r.waitingForTurn.size(); n > 0 && !r.waitingForTurn.empty() && r.turnLeft > 0; --n) {
+        const auto [weak, reply] = std::move(r.waitingForTurn.front());
+        r.waitingForTurn.pop_front();
+        if (const auto task = weak.lock()) task->resume(reply);
+    }
     if (!r.waitingForTurn.empty()) endTurnLater();
 }
 
@@ -1141,6 +1171,7 @@ HttpClient& HttpClient::shared() {
                                         registry().sentCount = 0;
                                         registry().waitingForTurn.clear();
                                         registry().mostInOneTurn = 0;
+                                        registry().turnEndsQueued = 0;
                                     }),
                                     // The sockets close while the application still stands.
                                     qAddPostRoutine([] { client.cancelAll(); }), true);
@@ -1176,6 +1207,7 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
     auto task = std::make_shared<Task>(std::move(request), std::move(completion));
     auto begin = [task, sent]() mutable {
         Registry& r = registry();
+        countTurns();
         r.active.insert(task);
         sent.number = ++r.sentCount;
         r.sent.push_back(sent);
@@ -1206,6 +1238,11 @@ std::size_t HttpClient::inFlight() const {
 qint64 HttpClient::mostReadInOneTurn() const {
     platform::assertMainThread();
     return registry().mostInOneTurn;
+}
+
+std::uint64_t HttpClient::turnEndsQueued() const {
+    platform::assertMainThread();
+    return registry().turnEndsQueued;
 }
 
 const std::deque<SentRequest>& HttpClient::sentRequests() const {

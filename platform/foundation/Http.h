@@ -118,6 +118,9 @@ class HttpClient {
     // last reset, for tests: at most kTurnBytes, beside what a connection that closes still holds in
     // Qt's buffer. Main thread.
     qint64 mostReadInOneTurn() const;
+    // How many times the client has queued the end of a turn on the main queue since start or the last
+    // reset, for tests: only when a request had to wait for the next turn to read on. Main thread.
+    std::uint64_t turnEndsQueued() const;
 
     // The most recent requests that left, oldest first, at most kSentLogSize of them. Main thread.
     static constexpr std::size_t kSentLogSize = 256;

@@ -416,6 +416,43 @@ TEST(Http, LargeBodiesAreReadASliceATurnAndArriveWhole) {
     }
 }
 
+TEST(Http, OnlyARequestThatWaitsForTheNextTurnQueuesItsEnd) {
+    // Replies that fit in what a turn may read, one after another (together more than one turn may
+    // read) or several at once, queue nothing on the main queue; a reply larger than a turn may read
+    // waits for the next turn, a slice a turn, and arrives whole.
+    const QByteArray medium = patterned(100 << 10);
+    const QByteArray large = patterned(4 << 20);
+    auto withLength = [](const QByteArray& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    RawPeer peer([&](QTcpSocket& socket, const QByteArray& request) {
+        if (request.startsWith("GET /medium "))
+            socket.write(withLength(medium));
+        else if (request.startsWith("GET /large "))
+            socket.write(withLength(large));
+        else if (request.startsWith("GET /chunked "))
+            socket.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n");
+        else
+            socket.write(kOk);
+    });
+    auto& client = HttpClient::shared();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(sendAndWait(get(peer.url("/small"))).body, "ok");
+        EXPECT_EQ(sendAndWait(get(peer.url("/chunked"))).body, "ok");
+        EXPECT_TRUE(sendAndWait(get(peer.url("/medium"))).body == medium);
+    }
+    std::vector<std::optional<HttpResponse>> together(4);
+    for (auto& response : together)
+        client.send(get(peer.url("/small")), [&response](const HttpResponse& r) { response = r; });
+    ASSERT_TRUE(
+        pumpUntil([&] { return std::ranges::all_of(together, [](auto& r) { return r.has_value(); }); }));
+    EXPECT_EQ(client.turnEndsQueued(), 0u);
+
+    EXPECT_TRUE(sendAndWait(get(peer.url("/large"))).body == large);
+    EXPECT_GT(client.turnEndsQueued(), 0u);
+    EXPECT_LE(client.mostReadInOneTurn(), HttpClient::kTurnBytes);
+}
+
 TEST(Http, ARequestEndedBetweenSlicesHearsNothingMore) {
     // Cancelled, or timed out, once a turn's slice of a large body has been read and the rest waits: the
     // completion runs as the ending says (never for a cancel, once for a time-out), the connection closes,
