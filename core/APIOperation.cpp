@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -150,14 +150,14 @@ void finish(const Outcome& outcome, const APIOperation::Done& done) {
     if (done) done(outcome.result.get(), error);
 }
 
-// The replies of the request entry points in the order they arrived, each waiting for its answer:
-// a long reply is read on a worker, and the replies after it wait until it is read, so that a screen
+// The replies of the request entry points in the order they arrived, each with its completion: a
+// long reply is read on a worker, and the replies after it wait until it is read, so that a screen
 // that asks twice is answered last with the later reply. Main thread only.
 class ArrivalLine {
   public:
     using Place = std::uint64_t;
 
-    // Made once: a reset empties the line, letting go of the answers that wait in it there.
+    // Made once: a reset empties the line, letting go of the completions that wait in it there.
     static ArrivalLine& shared() {
         static ArrivalLine* const line = [] {
             auto* made = new ArrivalLine;
@@ -172,31 +172,37 @@ class ArrivalLine {
 
     bool empty() const { return line_.empty(); }
     // A place at the end of the line, for a reply that has just arrived.
-    Place join() {
-        line_.push_back({++last_, nullptr});
+    Place join(APIOperation::Done done) {
+        line_.push_back({++last_, std::nullopt, std::move(done)});
         return last_;
     }
-    // The answer of the reply at `place`; it runs once every reply before it has run its own.
-    void answer(Place place, std::function<void()> run) {
+    // What the reply at `place` came to; it is finished once every reply before it has been.
+    void answer(Place place, Outcome outcome) {
         const auto at =
-            std::find_if(line_.begin(), line_.end(), [place](const auto& p) { return p.first == place; });
+            std::find_if(line_.begin(), line_.end(), [place](const Waiting& w) { return w.place == place; });
         if (at == line_.end()) return;
-        at->second = std::move(run);
-        // An answer that sends a request and hears of it at once only takes its place in line.
+        at->outcome = std::move(outcome);
+        // A completion that sends a request and hears of it at once only takes its place in line.
         if (running_) return;
         running_ = true;
-        while (!line_.empty() && line_.front().second) {
-            const std::function<void()> next = std::move(line_.front().second);
+        while (!line_.empty() && line_.front().outcome) {
+            const Waiting next = std::move(line_.front());
             line_.pop_front();
-            next();
+            finish(*next.outcome, next.done);
         }
         running_ = false;
     }
 
   private:
+    struct Waiting {
+        Place place;
+        std::optional<Outcome> outcome;
+        APIOperation::Done done;
+    };
+
     ArrivalLine() = default;
 
-    std::deque<std::pair<Place, std::function<void()>>> line_;
+    std::deque<Waiting> line_;
     Place last_ = 0;
     bool running_ = false;
 };
@@ -221,20 +227,17 @@ void APIOperation::sendRequest(ServiceRequest request, Reader read, Done done) {
             ArrivalLine& line = ArrivalLine::shared();
             // A short reply is read at once: a worker's round trip would cost it more than the reading.
             if (response.body.size() < kLongReplyBytes) {
-                if (line.empty()) {
-                    finish(readReply(response, sent, departed.key, read), done);
-                    return;
-                }
-                line.answer(line.join(), [outcome = readReply(response, sent, departed.key, read), done] {
+                Outcome outcome = readReply(response, sent, departed.key, read);
+                if (line.empty())
                     finish(outcome, done);
-                });
+                else
+                    line.answer(line.join(done), std::move(outcome));
                 return;
             }
             platform::dispatchGlobalThenMain(
                 [response, sent, key = departed.key, read] { return readReply(response, sent, key, read); },
-                [done, place = line.join()](Outcome& outcome) {
-                    ArrivalLine::shared().answer(
-                        place, [outcome = std::move(outcome), done] { finish(outcome, done); });
+                [place = line.join(done)](Outcome& outcome) {
+                    ArrivalLine::shared().answer(place, std::move(outcome));
                 });
         });
 }

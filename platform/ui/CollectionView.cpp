@@ -272,7 +272,7 @@ void CollectionView::setFrame(const Rect& frame) {
     const bool keep = last && showsWhole(*last);
     ScrollView::setFrame(frame);
     // The items stand where the new width puts them by now (visibleAreaDidChange).
-    if (keep && isValid(*last) && !showsWhole(*last))
+    if (keep && !showsWhole(*last))
         scrollToItemAtIndexPath(*last, CollectionViewScrollPosition::Bottom, false);
 }
 
