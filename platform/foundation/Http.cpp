@@ -537,6 +537,11 @@ class Connection {
         return got;
     }
     qint64 bytesAvailable() const { return socket_->bytesAvailable(); }
+    // Whether the socket will tell again of what is left to read. On a plain connection whose read has
+    // emptied Qt's buffer (which lets Qt watch the socket again), what the system still holds rings on
+    // the next turn as any arrival does; what Qt already holds, or what a secure socket has taken in,
+    // is told of only once.
+    bool tellsOfTheRest() const { return plain_ && socket_->bytesAvailable() == 0; }
     // What the next read may bring: what Qt holds and, on a plain connection whose last read found
     // more waiting, a slice of what the system holds beyond it.
     qint64 readable() const { return socket_->bytesAvailable() + (plain_ && mayHaveMore_ ? kReadSlice : 0); }
@@ -707,10 +712,11 @@ struct Registry {
     std::uint64_t sentCount = 0;
     IdlePool pool;
     // The reading of the turn of the event loop under way: what the requests may still read in it
-    // (kTurnBytes at its start) and what they have read; the requests that wait for the next turn,
-    // each with the reply it waits in. While none waits, the first read of a new turn renews the
-    // allowance, which costs nothing; a request that has to wait queues a marker on the main queue,
-    // which renews it on the next turn for those that waited first, in order.
+    // (kTurnBytes at its start) and what they have read; the requests that wait in line for the next
+    // turn (those whose socket will not tell again of what is left), each with the reply it waits in.
+    // While none waits in line, the first read of a new turn renews the allowance, which costs
+    // nothing; a request that has to wait in line queues a marker on the main queue, which renews it
+    // on the next turn for those that waited first, in order.
     qint64 turnLeft = HttpClient::kTurnBytes;
     qint64 readThisTurn = 0;
     qint64 mostInOneTurn = 0;
@@ -941,7 +947,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
     // Reads what has come, as much as this turn of the event loop has left to read (all requests
     // together read at most HttpClient::kTurnBytes in one turn); when more may wait, the request
-    // reads on in the next turn (the socket does not tell again of bytes it already holds).
+    // reads on in the next turn: when its socket tells of it, or, for bytes the socket already holds
+    // and does not tell of again, when the marker of the turn's end comes round.
     void bytesArrived() {
         // While it waits for the next turn, that turn reads what comes meanwhile.
         if (!connection_ || !reader_ || waiting_) return;
@@ -974,6 +981,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     }
 
     void waitForNextTurn() {
+        // A request the socket will tell of the rest needs no place in line: it reads on in the next
+        // turn it hears of it, which costs the event loop nothing more.
+        if (connection_->tellsOfTheRest()) return;
         waiting_ = true;
         registry().waitingForTurn.emplace_back(weak_from_this(), replies_);
         endTurnLater();

@@ -119,7 +119,8 @@ class HttpClient {
     // Qt's buffer. Main thread.
     qint64 mostReadInOneTurn() const;
     // How many times the client has queued the end of a turn on the main queue since start or the last
-    // reset, for tests: only when a request had to wait for the next turn to read on. Main thread.
+    // reset, for tests: only when a request had to wait in line for the next turn to read on, its
+    // socket holding what it would not tell of again. Main thread.
     std::uint64_t turnEndsQueued() const;
 
     // The most recent requests that left, oldest first, at most kSentLogSize of them. Main thread.

@@ -416,10 +416,12 @@ TEST(Http, LargeBodiesAreReadASliceATurnAndArriveWhole) {
     }
 }
 
-TEST(Http, OnlyARequestThatWaitsForTheNextTurnQueuesItsEnd) {
+TEST(Http, OnlyARequestThatWaitsInLineForTheNextTurnQueuesItsEnd) {
     // Replies that fit in what a turn may read, one after another (together more than one turn may
-    // read) or several at once, queue nothing on the main queue; a reply larger than a turn may read
-    // waits for the next turn, a slice a turn, and arrives whole.
+    // read) or several at once, queue nothing on the main queue. Nor does one reply larger than a turn
+    // may read: it reads on, a slice a turn, as its socket tells of the rest. Several large ones at
+    // once share a turn's allowance: one that finds it spent has bytes that its socket does not tell
+    // of again, and waits in line for the marker of the turn's end. Each arrives whole.
     const QByteArray medium = patterned(100 << 10);
     const QByteArray large = patterned(4 << 20);
     auto withLength = [](const QByteArray& body) {
@@ -436,19 +438,29 @@ TEST(Http, OnlyARequestThatWaitsForTheNextTurnQueuesItsEnd) {
             socket.write(kOk);
     });
     auto& client = HttpClient::shared();
+    auto together = [&](const char* path) {
+        std::vector<std::optional<HttpResponse>> responses(4);
+        for (auto& response : responses)
+            client.send(get(peer.url(path)), [&response](const HttpResponse& r) { response = r; });
+        EXPECT_TRUE(
+            pumpUntil([&] { return std::ranges::all_of(responses, [](auto& r) { return r.has_value(); }); },
+                      std::chrono::milliseconds(20000)))
+            << path;
+        return responses;
+    };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(sendAndWait(get(peer.url("/small"))).body, "ok");
         EXPECT_EQ(sendAndWait(get(peer.url("/chunked"))).body, "ok");
         EXPECT_TRUE(sendAndWait(get(peer.url("/medium"))).body == medium);
     }
-    std::vector<std::optional<HttpResponse>> together(4);
-    for (auto& response : together)
-        client.send(get(peer.url("/small")), [&response](const HttpResponse& r) { response = r; });
-    ASSERT_TRUE(
-        pumpUntil([&] { return std::ranges::all_of(together, [](auto& r) { return r.has_value(); }); }));
+    together("/small");
     EXPECT_EQ(client.turnEndsQueued(), 0u);
 
     EXPECT_TRUE(sendAndWait(get(peer.url("/large"))).body == large);
+    EXPECT_EQ(client.mostReadInOneTurn(), HttpClient::kTurnBytes) << "read a slice a turn";
+    EXPECT_EQ(client.turnEndsQueued(), 0u);
+
+    for (const auto& response : together("/large")) EXPECT_TRUE(response && response->body == large);
     EXPECT_GT(client.turnEndsQueued(), 0u);
     EXPECT_LE(client.mostReadInOneTurn(), HttpClient::kTurnBytes);
 }
