@@ -756,8 +756,8 @@ void countTurns() {
     QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { ++registry().turns; });
 }
 
-// A read in a new turn while no request waits for it: the turn's allowance is whole. While one
-// waits, the marker queued for it renews the allowance.
+// A read in a new turn while no request waits in line for it: the turn's allowance is whole. While
+// one waits in line, the marker queued for it renews the allowance.
 void renewOnANewTurn() {
     Registry& r = registry();
     if (r.turnEndQueued || r.allowanceTurn == r.turns) return;
